@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// General settings of "kVox.ini". The member initialisers are the values
+// the controller starts with before any settings file is read; an invalid
+// QColor means "unset" and reaches the graph as it is.
+struct AppSettings {
+    QColor graphBackground;
+    QColor graphThresholdHH;
+    QColor graphThresholdH;
+    QColor graphThresholdNormal;
+    QColor graphThresholdMultiLink{80, 80, 128};
+    QColor graphThresholdL;
+    QColor graphThresholdLL;
+    QColor graphLineColor;
+    QColor graphLineHumColor{0, 255, 0};
+    QColor graphLineExtColor{255, 255, 0};
+    int graphLineThickness = 3;
+    bool graphShowHGrid = true;
+    bool graphShowVGrid = true;
+    bool graphShowTime = true;
+    bool graphShowThresholdLine = false;
+    bool graphShowFullRange = true;
+    QColor histogramBackground;
+    QColor histogramBack;
+    QColor histogramLineColor;
+    bool histogramShowHGrid = true;
+    bool histogramShowVGrid = false;
+    bool histogramShowFullRange = true;
+    QString defaultPath;
+    bool showHelp = true;
+    bool autoDownload = true;
+    bool autoSave = true;
+    bool autoTxt = false;
+    bool autoCsv = false;
+    bool autoPdf = false;
+    bool autoOpenPdf = false;
+    int celsius = 1;
+    bool multiLinkSyncDateTime = true;
+    bool multiLinkSyncElapsed = false;
+    double mktActivationEnergy = 83.144;
+    float timeZone = 0.0f;
+    int timeZoneIndex = 0;
+    int timeZoneDaylight = 0;
+    int dateFormat = 0;
+    QString smtpServerAddress;
+    QString smtpUserName;
+    QString smtpPassword;
+    QString smtpSenderName;
+    QString smtpSenderEmail;
+    QString smtpRecipientName;
+    QString smtpRecipientEmail;
+    QString smtpSubject;
+    int smtpServerAuto = 0;
+    int smtpServerPort = 465;
+    int smtpAttachedFiles = 0;
+    bool lockDescription = false;
+    // Run-time graph mode, not kept in a file; exactly one is true.
+    bool graphZoomMode = true;
+    bool graphTrimMode = false;
+};
+
+// Attachment bits of AppSettings::smtpAttachedFiles.
+namespace Attachment {
+constexpr int kDataFile = 0x1;
+constexpr int kTxt = 0x2;
+constexpr int kCsv = 0x4;
+constexpr int kPdf = 0x8;
+constexpr int kGraphPicture = 0x10;
+}
+
+// Factory values of "kVoxAdmin.ini"; read at start, never written.
+struct AdminSettings {
+    QString serial;
+    QString productionCode;
+    int maxTrip = 9999;
+    QString prodPath;
+    QString prodUser;
+    QString prodCustomer;
+    QString prodOrder;
+};

@@ -1,0 +1,5 @@
+#include "link/linkhost.h"
+
+LinkHost::LinkHost() : window(&m_ownWindowFlags) {}
+
+LinkHost::~LinkHost() = default;

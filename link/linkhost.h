@@ -1,0 +1,129 @@
+#pragma once
+
+#include "link/loggerrecord.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+
+// The flag bytes of the main window that link threads raise or read. The
+// window owns one; tests use a free-standing one. A request is raised by
+// storing true and taken with exchange(false) before acting on it.
+struct WindowFlags {
+    std::atomic<bool> m_fillingProgramPanel{false};
+    std::atomic<bool> m_fillingPage{false};
+    std::atomic<bool> m_rebuildViews{false};
+    std::atomic<bool> m_listChanged{false};
+    std::atomic<bool> m_refreshSensors{false};
+    std::atomic<bool> m_buildingList{false};
+    std::atomic<bool> m_pageLocked{false};
+    std::atomic<bool> m_refreshAdminInfo{false};
+    std::atomic<bool> m_transferRunning{false};
+    std::atomic<bool> m_checkTemplate{false};
+    std::atomic<bool> m_clockCheckArmed{false};
+    std::atomic<bool> m_clockVerified{false};
+    std::atomic<bool> m_showReportDialog{false};
+    std::atomic<bool> m_memoryNotInitialised{false};
+    std::atomic<bool> m_nextDescription{false};
+    std::atomic<bool> m_memoryCorrupted{false};
+    std::atomic<bool> m_fillingUserTab{false};
+    std::atomic<bool> m_programFailed{false};
+
+    // Mirror of the logger list's current row, kept by the GUI thread so
+    // link threads can read it without touching a widget.
+    std::atomic<int> m_currentRow{-1};
+    int CurrentLoggerRow() const { return m_currentRow.load(); }
+};
+
+// The settings values link threads read while decoding replies. The GUI
+// thread hands a new snapshot over whenever the settings change.
+struct LinkSettings {
+    float timeZone = 0.0f;
+    int timeZoneIndex = 0;
+    int timeZoneDaylight = 0;
+    QString adminSerial;
+    QString adminProductionCode;
+    int adminMaxTrip = 0;
+};
+
+// Kinds of PostProgress.
+namespace Progress {
+constexpr int kStart = 1;
+constexpr int kValue = 2;
+constexpr int kFinish = 4;
+constexpr int kRunning = 0x80;
+}
+
+// The part of the application controller that link threads, decoders and
+// the file store work with: the logger list and its lock, the request flags,
+// the settings snapshot, the logged-in user's rights, and the shared
+// conversions. CMainApp derives from it; tests derive a small fake.
+class LinkHost {
+public:
+    LinkHost();
+    virtual ~LinkHost();
+    LinkHost(const LinkHost &) = delete;
+    LinkHost &operator=(const LinkHost &) = delete;
+
+    // --- Logger list -------------------------------------------------------
+    // Every access to `loggers` from a link thread, and every change of the
+    // list by the GUI thread, holds loggersLock.
+    QList<LoggerRecord> loggers;
+    mutable QMutex loggersLock{QMutex::Recursive};
+    // Record of a live logger by its port, the stable identity of a link;
+    // null when it is gone. The caller holds loggersLock.
+    LoggerRecord *FindByPort(const QString &portName);
+    int RowOfPort(const QString &portName) const;
+
+    // --- Request flags of the controller ----------------------------------
+    std::atomic<bool> loggerPageRequest{false};
+    std::atomic<bool> actionsRequest{false};
+    std::atomic<bool> headerRequest{false};
+    std::atomic<bool> programTimesRequest{false};
+    std::atomic<bool> passwordRequest{false};
+    std::atomic<int> enteredPassword{0};
+    // Port of the logger the password request is for.
+    QString passwordPort; // guarded by loggersLock
+
+    std::atomic<int> progressRequest{0};
+    std::atomic<int> progressMaximum{0};
+    std::atomic<int> progressValue{0};
+    void PostProgress(int kind, int maximum, int value);
+
+    // The main window's flag bytes; never null (a standalone set until a
+    // window attaches its own).
+    WindowFlags *window;
+
+    // --- Settings read by link threads ------------------------------------
+    LinkSettings CurrentLinkSettings() const;
+    void SetLinkSettings(const LinkSettings &settings);
+
+    // --- Logged-in user (answered by user administration) -----------------
+    virtual bool LoggedIn() const = 0;
+    virtual bool CanDownload() const = 0;
+    virtual bool CanConfigure() const = 0;
+    virtual int CurrentEmployeeNumber() const = 0;
+    virtual QString CurrentUserName() const = 0;
+    virtual QString CurrentUserShortName() const = 0;
+
+    // --- Clock --------------------------------------------------------------
+    // The host clock; tests replace it.
+    std::function<QDateTime()> clock;
+
+    // --- Shared conversions ------------------------------------------------
+    static double CelsiusToFahrenheit(double celsius);
+    static double FahrenheitToCelsius(double fahrenheit);
+    static double QuantizeToFahrenheitTenths(double celsius);
+    static bool PasswordMatches(quint32 stored, qint32 entered);
+    static void PutBigEndian(quint8 *buffer, int offset, quint32 value, int bits);
+    static quint32 GetBigEndian(const quint8 *buffer, int offset, int bits);
+
+private:
+    WindowFlags m_ownWindowFlags;
+    mutable QMutex m_settingsLock;
+    LinkSettings m_linkSettings;
+};

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class CComm;
+
+// Size limits of a logger's memory as the host holds it.
+constexpr int kMaxSampleWords = 131072;
+constexpr int kConfigImageBytes = 768;
+constexpr int kChannelCount = 3;
+constexpr int kZoneCount = 4;
+constexpr quint16 kUnlimitedTrips = 9999;
+
+// Bits of LoggerRecord::flags.
+namespace ConfigFlag {
+constexpr quint32 kIntHH = 0x1;
+constexpr quint32 kIntH = 0x2;
+constexpr quint32 kIntL = 0x4;
+constexpr quint32 kIntLL = 0x8;
+constexpr quint32 kProgrammed = 0x10;
+constexpr quint32 kStartAtTime = 0x20;
+constexpr quint32 kCelsius = 0x40;
+constexpr quint32 kContinueWhenFull = 0x80;
+constexpr quint32 kStopAfterReadings = 0x100;
+constexpr quint32 kStartAfterDelay = 0x200;
+constexpr quint32 kStopByButton = 0x400;
+constexpr quint32 kAutoRestart = 0x800;
+constexpr quint32 kStopAtTime = 0x1000;
+constexpr quint32 kExtAlarms = 0xF0000;
+constexpr quint32 kHumAlarms = 0xF00000;
+constexpr quint32 kIntEnabled = 0x1000000;
+constexpr quint32 kExtEnabled = 0x2000000;
+constexpr quint32 kHumEnabled = 0x4000000;
+constexpr quint32 kHalfInterval = 0x8000000;
+}
+
+// Bits of LoggerRecord::statusWord.
+namespace LoggerStatus {
+constexpr quint32 kSendCommand0A = 0x1;
+constexpr quint32 kLowBattery = 0x80;
+constexpr quint32 kMemoryWrapped = 0x100;
+}
+
+// Bits of LoggerRecord::passwordWord.
+namespace PasswordBits {
+constexpr quint32 kPasswordMask = 0xFFFF;
+constexpr quint32 kWriteWithout = 0x40000000;
+constexpr quint32 kReadWithout = 0x80000000;
+}
+
+// One 16-bit reading of one channel: an 11-bit two's-complement value in
+// tenths (sign bit 0x400) and an event mark in bit 11.
+namespace SampleWord {
+constexpr quint16 kValueMask = 0x7FF;
+constexpr quint16 kSignBit = 0x400;
+constexpr quint16 kEventMark = 0x800;
+constexpr quint8 kFirstRawDeviceType = 240;
+
+// The value in tenths, sign-extended from 11 bits.
+int Tenths(qint16 word);
+double Value(qint16 word);
+bool HasEventMark(qint16 word);
+// A factory raw record shows the word as a raw count.
+int RawCount(qint16 word);
+}
+
+// Zone counter columns of LoggerRecord::zoneCounts; channel rows are
+// internal, humidity, external.
+enum ZoneColumn { kZoneHH = 0, kZoneH = 1, kZoneL = 2, kZoneLL = 3 };
+enum ZoneChannel { kZoneInt = 0, kZoneHum = 1, kZoneExt = 2 };
+
+// Position of a channel among the three possible sample words of a reading.
+enum class Channel { Internal, Humidity, External };
+
+// One attached logger or one opened data file. Copied member by member;
+// the arrays are held by value so a copy owns its own readings.
+struct LoggerRecord {
+    // Identity and logger head
+    quint8 imageByte0 = 0;
+    quint8 deviceType = 0;
+    quint16 imageWord2 = 0;
+    QString serialNumber;
+    QString serialCheck;
+    QString productCode;
+    QString productCheck;
+    QString description;
+    quint16 firmwareVersion = 0;
+    QString firmwareText;
+    quint32 statusWord = 0;
+    qint32 memorySize = 0;
+    QDateTime loggerClock;
+    qint32 loggerClockSeconds = 0;
+    qint32 tripCount = 0;
+    qint32 maxTrips = 0;
+    quint32 flags = 0;
+    qint32 sampleCount = 0;
+    qint32 downloadPosition = 0;
+    qint32 startSeconds = 0;
+    qint32 endSeconds = 0;
+    QDateTime startTime;
+    QDateTime endTime;
+    QDateTime loggerEndTime;
+    qint32 rangeMin = 0;
+    qint32 rangeMax = 0;
+    bool fromFile = false;
+    quint32 passwordWord = 0;
+
+    // Internal temperature channel
+    double intHH = 0, intH = 0, intL = 0, intLL = 0;
+    quint16 intConsecutiveDelay = 0, intTotalDelay = 0;
+    double intMin = 0, intMax = 0, intLoggerStat = 0, intMkt = 0;
+    double intViewMin = 0, intViewMax = 0, intAverage = 0;
+    // External temperature channel
+    double extHH = 0, extH = 0, extL = 0, extLL = 0;
+    quint16 extConsecutiveDelay = 0, extTotalDelay = 0;
+    double extMin = 0, extMax = 0, extLoggerStat = 0, extMkt = 0;
+    float extViewMin = 0, extViewMax = 0, extAverage = 0;
+    // Humidity channel
+    double humHH = 0, humH = 0, humL = 0, humLL = 0;
+    quint16 humConsecutiveDelay = 0, humTotalDelay = 0;
+    double humMin = 0, humMax = 0, humLoggerStat = 0;
+    float humViewMin = 0, humViewMax = 0, humAverage = 0;
+
+    // Programmed times and link
+    qint32 durationSeconds = 0;
+    qint32 intervalSeconds = 0;
+    quint16 startDelayMinutes = 0;
+    quint32 stopAfterReadings = 0;
+    quint32 startAtSeconds = 0, stopAtSeconds = 0;
+    QDateTime startAt, stopAt;
+    QDateTime startWait;
+    QString portName;
+    QString filePath;
+    QString pdfPath;
+    QString sourcePath;
+    qint32 flowControl = 0;
+    CComm *link = nullptr; // owned by the controller
+
+    // State bytes handed between the link thread and the GUI timers
+    bool linkWanted = false;
+    bool ready = false;
+    bool autoDownloadRequested = false;
+    bool dataPresent = false;
+    bool saved = false;
+    bool autoTxtDone = false, autoCsvDone = false, autoPdfDone = false, autoEmailDone = false;
+    bool emailSent = false;
+    bool disconnected = false;
+    bool passwordAccepted = false;
+    qint32 viewCountdown = 0;
+    bool autoDownloadBlocked = false;
+    // The password dialog's "read/write without password" choice, for this
+    // logger only.
+    bool readWithoutPassword = false;
+    bool writeWithoutPassword = false;
+
+    // Configuration memory copies
+    std::array<quint8, kConfigImageBytes> imageRead{};
+    std::array<quint8, kConfigImageBytes> imageToProgram{};
+    std::array<quint8, kConfigImageBytes> imageProgrammed{};
+
+    // Readings and raw data
+    std::array<qint16, kMaxSampleWords> samples{};
+    qint32 downloadedCount = 0;
+    std::array<quint8, kConfigImageBytes> imageWork{};
+    QByteArray rawFileBytes;
+    qint32 channelCount = 0;
+    quint8 sensorPresence = 0;
+    QString usbFilePath;
+    bool rawImageFile = false;
+    quint8 loggerZoneHours = 0;
+    quint8 loggerDaylight = 0;
+    qint32 zoneCounts[kChannelCount][kZoneCount] = {};
+    bool usbModel = false;
+    QString comment;
+    qint32 userIdConfigured = 0, userIdDownloaded = 0;
+    QString userNameConfigured, userNameDownloaded;
+    // Graph cursors are reading indexes; 0 = unset. Kept as int in memory,
+    // the data file stores them as 16-bit fields.
+    int cursor1 = 0, cursor2 = 0;
+    int trackerIndex = 0;
+    bool viewStored = false;
+    QDateTime untrimmedStart;
+    qint32 untrimmedCount = 0, untrimmedDownloadedCount = 0;
+
+    // Channel helpers
+    bool ChannelEnabled(Channel channel) const;
+    // Position of the channel among the enabled ones, -1 when disabled.
+    int ChannelPosition(Channel channel) const;
+    // Sample index of reading i of a channel, -1 when out of the array or
+    // past the words held.
+    int SampleIndex(int reading, Channel channel) const;
+    // Number of whole readings in the words held (bounded by the array).
+    int ReadingCount() const;
+};

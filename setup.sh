@@ -1,0 +1,34 @@
+#!/bin/bash
+# Installs what is missing, builds VentraPlus, then runs the program
+# ("run") or the whole test suite ("test").
+set -euo pipefail
+cd "$(dirname "$0")"
+mode=${1:-run}
+
+mapfile -t packages < <(grep -v '^#' .ci/packages | sed '/^$/d')
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j "$jobs"
+
+case "$mode" in
+run)
+    exec ./build/mainwindow/ventraplus "${@:2}"
+    ;;
+test)
+    cd build
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
+    ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
