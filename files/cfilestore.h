@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class LinkHost;
+struct LoggerRecord;
+
+// Reads and writes every file the system keeps for itself: logger data
+// files, the settings files, program templates, the foreign ".lcf" import,
+// the readings exports and the text logs. It keeps no state between calls
+// and holds no file open; every writer builds the whole file in memory and
+// replaces the target through QSaveFile, so a crash mid-save leaves the old
+// file whole. Operations report failure by their result only.
+class CFileStore {
+public:
+    // The host gives access to the logger list; it is not owned and may be
+    // null for operations that do not need it.
+    explicit CFileStore(LinkHost *host);
+
+    // --- Text files -------------------------------------------------------
+    // Stored lines end with CR CR LF: writers end lines with CR LF and every
+    // LF is stored as CR LF, as the files of earlier versions were written.
+    // Text is written as UTF-8; a line that is not valid UTF-8 is read as
+    // Latin-1, so files of older versions still read.
+
+    // Appends the text to the file, creating the file when it is missing.
+    // False when the file cannot be read or written (e.g. a missing folder).
+    bool AppendText(const QString &path, const QString &text) const;
+    // The lines of a text file: every CR dropped, lines ended at LF, each
+    // line cut at its first NUL. Empty when the file cannot be opened.
+    static std::optional<QStringList> ReadTextLines(const QString &path);
+    // Replaces the file with the text, stored with the line ends above.
+    static bool WriteTextFile(const QString &path, const QString &text);
+    // The bytes a text is stored as (LF -> CR LF, UTF-8).
+    static QByteArray EncodeText(const QString &text);
+    // The lines of stored text bytes, as ReadTextLines takes them.
+    static QStringList DecodeTextLines(const QByteArray &bytes);
+
+    // Writes the bytes in place of the file's contents through QSaveFile.
+    static bool WriteWholeFile(const QString &path, const QByteArray &bytes);
+    // The whole contents of a file; empty optional when it cannot be read.
+    static std::optional<QByteArray> ReadWholeFile(const QString &path);
+
+    // --- Data file checksum ----------------------------------------------
+    // Sum modulo 65,536 of the bytes, each taken as 0-255.
+    static quint16 Checksum(const QByteArray &bytes);
+    // Appends the big-endian sum of the file's bytes; returns the sum, 0
+    // when nothing was appended.
+    quint16 AppendChecksum(const QString &path) const;
+    // True when the file's last two bytes hold the sum of the bytes before
+    // them. A file of fewer than two bytes holds no checksum: false.
+    bool VerifyChecksum(const QString &path) const;
+    static bool ChecksumValid(const QByteArray &bytes);
+
+private:
+    LinkHost *m_host;
+};
