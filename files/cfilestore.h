@@ -56,6 +56,21 @@ public:
     bool VerifyChecksum(const QString &path) const;
     static bool ChecksumValid(const QByteArray &bytes);
 
+    // --- Logger data files (".wlg", ".zlq") ------------------------------
+    // Writes the record at the index of the logger list, with its untrimmed
+    // readings and the checksum. False when the index is not in the list, the
+    // readings do not fit the file's layout or the file cannot be written.
+    bool SaveDataFile(const QString &path, int index) const;
+    // Reads a data file, or the raw memory image of the USB logger, into
+    // the record. On false (unreadable, truncated or beyond the format's
+    // limits) the record is untouched. The configuration image is not
+    // decoded here; the caller decodes it.
+    bool LoadDataFile(const QString &path, LoggerRecord &record) const;
+    // The bytes of a data file for the record, checksum included; empty
+    // when the readings do not fit the layout the firmware version selects.
+    static std::optional<QByteArray> EncodeDataFile(const LoggerRecord &record);
+    static bool DecodeDataFile(const QByteArray &bytes, LoggerRecord &record);
+
 private:
     LinkHost *m_host;
 };

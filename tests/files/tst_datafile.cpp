@@ -1,0 +1,404 @@
+#include "files/cfilestore.h"
+
+#include "link/linkhost.h"
+#include "link/loggerrecord.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Big-endian byte builders, written apart from the file store's stream.
+QByteArray Be16(quint16 v)
+{
+    QByteArray b;
+    b.append(char(v >> 8)).append(char(v & 0xFF));
+    return b;
+}
+QByteArray Be32(quint32 v)
+{
+    return Be16(quint16(v >> 16)) + Be16(quint16(v & 0xFFFF));
+}
+QByteArray BeDouble(double d)
+{
+    quint64 bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return Be32(quint32(bits >> 32)) + Be32(quint32(bits & 0xFFFFFFFF));
+}
+// Qt 4.8 string: byte count, then UTF-16 high byte first; null = FFFFFFFF.
+QByteArray Str(const QString &s)
+{
+    if (s.isNull())
+        return Be32(0xFFFFFFFF);
+    QByteArray b = Be32(quint32(s.size() * 2));
+    for (const QChar c : s)
+        b += Be16(c.unicode());
+    return b;
+}
+QByteArray WithSum(const QByteArray &body)
+{
+    quint32 sum = 0;
+    for (const char c : body)
+        sum += quint8(c);
+    return body + Be16(quint16(sum & 0xFFFF));
+}
+
+class FakeHost : public LinkHost {
+public:
+    bool LoggedIn() const override { return false; }
+    bool CanDownload() const override { return false; }
+    bool CanConfigure() const override { return false; }
+    int CurrentEmployeeNumber() const override { return 0; }
+    QString CurrentUserName() const override { return {}; }
+    QString CurrentUserShortName() const override { return {}; }
+};
+
+// A record with two readings 0x0805 (event mark, 0.5) and 0xFFFE (-0.2), a
+// trim window narrowing it to the first one, and recognisable statistics.
+std::unique_ptr<LoggerRecord> SampleRecord(quint16 version, const QString &comment)
+{
+    auto r = std::make_unique<LoggerRecord>();
+    r->firmwareVersion = version;
+    r->firmwareText = "Ver";
+    r->statusWord = 0x80000181;
+    for (int i = 0; i < kConfigImageBytes; ++i)
+        r->imageWork[i] = quint8(i * 3);
+    r->startSeconds = 0x12345678;
+    r->samples[0] = qint16(0x0805);
+    r->samples[1] = qint16(quint16(0xFFFE));
+    r->samples[2] = 0x111; // beyond the untrimmed count: not written
+    r->untrimmedCount = 2;
+    r->sampleCount = 1;
+    r->comment = comment;
+    r->cursor1 = 1;
+    r->cursor2 = 40000;
+    r->viewStored = true;
+    r->intViewMax = 25.5;
+    r->intViewMin = -3.25;
+    r->intAverage = 11.125;
+    r->humViewMax = 12.3f;
+    r->humViewMin = 1.5f;
+    r->humAverage = 7.0f;
+    r->extViewMax = 99.9f;
+    r->extViewMin = -40.0f;
+    r->extAverage = 0.1f;
+    return r;
+}
+
+QByteArray SampleImage()
+{
+    QByteArray b;
+    for (int i = 0; i < kConfigImageBytes; ++i)
+        b.append(char(quint8(i * 3)));
+    return b;
+}
+
+// The expected file of SampleRecord, spelled out field by field.
+QByteArray SampleFile(quint16 version, const QString &comment)
+{
+    QByteArray b = Be16(version) + Str("Ver") + Be32(0x80000181) + Be16(768) + SampleImage()
+                   + Be32(0x12345678);
+    if (version <= 276)
+        b += Be16(2) + Be32(0x00000805) + Be32(0xFFFFFFFE);
+    else
+        b += Be32(2) + Be16(0x0805) + Be16(0xFFFE);
+    b += Str(comment) + Be16(1) + Be16(40000) + QByteArray(1, '\x01');
+    for (double d : {25.5, -3.25, 11.125, double(12.3f), 1.5, 7.0, double(99.9f), -40.0, double(0.1f)})
+        b += BeDouble(d);
+    return WithSum(b);
+}
+
+// A record whose fields a failed load must leave alone.
+std::unique_ptr<LoggerRecord> Sentinel()
+{
+    auto r = std::make_unique<LoggerRecord>();
+    r->firmwareVersion = 999;
+    r->firmwareText = "sentinel";
+    r->comment = "keep me";
+    r->samples[0] = 77;
+    r->sampleCount = 5;
+    r->imageWork[0] = 0x42;
+    r->saved = false;
+    return r;
+}
+
+void VerifySentinel(const LoggerRecord &r)
+{
+    QCOMPARE(r.firmwareVersion, quint16(999));
+    QCOMPARE(r.firmwareText, QString("sentinel"));
+    QCOMPARE(r.comment, QString("keep me"));
+    QCOMPARE(r.samples[0], qint16(77));
+    QCOMPARE(r.sampleCount, 5);
+    QCOMPARE(r.imageWork[0], quint8(0x42));
+    QVERIFY(!r.fromFile);
+    QVERIFY(!r.saved);
+}
+
+} // namespace
+
+class TestDataFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesSpelledOutBytes_data();
+    void writesSpelledOutBytes();
+    void readsSpelledOutBytes_data();
+    void readsSpelledOutBytes();
+    void versionHeadBytes();
+    void oldLayoutCountLimit();
+    void truncatedFileFails();
+    void hostileFileFails_data();
+    void hostileFileFails();
+    void rawImage_data();
+    void rawImage();
+    void rawImageBeyondMemoryFails();
+    void saveFromLoggerList();
+    void saveFailureKeepsOldFile();
+    void loadMissingFile();
+};
+
+void TestDataFile::writesSpelledOutBytes_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("comment");
+    QTest::newRow("276 null comment") << 276 << QString();
+    QTest::newRow("276 empty comment") << 276 << QString("");
+    QTest::newRow("277 empty comment") << 277 << QString("");
+    QTest::newRow("282 text comment") << 282 << QString::fromUtf8("Kühl €");
+    QTest::newRow("USB version byte 0x33") << 0x33 << QString();
+}
+
+void TestDataFile::writesSpelledOutBytes()
+{
+    QFETCH(int, version);
+    QFETCH(QString, comment);
+    const auto record = SampleRecord(quint16(version), comment);
+    const std::optional<QByteArray> bytes = CFileStore::EncodeDataFile(*record);
+    QVERIFY(bytes);
+    QCOMPARE(*bytes, SampleFile(quint16(version), comment));
+    QVERIFY(CFileStore::ChecksumValid(*bytes));
+}
+
+void TestDataFile::readsSpelledOutBytes_data()
+{
+    writesSpelledOutBytes_data();
+}
+
+void TestDataFile::readsSpelledOutBytes()
+{
+    QFETCH(int, version);
+    QFETCH(QString, comment);
+    auto r = std::make_unique<LoggerRecord>();
+    r->serialNumber = "not in the file";
+    r->samples[2] = 0x55;
+    r->imageRead[0] = 9;
+    QVERIFY(CFileStore::DecodeDataFile(SampleFile(quint16(version), comment), *r));
+    QCOMPARE(r->firmwareVersion, quint16(version));
+    QCOMPARE(r->firmwareText, QString("Ver"));
+    QCOMPARE(r->statusWord, quint32(0x80000181));
+    QVERIFY(std::equal(r->imageWork.begin(), r->imageWork.end(), SampleImage().constBegin(),
+                       [](quint8 a, char b) { return a == quint8(b); }));
+    QCOMPARE(r->startSeconds, 0x12345678);
+    QCOMPARE(r->sampleCount, 2);
+    QCOMPARE(r->samples[0], qint16(0x0805));
+    QCOMPARE(r->samples[1], qint16(quint16(0xFFFE)));
+    QCOMPARE(r->comment, comment);
+    QCOMPARE(r->comment.isNull(), comment.isNull());
+    QCOMPARE(r->cursor1, 1);
+    QCOMPARE(r->cursor2, 40000);
+    QVERIFY(r->viewStored);
+    QCOMPARE(r->intViewMax, 25.5);
+    QCOMPARE(r->intViewMin, -3.25);
+    QCOMPARE(r->intAverage, 11.125);
+    QCOMPARE(r->humViewMax, 12.3f);
+    QCOMPARE(r->extViewMax, 99.9f);
+    QCOMPARE(r->extAverage, 0.1f);
+    QVERIFY(r->fromFile && r->saved && !r->rawImageFile);
+    // Fields the file does not hold keep their values.
+    QCOMPARE(r->serialNumber, QString("not in the file"));
+    QCOMPARE(r->samples[2], qint16(0x55));
+    QCOMPARE(r->imageRead[0], quint8(9));
+
+    // The reader stops before the checksum: a file without it reads alike.
+    auto bare = std::make_unique<LoggerRecord>();
+    QByteArray noSum = SampleFile(quint16(version), comment);
+    noSum.chop(2);
+    QVERIFY(CFileStore::DecodeDataFile(noSum, *bare));
+    QCOMPARE(bare->sampleCount, 2);
+    QCOMPARE(bare->extAverage, 0.1f);
+}
+
+void TestDataFile::versionHeadBytes()
+{
+    const auto record = SampleRecord(282, QString());
+    const QByteArray bytes = *CFileStore::EncodeDataFile(*record);
+    QCOMPARE(bytes.left(12), QByteArray::fromHex("011a000000060056006500 72").replace(' ', ""));
+}
+
+void TestDataFile::oldLayoutCountLimit()
+{
+    auto record = SampleRecord(276, QString());
+    record->untrimmedCount = 65536;
+    QVERIFY(!CFileStore::EncodeDataFile(*record));
+    record->untrimmedCount = 65535;
+    QVERIFY(CFileStore::EncodeDataFile(*record));
+    record->firmwareVersion = 277;
+    record->untrimmedCount = kMaxSampleWords;
+    const auto bytes = CFileStore::EncodeDataFile(*record);
+    QVERIFY(bytes);
+    auto back = std::make_unique<LoggerRecord>();
+    QVERIFY(CFileStore::DecodeDataFile(*bytes, *back));
+    QCOMPARE(back->sampleCount, kMaxSampleWords);
+}
+
+void TestDataFile::truncatedFileFails()
+{
+    QByteArray body = SampleFile(277, "abc");
+    body.chop(2);
+    for (int size = 0; size < body.size(); ++size) {
+        auto r = Sentinel();
+        QVERIFY2(!CFileStore::DecodeDataFile(body.left(size), *r), qPrintable(QString::number(size)));
+        VerifySentinel(*r);
+    }
+}
+
+void TestDataFile::hostileFileFails_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray head = Be16(282) + Str("Ver") + Be32(0);
+    const QByteArray image = Be16(768) + SampleImage();
+    const QByteArray tail = Str("") + Be16(0) + Be16(0) + QByteArray(1, '\0') + QByteArray(72, '\0');
+    QTest::newRow("huge firmware text") << Be16(282) + Be32(0x7FFFFFF0) + QByteArray(64, 'x');
+    QTest::newRow("odd text length") << Be16(282) + Be32(3) + QByteArray(64, 'x');
+    QTest::newRow("image longer than 768") << head + Be16(769) + QByteArray(769, '\0') + tail;
+    QTest::newRow("image length FFFF") << head + Be16(0xFFFF) + QByteArray(100, '\0');
+    QTest::newRow("count above 131072") << head + image + Be32(0) + Be32(131073)
+                                               + QByteArray(2 * 131073, '\0') + tail;
+    QTest::newRow("negative count") << head + image + Be32(0) + Be32(0xFFFFFFFF) + tail;
+    QTest::newRow("count beyond the file") << head + image + Be32(0) + Be32(100000) + tail;
+    QTest::newRow("huge comment") << head + image + Be32(0) + Be32(0) + Be32(0x40000000) + QByteArray(80, '\0');
+}
+
+void TestDataFile::hostileFileFails()
+{
+    QFETCH(QByteArray, bytes);
+    auto r = Sentinel();
+    QVERIFY(!CFileStore::DecodeDataFile(bytes, *r));
+    VerifySentinel(*r);
+}
+
+void TestDataFile::rawImage_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("samples");
+    QTest::newRow("300 bytes") << 300 << 0;
+    QTest::newRow("512 bytes") << 512 << 0;
+    QTest::newRow("1024 bytes") << 1024 << 256;
+    QTest::newRow("1025 bytes, odd tail") << 1025 << 257;
+}
+
+void TestDataFile::rawImage()
+{
+    QFETCH(int, size);
+    QFETCH(int, samples);
+    QByteArray bytes;
+    bytes.append(char(0xA5)).append(char(0x12));
+    for (int i = 2; i < size; ++i)
+        bytes.append(char(quint8(i + 1)));
+    auto r = Sentinel();
+    r->imageWork[600] = 0x66;
+    r->samples[samples] = 0x3333;
+    r->saved = true;
+    QVERIFY(CFileStore::DecodeDataFile(bytes, *r));
+    QCOMPARE(r->firmwareVersion, quint16(0xA512));
+    QCOMPARE(r->rawFileBytes, bytes);
+    QVERIFY(r->fromFile && r->rawImageFile);
+    QVERIFY(r->saved); // left as it was
+    QCOMPARE(r->sampleCount, 0);
+    QCOMPARE(r->comment, QString(""));
+    QCOMPARE(r->cursor1, 0);
+    QCOMPARE(r->intAverage, 0.0);
+    QCOMPARE(r->imageWork[1], quint8(0x12));
+    QCOMPARE(r->imageWork[2], quint8(3));
+    QCOMPARE(r->imageWork[511], quint8(size > 511 ? quint8(512) : 0));
+    QCOMPARE(r->imageWork[600], quint8(0x66));
+    if (size < 512)
+        QCOMPARE(r->imageWork[size], quint8(0));
+    if (samples > 0) {
+        // Bytes 512 and 513 hold 513 and 514 mod 256: 0x01 0x02.
+        QCOMPARE(quint16(r->samples[0]), quint16(0x0102));
+        const quint16 last = quint16(r->samples[samples - 1]);
+        if (size % 2)
+            QCOMPARE(last, quint16(quint8(size) << 8));
+    }
+    QCOMPARE(r->samples[samples], qint16(0x3333));
+}
+
+void TestDataFile::rawImageBeyondMemoryFails()
+{
+    QByteArray bytes(512 + 2 * kMaxSampleWords + 1, '\0');
+    bytes[0] = char(0xA5);
+    auto r = Sentinel();
+    QVERIFY(!CFileStore::DecodeDataFile(bytes, *r));
+    VerifySentinel(*r);
+    bytes.chop(1);
+    QVERIFY(CFileStore::DecodeDataFile(bytes, *r));
+}
+
+void TestDataFile::saveFromLoggerList()
+{
+    FakeHost host;
+    host.loggers.append(*SampleRecord(277, ""));
+    CFileStore store(&host);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.wlg");
+    QVERIFY(store.SaveDataFile(path, 0));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), SampleFile(277, ""));
+    QVERIFY(store.VerifyChecksum(path));
+    QVERIFY(!store.SaveDataFile(dir.filePath("b.wlg"), 1));
+    QVERIFY(!store.SaveDataFile(dir.filePath("c.wlg"), -1));
+    QVERIFY(!QFile::exists(dir.filePath("b.wlg")));
+
+    auto loaded = std::make_unique<LoggerRecord>();
+    QVERIFY(store.LoadDataFile(path, *loaded));
+    QCOMPARE(loaded->sampleCount, 2);
+}
+
+void TestDataFile::saveFailureKeepsOldFile()
+{
+    FakeHost host;
+    auto record = SampleRecord(276, "");
+    record->untrimmedCount = 70000;
+    host.loggers.append(*record);
+    CFileStore store(&host);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.wlg");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+    }
+    QVERIFY(!store.SaveDataFile(path, 0));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old"));
+    QVERIFY(!store.SaveDataFile(dir.filePath("missing/a.wlg"), 0));
+}
+
+void TestDataFile::loadMissingFile()
+{
+    QTemporaryDir dir;
+    CFileStore store(nullptr);
+    auto r = Sentinel();
+    QVERIFY(!store.LoadDataFile(dir.filePath("none.wlg"), *r));
+    VerifySentinel(*r);
+}
+
+QTEST_GUILESS_MAIN(TestDataFile)
+#include "tst_datafile.moc"
