@@ -122,6 +122,20 @@ public:
     static void PutBigEndian(quint8 *buffer, int offset, quint32 value, int bits);
     static quint32 GetBigEndian(const quint8 *buffer, int offset, int bits);
 
+    // --- Configuration image (linkhost_image.cpp) --------------------------
+    // Reverses the bytes of one 16- or 32-bit field in place; other widths
+    // change nothing.
+    static void SwapBytes(quint8 *buffer, int offset, int bits);
+    // Turns the newer layout's numeric head between the logger's
+    // little-endian order and host order; its own inverse.
+    static void SwapConfigByteOrder(quint8 *buffer);
+    // Text of buffer bytes [start, end), ending at the first NUL only.
+    static QString ImageText(const std::array<quint8, kConfigImageBytes> &buffer, int start,
+                             int end);
+    // Decodes imageWork of a record loaded from a data file or a USB
+    // model's drive (GUI thread).
+    void DecodeConfigImage(LoggerRecord &record);
+
 private:
     WindowFlags m_ownWindowFlags;
     mutable QMutex m_settingsLock;

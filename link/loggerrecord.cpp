@@ -1,1 +1,83 @@
 #include "link/loggerrecord.h"
+
+#include <algorithm>
+
+namespace SampleWord {
+
+int Tenths(qint16 word)
+{
+    int value = quint16(word) & kValueMask;
+    if (value & kSignBit)
+        value -= kValueMask + 1;
+    return value;
+}
+
+double Value(qint16 word)
+{
+    return Tenths(word) / 10.0;
+}
+
+bool HasEventMark(qint16 word)
+{
+    return (quint16(word) & kEventMark) != 0;
+}
+
+int RawCount(qint16 word)
+{
+    // Factory records carry the converter count scaled down by 8.
+    constexpr int kRawScale = 8;
+    return word < 0 ? word * -kRawScale : word * kRawScale;
+}
+
+} // namespace SampleWord
+
+bool LoggerRecord::ChannelEnabled(Channel channel) const
+{
+    // A channel is recorded when its sensor is fitted and its enable bit is
+    // set; the internal temperature comes from the thermistor or from the
+    // digital sensor.
+    switch (channel) {
+    case Channel::Internal:
+        return (sensorPresence & (SensorPresence::kInternal | SensorPresence::kDigital))
+            && (flags & ConfigFlag::kIntEnabled);
+    case Channel::Humidity:
+        return (sensorPresence & SensorPresence::kDigital) && (flags & ConfigFlag::kHumEnabled);
+    case Channel::External:
+        return (sensorPresence & SensorPresence::kExternal) && (flags & ConfigFlag::kExtEnabled);
+    }
+    return false;
+}
+
+int LoggerRecord::ChannelPosition(Channel channel) const
+{
+    if (!ChannelEnabled(channel))
+        return -1;
+    // Words of one reading: internal, humidity, external.
+    int position = 0;
+    for (Channel before : {Channel::Internal, Channel::Humidity, Channel::External}) {
+        if (before == channel)
+            break;
+        if (ChannelEnabled(before))
+            ++position;
+    }
+    return position;
+}
+
+int LoggerRecord::SampleIndex(int reading, Channel channel) const
+{
+    const int position = ChannelPosition(channel);
+    if (reading < 0 || position < 0 || position >= channelCount)
+        return -1;
+    const qint64 index = qint64(reading) * channelCount + position;
+    const int held = std::clamp(downloadedCount, 0, kMaxSampleWords);
+    if (index >= held)
+        return -1;
+    return int(index);
+}
+
+int LoggerRecord::ReadingCount() const
+{
+    if (channelCount <= 0)
+        return 0;
+    return std::clamp(downloadedCount, 0, kMaxSampleWords) / channelCount;
+}

@@ -46,6 +46,15 @@ constexpr quint32 kLowBattery = 0x80;
 constexpr quint32 kMemoryWrapped = 0x100;
 }
 
+// Bits of LoggerRecord::sensorPresence: the hardware channels fitted.
+namespace SensorPresence {
+constexpr quint8 kInternal = 0x1; // internal thermistor
+constexpr quint8 kExternal = 0x2; // external thermistor probe
+constexpr quint8 kDigital = 0x4;  // digital temperature and humidity sensor
+// Values above this are not a presence mask; they count as kInternal.
+constexpr quint8 kMaxValid = 7;
+}
+
 // Bits of LoggerRecord::passwordWord.
 namespace PasswordBits {
 constexpr quint32 kPasswordMask = 0xFFFF;
@@ -125,6 +134,9 @@ struct LoggerRecord {
     quint16 humConsecutiveDelay = 0, humTotalDelay = 0;
     double humMin = 0, humMax = 0, humLoggerStat = 0;
     float humViewMin = 0, humViewMax = 0, humAverage = 0;
+    // Texts of the data-table cells that hold the shown extremes (intMin..
+    // humMax), blanks trimmed; set by the data table.
+    QString intMinText, intMaxText, extMinText, extMaxText, humMinText, humMaxText;
 
     // Programmed times and link
     qint32 durationSeconds = 0;

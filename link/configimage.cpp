@@ -1,0 +1,68 @@
+#include "link/configimage.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ConfigImage {
+
+namespace {
+
+constexpr quint8 kErasedByte = 0xFF;
+// The code a Latin-1 degree byte turns into when read as UTF-8.
+constexpr QChar kReplacement{0xFFFD};
+constexpr QChar kDegreeSign{0x00B0};
+constexpr int kMaxLatin1 = 0xFF;
+
+} // namespace
+
+QString Text(const Bytes &image, int start, int end, bool stopAtFF)
+{
+    start = std::clamp(start, 0, kConfigImageBytes);
+    end = std::clamp(end, start, kConfigImageBytes);
+    int stop = start;
+    while (stop < end && image[stop] != 0 && !(stopAtFF && image[stop] == kErasedByte))
+        ++stop;
+    return QString::fromUtf8(reinterpret_cast<const char *>(image.data() + start), stop - start);
+}
+
+QString RestoreDegreeSign(QString text)
+{
+    return text.replace(kReplacement, kDegreeSign);
+}
+
+void PutText(Bytes &image, int offset, int length, const QString &text)
+{
+    const int count = std::min<int>(text.size(), length);
+    for (int i = 0; i < count && offset + i < kConfigImageBytes; ++i) {
+        const ushort code = text.at(i).unicode();
+        image[offset + i] = code > kMaxLatin1 ? 0 : quint8(code);
+    }
+    if (count < length && offset + count < kConfigImageBytes)
+        image[offset + count] = 0;
+}
+
+double SignedField(const Bytes &image, int offset, double scale)
+{
+    const qint16 raw = qint16((image[offset] << 8) | image[offset + 1]);
+    return raw / scale;
+}
+
+int SignedByte(const Bytes &image, int offset)
+{
+    return qint8(image[offset]);
+}
+
+double TruncateTenths(double value)
+{
+    return std::trunc(value * 10) / 10;
+}
+
+double HundredthsDropped(quint16 field)
+{
+    const quint16 whole = quint16(10 * (field / 10));
+    return TruncateTenths(qint16(whole) / 100.0);
+}
+
+} // namespace ConfigImage
