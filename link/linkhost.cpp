@@ -1,5 +1,117 @@
 #include "link/linkhost.h"
 
-LinkHost::LinkHost() : window(&m_ownWindowFlags) {}
+#include <QMutexLocker>
+
+#include <cmath>
+
+namespace {
+// A Fahrenheit value computed from a Celsius value in tenths lands on a
+// whole number of hundredths; binary doubles put some of them a hair below
+// it (-44.5 °C gives -480.99999... tenths), which truncation would turn into
+// the wrong tenth. Products this close to a whole number are that number.
+constexpr double kWholeTenthTolerance = 1e-6;
+
+// The logger's integer rule for Fahrenheit tenths from Celsius tenths.
+constexpr int kFahrenheitScale = 36;
+constexpr int kFahrenheitBias = 18009;
+constexpr int kFahrenheitDivisor = 20;
+constexpr int kFahrenheitOffset = 580;
+}
+
+LinkHost::LinkHost() : window(&m_ownWindowFlags), clock([] { return QDateTime::currentDateTime(); })
+{
+}
 
 LinkHost::~LinkHost() = default;
+
+LoggerRecord *LinkHost::FindByPort(const QString &portName)
+{
+    QMutexLocker locker(&loggersLock);
+    return RecordAtRow(RowOfPort(portName));
+}
+
+LoggerRecord *LinkHost::RecordAtRow(int row)
+{
+    QMutexLocker locker(&loggersLock);
+    return row < 0 || row >= loggers.size() ? nullptr : &loggers[row];
+}
+
+int LinkHost::RowOfPort(const QString &portName) const
+{
+    if (portName.isEmpty())
+        return -1; // files and the USB model have no port
+    QMutexLocker locker(&loggersLock);
+    for (int row = 0; row < loggers.size(); ++row) {
+        if (loggers.at(row).portName == portName)
+            return row;
+    }
+    return -1;
+}
+
+LinkSettings LinkHost::CurrentLinkSettings() const
+{
+    QMutexLocker locker(&m_settingsLock);
+    return m_linkSettings;
+}
+
+void LinkHost::SetLinkSettings(const LinkSettings &settings)
+{
+    QMutexLocker locker(&m_settingsLock);
+    m_linkSettings = settings;
+}
+
+void LinkHost::PostProgress(int kind, int maximum, int value)
+{
+    // The value fields are written before the bit that announces them.
+    switch (kind) {
+    case Progress::kStart:
+        progressMaximum.store(maximum);
+        progressValue.store(value);
+        progressRequest.fetch_or(Progress::kStart);
+        break;
+    case Progress::kValue:
+        if (progressRequest.load() != 0) {
+            progressValue.store(value);
+            progressRequest.fetch_or(Progress::kValue);
+        }
+        break;
+    case Progress::kFinish:
+        if (progressRequest.load() != 0)
+            progressRequest.fetch_or(Progress::kFinish);
+        break;
+    default:
+        break;
+    }
+}
+
+double LinkHost::CelsiusToFahrenheit(double celsius)
+{
+    double tenths = (celsius * 9 / 5 + 32) * 10;
+    const double whole = std::round(tenths);
+    if (std::fabs(tenths - whole) < kWholeTenthTolerance)
+        tenths = whole;
+    return std::trunc(tenths) / 10;
+}
+
+double LinkHost::FahrenheitToCelsius(double fahrenheit)
+{
+    return (fahrenheit - 32) * 5 / 9;
+}
+
+double LinkHost::QuantizeToFahrenheitTenths(double celsius)
+{
+    // Celsius tenths rounded half up, negative values included.
+    const int celsiusTenths = static_cast<int>(std::floor(celsius * 10 + 0.5));
+    // Integer division truncates toward zero, as in the logger.
+    const int fahrenheitTenths =
+        (kFahrenheitScale * celsiusTenths + kFahrenheitBias) / kFahrenheitDivisor - kFahrenheitOffset;
+    return (fahrenheitTenths / 10.0 - 32) * 5 / 9;
+}
+
+bool LinkHost::PasswordMatches(quint32 stored, qint32 entered)
+{
+    const quint32 password = stored & PasswordBits::kPasswordMask;
+    if (password == 0)
+        return true; // the logger has no password
+    return password == (static_cast<quint32>(entered) & PasswordBits::kPasswordMask);
+}

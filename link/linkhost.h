@@ -50,6 +50,11 @@ struct LinkSettings {
     int adminMaxTrip = 0;
 };
 
+// Takes a raised request: clears it before the caller acts, so a raise
+// that comes while the caller acts is seen at its next poll, and two raises
+// before one poll give one action.
+inline bool TakeRequest(std::atomic<bool> &request) { return request.exchange(false); }
+
 // Kinds of PostProgress.
 namespace Progress {
 constexpr int kStart = 1;
@@ -78,6 +83,11 @@ public:
     // null when it is gone. The caller holds loggersLock.
     LoggerRecord *FindByPort(const QString &portName);
     int RowOfPort(const QString &portName) const;
+    // Record at a row of the list, null for -1 or a row past the end. The
+    // caller holds loggersLock.
+    LoggerRecord *RecordAtRow(int row);
+    // Index of the record the Logger page shows, -1 when there is none.
+    std::atomic<int> currentLogger{-1};
 
     // --- Request flags of the controller ----------------------------------
     std::atomic<bool> loggerPageRequest{false};
@@ -113,6 +123,31 @@ public:
     // --- Clock --------------------------------------------------------------
     // The host clock; tests replace it.
     std::function<QDateTime()> clock;
+
+    // --- Logger time (linkhost_time.cpp) -----------------------------------
+    // Loggers count seconds from 2000-01-01 00:00:00 host local time.
+    // SecondsToDateTime and LoggerClockNow are also called by link threads.
+    static QDateTime SecondsToDateTime(qint32 seconds);
+    static qint32 DateTimeToSeconds(const QDateTime &dateTime);
+    // The host clock in logger time, in the zone chosen in the settings.
+    qint32 LoggerClockNow() const;
+    // The USB model's packed date-time word; invalid for impossible fields.
+    static QDateTime UnpackDateTime(quint32 packed);
+    // Offset of local time from UTC at today's local midnight, in hours.
+    float LocalUtcOffsetHours() const;
+    // Start-at, stop-at, start-wait and duration of the record of the main
+    // window's current row, from its logger-time fields (GUI thread).
+    void RecomputeProgramTimes();
+
+    // --- View trim window (linkhost_trim.cpp) ------------------------------
+    // Record level; the caller holds loggersLock for a record of the list.
+    static void ApplyTrimWindow(LoggerRecord &record);
+    static void RestoreUntrimmedWindow(LoggerRecord &record);
+    // Act on the record of currentLogger and ask for a refresh.
+    void ResetTrim();
+    void ApplyTrim();
+    // The Logger page and the views show the current record anew.
+    void RequestViewRefresh();
 
     // --- Shared conversions ------------------------------------------------
     static double CelsiusToFahrenheit(double celsius);

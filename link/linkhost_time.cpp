@@ -1,0 +1,122 @@
+#include "link/linkhost.h"
+
+#include <QMutexLocker>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr int kSecondsPerMinute = 60;
+constexpr int kSecondsPerHour = 3600;
+constexpr int kMinutesPerHour = 60;
+constexpr int kMinutesPerDay = 1440;
+constexpr int kLoggerEpochYear = 2000;
+
+// Fields of the USB model's packed date-time word.
+constexpr int kPackedYearMask = 0x3F;
+constexpr int kPackedMonthShift = 6;
+constexpr int kPackedMonthMask = 0xF;
+constexpr int kPackedDayShift = 10;
+constexpr int kPackedDayMask = 0x1F;
+constexpr int kPackedSecondShift = 15;
+constexpr int kPackedSecondMask = 0x3F;
+constexpr int kPackedMinuteShift = 21;
+constexpr int kPackedMinuteMask = 0x3F;
+constexpr int kPackedHourShift = 27;
+
+QDateTime LoggerEpoch()
+{
+    return QDateTime(QDate(kLoggerEpochYear, 1, 1), QTime(0, 0), Qt::LocalTime);
+}
+}
+
+QDateTime LinkHost::SecondsToDateTime(qint32 seconds)
+{
+    // Elapsed seconds: across a daylight-saving change the wall clock
+    // reading moves by the change, as the logger's own count does not.
+    return LoggerEpoch().addSecs(seconds);
+}
+
+qint32 LinkHost::DateTimeToSeconds(const QDateTime &dateTime)
+{
+    return static_cast<qint32>(LoggerEpoch().secsTo(dateTime));
+}
+
+qint32 LinkHost::LoggerClockNow() const
+{
+    const LinkSettings settings = CurrentLinkSettings();
+    const QDateTime now = clock();
+    if (settings.timeZoneIndex == 0)
+        return DateTimeToSeconds(now.toLocalTime());
+
+    // The chosen zone's wall clock, read as if it were the host's local
+    // time, because the logger's epoch is a local date-time.
+    double offset = static_cast<double>(settings.timeZone) * kSecondsPerHour;
+    if (settings.timeZoneDaylight != 0)
+        offset += kSecondsPerHour;
+    const QDateTime zone = now.toUTC().addSecs(static_cast<qint64>(std::trunc(offset)));
+    const QDateTime wall(zone.date(), zone.time(), Qt::LocalTime);
+    if (wall.isValid())
+        return DateTimeToSeconds(wall);
+    // The zone's wall clock falls into the host's spring-forward gap, which
+    // has no local date-time: count it with the offset after the gap rather
+    // than giving the logger the epoch.
+    const QDateTime afterGap(zone.date(), zone.time().addSecs(kSecondsPerHour), Qt::LocalTime);
+    return DateTimeToSeconds(afterGap) - kSecondsPerHour;
+}
+
+QDateTime LinkHost::UnpackDateTime(quint32 packed)
+{
+    const QDate date(kLoggerEpochYear + static_cast<int>(packed & kPackedYearMask),
+                     static_cast<int>((packed >> kPackedMonthShift) & kPackedMonthMask),
+                     static_cast<int>((packed >> kPackedDayShift) & kPackedDayMask));
+    const QTime time(static_cast<int>(packed >> kPackedHourShift),
+                     static_cast<int>((packed >> kPackedMinuteShift) & kPackedMinuteMask),
+                     static_cast<int>((packed >> kPackedSecondShift) & kPackedSecondMask), 0);
+    // QDateTime would take an invalid time as midnight.
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time, Qt::LocalTime);
+}
+
+float LinkHost::LocalUtcOffsetHours() const
+{
+    const QDateTime midnight(clock().toLocalTime().date(), QTime(0, 0), Qt::LocalTime);
+    const int offsetSeconds = midnight.offsetFromUtc();
+    const int hours = offsetSeconds / kSecondsPerHour;
+    const int minutes = std::abs(offsetSeconds % kSecondsPerHour) / kSecondsPerMinute;
+    float fraction = 0.0f;
+    switch (minutes) {
+    case 15: fraction = 0.25f; break;
+    case 30: fraction = 0.5f; break;
+    case 45: fraction = 0.75f; break;
+    default: break;
+    }
+    // West of UTC the quarter hours make the offset more negative.
+    return offsetSeconds < 0 ? hours - fraction : hours + fraction;
+}
+
+void LinkHost::RecomputeProgramTimes()
+{
+    const int row = window->CurrentLoggerRow();
+    QMutexLocker locker(&loggersLock);
+    LoggerRecord *found = RecordAtRow(row);
+    if (found == nullptr)
+        return;
+    LoggerRecord &record = *found;
+    record.startAt = SecondsToDateTime(static_cast<qint32>(record.startAtSeconds));
+    record.stopAt = SecondsToDateTime(static_cast<qint32>(record.stopAtSeconds));
+
+    // The start-wait delay as a date-time: the whole days in the year's
+    // last digits, the rest as the time of day. Counted directly, so that
+    // delays of a month and more keep their days.
+    const int days = record.startDelayMinutes / kMinutesPerDay;
+    const int rest = record.startDelayMinutes % kMinutesPerDay;
+    record.startWait = QDateTime(QDate(kLoggerEpochYear + days, 1, 1),
+                                 QTime(rest / kMinutesPerHour, rest % kMinutesPerHour, 0),
+                                 Qt::LocalTime);
+
+    // A stop before the start gives a negative duration; the programming
+    // page shows it as it is.
+    record.durationSeconds = static_cast<qint32>(record.stopAtSeconds - record.startAtSeconds);
+}
