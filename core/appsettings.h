@@ -80,4 +80,8 @@ struct AdminSettings {
     QString prodUser;
     QString prodCustomer;
     QString prodOrder;
+    // The report mail account shipped in "kVoxAdmin.ini": when the SMTP user
+    // name equals reportAccountUser, reportAccountPassword is used.
+    QString reportAccountUser;
+    QString reportAccountPassword;
 };

@@ -8,6 +8,7 @@
 
 class LinkHost;
 struct LoggerRecord;
+struct StoredSettings;
 
 // Reads and writes every file the system keeps for itself: logger data
 // files, the settings files, program templates, the foreign ".lcf" import,
@@ -70,6 +71,22 @@ public:
     // when the readings do not fit the layout the firmware version selects.
     static std::optional<QByteArray> EncodeDataFile(const LoggerRecord &record);
     static bool DecodeDataFile(const QByteArray &bytes, LoggerRecord &record);
+
+    // --- Settings files ("kVox.ini", "kVoxAdmin.ini") ----------------------
+    // Fills the values from the file's lines after "[SETTINGS]"; keys of
+    // either file are taken from whichever file holds them. False (and the
+    // values untouched) when the file cannot be read.
+    bool ReadSettings(const QString &path, StoredSettings &values) const;
+    // Replaces the general settings file. The SMTP password is never written:
+    // it is kept in the desktop's secret store (SmtpPasswordKeeper).
+    bool WriteSettings(const QString &path, const StoredSettings &values) const;
+    // The text after the first "=" of the last line with the key, header or
+    // not; empty when the file cannot be read or has no such line.
+    QString ReadIniValue(const QString &path, const QString &key) const;
+    static void ApplySettingsLines(const QStringList &lines, StoredSettings &values);
+    static QString SettingsText(const StoredSettings &values);
+    // The SMTP user name is the report account of "kVoxAdmin.ini".
+    static bool IsReportAccount(const StoredSettings &values);
 
 private:
     LinkHost *m_host;
