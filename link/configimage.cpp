@@ -54,6 +54,46 @@ int SignedByte(const Bytes &image, int offset)
     return qint8(image[offset]);
 }
 
+ChannelValues ReadChannel(const Bytes &image, const ChannelBlock &block, double scale)
+{
+    auto level = [&](int index) { return SignedField(image, block.levels + index * kFieldBytes, scale); };
+    auto word = [&](int offset) { return quint16((image[offset] << 8) | image[offset + 1]); };
+    ChannelValues values;
+    values.hh = level(0);
+    values.h = level(1);
+    values.l = level(2);
+    values.ll = level(3);
+    values.consecutiveDelay = word(block.delays);
+    values.totalDelay = word(block.delays + kFieldBytes);
+    values.min = SignedField(image, block.statistics, scale);
+    values.max = SignedField(image, block.statistics + kFieldBytes, scale);
+    values.stat = SignedField(image, block.statistics + 2 * kFieldBytes, scale);
+    values.rawMin = word(block.statistics);
+    values.rawMax = word(block.statistics + kFieldBytes);
+    return values;
+}
+
+ChannelFields FieldsOf(LoggerRecord &r, Channel channel)
+{
+    switch (channel) {
+    case Channel::Humidity:
+        return {r.humHH, r.humH, r.humL, r.humLL, r.humConsecutiveDelay, r.humTotalDelay,
+                r.humMin, r.humMax, r.humLoggerStat};
+    case Channel::External:
+        return {r.extHH, r.extH, r.extL, r.extLL, r.extConsecutiveDelay, r.extTotalDelay,
+                r.extMin, r.extMax, r.extLoggerStat};
+    case Channel::Internal:
+        break;
+    }
+    return {r.intHH, r.intH, r.intL, r.intLL, r.intConsecutiveDelay, r.intTotalDelay,
+            r.intMin, r.intMax, r.intLoggerStat};
+}
+
+int ClampSampleCount(qint64 count)
+{
+    return int(std::clamp<qint64>(count, 0, kMaxSampleWords));
+}
+
 double TruncateTenths(double value)
 {
     return std::trunc(value * 10) / 10;

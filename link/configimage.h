@@ -198,6 +198,28 @@ double TruncateTenths(double value);
 // before truncation and reads -0.2), then tenth truncation.
 double HundredthsDropped(quint16 field);
 
+// One channel's alarm configuration and statistics as stored: levels and
+// statistics divided by the scale (100 for hundredths), delays raw.
+struct ChannelValues {
+    double hh = 0, h = 0, l = 0, ll = 0;
+    quint16 consecutiveDelay = 0, totalDelay = 0;
+    double min = 0, max = 0, stat = 0;
+    // Raw statistic fields, for the "no statistic" mark.
+    quint16 rawMin = 0, rawMax = 0;
+};
+ChannelValues ReadChannel(const Bytes &image, const ChannelBlock &block, double scale = 100.0);
+
+// The record fields of one channel.
+struct ChannelFields {
+    double &hh, &h, &l, &ll;
+    quint16 &consecutiveDelay, &totalDelay;
+    double &min, &max, &stat;
+};
+ChannelFields FieldsOf(LoggerRecord &record, Channel channel);
+
+// A sample count read from an image, bounded by the record's sample array.
+int ClampSampleCount(qint64 count);
+
 // Whether a firmware version marks a raw USB memory image.
 inline bool IsRawUsbImage(quint16 firmwareVersion)
 {
