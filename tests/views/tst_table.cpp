@@ -1,0 +1,620 @@
+#include "views/ctable.h"
+
+#include "core/appsettings.h"
+#include "support/fakelinkhost.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+const QDateTime kStart(QDate(2017, 3, 21), QTime(10, 15, 0));
+
+// A sample word of a value in tenths (11-bit two's complement), with the
+// event mark in bit 11.
+qint16 Word(double value, bool mark = false)
+{
+    const int tenths = int(std::lround(value * 10)) & 0x7FF;
+    return qint16(tenths | (mark ? 0x800 : 0));
+}
+
+// A record with the channels of `channelBits` fitted and recorded; the
+// words are the readings, channels interleaved.
+LoggerRecord MakeRecord(const QString &serial, quint32 channelBits, const QVector<qint16> &words,
+                        int interval = 60, const QDateTime &start = kStart)
+{
+    LoggerRecord record;
+    record.serialNumber = serial;
+    record.firmwareVersion = 300;
+    record.flags = channelBits;
+    record.sensorPresence = 0;
+    int channels = 0;
+    if (channelBits & ConfigFlag::kIntEnabled) {
+        record.sensorPresence |= SensorPresence::kInternal;
+        ++channels;
+    }
+    if (channelBits & ConfigFlag::kHumEnabled) {
+        record.sensorPresence |= SensorPresence::kDigital;
+        ++channels;
+    }
+    if (channelBits & ConfigFlag::kExtEnabled) {
+        record.sensorPresence |= SensorPresence::kExternal;
+        ++channels;
+    }
+    record.channelCount = channels;
+    record.intervalSeconds = interval;
+    record.startTime = start;
+    for (int i = 0; i < words.size(); ++i)
+        record.samples[i] = words.at(i);
+    record.sampleCount = words.size();
+    record.downloadedCount = words.size();
+    record.dataPresent = true;
+    return record;
+}
+
+QVector<qint16> Ramp(int count, double first, double step)
+{
+    QVector<qint16> words;
+    for (int i = 0; i < count; ++i)
+        words << Word(first + i * step);
+    return words;
+}
+
+struct Fixture {
+    FakeLinkHost host;
+    AppSettings settings;
+    CTable table{host, settings};
+    QTableWidget widget;
+
+    // Header and rows for the listed rows, as the main window runs them.
+    void Fill(const QList<int> &rows)
+    {
+        table.SetTableWidget(&widget);
+        if (table.FillHeader(rows))
+            table.FillTable(rows);
+    }
+    QString Text(int row, int column) const
+    {
+        const QTableWidgetItem *item = widget.item(row, column);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+    QStringList Cells(int row) const { return table.Rows().at(row).cells; }
+};
+
+const QColor kHH(200, 0, 0), kH(255, 100, 100), kNormal(50, 200, 50), kL(100, 100, 255),
+    kLL(0, 0, 200), kBlack(0, 0, 0);
+} // namespace
+
+class TestTable : public QObject {
+    Q_OBJECT
+private slots:
+    void singleRecordLayout();
+    void formatCell_data();
+    void formatCell();
+    void zones_data();
+    void zones();
+    void formattingDoesNotCount();
+    void fahrenheitStatistics();
+    void channelWithoutReadings();
+    void eventMarks();
+    void headerForSeveralRecords_data();
+    void headerForSeveralRecords();
+    void oldFirmwareShowsOneChannel();
+    void sameSingleRecordIsNotRebuilt();
+    void mergeInterleavedTimes();
+    void mergeUnequalLengths();
+    void mergeByElapsed();
+    void elapsedPastOneDay();
+    void trimmedWindow();
+    void degenerateRecords_data();
+    void degenerateRecords();
+};
+
+void TestTable::singleRecordLayout()
+{
+    Fixture f;
+    f.host.loggers << MakeRecord("A12", ConfigFlag::kIntEnabled, {Word(23.5), Word(100.0), Word(-0.1)});
+    f.Fill({0});
+
+    QCOMPARE(f.table.HeaderLabels(),
+             (QStringList{"#", "Elapsed", "Time (dd/mm/yyyy)", QString::fromUtf8("Int.T°C")}));
+    QCOMPARE(f.widget.columnCount(), 4);
+    QCOMPARE(f.widget.columnWidth(0), 48);
+    QCOMPARE(f.widget.columnWidth(1), 64);
+    QCOMPARE(f.widget.columnWidth(2), 128);
+    QCOMPARE(f.widget.columnWidth(3), 54);
+    QCOMPARE(f.widget.rowCount(), 3);
+    QCOMPARE(f.Text(0, 0), QString("1"));
+    QCOMPARE(f.Text(0, 1), QString("00:00:00"));
+    QCOMPARE(f.Text(0, 2), QString("21/03/2017 10:15:00"));
+    QCOMPARE(f.Text(0, 3), QString(" 23.5"));
+    QCOMPARE(f.Text(1, 3), QString("100.0"));
+    QCOMPARE(f.Text(2, 1), QString("00:02:00"));
+    QCOMPARE(f.Text(2, 3), QString(" -0.1"));
+    QCOMPARE(f.widget.item(0, 3)->foreground().color(), kBlack);
+
+    const LoggerRecord &r = f.host.loggers.at(0);
+    QCOMPARE(r.intMax, 100.0);
+    QCOMPARE(r.intMaxText, QString("100.0"));
+    QCOMPARE(r.intMin, -0.1);
+    QCOMPARE(r.intMinText, QString("-0.1"));
+    QCOMPARE(r.intViewMin, -0.1);
+    QCOMPARE(r.intViewMax, 100.0);
+    QVERIFY(std::abs(r.intAverage - (23.5 + 100.0 - 0.1) / 3) < 1e-9);
+
+    // Month-first dates change the time title and the time cells.
+    f.settings.dateFormat = 1;
+    f.Fill({0});
+    QCOMPARE(f.table.HeaderLabels().at(2), QString("Time (mm/dd/yyyy)"));
+    QCOMPARE(f.Text(0, 2), QString("03/21/2017 10:15:00"));
+}
+
+void TestTable::formatCell_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<bool>("celsius");
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("mark");
+
+    const int in = int(Channel::Internal), hum = int(Channel::Humidity), ext = int(Channel::External);
+    QTest::newRow("23.5 C") << in << 235 << true << 0 << "23.5" << 23.5 << false;
+    QTest::newRow("23.5 F") << in << 235 << false << 0 << "74.3" << 23.5 << false;
+    QTest::newRow("ext F") << ext << 235 << false << 0 << "74.3" << 23.5 << false;
+    QTest::newRow("humidity never F") << hum << 235 << false << 0 << "23.5" << 23.5 << false;
+    QTest::newRow("largest") << in << 0x3FF << true << 0 << "102.3" << 102.3 << false;
+    QTest::newRow("smallest") << in << 0x400 << true << 0 << "-102.4" << -102.4 << false;
+    QTest::newRow("minus one tenth") << in << 0x7FF << true << 0 << "-0.1" << -0.1 << false;
+    QTest::newRow("event mark") << in << 0x800 << true << 0 << "0.0" << 0.0 << true;
+    QTest::newRow("high bits ignored") << in << 0xF0EB << true << 0 << "23.5" << 23.5 << false;
+    // -17.8 C is -0.04 F, truncated to a tenth: no "-0.0".
+    QTest::newRow("F near zero") << in << (-178 & 0x7FF) << false << 0 << "0.0" << -17.8 << false;
+    QTest::newRow("factory internal") << in << -12 << true << 240 << "96" << 96.0 << false;
+    QTest::newRow("factory internal positive") << in << 12 << true << 240 << "96" << 96.0 << false;
+    QTest::newRow("factory external") << ext << -12 << true << 240 << "-96R" << -96.0 << false;
+    QTest::newRow("factory humidity decoded") << hum << 235 << true << 240 << "23.5" << 23.5 << false;
+    QTest::newRow("device type 239 decoded") << in << 235 << true << 239 << "23.5" << 23.5 << false;
+}
+
+void TestTable::formatCell()
+{
+    QFETCH(int, channel);
+    QFETCH(int, word);
+    QFETCH(bool, celsius);
+    QFETCH(int, deviceType);
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QFETCH(bool, mark);
+
+    Fixture f;
+    auto record = std::make_unique<LoggerRecord>();
+    record->deviceType = quint8(deviceType);
+    record->samples[7] = qint16(word);
+    const TableCell cell = f.table.FormatCell(*record, Channel(channel), 7, celsius);
+    QCOMPARE(cell.text, text);
+    QVERIFY2(std::abs(cell.value - value) < 1e-9, qPrintable(QString::number(cell.value)));
+    QCOMPARE(cell.mark, mark);
+
+    // Indexes outside the sample store give a dash, not a read past it.
+    QCOMPARE(f.table.FormatCell(*record, Channel(channel), kMaxSampleWords, celsius).text, QString("-"));
+    QCOMPARE(f.table.FormatCell(*record, Channel(channel), -1, celsius).text, QString("-"));
+}
+
+void TestTable::zones_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<quint32>("alarms");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QColor>("color");
+
+    // Levels of every channel: LL 0, L 10, H 30, HH 40.
+    const struct {
+        const char *name;
+        Channel channel;
+        quint32 allAlarms;
+        quint32 onlyHH;
+    } channels[] = {
+        {"int", Channel::Internal, 0xF, 0x1},
+        {"hum", Channel::Humidity, 0xF00000, 0x100000},
+        {"ext", Channel::External, 0xF0000, 0x10000},
+    };
+    for (const auto &c : channels) {
+        const int ch = int(c.channel);
+        QTest::addRow("%s equal HH", c.name) << ch << c.allAlarms << 40.0 << int(kZoneHH) << kHH;
+        QTest::addRow("%s above HH", c.name) << ch << c.allAlarms << 45.0 << int(kZoneHH) << kHH;
+        QTest::addRow("%s equal H", c.name) << ch << c.allAlarms << 30.0 << int(kZoneH) << kH;
+        QTest::addRow("%s normal", c.name) << ch << c.allAlarms << 20.0 << -1 << kNormal;
+        QTest::addRow("%s equal L", c.name) << ch << c.allAlarms << 10.0 << int(kZoneL) << kL;
+        QTest::addRow("%s equal LL", c.name) << ch << c.allAlarms << 0.0 << int(kZoneLL) << kLL;
+        QTest::addRow("%s below LL", c.name) << ch << c.allAlarms << -5.0 << int(kZoneLL) << kLL;
+        // One enabled alarm colours and counts all four zones.
+        QTest::addRow("%s LL with HH alarm only", c.name) << ch << c.onlyHH << 0.0 << int(kZoneLL) << kLL;
+        QTest::addRow("%s no alarm enabled", c.name) << ch << 0u << 45.0 << -1 << kBlack;
+    }
+}
+
+void TestTable::zones()
+{
+    QFETCH(int, channel);
+    QFETCH(quint32, alarms);
+    QFETCH(double, value);
+    QFETCH(int, zone);
+    QFETCH(QColor, color);
+
+    const quint32 channelBit = channel == int(Channel::Internal)   ? ConfigFlag::kIntEnabled
+                               : channel == int(Channel::Humidity) ? ConfigFlag::kHumEnabled
+                                                                   : ConfigFlag::kExtEnabled;
+    Fixture f;
+    LoggerRecord record = MakeRecord("Z1", channelBit | alarms, {Word(value)});
+    record.intLL = record.humLL = record.extLL = 0.0;
+    record.intL = record.humL = record.extL = 10.0;
+    record.intH = record.humH = record.extH = 30.0;
+    record.intHH = record.humHH = record.extHH = 40.0;
+    // Counts left by an earlier fill are cleared by this one.
+    for (auto &row : record.zoneCounts)
+        std::fill(std::begin(row), std::end(row), 5);
+    f.host.loggers << record;
+    f.Fill({0});
+
+    QCOMPARE(f.table.Rows().size(), 1);
+    QCOMPARE(f.table.Rows().at(0).colors.at(0), color);
+    QCOMPARE(f.widget.item(0, 3)->foreground().color(), color);
+    const LoggerRecord &r = f.host.loggers.at(0);
+    for (int ch = 0; ch < kChannelCount; ++ch) {
+        for (int z = 0; z < kZoneCount; ++z) {
+            const int expected = (ch == channel && z == zone) ? 1 : 0;
+            QVERIFY2(r.zoneCounts[ch][z] == expected,
+                     qPrintable(QString("channel %1 zone %2: %3").arg(ch).arg(z).arg(r.zoneCounts[ch][z])));
+        }
+    }
+}
+
+void TestTable::formattingDoesNotCount()
+{
+    Fixture f;
+    LoggerRecord record = MakeRecord("Z1", ConfigFlag::kIntEnabled | 0xF, {Word(50.0), Word(50.0)});
+    record.intHH = 40.0;
+    record.intH = 30.0;
+    f.host.loggers << record;
+    f.Fill({0});
+    QCOMPARE(f.host.loggers.at(0).zoneCounts[kZoneInt][kZoneHH], 2);
+
+    // A report formatting the same cells afterwards leaves the counts alone.
+    for (int i = 0; i < 5; ++i) {
+        const TableCell cell = f.table.FormatIntTemp(f.host.loggers.at(0), 0, true);
+        QCOMPARE(cell.color, kHH);
+    }
+    QCOMPARE(f.host.loggers.at(0).zoneCounts[kZoneInt][kZoneHH], 2);
+}
+
+void TestTable::fahrenheitStatistics()
+{
+    Fixture f;
+    f.settings.celsius = 0;
+    f.host.loggers << MakeRecord("F1", ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled,
+                                 {Word(23.5), Word(20.0), Word(23.5), Word(30.0)});
+    f.Fill({0});
+
+    QCOMPARE(f.table.HeaderLabels().mid(3),
+             (QStringList{QString::fromUtf8("Int.T°F"), QString::fromUtf8("extT°F")}));
+    QCOMPARE(f.Cells(0), (QStringList{" 74.3", " 68.0"}));
+    const LoggerRecord &r = f.host.loggers.at(0);
+    // Shown extremes are in the display unit, the rest in degrees Celsius.
+    QCOMPARE(r.intMax, 74.3);
+    QCOMPARE(r.intMin, 74.3);
+    QCOMPARE(r.intMinText, QString("74.3"));
+    QCOMPARE(r.intViewMin, 23.5);
+    QCOMPARE(r.intViewMax, 23.5);
+    QCOMPARE(r.intAverage, 23.5);
+    QVERIFY(std::abs(r.intMkt - 23.5) < 1e-9);
+    QCOMPARE(r.extMax, 86.0);
+    QCOMPARE(r.extMaxText, QString("86.0"));
+    QCOMPARE(r.extViewMin, 20.0f);
+    QCOMPARE(r.extViewMax, 30.0f);
+    QCOMPARE(r.extAverage, 25.0f);
+    QVERIFY(std::abs(r.extMkt - 26.259886964447503) < 1e-6);
+}
+
+void TestTable::channelWithoutReadings()
+{
+    Fixture f;
+    LoggerRecord record = MakeRecord("N1", ConfigFlag::kIntEnabled, {Word(21.0)});
+    record.humAverage = 55.0f;
+    record.extMin = 3.0;
+    f.host.loggers << record;
+    f.Fill({0});
+
+    const LoggerRecord &r = f.host.loggers.at(0);
+    QVERIFY(std::isnan(r.extMkt));
+    QCOMPARE(r.extMin, 1000.0);
+    QCOMPARE(r.extMax, -1000.0);
+    QCOMPARE(r.extMinText, QString());
+    QCOMPARE(r.extViewMin, 1000.0f);
+    QCOMPARE(r.extViewMax, -1000.0f);
+    QCOMPARE(r.humAverage, 55.0f); // no readings: the mean keeps its value
+    QCOMPARE(r.intMkt, 21.0);
+}
+
+void TestTable::eventMarks()
+{
+    Fixture f;
+    f.host.loggers << MakeRecord("M1", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0, true), Word(3.0)});
+    f.host.loggers << MakeRecord("M2", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0, true), Word(3.0)});
+    f.Fill({0});
+    QCOMPARE(f.table.Rows().at(1).mark, true);
+    QCOMPARE(f.table.Rows().at(0).mark, false);
+    // Every item of a marked row, the first columns too, is on grey.
+    QCOMPARE(f.widget.item(1, 0)->background().color(), QColor(150, 150, 150));
+    QCOMPARE(f.widget.item(1, 3)->background().color(), QColor(150, 150, 150));
+    QCOMPARE(f.widget.item(0, 0)->background().style(), Qt::NoBrush);
+
+    // With two records no row is marked.
+    f.Fill({0, 1});
+    for (const TableRow &row : f.table.Rows())
+        QCOMPARE(row.mark, false);
+}
+
+void TestTable::headerForSeveralRecords_data()
+{
+    QTest::addColumn<bool>("syncDateTime");
+    QTest::addColumn<QString>("secondProduct");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<QList<int>>("widths");
+
+    const QString c = QString::fromUtf8("°C");
+    QTest::newRow("by date-time")
+        << true << "T-100"
+        << QStringList{"#", "Time (dd/mm/yyyy)", "S1 intT" + c, "S1 intH%", "S2 intT" + c, "S2 extT" + c}
+        << QList<int>{48, 128, 54, 54, 54, 54};
+    QTest::newRow("by elapsed")
+        << false << "T-100"
+        << QStringList{"#", "Elapsed", "S1 intT" + c, "S1 intH%", "S2 intT" + c, "S2 extT" + c}
+        << QList<int>{48, 64, 54, 54, 54, 54};
+    // Each record's own product code decides its probe labels.
+    QTest::newRow("second is a two-probe logger")
+        << true << " RI-2D-x "
+        << QStringList{"#", "Time (dd/mm/yyyy)", "S1 intT" + c, "S1 intH%", "S2 LExtT" + c, "S2 RExtT" + c}
+        << QList<int>{48, 128, 54, 54, 54, 54};
+}
+
+void TestTable::headerForSeveralRecords()
+{
+    QFETCH(bool, syncDateTime);
+    QFETCH(QString, secondProduct);
+    QFETCH(QStringList, labels);
+    QFETCH(QList<int>, widths);
+
+    Fixture f;
+    f.settings.multiLinkSyncDateTime = syncDateTime;
+    f.settings.multiLinkSyncElapsed = !syncDateTime;
+    f.host.loggers << MakeRecord("S1", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled, {});
+    LoggerRecord second = MakeRecord("S2", ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled, {});
+    second.productCode = secondProduct;
+    f.host.loggers << second;
+    f.table.SetTableWidget(&f.widget);
+    QVERIFY(f.table.FillHeader({0, 1}));
+    QCOMPARE(f.table.HeaderLabels(), labels);
+    QCOMPARE(f.table.ShownFile(), -1);
+    for (int i = 0; i < widths.size(); ++i)
+        QCOMPARE(f.widget.columnWidth(i), widths.at(i));
+    QCOMPARE(f.widget.horizontalHeaderItem(2)->text(), labels.at(2));
+}
+
+void TestTable::oldFirmwareShowsOneChannel()
+{
+    Fixture f;
+    LoggerRecord record = MakeRecord("OLD", ConfigFlag::kExtEnabled | ConfigFlag::kHumEnabled,
+                                     {Word(5.0), Word(50.0)});
+    record.firmwareVersion = 276;
+    record.productCode = "RA-DU7";
+    f.host.loggers << record;
+    f.Fill({0});
+
+    const LoggerRecord &r = f.host.loggers.at(0);
+    QCOMPARE(r.channelCount, 1);
+    QCOMPARE(r.sensorPresence, quint8(SensorPresence::kInternal));
+    QVERIFY(r.flags & ConfigFlag::kIntEnabled);
+    QCOMPARE(f.table.HeaderLabels().last(), QString::fromUtf8("Ext.T°C"));
+    QCOMPARE(f.table.Rows().size(), 2);
+    QCOMPARE(f.Cells(1), QStringList{" 50.0"});
+}
+
+void TestTable::sameSingleRecordIsNotRebuilt()
+{
+    Fixture f;
+    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled, {Word(1.0)});
+    f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, {Word(1.0)});
+    f.table.SetTableWidget(&f.widget);
+    QVERIFY(f.table.FillHeader({1}));
+    QCOMPARE(f.table.ShownFile(), 1);
+    QVERIFY(!f.table.FillHeader({1}));
+    QVERIFY(f.table.FillHeader({0}));
+    f.table.SetTableWidget(&f.widget);
+    QCOMPARE(f.table.ShownFile(), -1);
+    QVERIFY(f.table.FillHeader({0}));
+    QVERIFY(!f.table.FillHeader({}));
+}
+
+void TestTable::mergeInterleavedTimes()
+{
+    Fixture f;
+    // A reads at :00, :01, :02, :03; B at :00:30, :01:30 and on :03:00, which
+    // A also has.
+    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(4, 1.0, 1.0), 60);
+    LoggerRecord b = MakeRecord("B", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled,
+                                {Word(10.0), Word(50.0), Word(11.0), Word(51.0)}, 60, kStart.addSecs(30));
+    f.host.loggers << b;
+    f.host.loggers << MakeRecord("C", ConfigFlag::kIntEnabled, {Word(7.0)}, 60, kStart.addSecs(180));
+    f.Fill({0, 1, 2});
+
+    const QVector<TableRow> &rows = f.table.Rows();
+    const QList<QStringList> expected{
+        {"  1.0", "-", "-", "-"},
+        {"-", " 10.0", " 50.0", "-"},
+        {"  2.0", "-", "-", "-"},
+        {"-", " 11.0", " 51.0", "-"},
+        {"  3.0", "-", "-", "-"},
+        {"  4.0", "-", "-", "  7.0"},
+    };
+    QCOMPARE(rows.size(), expected.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i).cells, expected.at(i));
+        QCOMPARE(rows.at(i).colors.size(), 4);
+    }
+    QCOMPARE(rows.at(1).time, kStart.addSecs(30));
+    QCOMPARE(rows.at(5).time, kStart.addSecs(180));
+    QCOMPARE(f.widget.rowCount(), 6);
+    QCOMPARE(f.Text(1, 0), QString("2"));
+    QCOMPARE(f.Text(1, 1), QString("21/03/2017 10:15:30"));
+    QCOMPARE(f.Text(1, 2), QString("-"));
+    QCOMPARE(f.Text(1, 3), QString(" 10.0"));
+    QCOMPARE(f.widget.item(1, 2)->foreground().color(), kBlack);
+}
+
+void TestTable::mergeUnequalLengths()
+{
+    Fixture f;
+    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled,
+                                 {Word(1.0), Word(40.0), Word(2.0), Word(41.0)});
+    f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(4, 20.0, 1.0));
+    f.Fill({0, 1});
+
+    const QVector<TableRow> &rows = f.table.Rows();
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows.at(0).cells, (QStringList{"  1.0", " 40.0", " 20.0"}));
+    QCOMPARE(rows.at(1).cells, (QStringList{"  2.0", " 41.0", " 21.0"}));
+    // The extra rows start with one dash per column of the first record.
+    QCOMPARE(rows.at(2).cells, (QStringList{"-", "-", " 22.0"}));
+    QCOMPARE(rows.at(3).cells, (QStringList{"-", "-", " 23.0"}));
+    QCOMPARE(rows.at(3).time, kStart.addSecs(180));
+}
+
+void TestTable::mergeByElapsed()
+{
+    Fixture f;
+    f.settings.multiLinkSyncDateTime = false;
+    f.settings.multiLinkSyncElapsed = true;
+    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(3, 1.0, 1.0), 60);
+    f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(3, 5.0, 1.0), 60, kStart.addDays(3));
+    f.Fill({0, 1});
+
+    QCOMPARE(f.table.HeaderLabels().mid(0, 2), (QStringList{"#", "Elapsed"}));
+    QCOMPARE(f.widget.columnCount(), 4);
+    QCOMPARE(f.table.Rows().size(), 3);
+    QCOMPARE(f.table.Rows().at(2).cells, (QStringList{"  3.0", "  7.0"}));
+    QCOMPARE(f.Text(2, 1), QString("00:02:00"));
+    QCOMPARE(f.Text(2, 2), QString("  3.0"));
+}
+
+void TestTable::elapsedPastOneDay()
+{
+    Fixture f;
+    f.settings.multiLinkSyncDateTime = false;
+    f.settings.multiLinkSyncElapsed = true;
+    // A hourly for 27 hours, B every two hours: B's reading at 26 h belongs
+    // to A's row at 26 h, not to the row at 2 h.
+    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(27, 0.0, 1.0), 3600);
+    f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(14, 50.0, 1.0), 7200);
+    f.Fill({0, 1});
+
+    const QVector<TableRow> &rows = f.table.Rows();
+    QCOMPARE(rows.size(), 27);
+    QCOMPARE(rows.at(2).cells, (QStringList{"  2.0", " 51.0"}));
+    QCOMPARE(rows.at(25).cells, (QStringList{" 25.0", "-"}));
+    QCOMPARE(rows.at(26).cells, (QStringList{" 26.0", " 63.0"}));
+    QCOMPARE(rows.at(25).elapsedSeconds, qint64(25 * 3600));
+    QCOMPARE(f.Text(25, 1), QString("1d 01:00:00"));
+    QCOMPARE(f.Text(23, 1), QString("23:00:00"));
+    QCOMPARE(f.Text(24, 1), QString("1d 00:00:00"));
+}
+
+void TestTable::trimmedWindow()
+{
+    Fixture f;
+    LoggerRecord record = MakeRecord("T", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled, {}, 60);
+    for (int i = 0; i < 30; ++i) {
+        record.samples[2 * i] = Word(i);
+        record.samples[2 * i + 1] = Word(40.0 + i);
+    }
+    record.downloadedCount = 60;
+    // The view narrowed to the readings of cursors 10 and 20.
+    record.cursor1 = 10;
+    record.cursor2 = 20;
+    record.viewStored = true;
+    record.sampleCount = (20 - 10) * 2 + 1;
+    record.startTime = kStart.addSecs(10 * 60);
+    f.host.loggers << record;
+    f.Fill({0});
+
+    QCOMPARE(f.widget.rowCount(), 11);
+    QCOMPARE(f.Text(0, 0), QString("1"));
+    QCOMPARE(f.Text(0, 1), QString("00:00:00"));
+    QCOMPARE(f.Text(0, 2), QString("21/03/2017 10:25:00"));
+    QCOMPARE(f.Text(0, 3), QString(" 10.0"));
+    QCOMPARE(f.Text(0, 4), QString(" 50.0"));
+    QCOMPARE(f.Text(10, 3), QString(" 20.0"));
+    QCOMPARE(f.host.loggers.at(0).intViewMin, 10.0);
+    QCOMPARE(f.host.loggers.at(0).intViewMax, 20.0);
+}
+
+void TestTable::degenerateRecords_data()
+{
+    QTest::addColumn<int>("channelCount");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("sampleCount");
+    QTest::addColumn<int>("cursor1");
+    QTest::addColumn<int>("expectedRows");
+
+    QTest::newRow("no channel") << 0 << 60 << 10 << 0 << 0;
+    QTest::newRow("zero interval") << 1 << 0 << 10 << 0 << 0;
+    QTest::newRow("negative interval") << 1 << -5 << 10 << 0 << 0;
+    QTest::newRow("no readings") << 1 << 60 << 0 << 0 << 0;
+    QTest::newRow("negative count") << 1 << 60 << -4 << 0 << 0;
+    // Counts and cursors beyond the sample store stop at its end.
+    QTest::newRow("count past the store") << 1 << 60 << kMaxSampleWords + 500 << 0 << kMaxSampleWords;
+    QTest::newRow("cursor past the store") << 1 << 60 << 50 << kMaxSampleWords << 0;
+    QTest::newRow("cursor near the end") << 1 << 60 << 50 << kMaxSampleWords - 3 << 3;
+    QTest::newRow("negative cursor") << 1 << 60 << 50 << -2 << 0;
+    QTest::newRow("partial last reading") << 3 << 60 << kMaxSampleWords << 0 << kMaxSampleWords / 3;
+}
+
+void TestTable::degenerateRecords()
+{
+    QFETCH(int, channelCount);
+    QFETCH(int, interval);
+    QFETCH(int, sampleCount);
+    QFETCH(int, cursor1);
+    QFETCH(int, expectedRows);
+
+    Fixture f;
+    LoggerRecord record = MakeRecord("D", ConfigFlag::kIntEnabled, {}, interval);
+    record.channelCount = channelCount;
+    record.sampleCount = sampleCount;
+    record.cursor1 = cursor1;
+    record.viewStored = cursor1 != 0;
+    f.host.loggers << record;
+    f.Fill({0});
+    QCOMPARE(f.table.Rows().size(), expectedRows);
+    QCOMPARE(f.widget.rowCount(), expectedRows);
+
+    // Listed after a good record, it adds dashes only; an index outside the
+    // list is left out.
+    Fixture g;
+    g.host.loggers << MakeRecord("G", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0)});
+    g.host.loggers << record;
+    g.Fill({0, 1, 7, -1});
+    QCOMPARE(g.table.HeaderLabels().size(), 4);
+    QVERIFY(g.table.Rows().size() >= 2);
+    QCOMPARE(g.table.Rows().at(0).cells.size(), 2);
+    if (expectedRows == 0)
+        QCOMPARE(g.table.Rows().at(1).cells, (QStringList{"  2.0", "-"}));
+}
+
+QTEST_MAIN(TestTable)
+#include "tst_table.moc"

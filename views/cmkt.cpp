@@ -1,0 +1,41 @@
+#include "views/cmkt.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double kGasConstant = 8.3144; // J/(mol K)
+// The kelvin offset was kept as a single-precision constant; the results
+// users compare against were computed with that value (273.1499938964844).
+constexpr double kKelvinOffset = static_cast<double>(273.15f);
+constexpr double kJoulePerKiloJoule = 1000.0;
+}
+
+CMkt::CMkt(int activationEnergy)
+    : m_energy(activationEnergy), m_ratio(activationEnergy / kGasConstant)
+{
+}
+
+void CMkt::Add(double celsius)
+{
+    m_sum += std::exp(-m_ratio / (celsius + kKelvinOffset));
+    ++m_count;
+}
+
+double CMkt::Result()
+{
+    if (m_count == 0) {
+        m_result = std::numeric_limits<double>::quiet_NaN();
+        return m_result;
+    }
+    m_result = -m_ratio / std::log(m_sum / m_count) - kKelvinOffset;
+    return m_result;
+}
+
+int CMkt::EnergyFromSetting(double kiloJoulePerMole)
+{
+    // The setting is stored with a few decimals; a product like
+    // 83.144 * 1000 can land just below the integer, so allow a rounding
+    // error far below the setting's precision before truncating.
+    return static_cast<int>(std::trunc(kiloJoulePerMole * kJoulePerKiloJoule + 1e-7));
+}
