@@ -498,7 +498,7 @@ const LanguageTable::Row LanguageTable::kRows[LanguageTable::kTextCount] = {
         "Temperatur (°F)",
         "Temperatura (°F)"
     }},
-    {{"Time", "Heure", "Hora", "Ora", nullptr, "Zeit", "Hora"}},  // 125
+    {{"Time", "Date/heure", "Fecha/hora", "Data/ora", nullptr, "Zeit", "Data/hora"}},  // 125
     {{"Range (°F)", "Plage (°F)", "Rango (°F)", "Campo (°F)", nullptr, "Bereich (°F)", "Gama (°F)"}},  // 126
     {{  // 127
         "Number of Records",
@@ -993,7 +993,7 @@ const LanguageTable::Row LanguageTable::kRows[LanguageTable::kTextCount] = {
         "Verstrichene Zeit",
         "Tempo decorrido"
     }},
-    {{"Battery", "Pile", "Batería", "Batteria", nullptr, "Batterie", "Bateria"}},  // 196
+    {{"Battery", "Batterie", "Batería", "Batteria", nullptr, "Batterie", "Bateria"}},  // 196
     {{  // 197
         "out of specification",
         "hors spécification",
@@ -1043,7 +1043,7 @@ const LanguageTable::Row LanguageTable::kRows[LanguageTable::kTextCount] = {
     {{"Time zone", "Fuseau horaire", "Zona horaria", "Fuso orario", nullptr, "Zeitzone", "Fuso horário"}},  // 203
     {{  // 204
         "Use daylight time",
-        "Heure d'été",
+        "Utiliser l'heure d'été",
         "Usar horario de verano",
         "Usa ora legale",
         nullptr,
