@@ -1,0 +1,152 @@
+#include "support/fakelinkhost.h"
+
+#include <QtTest>
+
+#include <thread>
+
+// The hand-over between link threads and the GUI timers: request flags, the
+// logger list found by port, and the settings snapshot.
+class TestRequestFlags : public QObject {
+    Q_OBJECT
+
+private slots:
+    void raisedTwiceGivesOneAction();
+    void raiseWhileActingIsSeenNextPoll();
+    void noRaiseIsLostAcrossThreads();
+    void findByPort_data();
+    void findByPort();
+    void linkSettingsSnapshot();
+};
+
+void TestRequestFlags::raisedTwiceGivesOneAction()
+{
+    FakeLinkHost host;
+    int actions = 0;
+    host.loggerPageRequest = true;
+    host.loggerPageRequest = true;
+    host.window->m_rebuildViews = true;
+    host.window->m_rebuildViews = true;
+    for (int tick = 0; tick < 3; ++tick) {
+        if (TakeRequest(host.loggerPageRequest))
+            ++actions;
+        if (TakeRequest(host.window->m_rebuildViews))
+            ++actions;
+    }
+    QCOMPARE(actions, 2);
+}
+
+void TestRequestFlags::raiseWhileActingIsSeenNextPoll()
+{
+    FakeLinkHost host;
+    host.actionsRequest = true;
+    QVERIFY(TakeRequest(host.actionsRequest));
+    // The link thread raises again while the timer still acts on the first.
+    host.actionsRequest = true;
+    QVERIFY(TakeRequest(host.actionsRequest));
+    QVERIFY(!TakeRequest(host.actionsRequest));
+}
+
+void TestRequestFlags::noRaiseIsLostAcrossThreads()
+{
+    // A link thread publishes work and raises the flag; the GUI side takes
+    // the flag and then everything published so far. Whatever the timing,
+    // the last piece of work is taken by some action.
+    constexpr int kRaises = 20000;
+    FakeLinkHost host;
+    std::atomic<int> published{0};
+    std::thread link([&] {
+        for (int i = 1; i <= kRaises; ++i) {
+            published.store(i);
+            host.headerRequest.store(true);
+        }
+    });
+    int seen = 0;
+    int actions = 0;
+    auto poll = [&] {
+        if (TakeRequest(host.headerRequest)) {
+            ++actions;
+            seen = published.load();
+        }
+    };
+    while (seen < kRaises && actions < kRaises) {
+        poll();
+        if (published.load() == kRaises && !host.headerRequest.load())
+            break;
+    }
+    link.join();
+    poll();
+    QCOMPARE(seen, kRaises);
+    QVERIFY(actions <= kRaises);
+}
+
+void TestRequestFlags::findByPort_data()
+{
+    QTest::addColumn<QStringList>("ports"); // empty entry: a data file
+    QTest::addColumn<int>("removeRow");     // -1: none
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("expectedRow");
+
+    const QStringList ports{"ttyUSB0", "", "ttyUSB1", "ttyS3"};
+    QTest::newRow("first") << ports << -1 << "ttyUSB0" << 0;
+    QTest::newRow("after a file") << ports << -1 << "ttyUSB1" << 2;
+    QTest::newRow("after an earlier row is removed") << ports << 0 << "ttyS3" << 2;
+    QTest::newRow("removed logger") << ports << 2 << "ttyUSB1" << -1;
+    QTest::newRow("unknown port") << ports << -1 << "ttyUSB9" << -1;
+    QTest::newRow("empty port never matches a file") << ports << -1 << "" << -1;
+    QTest::newRow("empty list") << QStringList() << -1 << "ttyUSB0" << -1;
+}
+
+void TestRequestFlags::findByPort()
+{
+    QFETCH(QStringList, ports);
+    QFETCH(int, removeRow);
+    QFETCH(QString, port);
+    QFETCH(int, expectedRow);
+
+    FakeLinkHost host;
+    for (const QString &name : ports) {
+        LoggerRecord record;
+        record.portName = name;
+        record.serialNumber = name.isEmpty() ? QStringLiteral("file") : QStringLiteral("S-") + name;
+        host.loggers.append(record);
+    }
+    if (removeRow >= 0)
+        host.loggers.removeAt(removeRow);
+
+    QMutexLocker locker(&host.loggersLock);
+    QCOMPARE(host.RowOfPort(port), expectedRow);
+    LoggerRecord *record = host.FindByPort(port);
+    if (expectedRow < 0) {
+        QVERIFY(record == nullptr);
+        return;
+    }
+    QVERIFY(record == &host.loggers[expectedRow]);
+    QCOMPARE(record->serialNumber, QStringLiteral("S-") + port);
+}
+
+void TestRequestFlags::linkSettingsSnapshot()
+{
+    FakeLinkHost host;
+    QCOMPARE(host.CurrentLinkSettings().timeZoneIndex, 0);
+
+    LinkSettings settings;
+    settings.timeZone = -3.5f;
+    settings.timeZoneIndex = 20;
+    settings.timeZoneDaylight = 1;
+    settings.adminSerial = QStringLiteral("A123");
+    settings.adminProductionCode = QStringLiteral("T-100");
+    settings.adminMaxTrip = 50;
+    host.SetLinkSettings(settings);
+    settings.adminSerial = QStringLiteral("changed afterwards");
+
+    const LinkSettings snapshot = host.CurrentLinkSettings();
+    QCOMPARE(snapshot.timeZone, -3.5f);
+    QCOMPARE(snapshot.timeZoneIndex, 20);
+    QCOMPARE(snapshot.timeZoneDaylight, 1);
+    QCOMPARE(snapshot.adminSerial, QStringLiteral("A123"));
+    QCOMPARE(snapshot.adminProductionCode, QStringLiteral("T-100"));
+    QCOMPARE(snapshot.adminMaxTrip, 50);
+}
+
+QTEST_GUILESS_MAIN(TestRequestFlags)
+#include "tst_requestflags.moc"

@@ -1,0 +1,261 @@
+#include "support/fakelinkhost.h"
+
+#include <QtTest>
+
+// The view trim window: narrowing a record's view to the readings between
+// the two graph cursors and putting the whole recording back.
+namespace {
+const QDateTime kStart(QDate(2020, 5, 4), QTime(8, 0, 0), Qt::UTC);
+
+LoggerRecord Recording(int channels, int readings, int interval)
+{
+    LoggerRecord record;
+    record.channelCount = channels;
+    record.sampleCount = channels * readings;
+    record.downloadedCount = channels * readings;
+    record.intervalSeconds = interval;
+    record.startTime = kStart;
+    return record;
+}
+
+void MakeCurrent(FakeLinkHost &host, const LoggerRecord &record)
+{
+    host.loggers.append(record);
+    host.currentLogger = 0;
+}
+
+// Takes the Logger page refresh and the view rebuild requests, which are
+// raised together.
+bool RefreshRequested(FakeLinkHost &host)
+{
+    const bool page = TakeRequest(host.loggerPageRequest);
+    const bool views = TakeRequest(host.window->m_rebuildViews);
+    return page && views;
+}
+
+bool NothingRequested(FakeLinkHost &host)
+{
+    return !host.loggerPageRequest.load() && !host.window->m_rebuildViews.load();
+}
+}
+
+class TestTrim : public QObject {
+    Q_OBJECT
+
+private slots:
+    void applyTrim_data();
+    void applyTrim();
+    void applyTrimWithoutCursors();
+    void applyTrimWithoutCurrentRecord_data();
+    void applyTrimWithoutCurrentRecord();
+    void applyTrimTwiceKeepsTheWholeRecording();
+    void resetTrim();
+    void resetTrimOfAnUntrimmedRecord();
+    void rebuildCycle();
+    void applyTrimWindowGuards_data();
+    void applyTrimWindowGuards();
+};
+
+void TestTrim::applyTrim_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<int>("cursor1");
+    QTest::addColumn<int>("cursor2");
+    QTest::addColumn<int>("expectedCount");
+    QTest::addColumn<int>("expectedStartOffset");
+    QTest::addColumn<int>("expectedCursor1");
+    QTest::addColumn<int>("expectedCursor2");
+
+    QTest::newRow("one channel 10..20") << 1 << 100 << 10 << 20 << 11 << 600 << 10 << 20;
+    QTest::newRow("three channels 10..20") << 3 << 100 << 10 << 20 << 31 << 600 << 10 << 20;
+    QTest::newRow("only cursor 2") << 1 << 100 << 0 << 50 << 51 << 0 << 0 << 50;
+    QTest::newRow("cursors placed right to left") << 1 << 100 << 20 << 10 << 11 << 600 << 10 << 20;
+    QTest::newRow("only cursor 1: up to the last reading") << 2 << 100 << 90 << 0 << 19 << 5400 << 90 << 99;
+    QTest::newRow("cursor 2 past the readings") << 1 << 30 << 10 << 50 << 20 << 600 << 10 << 29;
+    QTest::newRow("both cursors past the readings") << 1 << 30 << 40 << 50 << 1 << 1740 << 29 << 29;
+}
+
+void TestTrim::applyTrim()
+{
+    QFETCH(int, channels);
+    QFETCH(int, readings);
+    QFETCH(int, cursor1);
+    QFETCH(int, cursor2);
+    QFETCH(int, expectedCount);
+    QFETCH(int, expectedStartOffset);
+    QFETCH(int, expectedCursor1);
+    QFETCH(int, expectedCursor2);
+
+    FakeLinkHost host;
+    MakeCurrent(host, Recording(channels, readings, 60));
+    host.loggers[0].cursor1 = cursor1;
+    host.loggers[0].cursor2 = cursor2;
+
+    host.ApplyTrim();
+
+    const LoggerRecord &record = host.loggers.at(0);
+    QCOMPARE(record.sampleCount, expectedCount);
+    QCOMPARE(record.startTime, kStart.addSecs(expectedStartOffset));
+    QCOMPARE(record.cursor1, expectedCursor1);
+    QCOMPARE(record.cursor2, expectedCursor2);
+    QVERIFY(record.viewStored);
+    QCOMPARE(record.downloadedCount, channels * readings);
+    QCOMPARE(record.untrimmedCount, channels * readings);
+    QCOMPARE(record.untrimmedDownloadedCount, channels * readings);
+    QCOMPARE(record.untrimmedStart, kStart);
+    QVERIFY(RefreshRequested(host));
+}
+
+void TestTrim::applyTrimWithoutCursors()
+{
+    FakeLinkHost host;
+    MakeCurrent(host, Recording(1, 100, 60));
+
+    host.ApplyTrim();
+
+    const LoggerRecord &record = host.loggers.at(0);
+    QCOMPARE(record.sampleCount, 100);
+    QCOMPARE(record.startTime, kStart);
+    QVERIFY(!record.viewStored);
+    QVERIFY(NothingRequested(host));
+}
+
+void TestTrim::applyTrimWithoutCurrentRecord_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::newRow("none") << -1;
+    QTest::newRow("past the list") << 1;
+}
+
+void TestTrim::applyTrimWithoutCurrentRecord()
+{
+    QFETCH(int, current);
+    FakeLinkHost host;
+    host.loggers.append(Recording(1, 100, 60));
+    host.loggers[0].cursor1 = 10;
+    host.loggers[0].cursor2 = 20;
+    host.currentLogger = current;
+
+    host.ApplyTrim();
+    host.ResetTrim();
+
+    QCOMPARE(host.loggers.at(0).sampleCount, 100);
+    QCOMPARE(host.loggers.at(0).cursor1, 10);
+    QVERIFY(NothingRequested(host));
+}
+
+void TestTrim::applyTrimTwiceKeepsTheWholeRecording()
+{
+    FakeLinkHost host;
+    MakeCurrent(host, Recording(1, 100, 60));
+    host.loggers[0].cursor1 = 10;
+    host.loggers[0].cursor2 = 20;
+    host.ApplyTrim();
+
+    // New cursors placed over the whole recording, then applied again.
+    host.loggers[0].cursor1 = 40;
+    host.loggers[0].cursor2 = 70;
+    host.ApplyTrim();
+    QCOMPARE(host.loggers.at(0).sampleCount, 31);
+    QCOMPARE(host.loggers.at(0).startTime, kStart.addSecs(2400));
+
+    host.ResetTrim();
+    QCOMPARE(host.loggers.at(0).sampleCount, 100);
+    QCOMPARE(host.loggers.at(0).startTime, kStart);
+}
+
+void TestTrim::resetTrim()
+{
+    FakeLinkHost host;
+    MakeCurrent(host, Recording(1, 100, 60));
+    host.loggers[0].cursor1 = 10;
+    host.loggers[0].cursor2 = 20;
+    host.ApplyTrim();
+    QVERIFY(RefreshRequested(host));
+    host.loggers[0].downloadedCount = 77;
+
+    host.ResetTrim();
+
+    const LoggerRecord &record = host.loggers.at(0);
+    QCOMPARE(record.sampleCount, 100);
+    QCOMPARE(record.startTime, kStart);
+    QCOMPARE(record.downloadedCount, 77);
+    QCOMPARE(record.cursor1, 0);
+    QCOMPARE(record.cursor2, 0);
+    QVERIFY(!record.viewStored);
+    QVERIFY(RefreshRequested(host));
+}
+
+void TestTrim::resetTrimOfAnUntrimmedRecord()
+{
+    // A downloaded logger whose view was never saved keeps its readings.
+    FakeLinkHost host;
+    MakeCurrent(host, Recording(1, 100, 60));
+    host.loggers[0].cursor1 = 5;
+
+    host.ResetTrim();
+
+    QCOMPARE(host.loggers.at(0).sampleCount, 100);
+    QCOMPARE(host.loggers.at(0).startTime, kStart);
+    QCOMPARE(host.loggers.at(0).cursor1, 0);
+    QVERIFY(RefreshRequested(host));
+}
+
+void TestTrim::rebuildCycle()
+{
+    // The graph is built over the whole recording between a restore and a
+    // new narrowing; the narrowed view comes out the same each time.
+    LoggerRecord record = Recording(2, 50, 30);
+    record.cursor1 = 5;
+    record.cursor2 = 15;
+    LinkHost::ApplyTrimWindow(record);
+    QCOMPARE(record.sampleCount, 21);
+    record.downloadedCount = 3;
+
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        LinkHost::RestoreUntrimmedWindow(record);
+        QCOMPARE(record.sampleCount, 100);
+        QCOMPARE(record.downloadedCount, 100);
+        QCOMPARE(record.startTime, kStart);
+        QVERIFY(record.viewStored);
+        LinkHost::ApplyTrimWindow(record);
+        QCOMPARE(record.sampleCount, 21);
+        QCOMPARE(record.startTime, kStart.addSecs(150));
+        QCOMPARE(record.untrimmedCount, 100);
+    }
+}
+
+void TestTrim::applyTrimWindowGuards_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sampleCount");
+
+    QTest::newRow("no channel") << 0 << 100;
+    QTest::newRow("no readings") << 1 << 0;
+    QTest::newRow("less than one reading") << 3 << 2;
+    QTest::newRow("negative count") << 1 << -5;
+}
+
+void TestTrim::applyTrimWindowGuards()
+{
+    QFETCH(int, channels);
+    QFETCH(int, sampleCount);
+    LoggerRecord record;
+    record.channelCount = channels;
+    record.sampleCount = sampleCount;
+    record.startTime = kStart;
+    record.intervalSeconds = 60;
+    record.cursor1 = 10;
+    record.cursor2 = 20;
+
+    LinkHost::ApplyTrimWindow(record);
+
+    QCOMPARE(record.sampleCount, sampleCount);
+    QCOMPARE(record.startTime, kStart);
+    QCOMPARE(record.untrimmedCount, sampleCount);
+    QVERIFY(!record.viewStored);
+}
+
+QTEST_GUILESS_MAIN(TestTrim)
+#include "tst_trim.moc"
