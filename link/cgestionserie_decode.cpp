@@ -19,19 +19,6 @@ constexpr int kTruncateCarryDigit = 9;
 constexpr quint8 kBlankByte = 0xFF;
 constexpr quint16 kMaxTripsLimit = kUnlimitedTrips;
 
-quint32 U8(const Bytes &image, int offset)
-{
-    return LinkHost::GetBigEndian(image.data(), offset, 8);
-}
-quint32 U16(const Bytes &image, int offset)
-{
-    return LinkHost::GetBigEndian(image.data(), offset, 16);
-}
-quint32 U32(const Bytes &image, int offset)
-{
-    return LinkHost::GetBigEndian(image.data(), offset, 32);
-}
-
 quint16 AtLeastOne(quint16 delay)
 {
     return delay == 0 ? 1 : delay;
@@ -81,11 +68,8 @@ int CountChannels(quint8 presence, quint32 flags)
 // TruncateToTenth.
 void StoreSerialChannel(LoggerRecord &record, Channel channel, const ChannelValues &values)
 {
+    StoreChannel(record, channel, values);
     ChannelFields fields = FieldsOf(record, channel);
-    fields.hh = values.hh;
-    fields.h = values.h;
-    fields.l = values.l;
-    fields.ll = values.ll;
     fields.consecutiveDelay = AtLeastOne(values.consecutiveDelay);
     fields.totalDelay = AtLeastOne(values.totalDelay);
     fields.min = TruncateTenths(values.min);

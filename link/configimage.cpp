@@ -1,5 +1,7 @@
 #include "link/configimage.h"
 
+#include "link/linkhost.h"
+
 #include <QChar>
 
 #include <algorithm>
@@ -41,6 +43,21 @@ void PutText(Bytes &image, int offset, int length, const QString &text)
     }
     if (count < length && offset + count < kConfigImageBytes)
         image[offset + count] = 0;
+}
+
+quint32 U8(const Bytes &image, int offset)
+{
+    return LinkHost::GetBigEndian(image.data(), offset, 8);
+}
+
+quint32 U16(const Bytes &image, int offset)
+{
+    return LinkHost::GetBigEndian(image.data(), offset, 16);
+}
+
+quint32 U32(const Bytes &image, int offset)
+{
+    return LinkHost::GetBigEndian(image.data(), offset, 32);
 }
 
 double SignedField(const Bytes &image, int offset, double scale)
@@ -87,6 +104,20 @@ ChannelFields FieldsOf(LoggerRecord &r, Channel channel)
     }
     return {r.intHH, r.intH, r.intL, r.intLL, r.intConsecutiveDelay, r.intTotalDelay,
             r.intMin, r.intMax, r.intLoggerStat};
+}
+
+void StoreChannel(LoggerRecord &record, Channel channel, const ChannelValues &values)
+{
+    ChannelFields fields = FieldsOf(record, channel);
+    fields.hh = values.hh;
+    fields.h = values.h;
+    fields.l = values.l;
+    fields.ll = values.ll;
+    fields.consecutiveDelay = values.consecutiveDelay;
+    fields.totalDelay = values.totalDelay;
+    fields.min = values.min;
+    fields.max = values.max;
+    fields.stat = values.stat;
 }
 
 int ClampSampleCount(qint64 count)

@@ -185,6 +185,10 @@ QString RestoreDegreeSign(QString text);
 // bytes after that NUL keep their values.
 void PutText(Bytes &image, int offset, int length, const QString &text);
 
+// Unsigned big-endian fields of a host-order image.
+quint32 U8(const Bytes &image, int offset);
+quint32 U16(const Bytes &image, int offset);
+quint32 U32(const Bytes &image, int offset);
 // Signed 16-bit field divided by `scale` (100 for hundredths).
 double SignedField(const Bytes &image, int offset, double scale = 100.0);
 // Signed 8-bit field.
@@ -216,6 +220,8 @@ struct ChannelFields {
     double &min, &max, &stat;
 };
 ChannelFields FieldsOf(LoggerRecord &record, Channel channel);
+// Stores a channel's values into the record as they were read.
+void StoreChannel(LoggerRecord &record, Channel channel, const ChannelValues &values);
 
 // A sample count read from an image, bounded by the record's sample array.
 int ClampSampleCount(qint64 count);

@@ -13,40 +13,12 @@ constexpr quint16 kUsbFirmwareMask = 0x00FF;
 // Full scale of the humidity channel, taken when the statistic is unset.
 constexpr double kHumidityFullScale = 100.0;
 
-quint32 U8(const Bytes &image, int offset)
-{
-    return LinkHost::GetBigEndian(image.data(), offset, 8);
-}
-quint32 U16(const Bytes &image, int offset)
-{
-    return LinkHost::GetBigEndian(image.data(), offset, 16);
-}
-quint32 U32(const Bytes &image, int offset)
-{
-    return LinkHost::GetBigEndian(image.data(), offset, 32);
-}
-
-// Levels, delays and statistics exactly as stored.
-void StoreAsStored(LoggerRecord &record, Channel channel, const ChannelValues &values)
-{
-    ChannelFields fields = FieldsOf(record, channel);
-    fields.hh = values.hh;
-    fields.h = values.h;
-    fields.l = values.l;
-    fields.ll = values.ll;
-    fields.consecutiveDelay = values.consecutiveDelay;
-    fields.totalDelay = values.totalDelay;
-    fields.min = values.min;
-    fields.max = values.max;
-    fields.stat = values.stat;
-}
-
 // Extra channel of a 277-281 file; an unset lowest or highest statistic
 // takes the given defaults.
 void StoreFileChannel(LoggerRecord &record, Channel channel, const ChannelValues &values,
                       double unsetMin, double unsetMax)
 {
-    StoreAsStored(record, channel, values);
+    StoreChannel(record, channel, values);
     ChannelFields fields = FieldsOf(record, channel);
     if (values.rawMin == kNoStatistic)
         fields.min = unsetMin;
@@ -71,7 +43,7 @@ void DecodeOlderFileHead(LoggerRecord &record)
         record.sampleCount = count;
     record.downloadedCount = ClampSampleCount(record.sampleCount);
 
-    StoreAsStored(record, Channel::Internal, ReadChannel(image, Old::kInternal));
+    StoreChannel(record, Channel::Internal, ReadChannel(image, Old::kInternal));
     record.memorySize = qint32(U16(image, Old::kMemorySize));
     record.tripCount = qint32(U16(image, Old::kTripCount));
     record.maxTrips = qint32(qMin<quint32>(U16(image, Old::kMaxTrips), kUnlimitedTrips));
