@@ -1,0 +1,212 @@
+#pragma once
+
+#include "useradmin/userrecord.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+
+class CFileStore;
+class CUserAdminPrompt;
+class QComboBox;
+
+// Keeper of user administration: the accounts and the users file, the login
+// check and the rights, the password rules and the inactivity countdown, the
+// daily audit trail files, and backup and restore of the user data.
+//
+// The GUI thread owns the object. Link threads only ask the rights and the
+// identity of the logged-in user: the rights are one atomic word and the
+// identity a snapshot under a lock, both refreshed by SetCurrentUser and
+// SaveUsers, so a reader never sees the account lists being changed.
+class CUserAdmin : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr const char *kProductName = "VentraPlus";
+    static constexpr const char *kVersion = "1.16.59";
+    static constexpr const char *kBuildDate = "12/21/2017";
+    static constexpr const char *kFolderName = ".VentraPlusUA";
+    static constexpr const char *kUsersFileName = ".ua.bin";
+    static constexpr const char *kAuditFilePrefix = ".VentraPlusAudit";
+    static constexpr const char *kCheckFileName = "check.txt";
+    static constexpr const char *kDefaultUserName = "admin";
+    static constexpr int kDefaultLogoutMinutes = 3;
+    static constexpr int kAccountValidYears = 10;
+    static constexpr int kPasswordValidDays = 365;
+    static constexpr int kMaxEmployeeNumber = 99;
+    static constexpr int kMinPasswordLength = 6;
+
+    // "VentraPlus 1.16.59", the title of the dialogs and message boxes.
+    static QString WindowTitle();
+
+    // homeDir is the folder under which the hidden folder lives (the user's
+    // home directory in the program). clock gives the local date-time; null
+    // means the system clock. The file store writes the audit trail and is
+    // not owned.
+    CUserAdmin(QObject *parent, const CFileStore *fileStore, const QString &homeDir = QDir::homePath(),
+               Clock clock = nullptr);
+    ~CUserAdmin() override;
+
+    // --- Accounts and the users file ---------------------------------------
+    // The GUI thread reads and changes these records in place (the users tab)
+    // and then calls SaveUsers.
+    QList<UserRecord> m_activeUsers;
+    // Removed accounts cannot log in, but their user names and employee
+    // numbers stay taken.
+    QList<UserRecord> m_removedUsers;
+    QString m_folder;
+    QString m_usersFile;
+
+    bool LoadUsers(const QString &path);
+    // Refused (false, nothing written) while the users file that was loaded
+    // at start is damaged, so its unread accounts survive for a restore.
+    bool SaveUsers(const QString &path);
+    bool AddUser(const QString &userName);
+    // Index across both lists: the active accounts first, then the removed.
+    int FindUserByName(const QString &name) const;
+    int FindUserByEmployeeNumber(int number) const;
+    bool IsUserComplete(int index) const;
+    // The numbers the users tab offers for the active account at index: its
+    // own number when it has one, else every number 1-99 that no account has.
+    QStringList EmployeeNumberChoices(int index) const;
+    void FillEmployeeNumbers(int index, QComboBox *box) const;
+
+    // The users file bytes for the current lists.
+    QByteArray EncodeUsers() const;
+
+    // True when the users file was found but stopped loading early (cut
+    // short, corrupt, or followed by unknown bytes).
+    bool UsersFileDamaged() const { return m_usersFileDamaged; }
+    // What the user must be told about the start (a damaged users file, the
+    // default account made again); empty when nothing. The login shows it
+    // once.
+    QString startupNotice;
+
+    // --- Logged-in user ------------------------------------------------------
+    // Index in m_activeUsers of the logged-in user, -1 while nobody is logged
+    // in. Safe to read from any thread.
+    int currentUser() const { return m_currentUser.load(); }
+    bool LoggedIn() const { return currentUser() != -1; }
+    void SetCurrentUser(int index);
+    // The name forms and number of the logged-in user, from the snapshot;
+    // safe from any thread. Empty texts and 0 while nobody is logged in.
+    QString CurrentUserName() const;
+    QString CurrentUserFullName() const;
+    QString CurrentUserShortName() const;
+    int CurrentEmployeeNumber() const;
+
+    // --- Login check, rights, password rules --------------------------------
+    int CheckLogin(const QString &userName, const QString &password) const;
+    bool CanAdminister() const;
+    bool CanDownload() const;
+    bool CanConfigure() const;
+    bool CanView() const;
+    static bool CheckPasswordRule(const QString &password);
+    // Whether the password of the active account at index must be changed
+    // today.
+    bool PasswordDue(int index) const;
+
+    // Argon2id hash string of a password; an empty password stays empty (no
+    // password). Empty optional when hashing fails (out of memory).
+    static std::optional<QString> HashPassword(const QString &password);
+    // Whether a typed password opens a stored one (empty opens only empty).
+    static bool VerifyPassword(const QString &stored, const QString &typed);
+    static bool IsPasswordHash(const QString &stored);
+    // Stores a new password for the active account at index: the old one
+    // becomes the previous password, the new one is valid for 365 days, and
+    // the users file is written. False when hashing fails (nothing changes).
+    bool ChangePassword(int index, const QString &newPassword);
+
+    // --- Inactivity countdown and logout ------------------------------------
+    int logoutMinutes = kDefaultLogoutMinutes;
+    // Seconds left before the automatic logout.
+    int logoutCountdown = 0;
+    bool logoutRequested = false;
+    // The due logout comes from the countdown.
+    bool logoutByTimeout = false;
+
+    void ResetLogoutCountdown();
+    // One second of inactivity (the controller's 1 s timer).
+    void LogoutCountdownTick();
+    // The Logout action: "Logout" in the audit trail and the request raised.
+    void RequestLogout();
+    // The user administration half of carrying out a due logout: "Auto
+    // Logout" when it came from the countdown, nobody logged in, both flags
+    // cleared.
+    void FinishLogout();
+
+    // The whole login: asks through the prompt until an account opens, with
+    // a forced password change when the password is due. True once a user is
+    // logged in ("Login" written); false when the user cancelled the login.
+    bool Login(CUserAdminPrompt &prompt);
+
+    // --- Audit trail ---------------------------------------------------------
+    void AddAuditEntry(const QString &message);
+    QString ReadAudit(const QDate &date) const;
+    QString AuditFilePath(const QDate &date) const;
+    // The entry text for a moment and a user name.
+    static QString AuditEntryText(const QDateTime &when, const QString &fullName, const QString &message);
+    // A value made safe for one audit line: line breaks and tabs become a
+    // space, other control characters are dropped.
+    static QString AuditValue(const QString &text);
+
+    // --- Backup and restore --------------------------------------------------
+    bool Backup(const QString &folder);
+    bool VerifyBackup(const QString &folder) const;
+    bool Restore(const QString &folder);
+    // Signed byte sum of a file's bytes; -1 when the file cannot be read.
+    static int FileByteSum(const QString &path);
+    static int ByteSum(const QByteArray &bytes);
+    static bool WriteCheckValue(const QString &path, int value);
+    // The hexadecimal number at the start of the file's first line; empty
+    // when the file cannot be read or holds no such number.
+    static std::optional<quint32> ReadCheckValue(const QString &path);
+    // The name a file of the hidden folder has in a backup folder.
+    static QString BackupName(const QString &name);
+
+signals:
+    // Emitted once when writing the audit trail fails, and again only after
+    // a later write has succeeded.
+    void AuditWriteFailed(const QString &path);
+
+private:
+    struct Identity {
+        QString userName;
+        QString firstName;
+        QString lastName;
+        QString employeeNumber;
+        int employeeNumberValue = 0;
+    };
+
+    QDateTime Now() const;
+    void MakeFolder();
+    bool MigratePlainPasswords();
+    bool HasActiveAdministrator() const;
+    void RefreshCurrentUserSnapshot();
+    bool HasRight(quint16 flag) const;
+    Identity IdentitySnapshot() const;
+    // Owner read and write only: the files hold password hashes and the
+    // audit trail.
+    static void MakePrivate(const QString &path);
+
+    const CFileStore *m_fileStore;
+    Clock m_clock;
+    bool m_usersFileDamaged = false;
+    bool m_auditFailureReported = false;
+
+    std::atomic<int> m_currentUser{-1};
+    // Flags of the logged-in user, 0 while nobody is logged in.
+    std::atomic<quint32> m_rights{0};
+    mutable QMutex m_identityLock;
+    Identity m_identity;
+};

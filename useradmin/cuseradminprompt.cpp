@@ -1,0 +1,3 @@
+#include "useradmin/cuseradminprompt.h"
+
+CUserAdminPrompt::~CUserAdminPrompt() = default;
