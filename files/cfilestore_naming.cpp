@@ -1,0 +1,59 @@
+#include "files/cfilestore.h"
+
+#include "link/loggerrecord.h"
+
+#include <QFileInfo>
+
+namespace {
+constexpr int kFirstNumber = 1;
+constexpr int kLastNumber = 999;
+const QLatin1String kDataExtension("wlg");
+const QLatin1String kPdfExtension("pdf");
+const QChar kReplacement(QLatin1Char('_'));
+} // namespace
+
+QString CFileStore::SafeFileNamePart(const QString &serial)
+{
+    QString part = serial;
+    for (QChar &c : part) {
+        const ushort u = c.unicode();
+        if (u == '/' || u == '\\' || u < 0x20 || u == 0x7F)
+            c = kReplacement;
+    }
+    if (part.startsWith(QLatin1Char('.')))
+        part[0] = kReplacement;
+    return part;
+}
+
+QString CFileStore::NextFreeFileName(const QString &folder, const LoggerRecord &record,
+                                     const QString &extension)
+{
+    if (folder.isEmpty())
+        return QString();
+    // The trip number is part of the name only for loggers without a trip
+    // limit, whose trips would otherwise all share one name.
+    QString stem = folder + QLatin1Char('/') + SafeFileNamePart(record.serialNumber);
+    if (record.maxTrips == kUnlimitedTrips)
+        stem += QString::asprintf("_%04d", record.tripCount);
+    const QString suffix = QLatin1Char('.') + extension;
+
+    const QString plain = stem + suffix;
+    if (!QFileInfo::exists(plain))
+        return plain;
+    for (int n = kFirstNumber; n <= kLastNumber; ++n) {
+        const QString numbered = stem + QString::asprintf("_%03d", n) + suffix;
+        if (!QFileInfo::exists(numbered))
+            return numbered;
+    }
+    return QString();
+}
+
+QString CFileStore::NextDataFileName(const QString &folder, const LoggerRecord &record)
+{
+    return NextFreeFileName(folder, record, kDataExtension);
+}
+
+QString CFileStore::NextPdfFileName(const QString &folder, const LoggerRecord &record)
+{
+    return NextFreeFileName(folder, record, kPdfExtension);
+}
