@@ -1,0 +1,9 @@
+#include "reports/smtp/mimeattachment.h"
+
+MimeAttachment::MimeAttachment(QFile* file)
+    : MimeFile(file)
+{
+    dispositionLine = QStringLiteral("Content-disposition: attachment");
+}
+
+MimeAttachment::~MimeAttachment() = default;
