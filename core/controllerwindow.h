@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <QtGlobal>
+
+// What the application controller asks of the main window. The window
+// implements it; controller tests use a fake. All calls come from the GUI
+// thread.
+class ControllerWindow {
+public:
+    virtual ~ControllerWindow() = default;
+
+    // Refreshes of the window's parts.
+    virtual void ShowLogger() = 0;
+    virtual void ShowLoggerHeader() = 0;
+    virtual void UpdateActions() = 0;
+    virtual void UpdateProgramPanel() = 0;
+    virtual void UpdateSensorWidgets() = 0;
+    virtual void RefreshLoggerList(bool force) = 0;
+    virtual void RefreshListAndSelect(int row) = 0;
+    virtual void SelectLoggerRow(int row) = 0;
+    virtual void SelectLogger(int row) = 0;
+
+    // Progress bars; a maximum of 0 keeps the current maximum.
+    virtual void SetWriteProgress(int maximum, int value) = 0;
+    virtual void SetGraphProgress(bool visible, int value) = 0;
+
+    // The logger password dialog, run modally for a logger whose password
+    // word is given. The Read and Write buttons are enabled by its bits 31
+    // and 30.
+    struct PasswordAnswer {
+        int enteredPassword = 0;
+        bool readWithoutPassword = false;
+        bool writeWithoutPassword = false;
+    };
+    virtual PasswordAnswer AskLoggerPassword(quint32 passwordWord) = 0;
+
+    // An information box with the window's usual title and an OK button.
+    virtual void ShowInformation(const QString &text) = 0;
+};
