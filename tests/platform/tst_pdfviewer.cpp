@@ -1,0 +1,90 @@
+#include "platform/pdfviewer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Puts an executable `xdg-mime` with the script body first on PATH for the
+// life of the object.
+class StubXdgMime {
+public:
+    explicit StubXdgMime(const QByteArray &body) : m_oldPath(qgetenv("PATH"))
+    {
+        if (!body.isNull()) {
+            QFile script(m_dir.filePath("xdg-mime"));
+            if (script.open(QIODevice::WriteOnly)) {
+                script.write("#!/bin/sh\n" + body + "\n");
+                script.close();
+                script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
+            }
+        }
+        // Without a body the folder stays empty and is the whole PATH, so
+        // no xdg-mime can be found.
+        qputenv("PATH", body.isNull() ? m_dir.path().toLocal8Bit()
+                                      : m_dir.path().toLocal8Bit() + ":" + m_oldPath);
+    }
+    ~StubXdgMime() { qputenv("PATH", m_oldPath); }
+    bool Valid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
+} // namespace
+
+class TestPdfViewer : public QObject {
+    Q_OBJECT
+private slots:
+    void association_data();
+    void association();
+    void readerPathIsEmpty();
+    void openMissingFile();
+};
+
+void TestPdfViewer::association_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("expected");
+
+    // The stub answers only the exact query, so the arguments are checked
+    // too.
+    const QByteArray answerQuery =
+        "if [ \"$1 $2 $3\" = \"query default application/pdf\" ] && [ $# -eq 3 ]; then\n"
+        "  echo org.gnome.Evince.desktop\nfi";
+    QTest::newRow("program named") << answerQuery << true;
+    QTest::newRow("nothing named") << QByteArray("exit 0") << false;
+    QTest::newRow("blank answer") << QByteArray("echo '   '") << false;
+    QTest::newRow("query fails") << QByteArray("echo evince.desktop\nexit 1") << false;
+    QTest::newRow("no xdg-mime") << QByteArray() << false;
+    QTest::newRow("no answer in time") << QByteArray("exec /bin/sleep 30") << false;
+}
+
+void TestPdfViewer::association()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, expected);
+
+    StubXdgMime stub(script);
+    QVERIFY(stub.Valid());
+    constexpr int kShortTimeoutMs = 500;
+    QCOMPARE(PdfViewer::HasPdfAssociation(kShortTimeoutMs), expected);
+    QCOMPARE(PdfViewer::Available(kShortTimeoutMs), expected);
+}
+
+void TestPdfViewer::readerPathIsEmpty()
+{
+    QCOMPARE(PdfViewer::FindAcrobatReader(), QString());
+}
+
+void TestPdfViewer::openMissingFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(!PdfViewer::OpenFileInViewer(dir.filePath("missing.pdf")));
+    QVERIFY(!PdfViewer::OpenFileInViewer(QString()));
+    QVERIFY(!PdfViewer::OpenFileInViewer(dir.path()));
+}
+
+QTEST_MAIN(TestPdfViewer)
+#include "tst_pdfviewer.moc"
