@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
 class LinkHost;
 struct LoggerRecord;
+struct TableRow;
 struct StoredSettings;
+struct AppSettings;
 
 // Reads and writes every file the system keeps for itself: logger data
 // files, the settings files, program templates, the foreign ".lcf" import,
@@ -87,6 +90,51 @@ public:
     static QString SettingsText(const StoredSettings &values);
     // The SMTP user name is the report account of "kVoxAdmin.ini".
     static bool IsReportAccount(const StoredSettings &values);
+
+    // --- Program templates (".xtp") ---------------------------------------
+    // Writes the programming fields of the record, and the time zone of the
+    // settings in force, as a "[TEMPLATE]" file.
+    bool WriteTemplate(const QString &path, const LoggerRecord &record, const AppSettings &settings) const;
+    // Sets the programming fields that the file holds; the others keep their
+    // values. False (record untouched) when the file cannot be read.
+    bool ReadTemplate(const QString &path, LoggerRecord &record) const;
+    static QString TemplateText(const LoggerRecord &record, const AppSettings &settings);
+    static void ApplyTemplateLines(const QStringList &lines, LoggerRecord &record);
+
+    // --- Readings exports (TXT, CSV) ----------------------------------------
+    // Writes the rows and column titles that the data table kept after its
+    // last fill. The file name's own extension decides: ".csv" (any case)
+    // is comma-separated, anything else tab-separated; a ".zlq" name is
+    // written with the extension ".txt"; a ".txt" file's title line has one
+    // more separator after its second title. The first titles are the row
+    // number, elapsed and time columns that `fileCount` and `syncDateTime`
+    // call for; the rest are value columns. Latin-1, CR LF, no quoting; an
+    // existing file is replaced. Returns the path written, or nothing when
+    // the file cannot be written in full.
+    static std::optional<QString> ExportTable(const QString &path, const QVector<TableRow> &rows,
+                                              const QStringList &titles, bool syncDateTime,
+                                              int fileCount, int dateFormat);
+    // The bytes of such an export for the separator and title rule given.
+    static QByteArray EncodeTable(const QVector<TableRow> &rows, const QStringList &titles,
+                                  bool syncDateTime, int fileCount, int dateFormat,
+                                  char separator, bool extraTitleSeparator);
+    // The path an export to `path` writes: ".zlq" becomes ".txt".
+    static QString ExportPath(const QString &path);
+
+    // --- New file names ----------------------------------------------------
+    // The first free name for a new file of the record in the folder:
+    // folder/serial.ext, with "_" and the trip count in at least four digits
+    // when the logger has no trip limit, then the numbers _001 to _999.
+    // Empty when the folder is empty or all 999 numbered names are taken.
+    // Nothing is created or reserved.
+    static QString NextFreeFileName(const QString &folder, const LoggerRecord &record,
+                                    const QString &extension);
+    static QString NextDataFileName(const QString &folder, const LoggerRecord &record);
+    static QString NextPdfFileName(const QString &folder, const LoggerRecord &record);
+    // The serial number as the name part of a file: path separators, NUL,
+    // control characters and a leading dot become "_", so a serial read
+    // from a logger or a file never points into another folder.
+    static QString SafeFileNamePart(const QString &serial);
 
 private:
     LinkHost *m_host;

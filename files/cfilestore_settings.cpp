@@ -3,6 +3,7 @@
 // KEY=value lines, read by one reader that does not tell the files apart.
 #include "files/cfilestore.h"
 
+#include "files/iniline.h"
 #include "files/storedsettings.h"
 
 #include <QColor>
@@ -18,37 +19,6 @@ const QString kSmtpPasswordKey = QStringLiteral("SMTP_PASSWORD");
 constexpr int kLanguageCount = 7;
 constexpr int kNoTimeZoneIndex = -1;
 constexpr int kColourParts = 4; // key and three components
-
-// One line split at "=": the parts as they stand, and everything after the
-// first "=" (texts such as paths and passwords may hold "=").
-struct IniLine {
-    QStringList parts;
-    QString text;
-    bool HasValue() const { return parts.size() >= 2; }
-};
-
-IniLine SplitLine(const QString &line)
-{
-    IniLine split;
-    split.parts = line.split(QLatin1Char('='));
-    const int equals = line.indexOf(QLatin1Char('='));
-    if (equals >= 0)
-        split.text = line.mid(equals + 1);
-    return split;
-}
-
-int ReadInt(const IniLine &line)
-{
-    bool ok = false;
-    const int value = line.parts.at(1).toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-QString WriteDecimal(double value)
-{
-    // At most six significant digits, no trailing zeros: 83.144, -3.5, 0.
-    return QString::number(value, 'g', 6);
-}
 
 int Component(const QString &text)
 {
@@ -76,14 +46,14 @@ struct KeyRule {
 template <typename Owner> KeyRule BoolKey(const char *key, bool Owner::*field)
 {
     return {QLatin1String(key),
-            [field](StoredSettings &s, const IniLine &line) { PartOf<Owner>(s).*field = ReadInt(line) != 0; },
+            [field](StoredSettings &s, const IniLine &line) { PartOf<Owner>(s).*field = line.Int() != 0; },
             [field](const StoredSettings &s) { return QString(PartOf<Owner>(s).*field ? "1" : "0"); }};
 }
 
 template <typename Owner> KeyRule IntKey(const char *key, int Owner::*field)
 {
     return {QLatin1String(key),
-            [field](StoredSettings &s, const IniLine &line) { PartOf<Owner>(s).*field = ReadInt(line); },
+            [field](StoredSettings &s, const IniLine &line) { PartOf<Owner>(s).*field = line.Int(); },
             [field](const StoredSettings &s) { return QString::number(PartOf<Owner>(s).*field); }};
 }
 
@@ -91,11 +61,9 @@ template <typename Owner, typename Number> KeyRule DecimalKey(const char *key, N
 {
     return {QLatin1String(key),
             [field](StoredSettings &s, const IniLine &line) {
-                bool ok = false;
-                const double value = line.parts.at(1).toDouble(&ok);
-                PartOf<Owner>(s).*field = Number(ok ? value : 0.0);
+                PartOf<Owner>(s).*field = Number(line.Decimal());
             },
-            [field](const StoredSettings &s) { return WriteDecimal(double(PartOf<Owner>(s).*field)); }};
+            [field](const StoredSettings &s) { return IniLine::FormatDecimal(double(PartOf<Owner>(s).*field)); }};
 }
 
 template <typename Owner> KeyRule TextKey(const char *key, QString Owner::*field)
@@ -171,7 +139,7 @@ const std::vector<KeyRule> &KeyRules()
         BoolKey("HISTOGRAM_SHOW_FULL_RANGE", &A::histogramShowFullRange),
         {QStringLiteral("LANGUAGE"),
          [](StoredSettings &s, const IniLine &line) {
-             const int language = ReadInt(line);
+             const int language = line.Int();
              // The text table has seven columns; anything else is English.
              s.language = language >= 0 && language < kLanguageCount ? language : 0;
          },
@@ -252,14 +220,8 @@ bool CFileStore::IsReportAccount(const StoredSettings &values)
 
 void CFileStore::ApplySettingsLines(const QStringList &lines, StoredSettings &values)
 {
-    bool inSettings = false;
-    for (const QString &text : lines) {
-        const IniLine line = SplitLine(text);
-        const QString &key = line.parts.first();
-        inSettings = inSettings || key == kSettingsHeader;
-        if (!inSettings || !line.HasValue())
-            continue;
-        if (const KeyRule *rule = FindRule(key))
+    for (const IniLine &line : IniLine::AfterHeader(lines, kSettingsHeader)) {
+        if (const KeyRule *rule = FindRule(line.Key()))
             rule->read(values, line);
     }
     AfterFile(values);
@@ -296,8 +258,8 @@ QString CFileStore::ReadIniValue(const QString &path, const QString &key) const
     if (!lines)
         return value;
     for (const QString &text : *lines) {
-        const IniLine line = SplitLine(text);
-        if (line.HasValue() && line.parts.first() == key)
+        const IniLine line = IniLine::Split(text);
+        if (line.HasValue() && line.Key() == key)
             value = line.text;
     }
     return value;

@@ -1,0 +1,204 @@
+#include "files/cfilestore.h"
+
+#include "core/appsettings.h"
+#include "link/loggerrecord.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<LoggerRecord> ProgrammedRecord()
+{
+    auto r = std::make_unique<LoggerRecord>();
+    r->productCode = "TL-20";
+    r->description = "Truck 7 = frozen";
+    r->flags = 0x01000010;
+    r->intHH = 30.5;
+    r->intH = 25;
+    r->intL = -2.25;
+    r->intLL = -10.123456789;
+    r->intConsecutiveDelay = 3;
+    r->intTotalDelay = 65535;
+    r->humHH = 95;
+    r->humH = 80;
+    r->humL = 20;
+    r->humLL = 10;
+    r->humConsecutiveDelay = 1;
+    r->humTotalDelay = 2;
+    r->extHH = 100;
+    r->extH = 50;
+    r->extL = -40;
+    r->extLL = -50;
+    r->extConsecutiveDelay = 4;
+    r->extTotalDelay = 5;
+    r->intervalSeconds = 300;
+    r->startAt = QDateTime(QDate(2024, 3, 9), QTime(7, 5, 42));
+    r->stopAt = QDateTime(QDate(2024, 12, 31), QTime(23, 59));
+    r->startWait = QDateTime(QDate(2002, 1, 1), QTime(3, 15));
+    r->stopAfterReadings = 4000000000u;
+    return r;
+}
+
+AppSettings Zone()
+{
+    AppSettings settings;
+    settings.timeZone = 5.5f;
+    settings.timeZoneIndex = 12;
+    settings.timeZoneDaylight = 1;
+    return settings;
+}
+
+} // namespace
+
+class TestTemplate : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesSpelledOutFile();
+    void roundTrip();
+    void startDelay_data();
+    void startDelay();
+    void mode_data();
+    void mode();
+    void readRules();
+    void missingFileLeavesRecord();
+};
+
+void TestTemplate::writesSpelledOutFile()
+{
+    const QByteArray expected =
+        "[TEMPLATE]\r\r\n"
+        "PRODUCTION_CODE=TL-20\r\r\nDESCRIPTION=Truck 7 = frozen\r\r\nMODE=01000010\r\r\n"
+        "ALARM_HIGH_HIGH=30.5\r\r\nALARM_HIGH=25\r\r\nALARM_LOW=-2.25\r\r\nALARM_LOW_LOW=-10.1235\r\r\n"
+        "CONS_ALARM_DELAY=3\r\r\nTOTAL_ALARM_DELAY=65535\r\r\n"
+        "ALARM_HIGH_HIGH_HUM=95\r\r\nALARM_HIGH_HUM=80\r\r\nALARM_LOW_HUM=20\r\r\nALARM_LOW_LOW_HUM=10\r\r\n"
+        "CONS_ALARM_DELAY_HUM=1\r\r\nTOTAL_ALARM_DELAY_HUM=2\r\r\n"
+        "ALARM_HIGH_HIGH_EXT=100\r\r\nALARM_HIGH_EXT=50\r\r\nALARM_LOW_EXT=-40\r\r\nALARM_LOW_LOW_EXT=-50\r\r\n"
+        "CONS_ALARM_DELAY_EXT=4\r\r\nTOTAL_ALARM_DELAY_EXT=5\r\r\n"
+        "PRG_INTERVAL=300\r\r\nPRG_START_DATE=2024/03/09 07:05\r\r\nPRG_STOP_DATE=2024/12/31 23:59\r\r\n"
+        "PRG_START_DELAY=02-03:15\r\r\nPRG_STOP_AFTER_NB_READING=4000000000\r\r\n"
+        "TIME_ZONE=5.5\r\r\nTIME_ZONE_INDEX=12\r\r\nTIME_ZONE_DAYLIGHT=1\r\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xtp");
+    CFileStore store(nullptr);
+    QVERIFY(store.WriteTemplate(path, *ProgrammedRecord(), Zone()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), expected);
+    QVERIFY(!store.WriteTemplate(dir.filePath("missing/t.xtp"), *ProgrammedRecord(), Zone()));
+}
+
+void TestTemplate::roundTrip()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xtp");
+    CFileStore store(nullptr);
+    const auto written = ProgrammedRecord();
+    QVERIFY(store.WriteTemplate(path, *written, Zone()));
+    auto r = std::make_unique<LoggerRecord>();
+    r->productCode = "kept";
+    QVERIFY(store.ReadTemplate(path, *r));
+    QCOMPARE(r->productCode, QString("kept"));
+    QCOMPARE(r->description, written->description);
+    QCOMPARE(r->flags, written->flags);
+    QCOMPARE(r->intHH, 30.5);
+    QCOMPARE(r->intLL, -10.1235);
+    QCOMPARE(r->intTotalDelay, quint16(65535));
+    QCOMPARE(r->humConsecutiveDelay, quint16(1));
+    QCOMPARE(r->extL, -40.0);
+    QCOMPARE(r->extTotalDelay, quint16(5));
+    QCOMPARE(r->intervalSeconds, 300);
+    QCOMPARE(r->startAt, QDateTime(QDate(2024, 3, 9), QTime(7, 5)));
+    QCOMPARE(r->stopAt, written->stopAt);
+    QCOMPARE(r->startDelayMinutes, quint16(2 * 1440 + 3 * 60 + 15));
+    QCOMPARE(r->stopAfterReadings, 4000000000u);
+}
+
+void TestTemplate::startDelay_data()
+{
+    QTest::addColumn<QDateTime>("wait");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("2 d 3 h 15 min") << QDateTime(QDate(2002, 1, 1), QTime(3, 15)) << "02-03:15" << 3075;
+    QTest::newRow("none") << QDateTime(QDate(2000, 1, 1), QTime(0, 0)) << "00-00:00" << 0;
+    QTest::newRow("45 d wraps at 16 bits") << QDateTime(QDate(2045, 1, 1), QTime(23, 59)) << "45-23:59"
+                                           << (45 * 1440 + 23 * 60 + 59) % 65536;
+}
+
+void TestTemplate::startDelay()
+{
+    QFETCH(QDateTime, wait);
+    QFETCH(QString, text);
+    QFETCH(int, minutes);
+    auto r = std::make_unique<LoggerRecord>();
+    r->startWait = wait;
+    QVERIFY(CFileStore::TemplateText(*r, AppSettings()).contains("\r\nPRG_START_DELAY=" + text + "\r\n"));
+    auto back = std::make_unique<LoggerRecord>();
+    CFileStore::ApplyTemplateLines({"[TEMPLATE]", "PRG_START_DELAY=" + text}, *back);
+    QCOMPARE(int(back->startDelayMinutes), minutes);
+    QCOMPARE(back->startWait.date().year(), 1900 + text.left(2).toInt());
+    QCOMPARE(back->startWait.time(), wait.time());
+}
+
+void TestTemplate::mode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint32>("flags");
+    QTest::newRow("bits 4 and 24") << "01000010" << quint32(0x01000010);
+    QTest::newRow("lower case") << "0f0000ff" << quint32(0x0F0000FF);
+    QTest::newRow("largest") << "7FFFFFFF" << quint32(0x7FFFFFFF);
+    QTest::newRow("above 7FFFFFFF") << "80000000" << quint32(0);
+    QTest::newRow("not hex") << "xyz" << quint32(0);
+}
+
+void TestTemplate::mode()
+{
+    QFETCH(QString, text);
+    QFETCH(quint32, flags);
+    auto r = std::make_unique<LoggerRecord>();
+    r->flags = 0x123;
+    CFileStore::ApplyTemplateLines({"[TEMPLATE]", "MODE=" + text}, *r);
+    QCOMPARE(r->flags, flags);
+}
+
+void TestTemplate::readRules()
+{
+    auto r = std::make_unique<LoggerRecord>();
+    r->intervalSeconds = 60;
+    r->startDelayMinutes = 99;
+    CFileStore::ApplyTemplateLines({"PRG_INTERVAL=10", "DESCRIPTION=early", "[TEMPLATE]", "DESCRIPTION=first",
+                                    "description=lower", "DESCRIPTION=a=b", "ALARM_HIGH=abc",
+                                    "PRG_START_DATE=2024-03-09 07:05", "PRG_START_DELAY=soon",
+                                    "TIME_ZONE=3", "PRG_STOP_AFTER_NB_READING"},
+                                   *r);
+    QCOMPARE(r->intervalSeconds, 60);
+    QCOMPARE(r->description, QString("a=b"));
+    QCOMPARE(r->intH, 0.0);
+    QVERIFY(!r->startAt.isValid());
+    QVERIFY(!r->startWait.isValid());
+    QCOMPARE(r->startDelayMinutes, quint16(99));
+    QCOMPARE(r->stopAfterReadings, 0u);
+
+    auto none = std::make_unique<LoggerRecord>();
+    none->description = "kept";
+    CFileStore::ApplyTemplateLines({"DESCRIPTION=x", "MODE=FF"}, *none);
+    QCOMPARE(none->description, QString("kept"));
+    QCOMPARE(none->flags, 0u);
+}
+
+void TestTemplate::missingFileLeavesRecord()
+{
+    QTemporaryDir dir;
+    CFileStore store(nullptr);
+    auto r = std::make_unique<LoggerRecord>();
+    r->description = "kept";
+    QVERIFY(!store.ReadTemplate(dir.filePath("none.xtp"), *r));
+    QCOMPARE(r->description, QString("kept"));
+}
+
+QTEST_GUILESS_MAIN(TestTemplate)
+#include "tst_template.moc"
