@@ -3,8 +3,12 @@
 #include "link/configimage.h"
 #include "link/loggerrecord.h"
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+
+#include <atomic>
 
 class CComm;
 class LinkHost;
@@ -40,4 +44,78 @@ public:
     static double TruncateToTenth(double value);
 
     // --- Receive side (cgestionserie.cpp) ---------------------------------
+    // Longest reply line, full stop to carriage return, plus its NUL.
+    static constexpr int kLineBytes = 2048;
+    // A download block is collected into this many bytes at most.
+    static constexpr int kRawBlockBytes = 2048;
+
+    ~CGestionSerie() override;
+    CGestionSerie(const CGestionSerie &) = delete;
+    CGestionSerie &operator=(const CGestionSerie &) = delete;
+
+    // Takes one received byte; a completed reply line is acted on at once.
+    void FeedByte(char byte);
+    void Feed(const QByteArray &bytes);
+    // Forgets a half-received line or block (the scanner, between ports).
+    void Reset();
+
+    // Reads `count` characters of `text` from `position` as hexadecimal (or
+    // decimal) digits, stopping at the first character that is not one.
+    static long ParseField(const char *text, int position, int count, bool decimal);
+    // Characters of the current line from 3 + start up to 3 + end.
+    QString ReplyText(int start, int end) const;
+
+    // Download watch, read by the link each turn.
+    void DownloadRequested();
+    bool DownloadActive() const { return m_downloadActive.load(); }
+    qint64 MillisecondsSinceActivity() const;
+    // Gives up a stalled download: the progress ends, the record keeps no
+    // new data.
+    void AbortDownload();
+
+    // Identity test of a newer-layout image its decoder found inconsistent:
+    // fills in the default check texts and tells whether the memory counts
+    // as corrupted.
+    static bool IdentityCorrupted(LoggerRecord &record);
+    // Whether a reply-03 line (full stop to carriage return) echoes a
+    // memory-write frame: same address, length and bytes.
+    static bool EchoMatches(const QString &writeFrame, const QByteArray &replyLine);
+
+private:
+    void FillFields();
+    void HandleReply();
+    // Handlers of one reply, the records lock held (cgestionserie.cpp,
+    // cgestionserie_download.cpp, cgestionserie_config.cpp).
+    void HandleProbe(LoggerRecord &record);
+    void HandleFirmwareText(LoggerRecord &record);
+    void HandleClock(LoggerRecord &record);
+    void HandleBlockAnnouncement();
+    void HandleBlockOrTrailer(LoggerRecord &record);
+    void StoreBlock(LoggerRecord &record, int offset);
+    void FinishDownload(LoggerRecord &record, int count, quint32 startSeconds, quint32 endSeconds);
+    void HandleConfiguration(LoggerRecord &record);
+    // Payload characters of the current line (between the code and the
+    // carriage return).
+    int PayloadChars() const { return lineLength > 4 ? lineLength - 4 : 0; }
+    LinkHost &App() const;
+
+    CComm *link;
+    char line[kLineBytes] = {};
+    int lineLength = 0;
+    int replyCode = -1;
+    int byteFields[kLineBytes] = {};
+    int wordFields[kLineBytes / 2] = {};
+    int decimalFields[kLineBytes / 2] = {};
+    quint32 dwordFields[kLineBytes / 4] = {};
+    int rawRemaining = 0;
+    int rawCount = 0;
+    char rawBlock[kRawBlockBytes] = {};
+
+    std::atomic<bool> m_downloadActive{false};
+    QElapsedTimer m_activity;
+    // Sample count of the configuration read before the download: where a
+    // wrapped memory's oldest reading is.
+    int m_countBeforeDownload = 0;
+    // Sample words stored by the running download (highest position + 1).
+    int m_wordsStored = 0;
 };

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -170,6 +171,38 @@ public:
     // Decodes imageWork of a record loaded from a data file or a USB
     // model's drive (GUI thread).
     void DecodeConfigImage(LoggerRecord &record);
+
+    // --- Serial link services (linkhost_serial.cpp) -------------------------
+    // Channel boxes ticked on the programming page (GUI thread).
+    int checkedSensorCount = 0;
+    // Queues memory writes of the one range of `newImage` [start, end) that
+    // differs from `oldImage` (all of it with `whole`) on the link of record
+    // `index`; the queue length afterwards, 0 when nothing was queued.
+    int WriteChangedBytes(const unsigned char *oldImage, const unsigned char *newImage, int start,
+                          int end, int index, bool whole);
+    // Programming times of record `index` by mode: 0 interval from the
+    // duration, 1 duration and stop from interval and readings, 2 stop from
+    // interval and readings, 4 readings from start, stop and interval.
+    void SolveProgramTimes(int index, int mode);
+    // Sets or clears bits of the record's flags word; the new word, -1 for
+    // an index outside the list.
+    qint64 SetRecordFlags(int index, quint32 mask, bool set);
+    // Port bookkeeping of the scanner (any thread).
+    bool IsPortInUse(const QString &portName) const;
+    int MarkPortDisconnected(const QString &portName);
+    // Ports where the scanner found a logger, waiting for the GUI thread to
+    // attach them; a waiting port counts as in use.
+    void ReportFoundPort(const QString &portName);
+    QStringList TakeFoundPorts();
+    // Failures a link gives up on (a write never echoed, a stalled
+    // download), for the GUI to show.
+    std::atomic<bool> linkErrorRequest{false};
+    void PostLinkError(const QString &text);
+    QStringList TakeLinkErrors();
+
+private:
+    QStringList m_foundPorts; // guarded by loggersLock
+    QStringList m_linkErrors; // guarded by loggersLock
 
 private:
     WindowFlags m_ownWindowFlags;

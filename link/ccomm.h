@@ -1,0 +1,176 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CGestionSerie;
+class LinkHost;
+class QSerialPort;
+
+// One serial port and its worker thread. A logger link (index 0 or more)
+// sends the frames the GUI thread queues, with the pauses the loggers need,
+// and feeds every byte it reads to its receive side. The port scanner
+// (index -1) makes one pass over the free ports per start and reports the
+// ports where a logger answered and the ports that went away.
+//
+// The port object is created, used and deleted in the worker thread.
+class CComm : public QThread {
+public:
+    static constexpr int kScannerIndex = -1;
+
+    // Command codes of the logger protocol.
+    static constexpr int kCmdWake = 0x00;
+    static constexpr int kCmdProbe = 0x01;
+    static constexpr int kCmdReadMemory = 0x03;
+    static constexpr int kCmdWriteMemory = 0x04;
+    static constexpr int kCmdClock = 0x06;
+    static constexpr int kCmdCommit = 0x07;
+    static constexpr int kCmdPrepare = 0x0A;
+    static constexpr int kCmdEnd = 0x0C;
+    static constexpr int kCmdDownload = 0x0F;
+    // A memory-write frame carries at most this many bytes.
+    static constexpr int kMaxWriteBytes = 16;
+
+    // Protocol pauses (ms). The logger needs time before a memory write and
+    // a clock frame, and after the write, the prepare (0A 00), the commit
+    // (07) and the end (0C) commands, which make it work on its flash.
+    static constexpr int kPauseBeforeWriteMs = 30;
+    static constexpr int kPauseBeforeClockMs = 1000;
+    static constexpr int kPauseAfterWriteMs = 100;
+    static constexpr int kPauseAfterPrepareMs = 2000;
+    static constexpr int kPauseAfterCommitMs = 3000;
+    static constexpr int kPauseAfterEndMs = 1000;
+    // Loop timing: a read window of up to 20 reads 5 ms apart, 10 ms
+    // between turns; the port closes after 20 idle turns.
+    static constexpr int kReadsPerWindow = 20;
+    static constexpr int kReadWaitMs = 5;
+    static constexpr int kTurnSleepMs = 10;
+    static constexpr int kIdleTurnsBeforeClose = 20;
+    static constexpr int kWriteWaitMs = 10;
+    // A memory write not echoed within this many turns is sent again.
+    static constexpr int kResendTurns = 10;
+    // After this many resends without an echo the transfer is given up.
+    static constexpr int kMaxWriteResends = 5;
+    // A download that receives nothing for this long has failed.
+    static constexpr int kDownloadStallMs = 10000;
+    // Probe of the scanner: two probe frames 50 ms apart, then a short wait
+    // for the answer.
+    static constexpr int kProbeWriteWaitMs = 100;
+    static constexpr int kProbePauseMs = 50;
+    static constexpr int kProbeReplyWaitMs = 150;
+
+    CComm(LinkHost *app, int index);
+    ~CComm() override;
+    CComm(const CComm &) = delete;
+    CComm &operator=(const CComm &) = delete;
+
+    // --- Frames ------------------------------------------------------------
+    // ".CC\r\n", and the line of sixteen full stops that precedes the wake.
+    static QString CommandFrame(int code);
+    static QString WakeLine();
+    static QString ByteFrame(int code, int value);
+    static QString LongFrame(int code, quint32 value);
+    static QString ReadFrame(int address, int length);
+    // Memory-write frames of at most 16 bytes each; none for length <= 0.
+    static QStringList WriteFrames(int address, const unsigned char *data, int length);
+
+    // --- Command queue (GUI thread) -----------------------------------------
+    // Each appends whole frames and returns the queue length afterwards.
+    int QueueCommand(int code);
+    int QueueCommandByte(int code, int value);
+    int QueueCommandLong(int code, quint32 value);
+    int QueueReadBytes(int address, int length);
+    int QueueWriteBlock(int address, const unsigned char *data, int length);
+    int QueueLength() const;
+    QStringList QueuedFrames() const;
+    // Whether a memory write still waits for its echo.
+    bool WritePending() const { return m_writePending.load(); }
+
+    // --- Life cycle (GUI thread) ----------------------------------------------
+    // Stores the port and its settings and starts the thread. `baud` is in
+    // bits per second; `flowSetting` a SerialPorts::Flow value.
+    void StartLink(const QString &portName, int baud, int flowSetting);
+    // Asks the thread to end at the end of its current turn; the protocol's
+    // pauses are cut short.
+    void RequestStop();
+    bool StopRequested() const { return m_stopRequested.load(); }
+    bool PortOpen() const { return m_portOpen.load(); }
+    // Closes the port from the owning thread; true when it is closed now.
+    // The worker closes and deletes its port itself when it ends, so after
+    // the thread has ended this only reports.
+    bool ClosePort();
+
+    int Index() const { return m_index; }
+    QString PortName() const;
+    LinkHost *App() const { return m_app; }
+    CGestionSerie *Receiver() const { return m_receiver.get(); }
+
+    // Ports seen by the scanner's last pass.
+    QStringList ScannedPorts() const;
+    // Where the scanner gets its port list from; SerialPorts::List unless a
+    // test gives its own.
+    void SetPortLister(std::function<QStringList()> lister);
+
+    // --- Hand-over with the receive side (link thread) -------------------
+    std::atomic<bool> probeAnswered{false};
+    std::atomic<bool> ackReceived{false};
+    std::atomic<bool> endCommandSent{false};
+    std::atomic<bool> forceResend{false};
+    // The memory-write frame last sent, until the logger echoes it.
+    QString PendingWrite() const;
+
+protected:
+    void run() override;
+
+private:
+    void RunLoggerLoop();
+    void RunScanPass();
+    bool OpenPort();
+    void ClosePortInThread();
+    // Reads what the port holds, waiting up to `waitMs` for the first bytes,
+    // and feeds it to the receive side; the number of bytes read.
+    int ReadAvailable(int waitMs);
+    qint64 WriteCommandNow(int code);
+    bool WriteFrame(const QString &frame);
+    // Sleeps, cut short by a stop request; false when stopped.
+    bool Pause(int ms);
+    // One turn's sending step; true when something was written.
+    bool SendStep();
+    void GiveUpWrite();
+    void CheckDownloadStall();
+    int Append(const QStringList &frames);
+    void SetPendingWrite(const QString &frame);
+
+    LinkHost *m_app;
+    const int m_index;
+    std::unique_ptr<CGestionSerie> m_receiver;
+    std::unique_ptr<QSerialPort> m_port; // link thread only
+
+    mutable QMutex m_lock; // queue, port settings, pending write, scan lists
+    QStringList m_commandQueue;
+    QString m_portName;
+    int m_baud = 0;
+    int m_flowSetting = 0;
+    QString m_pendingWrite;
+    QStringList m_scannedPorts;
+    QStringList m_previousPorts;
+    std::function<QStringList()> m_portLister;
+
+    std::atomic<bool> m_portOpen{false};
+    std::atomic<bool> m_stopRequested{false};
+    std::atomic<bool> m_writePending{false};
+    QMutex m_stopLock;
+    QWaitCondition m_stopWake;
+
+    // Link thread only.
+    int m_resendCountdown = 0;
+    int m_resendCount = 0;
+};

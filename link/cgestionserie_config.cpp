@@ -1,0 +1,110 @@
+#include "link/cgestionserie.h"
+
+#include "link/ccomm.h"
+#include "link/linkhost.h"
+
+namespace {
+
+// Payload of a memory reply: address (4 digits), length (2), then the data.
+constexpr int kMemoryDataEntry = 3;
+constexpr int kMemoryLengthEntry = 2;
+constexpr int kMemoryHeadChars = 6;
+constexpr int kDigitsPerByte = 2;
+
+// Identity texts a corrupted newer-layout image is shown with.
+const QString kDefaultSerialCheck = QStringLiteral("KQ-CC-000-0000");
+const QString kDefaultProductCheck = QStringLiteral("KQ-CC-S-8-L");
+// Special products carry this mark and have their own identity rules.
+const QString kSpecialProductMark = QStringLiteral("ST");
+
+} // namespace
+
+void CGestionSerie::HandleConfiguration(LoggerRecord &record)
+{
+    LinkHost &app = App();
+    WindowFlags &window = *app.window;
+
+    // The reply carries up to 768 image bytes whatever its length byte says
+    // (the length byte holds only the low eight bits of a full image). A
+    // line with fewer data bytes than its length byte names is cut short
+    // and ignored; bytes a shorter read does not cover keep what this
+    // logger's last read gave.
+    const int dataBytes = (PayloadChars() - kMemoryHeadChars) / kDigitsPerByte;
+    if (dataBytes < byteFields[kMemoryLengthEntry])
+        return;
+    const int taken = qMin(dataBytes, kConfigImageBytes);
+    for (int i = 0; i < taken; ++i)
+        record.imageRead[size_t(i)] = quint8(byteFields[kMemoryDataEntry + i]);
+    record.imageWork = record.imageRead;
+
+    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
+        if (!DecodeConfigOld(record, app))
+            return;
+    } else {
+        LinkHost::SwapConfigByteOrder(record.imageWork.data());
+        if (!DecodeConfigNew(record, false, app)) {
+            if (IdentityCorrupted(record))
+                window.m_memoryCorrupted = true;
+            return;
+        }
+    }
+
+    if (window.m_pageLocked) {
+        app.headerRequest = true;
+        window.m_listChanged = true;
+        window.m_checkTemplate = true;
+        return;
+    }
+    window.m_refreshSensors = true;
+
+    // The password typed in the dialog counts for the logger it was typed
+    // for only; so do the read and write choices, kept in its record.
+    const qint32 entered = app.passwordPort == record.portName ? app.enteredPassword.load() : 0;
+    if (LinkHost::PasswordMatches(record.passwordWord, entered) || record.readWithoutPassword
+        || record.writeWithoutPassword) {
+        if (!record.writeWithoutPassword) {
+            record.ready = true;
+            app.programTimesRequest = true;
+        }
+        window.m_listChanged = true;
+    } else {
+        window.m_rebuildViews = false;
+        app.passwordPort = record.portName;
+        app.programTimesRequest = true;
+        app.passwordRequest = true;
+    }
+    app.loggerPageRequest = true;
+}
+
+bool CGestionSerie::IdentityCorrupted(LoggerRecord &record)
+{
+    const QString &serial = record.serialNumber;
+    const QString &product = record.productCode;
+    if (product.contains(kSpecialProductMark) || record.productCheck.contains(kSpecialProductMark))
+        return false;
+
+    bool corrupted = false;
+    if (serial != record.serialCheck && !record.serialCheck.isEmpty()) {
+        if (record.productCheck.isEmpty())
+            record.productCheck = kDefaultProductCheck;
+        corrupted = true;
+    } else if (product == record.productCheck || record.productCheck.isEmpty()) {
+        if (serial.isEmpty() && record.serialCheck.isEmpty()) {
+            record.serialCheck = kDefaultSerialCheck;
+            if (record.productCheck.isEmpty())
+                record.productCheck = kDefaultProductCheck;
+            corrupted = true;
+        }
+    } else {
+        if (record.serialCheck.isEmpty())
+            record.serialCheck = kDefaultSerialCheck;
+        corrupted = true;
+    }
+
+    if (record.rangeMin != ConfigImage::New::kExpectedRangeMin
+        || record.rangeMax != ConfigImage::New::kExpectedRangeMax)
+        corrupted = true;
+    if (record.maxTrips > kUnlimitedTrips || record.maxTrips < record.tripCount)
+        corrupted = true;
+    return corrupted;
+}

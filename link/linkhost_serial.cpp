@@ -1,0 +1,164 @@
+#include "link/linkhost.h"
+
+#include "link/ccomm.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+// Modes of SolveProgramTimes.
+constexpr int kModeIntervalFromDuration = 0;
+constexpr int kModeDurationFromReadings = 1;
+constexpr int kModeStopFromReadings = 2;
+constexpr int kModeReadingsFromSpan = 4;
+
+// The configuration area takes the start of the memory; sample words of
+// two bytes fill the rest.
+constexpr int kBytesPerSampleWord = 2;
+
+} // namespace
+
+int LinkHost::WriteChangedBytes(const unsigned char *oldImage, const unsigned char *newImage,
+                                int start, int end, int index, bool whole)
+{
+    QMutexLocker lock(&loggersLock);
+    if (index < 0 || index >= loggers.size() || !loggers[index].link)
+        return 0;
+    start = qMax(start, 0);
+    end = qMin(end, kConfigImageBytes);
+    int first = start;
+    int last = end - 1;
+    if (!whole) {
+        while (first < end && oldImage[first] == newImage[first])
+            ++first;
+        if (first >= end)
+            return 0;
+        while (last > first && oldImage[last] == newImage[last])
+            --last;
+    }
+    if (first > last)
+        return 0;
+    // One contiguous range: unchanged bytes between two changed ones are
+    // written too, so the logger sees a single run of writes.
+    return loggers[index].link->QueueWriteBlock(first, newImage + first, last - first + 1);
+}
+
+void LinkHost::SolveProgramTimes(int index, int mode)
+{
+    QMutexLocker lock(&loggersLock);
+    if (index < 0 || index >= loggers.size())
+        return;
+    LoggerRecord &record = loggers[index];
+    // A memory too small for its configuration area holds no readings.
+    if (record.memorySize < kConfigImageBytes)
+        return;
+    const qint64 capacity = (record.memorySize - kConfigImageBytes) / kBytesPerSampleWord;
+    const qint64 sensors = checkedSensorCount;
+    const qint64 interval = record.intervalSeconds;
+    const qint64 readings = record.stopAfterReadings;
+    const qint64 duration = record.durationSeconds;
+
+    switch (mode) {
+    case kModeIntervalFromDuration: {
+        // One word less than the memory holds, as the logger keeps it.
+        if (duration == 0 || sensors <= 0)
+            return;
+        const qint64 perSensor = (capacity - 1) / sensors;
+        if (perSensor <= 0)
+            return;
+        const qint64 newInterval = duration / perSensor + 1;
+        const qint64 newReadings = (duration / newInterval + 1) * sensors;
+        record.intervalSeconds = qint32(newInterval);
+        record.stopAfterReadings = quint32(newReadings);
+        record.stopAt = record.startAt.addSecs(newInterval * newReadings);
+        break;
+    }
+    case kModeDurationFromReadings:
+        if (interval == 0 || readings == 0)
+            return;
+        record.durationSeconds = qint32(interval * readings);
+        record.stopAt = record.startAt.addSecs(interval * readings);
+        break;
+    case kModeStopFromReadings:
+        if (duration == 0)
+            return;
+        record.stopAt = record.startAt.addSecs(interval * readings);
+        break;
+    case kModeReadingsFromSpan: {
+        const qint64 span = record.startAt.secsTo(record.stopAt);
+        record.stopAfterReadings =
+            interval == 0 ? 0u : quint32(qBound<qint64>(0, qMin((span / interval) * sensors, capacity), capacity));
+        record.durationSeconds = qint32(span * record.channelCount);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+qint64 LinkHost::SetRecordFlags(int index, quint32 mask, bool set)
+{
+    QMutexLocker lock(&loggersLock);
+    if (index < 0 || index >= loggers.size())
+        return -1;
+    quint32 &flags = loggers[index].flags;
+    flags = set ? (flags | mask) : (flags & ~mask);
+    return flags;
+}
+
+bool LinkHost::IsPortInUse(const QString &portName) const
+{
+    QMutexLocker lock(&loggersLock);
+    if (m_foundPorts.contains(portName))
+        return true;
+    for (const LoggerRecord &record : loggers) {
+        if (record.portName == portName)
+            return true;
+    }
+    return false;
+}
+
+int LinkHost::MarkPortDisconnected(const QString &portName)
+{
+    QMutexLocker lock(&loggersLock);
+    m_foundPorts.removeAll(portName);
+    for (int i = 0; i < loggers.size(); ++i) {
+        if (loggers[i].portName == portName) {
+            loggers[i].disconnected = true;
+            window->m_nextDescription = true;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void LinkHost::ReportFoundPort(const QString &portName)
+{
+    QMutexLocker lock(&loggersLock);
+    if (!m_foundPorts.contains(portName))
+        m_foundPorts << portName;
+}
+
+QStringList LinkHost::TakeFoundPorts()
+{
+    QMutexLocker lock(&loggersLock);
+    QStringList ports;
+    ports.swap(m_foundPorts);
+    return ports;
+}
+
+void LinkHost::PostLinkError(const QString &text)
+{
+    QMutexLocker lock(&loggersLock);
+    m_linkErrors << text;
+    linkErrorRequest = true;
+}
+
+QStringList LinkHost::TakeLinkErrors()
+{
+    QMutexLocker lock(&loggersLock);
+    linkErrorRequest = false;
+    QStringList errors;
+    errors.swap(m_linkErrors);
+    return errors;
+}

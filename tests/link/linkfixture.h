@@ -1,0 +1,221 @@
+#pragma once
+
+// Shared by the serial link tests and the download benchmark: a link host
+// without a window and the logger emulator run as a child process.
+
+#include "link/ccomm.h"
+#include "link/linkhost.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QMutexLocker>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class FakeLinkHost : public LinkHost {
+public:
+    bool loggedIn = true;
+    bool canDownload = true;
+    bool canConfigure = true;
+    int employeeNumber = 42;
+    QString userName = QStringLiteral("Ada Lovelace");
+    QString shortName = QStringLiteral("A.Lovelace");
+
+    bool LoggedIn() const override { return loggedIn; }
+    bool CanDownload() const override { return canDownload; }
+    bool CanConfigure() const override { return canConfigure; }
+    int CurrentEmployeeNumber() const override { return employeeNumber; }
+    QString CurrentUserName() const override { return userName; }
+    QString CurrentUserShortName() const override { return shortName; }
+
+    // Appends a serial logger's record with a link of its own (not
+    // started); the row.
+    int AddLogger(const QString &port, std::unique_ptr<CComm> &link)
+    {
+        QMutexLocker lock(&loggersLock);
+        link = std::make_unique<CComm>(this, loggers.size());
+        auto record = std::make_unique<LoggerRecord>();
+        record->portName = port;
+        record->linkWanted = true;
+        record->link = link.get();
+        loggers.append(*record);
+        return loggers.size() - 1;
+    }
+
+    // Runs `read` on the record of a port under the records lock.
+    template <typename T>
+    T Read(const QString &port, const std::function<T(const LoggerRecord &)> &read)
+    {
+        QMutexLocker lock(&loggersLock);
+        const LoggerRecord *record = FindByPort(port);
+        return record ? read(*record) : T();
+    }
+};
+
+// The logger emulator of tools/loggeremu, on a pseudo-terminal of its own.
+class LoggerEmulator {
+public:
+    explicit LoggerEmulator(const QString &script) : m_script(script) {}
+    ~LoggerEmulator() { Stop(); }
+    LoggerEmulator(const LoggerEmulator &) = delete;
+    LoggerEmulator &operator=(const LoggerEmulator &) = delete;
+
+    // Starts the emulator with the given options; the terminal path, empty
+    // when it did not come up.
+    QString Start(const QStringList &options)
+    {
+        QStringList arguments{m_script};
+        arguments << options << QStringLiteral("--dump") << DumpPath() << QStringLiteral("--log")
+                  << LogPath();
+        m_process.setProgram(QStringLiteral("/usr/bin/python3"));
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        if (!m_process.waitForStarted(kStartMs))
+            return QString();
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(kStartMs))
+                return QString();
+        }
+        m_path = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        return m_path;
+    }
+
+    // Kills the emulator by its own process id.
+    void Stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(kStartMs);
+        }
+    }
+
+    QString Path() const { return m_path; }
+    QString File(const QString &name) const { return m_dir.filePath(name); }
+    QString DumpPath() const { return m_dir.filePath(QStringLiteral("image.bin")); }
+    QString LogPath() const { return m_dir.filePath(QStringLiteral("commands.log")); }
+
+    // The configuration image the emulated logger holds now (logger order).
+    QByteArray Image() const { return ReadFile(DumpPath()); }
+    // Every command frame it received, without start mark and line end.
+    QStringList Commands() const
+    {
+        return QString::fromLatin1(ReadFile(LogPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Writes a helper file (image, readings) into the emulator's folder.
+    QString WriteFile(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = File(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        return path;
+    }
+
+private:
+    static constexpr int kStartMs = 10000;
+
+    static QByteArray ReadFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString m_script;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QString m_path;
+};
+
+// Configuration images in logger byte order, for the emulator and the
+// decoder tests.
+struct ImageSpec {
+    QByteArray serial = "SN-1001";
+    QByteArray product = "KQ-CC-S-8-L";
+    QByteArray description = "Cold room";
+    quint16 tripCount = 5;
+    quint16 maxTrips = 9999;
+    quint16 intervalSeconds = 60;
+    quint32 writePointerBytes = 0;
+    int memoryPages = 16; // 4096-byte pages
+    quint32 flags = 0x1000000 | 0x40;
+    quint8 sensorPresence = 1;
+    qint8 rangeMin = -40;
+    qint8 rangeMax = 80;
+    quint32 password = 0; // password word as the logger keeps it
+};
+
+inline void PutText(QByteArray &image, int offset, const QByteArray &text)
+{
+    for (int i = 0; i < 16; ++i)
+        image[offset + i] = i < text.size() ? text[i] : '\0';
+}
+
+inline void PutBig(QByteArray &image, int offset, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        image[offset + i] = char(value >> (8 * (bytes - 1 - i)));
+}
+
+inline void PutLittle(QByteArray &image, int offset, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        image[offset + i] = char(value >> (8 * i));
+}
+
+// Older layout, big-endian; firmware 277-281 with its extension fields.
+inline QByteArray OldLayoutImage(const ImageSpec &spec, int firmware)
+{
+    QByteArray image(768, '\0');
+    PutBig(image, 14, spec.intervalSeconds, 2);
+    PutBig(image, 16, spec.flags & 0xFFFF, 2);
+    if (firmware >= 277) {
+        image[30] = char(spec.memoryPages);
+        image[124] = char(spec.sensorPresence);
+        PutBig(image, 126, spec.flags >> 16, 2);
+        PutBig(image, 184, spec.writePointerBytes, 4);
+    } else {
+        PutBig(image, 30, quint32(spec.memoryPages) * 4096 > 0xFFFF ? 0x8000 : spec.memoryPages * 4096, 2);
+        PutBig(image, 32, spec.writePointerBytes, 2);
+    }
+    image[35] = char(spec.rangeMin);
+    image[36] = char(spec.rangeMax);
+    PutBig(image, 54, spec.tripCount, 2);
+    PutBig(image, 56, spec.maxTrips, 2);
+    PutText(image, 64, spec.serial);
+    PutText(image, 80, spec.product);
+    PutText(image, 96, spec.description);
+    PutBig(image, 120, spec.password, 4);
+    return image;
+}
+
+// Newer layout: the numeric head little-endian, texts as bytes.
+inline QByteArray NewLayoutImage(const ImageSpec &spec)
+{
+    QByteArray image(768, '\0');
+    image[4] = char(spec.rangeMin);
+    image[5] = char(spec.rangeMax);
+    image[6] = char(spec.memoryPages);
+    PutLittle(image, 8, spec.flags, 4);
+    PutLittle(image, 20, spec.intervalSeconds, 2);
+    PutLittle(image, 22, spec.tripCount, 2);
+    PutLittle(image, 24, spec.maxTrips, 2);
+    PutLittle(image, 48, spec.password, 4);
+    PutLittle(image, 56, spec.writePointerBytes, 4);
+    PutText(image, 128, spec.description);
+    PutText(image, 160, spec.serial);
+    PutText(image, 176, spec.product);
+    image[192] = char(spec.sensorPresence);
+    PutText(image, 224, spec.serial);
+    PutText(image, 240, spec.product);
+    return image;
+}
+
+inline QByteArray LayoutImage(const ImageSpec &spec, int firmware)
+{
+    return firmware >= 282 ? NewLayoutImage(spec) : OldLayoutImage(spec, firmware);
+}

@@ -1,0 +1,286 @@
+#!/usr/bin/python3
+"""Tallo serial logger emulator.
+
+Opens a pseudo-terminal, prints the path of its terminal end on the first
+line of standard output, and answers the host's command frames on it like a
+logger of the chosen firmware. Runs until it is killed.
+
+The configuration image is given in logger byte order (as the logger keeps
+it); readings are big-endian 16-bit words in time order.
+"""
+
+import argparse
+import datetime
+import os
+import pty
+import random
+import sys
+import time
+import tty
+
+WIRE_BYTE_SECONDS = 11.0 / 38400.0   # start bit, 8 data bits, 2 stop bits
+IMAGE_BYTES = 768
+LAST_SHORT_OFFSET_FIRMWARE = 276
+FIRST_NEW_LAYOUT_FIRMWARE = 282
+STATUS_WRAPPED = 0x100
+# Newer layout: password word (little-endian) valid with 0xA5A in bits 16-27.
+NEW_PASSWORD_OFFSET = 48
+NEW_PASSWORD_MARK = 0x0A5A0000
+OLD_PASSWORD_OFFSET = 120
+GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
+
+
+def logger_seconds_now():
+    epoch = datetime.datetime(2000, 1, 1)
+    return int((datetime.datetime.now() - epoch).total_seconds())
+
+
+class Wire:
+    """Writes to the pseudo-terminal, optionally paced at the wire rate."""
+
+    def __init__(self, fd, paced):
+        self.fd = fd
+        self.paced = paced
+        self.clock = None
+
+    def write(self, data):
+        if not self.paced:
+            self._write_all(data)
+            return
+        chunk = 64
+        for i in range(0, len(data), chunk):
+            part = data[i:i + chunk]
+            now = time.monotonic()
+            if self.clock is None or self.clock < now:
+                self.clock = now
+            self._write_all(part)
+            self.clock += len(part) * WIRE_BYTE_SECONDS
+            delay = self.clock - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
+
+    def _write_all(self, data):
+        view = memoryview(data)
+        while view:
+            written = os.write(self.fd, view)
+            view = view[written:]
+
+
+class Logger:
+    def __init__(self, args, wire):
+        self.args = args
+        self.wire = wire
+        self.firmware = args.firmware
+        self.image = bytearray(b"\xff" * IMAGE_BYTES)
+        if args.image:
+            with open(args.image, "rb") as f:
+                data = f.read(IMAGE_BYTES)
+            self.image[:len(data)] = data
+        if args.password is not None:
+            self.set_password(args.password)
+        self.readings = []
+        if args.readings:
+            with open(args.readings, "rb") as f:
+                data = f.read()
+            self.readings = [int.from_bytes(data[i:i + 2], "big") for i in range(0, len(data) - 1, 2)]
+        self.status = int(args.status, 16)
+        self.wrap = args.wrap
+        if self.wrap:
+            self.status |= STATUS_WRAPPED
+        self.clock_offset = args.clock_offset
+        self.missed_echoes = args.miss_echo
+        self.bad_echoes = args.bad_echo
+        self.random = random.Random(args.seed)
+        self.dump()
+
+    # --- helpers ---------------------------------------------------------
+    def set_password(self, value):
+        if self.firmware >= FIRST_NEW_LAYOUT_FIRMWARE:
+            word = (NEW_PASSWORD_MARK | (value & 0xFFFF)) if value else 0
+            self.image[NEW_PASSWORD_OFFSET:NEW_PASSWORD_OFFSET + 4] = word.to_bytes(4, "little")
+        else:
+            self.image[OLD_PASSWORD_OFFSET:OLD_PASSWORD_OFFSET + 4] = (value & 0xFFFF).to_bytes(4, "big")
+
+    def dump(self):
+        if not self.args.dump:
+            return
+        temp = self.args.dump + ".tmp"
+        with open(temp, "wb") as f:
+            f.write(self.image)
+        os.replace(temp, self.args.dump)
+
+    def log(self, text):
+        if self.args.log:
+            with open(self.args.log, "a") as f:
+                f.write(text + "\n")
+
+    def clock(self):
+        return (logger_seconds_now() + self.clock_offset) & 0xFFFFFFFF
+
+    def reply(self, text):
+        if self.args.garbage:
+            self.wire.write(bytes(self.random.choice(GARBAGE_BYTES) for _ in range(self.random.randint(1, 8))))
+        self.wire.write(text.encode("latin-1") + b"\r")
+
+    def memory_reply(self, address, length, data):
+        return ".03%04X%02X%s" % (address, length & 0xFF, data.hex().upper())
+
+    # --- commands --------------------------------------------------------
+    def handle(self, frame):
+        self.log(frame)
+        if len(frame) < 2:
+            return
+        try:
+            code = int(frame[0:2], 16)
+        except ValueError:
+            return
+        args = frame[2:]
+        if code == 0x01:
+            self.reply(".01%04X" % self.firmware)
+        elif code == 0x03 and len(args) >= 6:
+            address, length = int(args[0:4], 16), int(args[4:6], 16)
+            self.reply(self.memory_reply(address, length, bytes(self.image[address:address + length])))
+        elif code == 0x04 and len(args) >= 6:
+            self.write_memory(args)
+        elif code == 0x06:
+            if len(args) >= 8:
+                self.clock_offset = int(args[0:8], 16) - logger_seconds_now()
+            self.reply(".06%08X" % self.clock())
+        elif code == 0x07:
+            if args[0:2] == "01":
+                self.image = bytearray(b"\xff" * IMAGE_BYTES)
+                self.readings = []
+                self.wrap = 0
+                self.status &= ~STATUS_WRAPPED
+            self.dump()
+            self.reply(".07")
+        elif code == 0x0A:
+            self.status &= ~0x1
+        elif code == 0x0C:
+            self.report()
+        elif code == 0x0F:
+            self.download()
+
+    def write_memory(self, args):
+        address, length = int(args[0:4], 16), int(args[4:6], 16)
+        try:
+            data = bytes.fromhex(args[6:6 + 2 * length])
+        except ValueError:
+            return
+        if len(data) != length or address + length > IMAGE_BYTES:
+            return
+        if self.missed_echoes > 0:
+            # The frame was lost on the way: nothing written, nothing echoed.
+            self.missed_echoes -= 1
+            return
+        self.image[address:address + length] = data
+        self.dump()
+        echo = self.memory_reply(address, length, data)
+        if self.bad_echoes > 0:
+            self.bad_echoes -= 1
+            last = echo[-1]
+            echo = echo[:-1] + ("0" if last != "0" else "1")
+        self.reply(echo)
+
+    def report(self):
+        self.reply(".01%04X" % self.firmware)
+        self.reply(".02Tallo Ver_00000")
+        self.reply(".0B%08X" % self.status)
+        self.reply(".06%08X" % self.clock())
+        self.reply(self.memory_reply(0, IMAGE_BYTES, bytes(self.image)))
+
+    def physical_memory(self):
+        words = self.readings
+        if not self.wrap or not words:
+            return words
+        # The oldest reading sits at the write pointer: memory word
+        # (wrap + i) mod n holds reading i.
+        n = len(words)
+        memory = [0] * n
+        for i, word in enumerate(words):
+            memory[(self.wrap + i) % n] = word
+        return memory
+
+    def download(self):
+        memory = self.physical_memory()
+        short = self.firmware <= LAST_SHORT_OFFSET_FIRMWARE
+        block_words = max(1, self.args.block_bytes // 2)
+        blocks = 0
+        for offset in range(0, len(memory), block_words):
+            if self.args.stop_download_after is not None and blocks >= self.args.stop_download_after:
+                return
+            chunk = memory[offset:offset + block_words]
+            raw = b"".join(word.to_bytes(2, "big") for word in chunk)
+            self.wire.write((".10%04X\r" % len(raw)).encode())
+            self.wire.write(raw)
+            self.wire.write(((".0F%04X\r" if short else ".0F%08X\r") % offset).encode())
+            blocks += 1
+        start, end = self.args.start_seconds, self.args.end_seconds
+        if short:
+            trailer = ".0FFFFF%04X%08X%08X" % (len(memory) & 0xFFFF, start, end)
+        else:
+            trailer = ".0FFFFFFFFF%08X%08X%08X" % (len(memory), start, end)
+        self.reply(trailer)
+
+
+def serve(master, logger):
+    line = None
+    while True:
+        try:
+            data = os.read(master, 4096)
+        except OSError:
+            time.sleep(0.01)
+            continue
+        for value in data:
+            char = chr(value)
+            if char == ".":
+                line = ""
+            elif char in "\r\n":
+                if line:
+                    logger.handle(line)
+                line = None
+            elif line is not None:
+                line += char
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--firmware", type=int, default=306)
+    parser.add_argument("--image", help="configuration image, 768 bytes in logger order")
+    parser.add_argument("--password", type=int, help="logger password to store in the image")
+    parser.add_argument("--readings", help="sample words, big-endian, in time order")
+    parser.add_argument("--wrap", type=int, default=0,
+                        help="memory wrapped: word position of the oldest reading")
+    parser.add_argument("--status", default="0", help="status word (hexadecimal)")
+    parser.add_argument("--start-seconds", type=int, default=0)
+    parser.add_argument("--end-seconds", type=int, default=0)
+    parser.add_argument("--clock-offset", type=int, default=0,
+                        help="seconds the logger clock is ahead of the host")
+    parser.add_argument("--block-bytes", type=int, default=2048)
+    parser.add_argument("--paced", action="store_true", help="send at 38,400 baud, 11 bits a byte")
+    parser.add_argument("--miss-echo", type=int, default=0,
+                        help="lose this many memory writes (no write, no echo)")
+    parser.add_argument("--bad-echo", type=int, default=0,
+                        help="echo this many writes with one digit wrong")
+    parser.add_argument("--garbage", action="store_true", help="send garbage between replies")
+    parser.add_argument("--stop-download-after", type=int, help="blocks sent before falling silent")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--dump", help="file that always holds the current image")
+    parser.add_argument("--log", help="file that receives every command frame")
+    args = parser.parse_args()
+
+    master, slave = pty.openpty()
+    # Raw mode: no echo, no line editing, binary bytes pass unchanged. The
+    # terminal end stays open here so the pseudo-terminal lives as long as
+    # the emulator, whether the host has it open or not.
+    tty.setraw(slave)
+    logger = Logger(args, Wire(master, args.paced))
+    print(os.ttyname(slave), flush=True)
+    try:
+        serve(master, logger)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
