@@ -101,6 +101,17 @@ public:
     static QString TemplateText(const LoggerRecord &record, const AppSettings &settings);
     static void ApplyTemplateLines(const QStringList &lines, LoggerRecord &record);
 
+    // --- Foreign logger files (".lcf") ------------------------------------
+    // Imports the identity texts and the packed temperature readings. The
+    // file gives no timing or channel layout: the record gets one internal
+    // temperature channel in Celsius, a 60 s interval and a start at
+    // 2000-01-01 00:00:00 logger time. False (record untouched) when the
+    // file cannot be read.
+    bool ImportLcf(const QString &path, LoggerRecord &record) const;
+    static void DecodeLcf(const QByteArray &bytes, LoggerRecord &record);
+    // A packed 10-bit sensor count in tenths of a degree Celsius.
+    static int LcfCountsToTenths(int count);
+
     // --- Readings exports (TXT, CSV) ----------------------------------------
     // Writes the rows and column titles that the data table kept after its
     // last fill. The file name's own extension decides: ".csv" (any case)

@@ -1,0 +1,116 @@
+// Import of the foreign ".lcf" logger files: identity texts at fixed
+// offsets, and the temperature readings as 10-bit sensor counts packed four
+// to five bytes after the last block marker.
+#include "files/cfilestore.h"
+
+#include "link/loggerrecord.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kSerialOffset = 280;
+constexpr int kSerialBytes = 16;
+constexpr int kDescriptionOffset = 296;
+constexpr int kDescriptionBytes = 32;
+// Little-endian word holding ten times the number of readings.
+constexpr int kCountOffset = 468;
+constexpr int kCountDivisor = 10;
+const QByteArray kMarker = QByteArray::fromHex("520FC966");
+// The readings start this far after the end of the last marker.
+constexpr int kReadingsGap = 20;
+constexpr int kGroupBytes = 5;
+constexpr int kValuesPerGroup = 4;
+
+// What the file does not say about its readings.
+constexpr qint32 kImportedIntervalSeconds = 60;
+constexpr qint32 kImportedRangeMin = -40;
+constexpr qint32 kImportedRangeMax = 100;
+constexpr quint8 kInternalThermistor = 0x1;
+
+// The file is read as if it went on with zero bytes.
+quint8 ByteAt(const QByteArray &bytes, int offset)
+{
+    return offset >= 0 && offset < bytes.size() ? quint8(bytes.at(offset)) : 0;
+}
+
+QString FixedText(const QByteArray &bytes, int offset, int size)
+{
+    QByteArray text;
+    for (int i = 0; i < size; ++i) {
+        const quint8 byte = ByteAt(bytes, offset + i);
+        if (byte == 0)
+            break;
+        text.append(char(byte));
+    }
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+int CFileStore::LcfCountsToTenths(int count)
+{
+    const double x = count;
+    const double p = -2e-10 * std::pow(x, 4.0) + 4e-7 * std::pow(x, 3.0) - 0.0002 * x * x + 0.1048 * x + 17.067;
+    return int(4 * p);
+}
+
+void CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
+{
+    r.linkWanted = false;
+    r.startSeconds = 0;
+    r.rangeMin = kImportedRangeMin;
+    r.rangeMax = kImportedRangeMax;
+    r.fromFile = true;
+    r.autoDownloadRequested = false;
+    r.disconnected = false;
+    r.saved = true;
+    r.rawImageFile = false;
+    r.sampleCount = 0;
+    r.serialNumber = FixedText(bytes, kSerialOffset, kSerialBytes);
+    r.description = FixedText(bytes, kDescriptionOffset, kDescriptionBytes);
+
+    const int marker = bytes.lastIndexOf(kMarker);
+    if (marker >= 0) {
+        const int count = (ByteAt(bytes, kCountOffset) | ByteAt(bytes, kCountOffset + 1) << 8) / kCountDivisor;
+        int at = marker + kMarker.size() + kReadingsGap;
+        // A last partial group also fills up to three words past the count;
+        // the count leaves them out of the readings.
+        for (int index = 0; index < count; index += kValuesPerGroup, at += kGroupBytes) {
+            quint64 group = 0;
+            for (int i = 0; i < kGroupBytes; ++i)
+                group = group << 8 | ByteAt(bytes, at + i);
+            for (int v = 0; v < kValuesPerGroup; ++v) {
+                const int value = int(group >> (10 * (kValuesPerGroup - 1 - v)) & 0x3FF);
+                r.samples[index + v] = qint16(LcfCountsToTenths(value) & SampleWord::kValueMask);
+            }
+        }
+        r.sampleCount = count;
+    }
+
+    // The file gives no timing or channel layout: one internal temperature
+    // channel in Celsius, readings a fixed interval apart.
+    r.firmwareVersion = 0;
+    r.flags = ConfigFlag::kIntEnabled | ConfigFlag::kCelsius;
+    r.channelCount = 1;
+    r.sensorPresence = kInternalThermistor;
+    r.intervalSeconds = kImportedIntervalSeconds;
+    r.downloadedCount = r.sampleCount;
+    r.untrimmedCount = r.sampleCount;
+    r.untrimmedDownloadedCount = r.sampleCount;
+    r.endSeconds = r.sampleCount > 0 ? (r.sampleCount - 1) * kImportedIntervalSeconds : 0;
+    r.startTime = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    r.untrimmedStart = r.startTime;
+    r.cursor1 = 0;
+    r.cursor2 = 0;
+    r.viewStored = false;
+}
+
+bool CFileStore::ImportLcf(const QString &path, LoggerRecord &record) const
+{
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    if (!bytes)
+        return false;
+    DecodeLcf(*bytes, record);
+    return true;
+}

@@ -1,0 +1,193 @@
+#include "files/cfilestore.h"
+
+#include "link/loggerrecord.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QByteArray kMarker = QByteArray::fromHex("520fc966");
+
+// A foreign file: identity texts, the count word (ten times the readings,
+// little-endian) and the marker at `markerAt`; readings start 20 bytes
+// after the marker's end.
+QByteArray LcfFile(int countWord, int markerAt, const QByteArray &readings, int size = 0)
+{
+    QByteArray file(qMax(size, markerAt + 4 + 20 + readings.size()), '\0');
+    file.replace(280, 3, "A12");
+    file.replace(296, 9, "Cold room");
+    file[468] = char(countWord & 0xFF);
+    file[469] = char(countWord >> 8);
+    file.replace(markerAt, 4, kMarker);
+    file.replace(markerAt + 24, readings.size(), readings);
+    return file;
+}
+
+QVector<int> Samples(const LoggerRecord &r, int n)
+{
+    QVector<int> samples;
+    for (int i = 0; i < n; ++i)
+        samples.append(r.samples[i]);
+    return samples;
+}
+
+} // namespace
+
+class TestLcf : public QObject {
+    Q_OBJECT
+
+private slots:
+    void countsToTenths_data();
+    void countsToTenths();
+    void readings_data();
+    void readings();
+    void identityTexts_data();
+    void identityTexts();
+    void lastMarkerCounts();
+    void importedRecordIsComplete();
+    void missingFileLeavesRecord();
+};
+
+void TestLcf::countsToTenths_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("tenths");
+    const int table[][2] = {{0, 68},    {100, 103}, {256, 146}, {500, 227},
+                            {512, 232}, {800, 383}, {1000, 487}, {1023, 496}};
+    for (const auto &row : table)
+        QTest::addRow("%d", row[0]) << row[0] << row[1];
+}
+
+void TestLcf::countsToTenths()
+{
+    QFETCH(int, count);
+    QFETCH(int, tenths);
+    QCOMPARE(CFileStore::LcfCountsToTenths(count), tenths);
+}
+
+void TestLcf::readings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QVector<int>>("samples"); // count plus the words filled past it
+
+    QTest::newRow("FF C0 00 00 00") << LcfFile(40, 480, QByteArray::fromHex("ffc0000000")) << 4
+                                    << QVector<int>{496, 68, 68, 68};
+    // 0x190 = 400: 40 readings in 10 groups, the last group its own values.
+    QByteArray tenGroups(50, '\0');
+    tenGroups.replace(45, 5, QByteArray::fromHex("003ffffc00")); // 0, 1023, 1023, 0
+    QVector<int> forty(40, 68);
+    forty[37] = 496;
+    forty[38] = 496;
+    QTest::newRow("count word 400") << LcfFile(0x190, 480, tenGroups) << 40 << forty;
+    // 25 / 10 = 2 readings: one group, two words past the count.
+    QTest::newRow("count word 25") << LcfFile(25, 480, QByteArray::fromHex("1910001990")) << 2
+                                   << QVector<int>{CFileStore::LcfCountsToTenths(100), CFileStore::LcfCountsToTenths(256),
+                                                   CFileStore::LcfCountsToTenths(6), CFileStore::LcfCountsToTenths(400)};
+    // The file ends inside the second group: its missing bytes read as 0.
+    // The file ends inside the second group, after FF FF: the missing bytes
+    // read as 0, giving the values 1023, 0x3F0, 0 and 0.
+    QTest::newRow("short file") << LcfFile(80, 480, QByteArray::fromHex("ffffffffffffff")) << 8
+                                << QVector<int>{496, 496, 496, 496, 496, CFileStore::LcfCountsToTenths(0x3F0), 68, 68};
+    QTest::newRow("no marker") << QByteArray(600, '\x11') << 0 << QVector<int>{};
+}
+
+void TestLcf::readings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, count);
+    QFETCH(QVector<int>, samples);
+    auto r = std::make_unique<LoggerRecord>();
+    CFileStore::DecodeLcf(file, *r);
+    QCOMPARE(r->sampleCount, count);
+    QCOMPARE(Samples(*r, samples.size()), samples);
+}
+
+void TestLcf::identityTexts_data()
+{
+    QTest::addColumn<QByteArray>("serialField");
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("three letters then NUL") << QByteArray("ABC\0\0\0\0\0\0\0\0\0\0\0\0\0", 16) << "ABC";
+    QTest::newRow("16 letters, no NUL") << QByteArray("ABCDEFGHIJKLMNOP") << "ABCDEFGHIJKLMNOP";
+    QTest::newRow("Latin-1") << QByteArray("K\xfchl\0", 5) + QByteArray(11, 'x') << QString::fromLatin1("K\xfchl");
+}
+
+void TestLcf::identityTexts()
+{
+    QFETCH(QByteArray, serialField);
+    QFETCH(QString, serial);
+    QByteArray file(600, '\0');
+    file.replace(280, 16, serialField);
+    // The description directly follows the serial field.
+    file.replace(296, 32, QByteArray(32, 'D'));
+    auto r = std::make_unique<LoggerRecord>();
+    CFileStore::DecodeLcf(file, *r);
+    QCOMPARE(r->serialNumber, serial);
+    QCOMPARE(r->description, QString(32, 'D'));
+
+    auto tiny = std::make_unique<LoggerRecord>();
+    tiny->serialNumber = "old";
+    CFileStore::DecodeLcf(file.left(283), *tiny);
+    QCOMPARE(tiny->serialNumber, serial.left(3));
+    QCOMPARE(tiny->description, QString());
+}
+
+void TestLcf::lastMarkerCounts()
+{
+    QByteArray file = LcfFile(40, 560, QByteArray::fromHex("ffc0000000"));
+    // An earlier marker whose readings would give other values.
+    file.replace(480, 4, kMarker);
+    file.replace(504, 5, QByteArray::fromHex("0000000000"));
+    auto r = std::make_unique<LoggerRecord>();
+    CFileStore::DecodeLcf(file, *r);
+    QCOMPARE(Samples(*r, 4), (QVector<int>{496, 68, 68, 68}));
+}
+
+void TestLcf::importedRecordIsComplete()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trip.LCF");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(LcfFile(40, 480, QByteArray::fromHex("ffc0000000")));
+    }
+    auto r = std::make_unique<LoggerRecord>();
+    r->linkWanted = true;
+    r->startSeconds = 77;
+    CFileStore store(nullptr);
+    QVERIFY(store.ImportLcf(path, *r));
+    QCOMPARE(r->serialNumber, QString("A12"));
+    QCOMPARE(r->description, QString("Cold room"));
+    QVERIFY(!r->linkWanted);
+    QCOMPARE(r->startSeconds, 0);
+    QCOMPARE(r->rangeMin, -40);
+    QCOMPARE(r->rangeMax, 100);
+    QVERIFY(r->fromFile && r->saved && !r->rawImageFile && !r->disconnected && !r->autoDownloadRequested);
+    QCOMPARE(r->channelCount, 1);
+    QVERIFY(r->ChannelEnabled(Channel::Internal));
+    QVERIFY(!r->ChannelEnabled(Channel::Humidity));
+    QVERIFY(r->intervalSeconds > 0);
+    QCOMPARE(r->downloadedCount, 4);
+    QCOMPARE(r->untrimmedCount, 4);
+    QCOMPARE(r->ReadingCount(), 4);
+    QCOMPARE(r->startTime, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+}
+
+void TestLcf::missingFileLeavesRecord()
+{
+    QTemporaryDir dir;
+    auto r = std::make_unique<LoggerRecord>();
+    r->serialNumber = "kept";
+    CFileStore store(nullptr);
+    QVERIFY(!store.ImportLcf(dir.filePath("none.lcf"), *r));
+    QCOMPARE(r->serialNumber, QString("kept"));
+    QVERIFY(!r->fromFile);
+}
+
+QTEST_GUILESS_MAIN(TestLcf)
+#include "tst_lcf.moc"
