@@ -4,6 +4,7 @@
 // by the same reader.
 #include "files/cfilestore.h"
 
+#include "link/configimage.h"
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
 
@@ -223,4 +224,19 @@ bool CFileStore::SaveDataFile(const QString &path, int index) const
         bytes = EncodeDataFile(m_host->loggers.at(index));
     }
     return bytes && WriteWholeFile(path, *bytes);
+}
+
+bool CFileStore::OpenDataFile(const QString &path, LoggerRecord &record, RawImageOrder rawToHostOrder) const
+{
+    if (!m_host)
+        return false;
+    auto opened = std::make_unique<LoggerRecord>(record);
+    if (!LoadDataFile(path, *opened))
+        return false;
+    if (ConfigImage::IsRawUsbImage(opened->firmwareVersion) && rawToHostOrder)
+        rawToHostOrder(opened->imageWork.data());
+    m_host->DecodeConfigImage(*opened);
+    LinkHost::ApplyTrimWindow(*opened);
+    record = *opened;
+    return true;
 }

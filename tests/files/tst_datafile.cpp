@@ -159,6 +159,8 @@ private slots:
     void saveFromLoggerList();
     void saveFailureKeepsOldFile();
     void loadMissingFile();
+    void openDecodesAndTrims();
+    void openRawImageConvertsFirst();
 };
 
 void TestDataFile::writesSpelledOutBytes_data()
@@ -398,6 +400,79 @@ void TestDataFile::loadMissingFile()
     auto r = Sentinel();
     QVERIFY(!store.LoadDataFile(dir.filePath("none.wlg"), *r));
     VerifySentinel(*r);
+}
+
+namespace {
+int g_conversions = 0;
+quint8 g_firstByteSeen = 0;
+void CountingToHostOrder(quint8 *block)
+{
+    ++g_conversions;
+    g_firstByteSeen = block[0];
+}
+} // namespace
+
+void TestDataFile::openDecodesAndTrims()
+{
+    // Firmware 276: the older layout, serial text at byte 64, interval at
+    // 14, no write pointer (the file's count stands).
+    auto written = std::make_unique<LoggerRecord>();
+    written->firmwareVersion = 276;
+    const QByteArray serial("TL123456");
+    std::copy(serial.begin(), serial.end(), written->imageWork.begin() + 64);
+    written->imageWork[15] = 60;
+    written->untrimmedCount = 4;
+    for (int i = 0; i < 4; ++i)
+        written->samples[i] = qint16(100 + i);
+    written->cursor1 = 1;
+    written->cursor2 = 2;
+    FakeHost host;
+    host.loggers.append(*written);
+    CFileStore store(&host);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.wlg");
+    QVERIFY(store.SaveDataFile(path, 0));
+
+    auto r = std::make_unique<LoggerRecord>();
+    g_conversions = 0;
+    QVERIFY(store.OpenDataFile(path, *r, CountingToHostOrder));
+    QCOMPARE(g_conversions, 0);
+    QCOMPARE(r->serialNumber, QString("TL123456"));
+    QCOMPARE(r->intervalSeconds, 60);
+    QCOMPARE(r->untrimmedCount, 4);
+    QCOMPARE(r->sampleCount, 2);
+    QVERIFY(r->viewStored);
+
+    auto untouched = Sentinel();
+    QVERIFY(!store.OpenDataFile(dir.filePath("none.wlg"), *untouched, CountingToHostOrder));
+    VerifySentinel(*untouched);
+    CFileStore hostless(nullptr);
+    QVERIFY(!hostless.OpenDataFile(path, *untouched, CountingToHostOrder));
+    VerifySentinel(*untouched);
+}
+
+void TestDataFile::openRawImageConvertsFirst()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DATA.BIN");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray bytes(600, '\0');
+        bytes[0] = char(0xA5);
+        bytes[1] = char(0x07);
+        file.write(bytes);
+    }
+    FakeHost host;
+    CFileStore store(&host);
+    auto r = std::make_unique<LoggerRecord>();
+    g_conversions = 0;
+    QVERIFY(store.OpenDataFile(path, *r, CountingToHostOrder));
+    QCOMPARE(g_conversions, 1);
+    QCOMPARE(g_firstByteSeen, quint8(0xA5));
+    QVERIFY(r->rawImageFile);
+    QVERIFY(r->usbModel);
+    QCOMPARE(r->firmwareVersion, quint16(0x07));
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)
