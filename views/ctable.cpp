@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMutexLocker>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
@@ -24,6 +25,8 @@ constexpr int kRowHeight = 18;
 constexpr int kHeaderFontPoints = 11;
 constexpr int kHeaderFontWeight = 11;
 constexpr int kCellFontPoints = 8;
+// Background of a row whose reading carries an event mark.
+const QColor kMarkColor(150, 150, 150);
 
 // Alarm enable bits: the internal ones in flag bits 0-3 (HH, H, L, LL), the
 // external ones 16 bits up and the humidity ones 20 bits up.
@@ -332,32 +335,60 @@ void CTable::FillWidget(int recordCount)
     const bool single = recordCount == 1;
     const bool elapsedColumn = single || !m_settings.multiLinkSyncDateTime;
     const bool timeColumn = single || m_settings.multiLinkSyncDateTime;
-    static const QBrush kMarkBackground(QColor(150, 150, 150));
+
+    // A full logger makes a quarter of a million items. Each is cloned from
+    // a prototype that already holds every role it will get, and the brushes
+    // are shared, so an item costs one allocation for its roles instead of
+    // several.
+    QTableWidgetItem plain;
+    plain.setTextAlignment(Qt::AlignCenter);
+    plain.setText(QString());
+    QTableWidgetItem coloured(plain);
+    coloured.setForeground(QBrush(m_colorNoAlarm));
+    QTableWidgetItem plainMarked(plain);
+    plainMarked.setBackground(QBrush(kMarkColor));
+    QTableWidgetItem colouredMarked(coloured);
+    colouredMarked.setBackground(QBrush(kMarkColor));
+    QList<QPair<QColor, QBrush>> brushes;
+    const auto brushOf = [&brushes](const QColor &color) -> const QBrush & {
+        for (const auto &entry : brushes) {
+            if (entry.first == color)
+                return entry.second;
+        }
+        brushes.append({color, QBrush(color)});
+        return brushes.last().second;
+    };
 
     m_table->setFont(QFont(QStringLiteral("Courrier New"), kCellFontPoints, QFont::Bold));
     m_table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     m_table->setUpdatesEnabled(false);
     m_table->setRowCount(0);
     m_table->setRowCount(m_rows.size());
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const TableRow &row = m_rows.at(i);
-        int column = 0;
-        const auto put = [&](const QString &text, const QColor *color) {
-            auto *item = new QTableWidgetItem(text);
-            item->setTextAlignment(Qt::AlignCenter);
-            if (color)
-                item->setForeground(QBrush(*color));
-            if (row.mark)
-                item->setBackground(kMarkBackground);
-            m_table->setItem(i, column++, item);
-        };
-        put(tr("%1").arg(i + 1), nullptr);
-        if (elapsedColumn)
-            put(TableRow::FormatElapsed(row.elapsedSeconds), nullptr);
-        if (timeColumn)
-            put(TimeText(row.time), nullptr);
-        for (int c = 0; c < row.cells.size(); ++c)
-            put(row.cells.at(c), c < row.colors.size() ? &row.colors.at(c) : &m_colorNoAlarm);
+    {
+        // The view learns of the new rows above; a change signal per item
+        // would only make it repaint a quarter of a million times.
+        const QSignalBlocker blocker(m_table->model());
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const TableRow &row = m_rows.at(i);
+            int column = 0;
+            const auto put = [&](const QString &text) {
+                QTableWidgetItem *item = (row.mark ? plainMarked : plain).clone();
+                item->setText(text);
+                m_table->setItem(i, column++, item);
+            };
+            put(tr("%1").arg(i + 1));
+            if (elapsedColumn)
+                put(TableRow::FormatElapsed(row.elapsedSeconds));
+            if (timeColumn)
+                put(TimeText(row.time));
+            for (int c = 0; c < row.cells.size(); ++c) {
+                QTableWidgetItem *item = (row.mark ? colouredMarked : coloured).clone();
+                item->setText(row.cells.at(c));
+                item->setForeground(brushOf(c < row.colors.size() ? row.colors.at(c) : m_colorNoAlarm));
+                m_table->setItem(i, column++, item);
+            }
+        }
     }
     m_table->setUpdatesEnabled(true);
+    m_table->viewport()->update();
 }

@@ -200,13 +200,19 @@ void CTable::BuildRows(const QList<int> &rows)
         const qint64 firstWord = record.viewStored ? qint64(record.cursor1) * record.channelCount : 0;
         const bool timeKnown = record.startTime.isValid();
         const qint64 startMs = timeKnown ? record.startTime.toMSecsSinceEpoch() : 0;
+        // Reading times run on the logger's clock, which keeps the offset it
+        // started with. Holding them at that fixed offset also spares a time
+        // zone lookup per reading, which costs more than the rest of a row.
+        const int startOffset = timeKnown ? record.startTime.offsetFromUtc() : 0;
 
         std::vector<MergeRow> fresh;
         fresh.reserve(size_t(readings));
         for (int k = 0; k < readings; ++k) {
             const qint64 elapsed = qint64(k) * record.intervalSeconds;
             MergeRow entry;
-            entry.row.time = timeKnown ? record.startTime.addSecs(elapsed) : QDateTime();
+            entry.row.time = timeKnown ? QDateTime::fromMSecsSinceEpoch(startMs + elapsed * kMsPerSecond,
+                                                                   Qt::OffsetFromUTC, startOffset)
+                                       : QDateTime();
             entry.row.elapsedSeconds = elapsed;
             entry.key = byElapsed || !timeKnown ? elapsed * kMsPerSecond
                                                 : startMs + elapsed * kMsPerSecond;
