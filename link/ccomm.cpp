@@ -36,8 +36,9 @@ QString Code(int code)
 
 } // namespace
 
-CComm::CComm(LinkHost *app, int index)
-    : m_app(app), m_index(index), m_receiver(std::make_unique<CGestionSerie>(this))
+CComm::CComm(LinkHost *app, int index, const QString &portName)
+    : m_app(app), m_index(index), m_receiver(std::make_unique<CGestionSerie>(this)),
+      m_portName(portName)
 {
 }
 

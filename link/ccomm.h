@@ -67,7 +67,9 @@ public:
     static constexpr int kProbePauseMs = 50;
     static constexpr int kProbeReplyWaitMs = 150;
 
-    CComm(LinkHost *app, int index);
+    // A logger link knows its port from the start: the port is the stable
+    // identity by which its receive side finds its record.
+    CComm(LinkHost *app, int index, const QString &portName = QString());
     ~CComm() override;
     CComm(const CComm &) = delete;
     CComm &operator=(const CComm &) = delete;

@@ -36,7 +36,7 @@ public:
     int AddLogger(const QString &port, std::unique_ptr<CComm> &link)
     {
         QMutexLocker lock(&loggersLock);
-        link = std::make_unique<CComm>(this, loggers.size());
+        link = std::make_unique<CComm>(this, loggers.size(), port);
         auto record = std::make_unique<LoggerRecord>();
         record->portName = port;
         record->linkWanted = true;
