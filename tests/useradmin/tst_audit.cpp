@@ -70,9 +70,13 @@ void TestAudit::entryBytesAndFileName()
     QCOMPARE(f.FileBytes(".VentraPlusAudit-171221.txt"),
              QByteArray("21/12/17 14:03:05 - User: Anna Berg\r\nLogin\r\n\r\n"));
     QCOMPARE(f.admin->AuditFilePath(QDate(2017, 12, 21)), f.Folder() + "/.VentraPlusAudit-171221.txt");
-    struct stat info {};
-    QCOMPARE(::stat(QFile::encodeName(f.Folder() + "/.VentraPlusAudit-171221.txt").constData(), &info), 0);
-    QCOMPARE(info.st_mode & 0777, 0600u);
+    // Private from the first entry on, and still after later ones.
+    for (int entry = 0; entry < 2; ++entry) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(f.Folder() + "/.VentraPlusAudit-171221.txt").constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u);
+        f.admin->AddAuditEntry("Logout");
+    }
 }
 
 void TestAudit::headerNames_data()
