@@ -94,6 +94,8 @@ private slots:
     void singleRecordLayout();
     void formatCell_data();
     void formatCell();
+    void padCell_data();
+    void padCell();
     void zones_data();
     void zones();
     void formattingDoesNotCount();
@@ -203,6 +205,27 @@ void TestTable::formatCell()
     // Indexes outside the sample store give a dash, not a read past it.
     QCOMPARE(f.table.FormatCell(*record, Channel(channel), kMaxSampleWords, celsius).text, QString("-"));
     QCOMPARE(f.table.FormatCell(*record, Channel(channel), -1, celsius).text, QString("-"));
+}
+
+void TestTable::padCell_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("padded");
+    QTest::newRow("empty") << "" << "     ";
+    QTest::newRow("one leading blank") << "23.5" << " 23.5";
+    QTest::newRow("two leading blanks") << "1.0" << "  1.0";
+    QTest::newRow("five long") << "100.0" << "100.0";
+    QTest::newRow("longer") << "-102.4" << "-102.4";
+}
+
+void TestTable::padCell()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, padded);
+    QString cell = text;
+    const QString copy = CTable::PadCell(cell);
+    QCOMPARE(cell, padded);
+    QCOMPARE(copy, padded);
 }
 
 void TestTable::zones_data()
