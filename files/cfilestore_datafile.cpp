@@ -216,13 +216,16 @@ bool CFileStore::SaveDataFile(const QString &path, int index) const
 {
     if (!m_host)
         return false;
-    std::optional<QByteArray> bytes;
+    // A copy taken under the lock: a link thread may write the record while
+    // the file is built.
+    std::unique_ptr<LoggerRecord> copy;
     {
         QMutexLocker lock(&m_host->loggersLock);
         if (index < 0 || index >= m_host->loggers.size())
             return false;
-        bytes = EncodeDataFile(m_host->loggers.at(index));
+        copy = std::make_unique<LoggerRecord>(m_host->loggers.at(index));
     }
+    const std::optional<QByteArray> bytes = EncodeDataFile(*copy);
     return bytes && WriteWholeFile(path, *bytes);
 }
 
