@@ -6,6 +6,8 @@
 
 namespace {
 
+const QString kProgramService = QStringLiteral("VentraPlus");
+
 // Runs a job to its end and maps its error.
 SecretResult Run(QKeychain::Job &job)
 {
@@ -33,6 +35,8 @@ SecretResult Run(QKeychain::Job &job)
 }
 
 } // namespace
+
+KeychainSecretStore::KeychainSecretStore() : KeychainSecretStore(kProgramService) {}
 
 KeychainSecretStore::KeychainSecretStore(const QString &service) : m_service(service) {}
 

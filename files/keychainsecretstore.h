@@ -7,6 +7,9 @@
 // back to a plain file: without a store every call is Unavailable.
 class KeychainSecretStore : public SecretStore {
 public:
+    // The program's entries live under the service "VentraPlus"; tests use
+    // a service of their own.
+    KeychainSecretStore();
     explicit KeychainSecretStore(const QString &service);
 
     SecretResult Read(const QString &key) override;
