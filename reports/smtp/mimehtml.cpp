@@ -10,8 +10,3 @@ MimeHtml::~MimeHtml() = default;
 
 void MimeHtml::setHtml(const QString& html) { text = html; }
 const QString& MimeHtml::getHtml() const { return text; }
-
-void MimeHtml::prepare()
-{
-    MimeText::prepare();
-}

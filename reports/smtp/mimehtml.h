@@ -12,6 +12,4 @@ public:
 
     void setHtml(const QString& html);
     const QString& getHtml() const;
-
-    void prepare() override;
 };

@@ -139,6 +139,8 @@ bool SmtpClient::connectToHost()
     }
     // Anything the server sent after its 220 arrived unencrypted and would be
     // taken as a reply inside the encrypted session (RFC 3207 section 5).
+    // The zero wait only takes in what has already arrived.
+    socket->waitForReadyRead(0);
     if (socket->bytesAvailable() > 0) {
         qWarning("SMTP: data after the STARTTLS reply; connection closed");
         socket->abort();

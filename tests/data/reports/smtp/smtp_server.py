@@ -98,7 +98,7 @@ class Authenticator:
         with open(os.path.join(self.out, "auth.log"), "a", encoding="utf-8") as f:
             f.write("%s %s\n" % (mechanism, login.decode("utf-8", "replace")))
         ok = login == self.user and getattr(auth_data, "password", None) == self.password
-        return AuthResult(success=ok)
+        return AuthResult(success=ok, handled=False)
 
 
 def main():

@@ -1,0 +1,481 @@
+// Delivery to a real SMTP server (aiosmtpd) on the loopback interface, over
+// plain TCP, implicit TLS and STARTTLS with certificates made for the run.
+
+#include "reports/smtp/emailaddress.h"
+#include "reports/smtp/mimeattachment.h"
+#include "reports/smtp/mimemessage.h"
+#include "reports/smtp/mimetext.h"
+#include "reports/smtp/smtpclient.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+Q_DECLARE_METATYPE(SmtpClient::SmtpError)
+
+namespace {
+
+constexpr int kProcessWaitMs = 20000;
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kUser = QStringLiteral("pr\u00FCfer");
+const QString kPassword = QStringLiteral("s\u00E9cret:1");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One run of tests/data/reports/smtp/smtp_server.py, stopped by its own pid.
+class LoopbackServer {
+public:
+    LoopbackServer(const QString& folder, const QStringList& arguments)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_process.setProgram(kPython);
+        m_process.setArguments(QStringList{QStringLiteral(VP_TEST_DATA_DIR "/reports/smtp/smtp_server.py"),
+                                           QStringLiteral("--out"), folder}
+                               + arguments);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start();
+        while (m_port == 0 && m_process.waitForReadyRead(kProcessWaitMs)) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith("PORT "))
+                m_port = line.mid(5).toInt();
+        }
+    }
+
+    ~LoopbackServer()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(kProcessWaitMs)) {
+            m_process.kill();
+            m_process.waitForFinished(kProcessWaitMs);
+        }
+    }
+
+    int port() const { return m_port; }
+    bool exists(const QString& name) const { return QFile::exists(m_folder + QLatin1Char('/') + name); }
+    QByteArray file(const QString& name) const { return readFile(m_folder + QLatin1Char('/') + name); }
+    QStringList lines(const QString& name) const
+    {
+        return QString::fromUtf8(file(name)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QJsonObject record(int message) const
+    {
+        return QJsonDocument::fromJson(file(QStringLiteral("%1.json").arg(message))).object();
+    }
+    // Decoded payload of leaf part number index of the received message.
+    QByteArray part(const QJsonObject& record, int index) const
+    {
+        return file(record.value(QStringLiteral("parts")).toArray().at(index).toObject().value(QStringLiteral("file")).toString());
+    }
+
+private:
+    QString m_folder;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+QStringList strings(const QJsonValue& value)
+{
+    QStringList out;
+    for (const QJsonValue& item : value.toArray())
+        out << item.toString();
+    return out;
+}
+
+QList<SmtpClient::SmtpError> errorsOf(const QSignalSpy& spy)
+{
+    QList<SmtpClient::SmtpError> errors;
+    for (const QList<QVariant>& arguments : spy)
+        errors << arguments.at(0).value<SmtpClient::SmtpError>();
+    return errors;
+}
+
+// The text of a text part as the server decodes it: its line breaks are CR LF.
+QByteArray asReceived(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+} // namespace
+
+class TestSmtpDelivery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void deliverOverTls_data();
+    void deliverOverTls();
+    void certificateRefused_data();
+    void certificateRefused();
+    void wrongPasswordRefused();
+    void loginRefusedWithoutEncryption();
+    void recipientRefused();
+    void bodyLinesIntact_data();
+    void bodyLinesIntact();
+    void attachmentsByteIdentical();
+    void bccOnlyInEnvelope();
+    void headerInjectionRefused();
+
+private:
+    QString folder(const QString& name) const { return m_dir.filePath(name); }
+    bool makeCertificate(const QString& name, const QString& host);
+    QStringList tlsArguments(const QString& mode, const QString& certificate) const;
+    std::unique_ptr<SmtpClient> plainClient(const LoopbackServer& server) const;
+
+    QTemporaryDir m_dir;
+    int m_run = 0;
+};
+
+bool TestSmtpDelivery::makeCertificate(const QString& name, const QString& host)
+{
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + host,
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:") + host,
+                   QStringLiteral("-keyout"), folder(name + QStringLiteral(".key")),
+                   QStringLiteral("-out"), folder(name + QStringLiteral(".pem"))});
+    const bool ok = openssl.waitForFinished(kProcessWaitMs) && openssl.exitCode() == 0;
+    if (!ok)
+        qWarning("%s", openssl.readAll().constData());
+    return ok;
+}
+
+void TestSmtpDelivery::initTestCase()
+{
+    qRegisterMetaType<SmtpClient::SmtpError>();
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFile::exists(kPython), "needs /usr/bin/python3 with python3-aiosmtpd");
+    QVERIFY(makeCertificate(QStringLiteral("good"), QStringLiteral("localhost")));
+    QVERIFY(makeCertificate(QStringLiteral("other"), QStringLiteral("other.invalid")));
+}
+
+QStringList TestSmtpDelivery::tlsArguments(const QString& mode, const QString& certificate) const
+{
+    return {QStringLiteral("--mode"), mode,
+            QStringLiteral("--cert"), folder(certificate + QStringLiteral(".pem")),
+            QStringLiteral("--key"), folder(certificate + QStringLiteral(".key")),
+            QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword};
+}
+
+std::unique_ptr<SmtpClient> TestSmtpDelivery::plainClient(const LoopbackServer& server) const
+{
+    auto client = std::make_unique<SmtpClient>(QStringLiteral("localhost"), server.port(), SmtpClient::PlainConnection);
+    client->setResponseTimeout(kProcessWaitMs);
+    return client;
+}
+
+void TestSmtpDelivery::deliverOverTls_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("mechanism");
+    QTest::newRow("implicit TLS, AUTH PLAIN") << "tls" << int(SmtpClient::SslConnection)
+                                              << int(SmtpClient::AuthPlain) << "PLAIN";
+    QTest::newRow("STARTTLS, AUTH LOGIN") << "starttls" << int(SmtpClient::StartTlsConnection)
+                                          << int(SmtpClient::AuthLogin) << "LOGIN";
+}
+
+void TestSmtpDelivery::deliverOverTls()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, connection);
+    QFETCH(int, method);
+    QFETCH(QString, mechanism);
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments(mode, QStringLiteral("good")));
+    QVERIFY(server.port() > 0);
+
+    SmtpClient client(QStringLiteral("localhost"), server.port(), SmtpClient::ConnectionType(connection));
+    client.addCaCertificates(QSslCertificate::fromPath(folder(QStringLiteral("good.pem"))));
+    client.setUser(kUser);
+    client.setPassword(kPassword);
+    client.setAuthMethod(SmtpClient::AuthMethod(method));
+    QSignalSpy spy(&client, &SmtpClient::smtpError);
+
+    EmailAddress sender(QStringLiteral("logger@lab.example.com"), QStringLiteral("J\u00F6rg M\u00FCller"));
+    EmailAddress to(QStringLiteral("anna@example.com"), QStringLiteral("Berg, Anna"));
+    const QString subject = QStringLiteral("Messwerte f\u00FCr Ger\u00E4t 7: \u00DCbersicht der Fahrt von Hamburg nach M\u00FCnchen");
+    const QString body = QStringLiteral("Gr\u00FC\u00DFe \u20AC\nzweite Zeile\n");
+    MimeText text(body);
+    MimeMessage message;
+    message.setSender(&sender);
+    message.addTo(&to);
+    message.setSubject(subject);
+    message.addPart(&text);
+
+    QVERIFY(client.connectToHost());
+    QVERIFY(client.login());
+    QVERIFY(client.sendMail(message));
+    client.quit();
+    QCOMPARE(errorsOf(spy), {});
+
+    QCOMPARE(server.lines(QStringLiteral("auth.log")), QStringList{mechanism + QLatin1Char(' ') + kUser});
+    const QJsonObject record = server.record(1);
+    QCOMPARE(record.value("mail_from").toString(), sender.getAddress());
+    QCOMPARE(strings(record.value("rcpt_tos")), QStringList{to.getAddress()});
+    QCOMPARE(strings(record.value("defects")), QStringList{});
+    const QJsonObject headers = record.value("headers").toObject();
+    QCOMPARE(headers.value("Subject").toString(), subject);
+    QVERIFY(!headers.value("Date").toString().isEmpty());
+    QVERIFY(headers.value("Message-ID").toString().endsWith(QLatin1String("@lab.example.com>")));
+    const QJsonObject addresses = record.value("addresses").toObject();
+    QCOMPARE(strings(addresses.value("From").toArray().at(0)), (QStringList{sender.getName(), sender.getAddress()}));
+    QCOMPARE(strings(addresses.value("To").toArray().at(0)), (QStringList{to.getName(), to.getAddress()}));
+    QCOMPARE(server.part(record, 0), asReceived(body));
+    QCOMPARE(record.value("parts").toArray().at(0).toObject().value("charset").toString(), QStringLiteral("utf-8"));
+}
+
+void TestSmtpDelivery::certificateRefused_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("connection");
+    QTest::addColumn<QString>("serverCertificate");
+    QTest::addColumn<QString>("trusted");
+    QTest::newRow("implicit TLS, untrusted") << "tls" << int(SmtpClient::SslConnection) << "good" << "";
+    QTest::newRow("implicit TLS, other host") << "tls" << int(SmtpClient::SslConnection) << "other" << "other";
+    QTest::newRow("STARTTLS, untrusted") << "starttls" << int(SmtpClient::StartTlsConnection) << "good" << "";
+    QTest::newRow("STARTTLS, other host") << "starttls" << int(SmtpClient::StartTlsConnection) << "other" << "other";
+}
+
+void TestSmtpDelivery::certificateRefused()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, connection);
+    QFETCH(QString, serverCertificate);
+    QFETCH(QString, trusted);
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments(mode, serverCertificate));
+    QVERIFY(server.port() > 0);
+
+    SmtpClient client(QStringLiteral("localhost"), server.port(), SmtpClient::ConnectionType(connection));
+    if (!trusted.isEmpty())
+        client.addCaCertificates(QSslCertificate::fromPath(folder(trusted + QStringLiteral(".pem"))));
+    client.setResponseTimeout(kProcessWaitMs);
+    QVERIFY(!client.connectToHost());
+    // Nothing goes over the refused connection, the credentials least of all.
+    QVERIFY(!client.login(kUser, kPassword));
+    QVERIFY(!server.exists(QStringLiteral("auth.log")));
+}
+
+void TestSmtpDelivery::wrongPasswordRefused()
+{
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments("tls", QStringLiteral("good")));
+    SmtpClient client(QStringLiteral("localhost"), server.port(), SmtpClient::SslConnection);
+    client.addCaCertificates(QSslCertificate::fromPath(folder(QStringLiteral("good.pem"))));
+    QSignalSpy spy(&client, &SmtpClient::smtpError);
+    QVERIFY(client.connectToHost());
+    QVERIFY(!client.login(kUser, QStringLiteral("wrong")));
+    QCOMPARE(errorsOf(spy), (QList<SmtpClient::SmtpError>{SmtpClient::ClientFailure, SmtpClient::AuthenticationFailure}));
+    QCOMPARE(client.getResponseCode(), 535);
+    QCOMPARE(server.lines(QStringLiteral("auth.log")), QStringList{QStringLiteral("PLAIN ") + kUser});
+}
+
+void TestSmtpDelivery::loginRefusedWithoutEncryption()
+{
+    // This server would take AUTH in clear text; the client does not send it.
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)),
+                          {QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword});
+    const auto client = plainClient(server);
+    QSignalSpy spy(client.get(), &SmtpClient::smtpError);
+    QVERIFY(client->connectToHost());
+    QVERIFY(!client->login(kUser, kPassword));
+    QCOMPARE(errorsOf(spy), QList<SmtpClient::SmtpError>{SmtpClient::AuthenticationFailure});
+    // The session is still usable: the server answers the next command.
+    QVERIFY(client->sendMessage(QStringLiteral("NOOP")));
+    QVERIFY(client->waitForResponse());
+    QCOMPARE(client->getResponseCode(), 250);
+    QVERIFY(!server.exists(QStringLiteral("auth.log")));
+}
+
+void TestSmtpDelivery::recipientRefused()
+{
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)),
+                          {QStringLiteral("--reject"), QStringLiteral("nobody@example.com")});
+    const auto client = plainClient(server);
+    EmailAddress sender(QStringLiteral("logger@example.com"));
+    EmailAddress to1(QStringLiteral("anna@example.com"));
+    EmailAddress to2(QStringLiteral("nobody@example.com"), QStringLiteral("Nobody"));
+    EmailAddress cc(QStringLiteral("carl@example.com"));
+    EmailAddress bcc(QStringLiteral("dora@example.com"));
+    MimeText text(QStringLiteral("x"));
+    MimeMessage message;
+    message.setSender(&sender);
+    message.addTo(&to1);
+    message.addTo(&to2);
+    message.addCc(&cc);
+    message.addBcc(&bcc);
+    message.addPart(&text);
+    QSignalSpy spy(client.get(), &SmtpClient::smtpError);
+    QVERIFY(client->connectToHost());
+    QVERIFY(!client->sendMail(message));
+    QCOMPARE(errorsOf(spy), QList<SmtpClient::SmtpError>{SmtpClient::ClientFailure});
+    QCOMPARE(client->getResponseCode(), 550);
+    // The recipients after the refused one are not tried, and no data is sent.
+    QCOMPARE(server.lines(QStringLiteral("rcpt.log")), (QStringList{to1.getAddress(), to2.getAddress()}));
+    QVERIFY(!server.exists(QStringLiteral("1.json")));
+}
+
+void TestSmtpDelivery::bodyLinesIntact_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("body");
+    const QString dots = QStringLiteral("first\n.\n..\n.x\nlast");
+    QTest::newRow("quoted-printable, 1200-character line")
+        << int(MimePart::EncodingQuotedPrintable) << dots + QLatin1Char('\n') + QString(1200, QLatin1Char('y')) + QStringLiteral("\nend\n");
+    QTest::newRow("8bit") << int(MimePart::Encoding8Bit) << dots;
+    QTest::newRow("8bit, bare line feeds and a final dot") << int(MimePart::Encoding8Bit) << QStringLiteral("a\n\n.");
+}
+
+void TestSmtpDelivery::bodyLinesIntact()
+{
+    QFETCH(int, encoding);
+    QFETCH(QString, body);
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
+    const auto client = plainClient(server);
+    EmailAddress sender(QStringLiteral("logger@example.com"));
+    EmailAddress to(QStringLiteral("anna@example.com"));
+    MimeText text(body);
+    text.setEncoding(MimePart::Encoding(encoding));
+    MimeMessage message;
+    message.setSender(&sender);
+    message.addTo(&to);
+    message.addPart(&text);
+    QVERIFY(client->connectToHost());
+    QVERIFY(client->sendMail(message));
+    const QJsonObject record = server.record(1);
+    QCOMPARE(strings(record.value("defects")), QStringList{});
+    QCOMPARE(record.value("bare_line_feeds").toInt(), 0);
+    QVERIFY(record.value("longest_line").toInt() <= 998);
+    QCOMPARE(server.part(record, 0), asReceived(body));
+}
+
+void TestSmtpDelivery::attachmentsByteIdentical()
+{
+    struct Attachment {
+        QString name;
+        QByteArray bytes;
+    };
+    QByteArray allValues;
+    for (int i = 0; i < 256; ++i)
+        allValues += char(i);
+    QByteArray large(1024 * 1024 + 7, '\0');
+    QRandomGenerator generator(20171221);
+    for (char& byte : large)
+        byte = char(generator.bounded(256));
+    const QList<Attachment> attachments{
+        {QStringLiteral("empty.bin"), QByteArray()},
+        {QStringLiteral("one.bin"), QByteArray("\x00", 1)},
+        {QStringLiteral("57.bin"), allValues.mid(100, 57)},
+        {QStringLiteral("58.bin"), allValues.mid(190, 58)},
+        {QStringLiteral("all values.bin"), allValues},
+        {QStringLiteral("Pr\u00FCfbericht \"7\".wlg"), large},
+    };
+    const QString files = folder(QStringLiteral("attachments%1").arg(++m_run));
+    QDir().mkpath(files);
+
+    EmailAddress sender(QStringLiteral("logger@example.com"));
+    EmailAddress to(QStringLiteral("anna@example.com"));
+    MimeText text(QStringLiteral("Readings attached."));
+    MimeMessage message;
+    message.setSender(&sender);
+    message.addTo(&to);
+    message.addPart(&text);
+    std::vector<std::unique_ptr<MimeAttachment>> parts;
+    for (const Attachment& attachment : attachments) {
+        QFile file(files + QLatin1Char('/') + attachment.name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(attachment.bytes), qint64(attachment.bytes.size()));
+        file.close();
+        parts.push_back(std::make_unique<MimeAttachment>(new QFile(file.fileName())));
+        message.addPart(parts.back().get());
+    }
+
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
+    const auto client = plainClient(server);
+    QVERIFY(client->connectToHost());
+    QVERIFY(client->sendMail(message));
+
+    const QJsonObject record = server.record(1);
+    QCOMPARE(strings(record.value("defects")), QStringList{});
+    const QJsonArray received = record.value("parts").toArray();
+    QCOMPARE(received.size(), attachments.size() + 1);
+    QCOMPARE(server.part(record, 0), QByteArray("Readings attached."));
+    for (int i = 0; i < attachments.size(); ++i) {
+        const QJsonObject part = received.at(i + 1).toObject();
+        QCOMPARE(part.value("filename").toString(), attachments[i].name);
+        QCOMPARE(part.value("transfer_encoding").toString(), QStringLiteral("base64"));
+        QCOMPARE(server.part(record, i + 1), attachments[i].bytes);
+    }
+}
+
+void TestSmtpDelivery::bccOnlyInEnvelope()
+{
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
+    const auto client = plainClient(server);
+    EmailAddress sender(QStringLiteral("logger@example.com"));
+    EmailAddress to(QStringLiteral("anna@example.com"));
+    EmailAddress cc(QStringLiteral("carl@example.com"), QStringLiteral("Carl"));
+    EmailAddress bcc(QStringLiteral("hidden@example.com"), QStringLiteral("Hidden Reader"));
+    MimeText text(QStringLiteral("x"));
+    MimeMessage message;
+    message.setSender(&sender);
+    message.addTo(&to);
+    message.addCc(&cc);
+    message.addBcc(&bcc);
+    message.addPart(&text);
+    QVERIFY(client->connectToHost());
+    QVERIFY(client->sendMail(message));
+    const QJsonObject record = server.record(1);
+    QCOMPARE(strings(record.value("rcpt_tos")), (QStringList{to.getAddress(), cc.getAddress(), bcc.getAddress()}));
+    QVERIFY(!record.value("headers").toObject().contains("Bcc"));
+    QCOMPARE(strings(record.value("addresses").toObject().value("Cc").toArray().at(0)),
+             (QStringList{cc.getName(), cc.getAddress()}));
+    const QByteArray raw = server.file(QStringLiteral("1.eml"));
+    QVERIFY(!raw.contains("hidden"));
+    QVERIFY(!raw.contains("Hidden"));
+}
+
+void TestSmtpDelivery::headerInjectionRefused()
+{
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
+    const auto client = plainClient(server);
+    EmailAddress sender(QStringLiteral("logger@example.com"));
+    EmailAddress to(QStringLiteral("anna@example.com"));
+    MimeText text(QStringLiteral("x"));
+    MimeMessage message;
+    message.setSender(&sender);
+    message.addTo(&to);
+    message.addPart(&text);
+    message.setSubject(QStringLiteral("Readings\r\nBcc: evil@example.com"));
+    QSignalSpy spy(client.get(), &SmtpClient::smtpError);
+    QVERIFY(client->connectToHost());
+    QVERIFY(!client->sendMail(message));
+    QCOMPARE(errorsOf(spy), QList<SmtpClient::SmtpError>{SmtpClient::InvalidMessage});
+    QVERIFY(!server.exists(QStringLiteral("rcpt.log")));
+
+    // Nothing was sent, so the same session delivers the corrected message.
+    message.setSubject(QStringLiteral("Readings"));
+    QVERIFY(client->sendMail(message));
+    QCOMPARE(strings(server.record(1).value("rcpt_tos")), QStringList{to.getAddress()});
+}
+
+QTEST_GUILESS_MAIN(TestSmtpDelivery)
+#include "tst_smtpdelivery.moc"
