@@ -1,0 +1,248 @@
+#include "link/cmsd.h"
+
+#include "link/configimage.h"
+#include "link/linkhost.h"
+#include "platform/drivefile.h"
+#include "platform/volumes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+
+#include <cmath>
+
+// Resources of a static library are registered by hand; outside any
+// namespace, as the macro requires.
+static void InitUsbTableResource()
+{
+    Q_INIT_RESOURCE(usbtable);
+}
+
+namespace {
+constexpr int kSecondsPerHour = 3600;
+constexpr int kLoggerEpochYear = 2000;
+// First byte of the clock line: the logger's set-clock command.
+constexpr int kClockCommand = 0x31;
+}
+
+CMsd::CMsd(LinkHost *host, QObject *parent) : QThread(parent), m_host(host)
+{
+    InitUsbTableResource();
+}
+
+CMsd::~CMsd()
+{
+    RequestStop();
+    wait();
+}
+
+QString CMsd::UsbFilePath() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_usbFilePath;
+}
+
+void CMsd::ClearUsbFilePath()
+{
+    QMutexLocker locker(&m_lock);
+    m_usbFilePath.clear();
+}
+
+QString CMsd::UsbFileName() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_usbFileName;
+}
+
+QString CMsd::DriveRoot() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_driveRoot;
+}
+
+void CMsd::RequestStop()
+{
+    QMutexLocker locker(&m_lock);
+    m_stopRequested = true;
+    m_wake.wakeAll();
+}
+
+void CMsd::SetTurnInterval(int milliseconds)
+{
+    QMutexLocker locker(&m_lock);
+    m_turnIntervalMs = milliseconds;
+}
+
+void CMsd::run()
+{
+    QMutexLocker locker(&m_lock);
+    while (!m_stopRequested) {
+        locker.unlock();
+        Turn();
+        locker.relock();
+        if (m_stopRequested)
+            break;
+        m_wake.wait(&m_lock, static_cast<unsigned long>(m_turnIntervalMs));
+    }
+}
+
+bool CMsd::MayAttach() const
+{
+    return m_host != nullptr && m_host->LoggedIn()
+           && (m_host->CanDownload() || m_host->CanConfigure());
+}
+
+void CMsd::Turn()
+{
+    if (!MayAttach())
+        return;
+    const QString path = UsbFilePath();
+    if (state.load() == kIdle && path.isEmpty()) {
+        if (FindLoggerDrive()) {
+            int expected = kIdle;
+            state.compare_exchange_strong(expected, kFound);
+        }
+        return;
+    }
+    if (state.load() == kAttached && !path.isEmpty() && !CommandFileExists(path)) {
+        ClearUsbFilePath();
+        int expected = kAttached;
+        state.compare_exchange_strong(expected, kGone);
+    }
+}
+
+bool CMsd::FindLoggerDrive()
+{
+    for (const Volumes::Volume &volume : Volumes::List()) {
+        if (volume.label != QLatin1String(kVolumeLabel))
+            continue;
+        // An emulated drive is plugged in while it holds the command file,
+        // so taking the file away is unplugging it.
+        if (volume.emulated
+            && !QFileInfo(QDir(volume.rootPath).filePath(kCommandFileName)).exists())
+            continue;
+        const QDir root(volume.rootPath);
+        const QStringList names =
+            root.entryList(QStringList{QLatin1String(kDataFileFilter)},
+                           QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+        QMutexLocker locker(&m_lock);
+        if (!names.isEmpty())
+            m_usbFileName = names.first();
+        m_driveRoot = root.absolutePath();
+        // Without a data file the path is the root with the name found
+        // earlier (none at first); the controller's attach then finds no
+        // file there.
+        m_usbFilePath = root.filePath(m_usbFileName);
+        return true;
+    }
+    return false;
+}
+
+QString CMsd::CommandFilePath(const QString &dataFilePath)
+{
+    // A drive found without a data file gives its root as the path.
+    const QFileInfo info(dataFilePath);
+    const QDir folder = info.isDir() ? QDir(dataFilePath) : info.absoluteDir();
+    return folder.filePath(kCommandFileName);
+}
+
+bool CMsd::CommandFileExists(const QString &path) const
+{
+    return DriveFile::CanRead(DriveRoot(), CommandFilePath(path));
+}
+
+QDateTime CMsd::LoggerWallClock() const
+{
+    const LinkSettings settings = m_host->CurrentLinkSettings();
+    const QDateTime now = m_host->clock();
+    if (settings.timeZoneIndex == 0)
+        return now.toLocalTime();
+    double offset = static_cast<double>(settings.timeZone) * kSecondsPerHour;
+    if (settings.timeZoneDaylight != 0)
+        offset += kSecondsPerHour;
+    // The zone's wall clock, whole seconds of offset.
+    return now.toUTC().addSecs(static_cast<qint64>(std::trunc(offset)));
+}
+
+QByteArray CMsd::ClockLine(const QDateTime &wallClock)
+{
+    const QDate date = wallClock.date();
+    const QTime time = wallClock.time();
+    return QString::asprintf(".%02X%02X%02X%02X%02X%02X%02X%02X\r\n", kClockCommand, time.hour(),
+                             time.minute(), time.second(), date.dayOfWeek(), date.day(),
+                             date.month(), date.year() - kLoggerEpochYear)
+        .toLatin1();
+}
+
+bool CMsd::WriteClockCommand(const LoggerRecord &record) const
+{
+    if (record.usbFilePath.isEmpty())
+        return false;
+    return DriveFile::Rewrite(DriveRoot(), CommandFilePath(record.usbFilePath),
+                              ClockLine(LoggerWallClock()), true);
+}
+
+QByteArray CMsd::ProgramFileImage(const quint8 *deviceOrderConfig)
+{
+    InitUsbTableResource();
+    QFile table(QString::fromLatin1(kTableResource));
+    if (!table.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray tableBytes = table.read(kTableBytes);
+    if (tableBytes.size() != kTableBytes)
+        return QByteArray();
+    QByteArray image;
+    image.reserve(kProgramFileBytes);
+    image.append(reinterpret_cast<const char *>(deviceOrderConfig), kConfigBytes);
+    image.append(tableBytes);
+    image.append(QByteArray(kErasedBytes, kErasedByte));
+    return image;
+}
+
+bool CMsd::ProgramLogger(const LoggerRecord &record)
+{
+    m_programImage.clear();
+    // A clock line first, as the logger expects; whether it arrived is
+    // judged by the one written after the data file.
+    WriteClockCommand(record);
+
+    std::array<quint8, kConfigImageBytes> config = record.imageToProgram;
+    ConfigToDeviceOrder(config.data());
+    m_programImage = ProgramFileImage(config.data());
+    if (m_programImage.isEmpty())
+        return false;
+    // The data file is the logger's own; it is rewritten in place, never
+    // created.
+    if (!DriveFile::Rewrite(DriveRoot(), record.usbFilePath, m_programImage, false))
+        return false;
+    return WriteClockCommand(record);
+}
+
+void CMsd::SwapField(quint8 *buffer, int offset, int bits)
+{
+    LinkHost::SwapBytes(buffer, offset, bits);
+}
+
+namespace {
+void SwapConverted(quint8 *buffer)
+{
+    using namespace ConfigImage::Usb;
+    for (int offset : kConvertedWords)
+        CMsd::SwapField(buffer, offset, 16);
+    for (int offset : kConvertedDwords)
+        CMsd::SwapField(buffer, offset, 32);
+}
+}
+
+void CMsd::ConfigToHostOrder(quint8 *buffer)
+{
+    SwapConverted(buffer);
+    for (int offset : ConfigImage::Usb::kPackedDateTimes)
+        SwapField(buffer, offset, 32);
+}
+
+void CMsd::ConfigToDeviceOrder(quint8 *buffer)
+{
+    SwapConverted(buffer);
+}
