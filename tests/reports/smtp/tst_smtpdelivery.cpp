@@ -112,6 +112,22 @@ QByteArray asReceived(const QString& text)
     return bytes;
 }
 
+// A message from logger@example.com to anna@example.com with one text part.
+struct SimpleMail {
+    explicit SimpleMail(const QString& body = QStringLiteral("x"))
+        : text(body)
+    {
+        message.setSender(&sender);
+        message.addTo(&to);
+        message.addPart(&text);
+    }
+
+    EmailAddress sender{QStringLiteral("logger@example.com")};
+    EmailAddress to{QStringLiteral("anna@example.com")};
+    MimeText text;
+    MimeMessage message;
+};
+
 } // namespace
 
 class TestSmtpDelivery : public QObject {
@@ -310,26 +326,20 @@ void TestSmtpDelivery::recipientRefused()
     LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)),
                           {QStringLiteral("--reject"), QStringLiteral("nobody@example.com")});
     const auto client = plainClient(server);
-    EmailAddress sender(QStringLiteral("logger@example.com"));
-    EmailAddress to1(QStringLiteral("anna@example.com"));
+    SimpleMail mail;
     EmailAddress to2(QStringLiteral("nobody@example.com"), QStringLiteral("Nobody"));
     EmailAddress cc(QStringLiteral("carl@example.com"));
     EmailAddress bcc(QStringLiteral("dora@example.com"));
-    MimeText text(QStringLiteral("x"));
-    MimeMessage message;
-    message.setSender(&sender);
-    message.addTo(&to1);
-    message.addTo(&to2);
-    message.addCc(&cc);
-    message.addBcc(&bcc);
-    message.addPart(&text);
+    mail.message.addTo(&to2);
+    mail.message.addCc(&cc);
+    mail.message.addBcc(&bcc);
     QSignalSpy spy(client.get(), &SmtpClient::smtpError);
     QVERIFY(client->connectToHost());
-    QVERIFY(!client->sendMail(message));
+    QVERIFY(!client->sendMail(mail.message));
     QCOMPARE(errorsOf(spy), QList<SmtpClient::SmtpError>{SmtpClient::ClientFailure});
     QCOMPARE(client->getResponseCode(), 550);
     // The recipients after the refused one are not tried, and no data is sent.
-    QCOMPARE(server.lines(QStringLiteral("rcpt.log")), (QStringList{to1.getAddress(), to2.getAddress()}));
+    QCOMPARE(server.lines(QStringLiteral("rcpt.log")), (QStringList{mail.to.getAddress(), to2.getAddress()}));
     QVERIFY(!server.exists(QStringLiteral("1.json")));
 }
 
@@ -350,16 +360,10 @@ void TestSmtpDelivery::bodyLinesIntact()
     QFETCH(QString, body);
     LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
     const auto client = plainClient(server);
-    EmailAddress sender(QStringLiteral("logger@example.com"));
-    EmailAddress to(QStringLiteral("anna@example.com"));
-    MimeText text(body);
-    text.setEncoding(MimePart::Encoding(encoding));
-    MimeMessage message;
-    message.setSender(&sender);
-    message.addTo(&to);
-    message.addPart(&text);
+    SimpleMail mail(body);
+    mail.text.setEncoding(MimePart::Encoding(encoding));
     QVERIFY(client->connectToHost());
-    QVERIFY(client->sendMail(message));
+    QVERIFY(client->sendMail(mail.message));
     const QJsonObject record = server.record(1);
     QCOMPARE(strings(record.value("defects")), QStringList{});
     QCOMPARE(record.value("bare_line_feeds").toInt(), 0);
@@ -391,13 +395,7 @@ void TestSmtpDelivery::attachmentsByteIdentical()
     const QString files = folder(QStringLiteral("attachments%1").arg(++m_run));
     QDir().mkpath(files);
 
-    EmailAddress sender(QStringLiteral("logger@example.com"));
-    EmailAddress to(QStringLiteral("anna@example.com"));
-    MimeText text(QStringLiteral("Readings attached."));
-    MimeMessage message;
-    message.setSender(&sender);
-    message.addTo(&to);
-    message.addPart(&text);
+    SimpleMail mail(QStringLiteral("Readings attached."));
     std::vector<std::unique_ptr<MimeAttachment>> parts;
     for (const Attachment& attachment : attachments) {
         QFile file(files + QLatin1Char('/') + attachment.name);
@@ -405,13 +403,13 @@ void TestSmtpDelivery::attachmentsByteIdentical()
         QCOMPARE(file.write(attachment.bytes), qint64(attachment.bytes.size()));
         file.close();
         parts.push_back(std::make_unique<MimeAttachment>(new QFile(file.fileName())));
-        message.addPart(parts.back().get());
+        mail.message.addPart(parts.back().get());
     }
 
     LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
     const auto client = plainClient(server);
     QVERIFY(client->connectToHost());
-    QVERIFY(client->sendMail(message));
+    QVERIFY(client->sendMail(mail.message));
 
     const QJsonObject record = server.record(1);
     QCOMPARE(strings(record.value("defects")), QStringList{});
@@ -430,21 +428,15 @@ void TestSmtpDelivery::bccOnlyInEnvelope()
 {
     LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
     const auto client = plainClient(server);
-    EmailAddress sender(QStringLiteral("logger@example.com"));
-    EmailAddress to(QStringLiteral("anna@example.com"));
+    SimpleMail mail;
     EmailAddress cc(QStringLiteral("carl@example.com"), QStringLiteral("Carl"));
     EmailAddress bcc(QStringLiteral("hidden@example.com"), QStringLiteral("Hidden Reader"));
-    MimeText text(QStringLiteral("x"));
-    MimeMessage message;
-    message.setSender(&sender);
-    message.addTo(&to);
-    message.addCc(&cc);
-    message.addBcc(&bcc);
-    message.addPart(&text);
+    mail.message.addCc(&cc);
+    mail.message.addBcc(&bcc);
     QVERIFY(client->connectToHost());
-    QVERIFY(client->sendMail(message));
+    QVERIFY(client->sendMail(mail.message));
     const QJsonObject record = server.record(1);
-    QCOMPARE(strings(record.value("rcpt_tos")), (QStringList{to.getAddress(), cc.getAddress(), bcc.getAddress()}));
+    QCOMPARE(strings(record.value("rcpt_tos")), (QStringList{mail.to.getAddress(), cc.getAddress(), bcc.getAddress()}));
     QVERIFY(!record.value("headers").toObject().contains("Bcc"));
     QCOMPARE(strings(record.value("addresses").toObject().value("Cc").toArray().at(0)),
              (QStringList{cc.getName(), cc.getAddress()}));
@@ -457,24 +449,18 @@ void TestSmtpDelivery::headerInjectionRefused()
 {
     LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
     const auto client = plainClient(server);
-    EmailAddress sender(QStringLiteral("logger@example.com"));
-    EmailAddress to(QStringLiteral("anna@example.com"));
-    MimeText text(QStringLiteral("x"));
-    MimeMessage message;
-    message.setSender(&sender);
-    message.addTo(&to);
-    message.addPart(&text);
-    message.setSubject(QStringLiteral("Readings\r\nBcc: evil@example.com"));
+    SimpleMail mail;
+    mail.message.setSubject(QStringLiteral("Readings\r\nBcc: evil@example.com"));
     QSignalSpy spy(client.get(), &SmtpClient::smtpError);
     QVERIFY(client->connectToHost());
-    QVERIFY(!client->sendMail(message));
+    QVERIFY(!client->sendMail(mail.message));
     QCOMPARE(errorsOf(spy), QList<SmtpClient::SmtpError>{SmtpClient::InvalidMessage});
     QVERIFY(!server.exists(QStringLiteral("rcpt.log")));
 
     // Nothing was sent, so the same session delivers the corrected message.
-    message.setSubject(QStringLiteral("Readings"));
-    QVERIFY(client->sendMail(message));
-    QCOMPARE(strings(server.record(1).value("rcpt_tos")), QStringList{to.getAddress()});
+    mail.message.setSubject(QStringLiteral("Readings"));
+    QVERIFY(client->sendMail(mail.message));
+    QCOMPARE(strings(server.record(1).value("rcpt_tos")), QStringList{mail.to.getAddress()});
 }
 
 QTEST_GUILESS_MAIN(TestSmtpDelivery)
