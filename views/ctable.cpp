@@ -11,7 +11,6 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
-#include <cstdlib>
 
 namespace {
 constexpr int kPaddedCellLength = 5;
