@@ -11,7 +11,6 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
-
 namespace {
 constexpr int kPaddedCellLength = 5;
 
