@@ -125,7 +125,7 @@ bool CMsd::FindLoggerDrive()
         const QDir root(volume.rootPath);
         const QStringList names =
             root.entryList(QStringList{QLatin1String(kDataFileFilter)},
-                           QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+                           QDir::Files | QDir::NoSymLinks, QDir::Name);
         QMutexLocker locker(&m_lock);
         if (!names.isEmpty())
             m_usbFileName = names.first();
@@ -145,6 +145,11 @@ QString CMsd::CommandFilePath(const QString &dataFilePath)
     const QFileInfo info(dataFilePath);
     const QDir folder = info.isDir() ? QDir(dataFilePath) : info.absoluteDir();
     return folder.filePath(kCommandFileName);
+}
+
+std::optional<QByteArray> CMsd::ReadDataFile(const QString &path) const
+{
+    return DriveFile::Read(DriveRoot(), path, kMaxDataFileBytes);
 }
 
 bool CMsd::CommandFileExists(const QString &path) const

@@ -10,6 +10,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <optional>
 
 class LinkHost;
 
@@ -36,6 +37,11 @@ public:
     static constexpr int kErasedBytes = 16384;
     static constexpr int kProgramFileBytes = kConfigBytes + kTableBytes + kErasedBytes;
     static constexpr char kErasedByte = char(0xFF);
+
+    // Longest data file that can be loaded: the configuration and table,
+    // then the whole sample memory.
+    static constexpr qint64 kMaxDataFileBytes =
+        kConfigBytes + kTableBytes + qint64(kMaxSampleWords) * 2;
 
     static constexpr int kTurnIntervalMs = 1000;
 
@@ -75,6 +81,10 @@ public:
     // and takes the first "*.WLG" file of its root, by name; without one the
     // earlier name is kept. True when the drive was found.
     bool FindLoggerDrive();
+    // The bytes of the data file at `path` for the controller to load, when
+    // it is a regular file on the drive last found and not longer than any
+    // logger memory; nothing otherwise.
+    std::optional<QByteArray> ReadDataFile(const QString &path) const;
     // True when "CMD.TXT" beside the data file at `path` opens for reading.
     bool CommandFileExists(const QString &path) const;
     // Replaces the contents of "CMD.TXT" beside the record's data file with

@@ -80,6 +80,27 @@ bool DriveFile::CanRead(const QString &root, const QString &path)
     return true;
 }
 
+std::optional<QByteArray> DriveFile::Read(const QString &root, const QString &path,
+                                          qint64 maxBytes)
+{
+    const QString inside = InsideRoot(root, path);
+    if (inside.isEmpty())
+        return std::nullopt;
+    const int fd = OpenRegular(inside, O_RDONLY);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // One byte more than allowed tells a file that is too long.
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
 bool DriveFile::Rewrite(const QString &root, const QString &path, const QByteArray &bytes,
                         bool create)
 {

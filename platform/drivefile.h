@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // Files a device keeps on its own drive. The drive's contents are not ours:
 // a file is used only when it is a regular file (never a symbolic link)
 // whose canonical path lies inside the drive's root, so a crafted drive
@@ -16,6 +18,10 @@ public:
     // True when `path` is inside `root`, is a regular file and opens for
     // reading (it is closed again at once).
     static bool CanRead(const QString &root, const QString &path);
+    // The whole file, when `path` is inside `root`, is a regular file and
+    // holds at most `maxBytes` bytes; nothing otherwise.
+    static std::optional<QByteArray> Read(const QString &root, const QString &path,
+                                          qint64 maxBytes);
     // Replaces the contents of `path` with `bytes`: opened read-write and
     // truncated (created first when `create` is set and it does not exist),
     // every byte written, then flushed to the device. False when the file is

@@ -65,6 +65,8 @@ private slots:
 
     void findsDriveAndReportsDataFile_data();
     void findsDriveAndReportsDataFile();
+    void readDataFileSize_data();
+    void readDataFileSize();
     void nothingWithoutLoginOrRights_data();
     void nothingWithoutLoginOrRights();
     void driveGoneAfterCommandFileRemoved();
@@ -133,6 +135,8 @@ void TestCMsd::findsDriveAndReportsDataFile_data()
     // A FAT drive may be mounted with lower-case short names.
     QTest::newRow("lower-case name") << QStringList{"log.wlg"} << "log.wlg";
     QTest::newRow("other files ignored") << QStringList{"NOTES.TXT", kDataFile} << kDataFile;
+    // Another system's hidden companion files are not the logger's.
+    QTest::newRow("hidden file ignored") << QStringList{"._LOG.WLG", kDataFile} << kDataFile;
 }
 
 void TestCMsd::findsDriveAndReportsDataFile()
@@ -147,10 +151,37 @@ void TestCMsd::findsDriveAndReportsDataFile()
     QCOMPARE(m_msd->UsbFileName(), expectedName);
     QCOMPARE(m_msd->UsbFilePath(), DrivePath(expectedName));
     QCOMPARE(m_msd->DriveRoot(), QDir(m_drive->path()).absolutePath());
+    QCOMPARE(m_msd->ReadDataFile(m_msd->UsbFilePath()), std::optional<QByteArray>(QByteArray(600, 'x')));
 
     // Found stays found until the controller moves the state on.
     m_msd->Turn();
     QCOMPARE(m_msd->state.load(), int(CMsd::kFound));
+}
+
+void TestCMsd::readDataFileSize_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("empty") << qint64(0) << true;
+    QTest::newRow("programmed") << qint64(CMsd::kProgramFileBytes) << true;
+    QTest::newRow("full memory") << qint64(512 + 2 * 131072) << true;
+    QTest::newRow("longer than any memory") << qint64(512 + 2 * 131072 + 1) << false;
+}
+
+void TestCMsd::readDataFileSize()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    MakeDrive({});
+    QVERIFY(WriteFile(DrivePath(kDataFile), QByteArray(int(size), char(0x5A))));
+    QVERIFY(m_msd->FindLoggerDrive());
+
+    const std::optional<QByteArray> bytes = m_msd->ReadDataFile(DrivePath(kDataFile));
+
+    QCOMPARE(bool(bytes), read);
+    if (bytes)
+        QCOMPARE(*bytes, QByteArray(int(size), char(0x5A)));
 }
 
 void TestCMsd::nothingWithoutLoginOrRights_data()
@@ -371,6 +402,8 @@ void TestCMsd::refusedFiles()
         m_msd->Turn();
         QCOMPARE(m_msd->state.load(), int(CMsd::kGone));
     }
+    if (setup == Setup::DataFileLinkOutside || setup == Setup::DataFileOutsideRoot)
+        QVERIFY(!m_msd->ReadDataFile(record.usbFilePath));
     QVERIFY(!m_msd->ProgramLogger(record));
     QCOMPARE(ReadAll(victim), victimBytes);
     QCOMPARE(ReadAll(spare), victimBytes);
