@@ -20,6 +20,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(SmtpClient::SmtpError)
+Q_DECLARE_METATYPE(QList<SmtpClient::SmtpError>)
 
 namespace {
 
@@ -139,7 +140,8 @@ private slots:
     void deliverOverTls();
     void certificateRefused_data();
     void certificateRefused();
-    void wrongPasswordRefused();
+    void loginResult_data();
+    void loginResult();
     void loginRefusedWithoutEncryption();
     void recipientRefused();
     void bodyLinesIntact_data();
@@ -291,17 +293,42 @@ void TestSmtpDelivery::certificateRefused()
     QVERIFY(!server.exists(QStringLiteral("auth.log")));
 }
 
-void TestSmtpDelivery::wrongPasswordRefused()
+void TestSmtpDelivery::loginResult_data()
 {
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments("tls", QStringLiteral("good")));
+    QTest::addColumn<QString>("serverPassword");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QList<SmtpClient::SmtpError>>("errors");
+    const QList<SmtpClient::SmtpError> refused{SmtpClient::ClientFailure, SmtpClient::AuthenticationFailure};
+    QTest::newRow("PLAIN, wrong password") << kPassword << int(SmtpClient::AuthPlain) << "wrong" << false << 535 << refused;
+    QTest::newRow("LOGIN, wrong password") << kPassword << int(SmtpClient::AuthLogin) << "wrong" << false << 535 << refused;
+    // Both zero bytes of the PLAIN token are sent even with nothing after the second.
+    QTest::newRow("PLAIN, empty password") << "" << int(SmtpClient::AuthPlain) << "" << true << 235
+                                           << QList<SmtpClient::SmtpError>{};
+}
+
+void TestSmtpDelivery::loginResult()
+{
+    QFETCH(QString, serverPassword);
+    QFETCH(int, method);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+    QFETCH(int, code);
+    QFETCH(QList<SmtpClient::SmtpError>, errors);
+    QStringList arguments = tlsArguments(QStringLiteral("tls"), QStringLiteral("good"));
+    arguments.last() = serverPassword; // the value after "--password"
+    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), arguments);
     SmtpClient client(QStringLiteral("localhost"), server.port(), SmtpClient::SslConnection);
     client.addCaCertificates(QSslCertificate::fromPath(folder(QStringLiteral("good.pem"))));
     QSignalSpy spy(&client, &SmtpClient::smtpError);
     QVERIFY(client.connectToHost());
-    QVERIFY(!client.login(kUser, QStringLiteral("wrong")));
-    QCOMPARE(errorsOf(spy), (QList<SmtpClient::SmtpError>{SmtpClient::ClientFailure, SmtpClient::AuthenticationFailure}));
-    QCOMPARE(client.getResponseCode(), 535);
-    QCOMPARE(server.lines(QStringLiteral("auth.log")), QStringList{QStringLiteral("PLAIN ") + kUser});
+    QCOMPARE(client.login(kUser, password, SmtpClient::AuthMethod(method)), accepted);
+    QCOMPARE(errorsOf(spy), errors);
+    QCOMPARE(client.getResponseCode(), code);
+    QCOMPARE(server.lines(QStringLiteral("auth.log")).size(), 1);
+    QVERIFY(server.lines(QStringLiteral("auth.log")).at(0).endsWith(QLatin1Char(' ') + kUser));
 }
 
 void TestSmtpDelivery::loginRefusedWithoutEncryption()
