@@ -1,0 +1,416 @@
+#include "link/ccomm.h"
+#include "link/cgestionserie.h"
+#include "platform/serialports.h"
+#include "tests/link/linkfixture.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <memory>
+
+// The serial link end to end against the logger emulator on a
+// pseudo-terminal: probe, clock, configuration, password, download,
+// programming writes and their echoes, and a logger that goes away.
+class TestLinkEmulator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void probeFindsLogger_data();
+    void probeFindsLogger();
+    void clockRead();
+    void configurationRead_data();
+    void configurationRead();
+    void passwordFlow();
+    void download_data();
+    void download();
+    void programmingWrite();
+    void resendAfterLostEcho_data();
+    void resendAfterLostEcho();
+    void unconfirmedWriteStopsTransfer();
+    void stalledDownloadFails();
+    void loggerGoesAway();
+
+private:
+    static constexpr int kWaitMs = 30000;
+
+    static QString Script() { return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"); }
+
+    // One emulated logger with its record and a running link.
+    struct Session {
+        FakeLinkHost host;
+        LoggerEmulator emulator{Script()};
+        std::unique_ptr<CComm> link;
+        QString port;
+
+        bool Start(const QStringList &options)
+        {
+            port = emulator.Start(options);
+            if (port.isEmpty())
+                return false;
+            host.AddLogger(port, link);
+            link->StartLink(port, SerialPorts::kLoggerBaud, SerialPorts::kFlowOff);
+            return true;
+        }
+        ~Session()
+        {
+            if (link) {
+                link->RequestStop();
+                link->wait();
+            }
+            emulator.Stop();
+        }
+        template <typename T>
+        T Read(const std::function<T(const LoggerRecord &)> &read)
+        {
+            return host.Read<T>(port, read);
+        }
+        bool Ready() { return Read<bool>([](const LoggerRecord &r) { return r.ready; }); }
+        bool HasData() { return Read<bool>([](const LoggerRecord &r) { return r.dataPresent; }); }
+        bool Idle() { return link->QueueLength() == 0 && !link->WritePending(); }
+        void ReadConfiguration()
+        {
+            link->QueueCommand(CComm::kCmdWake);
+            link->QueueCommand(CComm::kCmdEnd);
+        }
+    };
+
+    static QByteArray RandomWords(int count, quint32 seed)
+    {
+        QRandomGenerator random(seed);
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i) {
+            const quint16 word = quint16(random.bounded(0x10000));
+            bytes.append(char(word >> 8));
+            bytes.append(char(word & 0xFF));
+        }
+        return bytes;
+    }
+};
+
+void TestLinkEmulator::probeFindsLogger_data()
+{
+    QTest::addColumn<bool>("canDownload");
+    QTest::addColumn<bool>("canConfigure");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<bool>("found");
+
+    QTest::newRow("free port, user may download") << true << false << false << true;
+    QTest::newRow("free port, user may configure") << false << true << false << true;
+    QTest::newRow("user without either right") << false << false << false << false;
+    QTest::newRow("port already attached") << true << true << true << false;
+}
+
+void TestLinkEmulator::probeFindsLogger()
+{
+    QFETCH(bool, canDownload);
+    QFETCH(bool, canConfigure);
+    QFETCH(bool, inUse);
+    QFETCH(bool, found);
+
+    FakeLinkHost host;
+    host.canDownload = canDownload;
+    host.canConfigure = canConfigure;
+    LoggerEmulator emulator(Script());
+    const QString port = emulator.Start({"--firmware", "306"});
+    QVERIFY(!port.isEmpty());
+    std::unique_ptr<CComm> attached;
+    if (inUse)
+        host.AddLogger(port, attached);
+
+    CComm scanner(&host, CComm::kScannerIndex);
+    const QString missing = QStringLiteral("/dev/pts/vp-no-such-port");
+    scanner.SetPortLister([port, missing] { return QStringList{missing, port}; });
+    scanner.start();
+    QVERIFY(scanner.wait(kWaitMs));
+    QCOMPARE(scanner.ScannedPorts(), (QStringList{missing, port}));
+    QCOMPARE(host.TakeFoundPorts(), found ? QStringList{port} : QStringList{});
+    QCOMPARE(emulator.Commands().count(QStringLiteral("01")), found ? 2 : 0);
+}
+
+void TestLinkEmulator::clockRead()
+{
+    Session s;
+    QVERIFY(s.Start({"--firmware", "306", "--clock-offset", "1000"}));
+    s.link->QueueCommand(CComm::kCmdWake);
+    s.link->QueueCommand(CComm::kCmdClock);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Read<qint32>([](const LoggerRecord &r) { return r.loggerClockSeconds; }) != 0,
+                             kWaitMs);
+    const qint32 clock = s.Read<qint32>([](const LoggerRecord &r) { return r.loggerClockSeconds; });
+    const qint32 expected = s.host.LoggerClockNow() + 1000;
+    QVERIFY2(qAbs(clock - expected) <= 5, qPrintable(QString::number(clock - expected)));
+    QCOMPARE(s.Read<QDateTime>([](const LoggerRecord &r) { return r.loggerClock; }),
+             LinkHost::SecondsToDateTime(clock));
+}
+
+void TestLinkEmulator::configurationRead_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<bool>("garbage");
+    QTest::addColumn<QString>("firmwareText");
+
+    QTest::newRow("older layout, 276") << 276 << false << QStringLiteral("Tallo Ver_01_20\r");
+    QTest::newRow("older layout, 279") << 279 << false << QStringLiteral("Tallo Ver_01_23\r");
+    QTest::newRow("newer layout, 306") << 306 << false << QStringLiteral("Tallo Ver_01_50\r");
+    QTest::newRow("garbage between replies") << 306 << true << QStringLiteral("Tallo Ver_01_50\r");
+}
+
+void TestLinkEmulator::configurationRead()
+{
+    QFETCH(int, firmware);
+    QFETCH(bool, garbage);
+    QFETCH(QString, firmwareText);
+
+    ImageSpec spec;
+    spec.serial = "SN-4711";
+    spec.description = "Pharmacy";
+    spec.tripCount = 3;
+    Session s;
+    LoggerEmulator &emulator = s.emulator;
+    const QString image = emulator.WriteFile("image.in", LayoutImage(spec, firmware));
+    QStringList options{"--firmware", QString::number(firmware), "--image", image, "--status", "80"};
+    if (garbage)
+        options << "--garbage";
+    QVERIFY(s.Start(options));
+    s.ReadConfiguration();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+
+    QMutexLocker lock(&s.host.loggersLock);
+    const LoggerRecord &record = *s.host.FindByPort(s.port);
+    QCOMPARE(int(record.firmwareVersion), firmware);
+    QCOMPARE(record.firmwareText, firmwareText);
+    QCOMPARE(record.serialNumber, QStringLiteral("SN-4711"));
+    QCOMPARE(record.productCode, QStringLiteral("KQ-CC-S-8-L"));
+    QCOMPARE(record.description, QStringLiteral("Pharmacy"));
+    QCOMPARE(record.tripCount, 3);
+    QCOMPARE(record.intervalSeconds, 60);
+    QCOMPARE(record.statusWord, 0x80u);
+    QVERIFY(s.host.programTimesRequest);
+    QVERIFY(s.host.loggerPageRequest);
+}
+
+void TestLinkEmulator::passwordFlow()
+{
+    Session s;
+    const QString image = s.emulator.WriteFile("image.in", NewLayoutImage(ImageSpec()));
+    QVERIFY(s.Start({"--firmware", "306", "--image", image, "--password", "1234"}));
+    s.ReadConfiguration();
+    QTRY_VERIFY_WITH_TIMEOUT(s.host.passwordRequest, kWaitMs);
+    QVERIFY(!s.Ready());
+
+    // The dialog's answer for this logger, then the read it asks for.
+    {
+        QMutexLocker lock(&s.host.loggersLock);
+        QCOMPARE(s.host.passwordPort, s.port);
+        s.host.enteredPassword = 1234;
+    }
+    s.host.passwordRequest = false;
+    s.link->QueueCommand(CComm::kCmdWake);
+    s.link->QueueCommand(CComm::kCmdEnd);
+    s.link->QueueReadBytes(0, 255);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Ready() && s.Idle(), kWaitMs);
+    QVERIFY(s.emulator.Commands().contains(QStringLiteral("030000FF")));
+    QVERIFY(!s.host.passwordRequest);
+}
+
+void TestLinkEmulator::download_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("wrapAt");
+    QTest::addColumn<bool>("garbage");
+
+    QTest::newRow("older 276, plain") << 276 << 3000 << 0 << false;
+    QTest::newRow("older 279, wrapped") << 279 << 3000 << 1234 << false;
+    QTest::newRow("newer 306, plain") << 306 << 5000 << 0 << false;
+    QTest::newRow("newer 306, wrapped") << 306 << 5000 << 4097 << false;
+    QTest::newRow("newer 306, garbage between replies") << 306 << 2500 << 0 << true;
+}
+
+void TestLinkEmulator::download()
+{
+    QFETCH(int, firmware);
+    QFETCH(int, words);
+    QFETCH(int, wrapAt);
+    QFETCH(bool, garbage);
+
+    ImageSpec spec;
+    // The write pointer: the end of the readings, or where a wrapped memory
+    // writes next (its oldest reading).
+    spec.writePointerBytes = quint32(wrapAt > 0 ? wrapAt : words) * 2;
+    const QByteArray readings = RandomWords(words, quint32(firmware + words + wrapAt));
+    Session s;
+    QStringList options{"--firmware", QString::number(firmware),
+                        "--image", s.emulator.WriteFile("image.in", LayoutImage(spec, firmware)),
+                        "--readings", s.emulator.WriteFile("readings.in", readings),
+                        "--start-seconds", "1000", "--end-seconds", "2000000"};
+    if (wrapAt > 0)
+        options << "--wrap" << QString::number(wrapAt);
+    if (garbage)
+        options << "--garbage";
+    QVERIFY(s.Start(options));
+    s.ReadConfiguration();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+    s.link->QueueCommand(CComm::kCmdWake);
+    s.link->QueueCommand(CComm::kCmdDownload);
+    QTRY_VERIFY_WITH_TIMEOUT(s.HasData(), kWaitMs);
+
+    QMutexLocker lock(&s.host.loggersLock);
+    const LoggerRecord &record = *s.host.FindByPort(s.port);
+    QCOMPARE(record.downloadedCount, words);
+    for (int i = 0; i < words; ++i) {
+        const qint16 expected = qint16(quint16(quint8(readings[2 * i]) << 8 | quint8(readings[2 * i + 1])));
+        if (record.samples[size_t(i)] != expected)
+            QFAIL(qPrintable(QStringLiteral("word %1 differs").arg(i)));
+    }
+    QCOMPARE(record.endSeconds, 2000000);
+    QVERIFY(s.host.progressRequest & Progress::kFinish);
+    QVERIFY(s.host.window->m_rebuildViews);
+    QVERIFY(!s.link->Receiver()->DownloadActive());
+}
+
+void TestLinkEmulator::programmingWrite()
+{
+    Session s;
+    const QByteArray before = NewLayoutImage(ImageSpec());
+    QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before)}));
+    s.ReadConfiguration();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+
+    // A new description and interval (little-endian on the logger).
+    QByteArray after = before;
+    PutText(after, 128, "Deep freezer 7");
+    PutLittle(after, 20, 300, 2);
+    const auto *oldBytes = reinterpret_cast<const unsigned char *>(before.constData());
+    const auto *newBytes = reinterpret_cast<const unsigned char *>(after.constData());
+    QCOMPARE(s.host.WriteChangedBytes(oldBytes, newBytes, 4, 768, 0, false), 8);
+    s.link->QueueCommandByte(CComm::kCmdCommit, 0);
+    s.link->QueueCommand(CComm::kCmdEnd);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Idle() && s.emulator.Commands().contains(QStringLiteral("0C")), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(s.emulator.Image(), after, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(s.Read<QString>([](const LoggerRecord &r) { return r.description; }),
+                              QStringLiteral("Deep freezer 7"), kWaitMs);
+    QCOMPARE(s.Read<qint32>([](const LoggerRecord &r) { return r.intervalSeconds; }), 300);
+    // Each write was confirmed once, then the commit followed.
+    const QStringList commands = s.emulator.Commands();
+    QCOMPARE(commands.filter(QRegularExpression("^04")).size(), 8);
+    QVERIFY(commands.indexOf(QStringLiteral("0700")) > commands.lastIndexOf(QRegularExpression("^04")));
+}
+
+void TestLinkEmulator::resendAfterLostEcho_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("write lost, no echo") << QStringLiteral("--miss-echo");
+    QTest::newRow("echo with a wrong digit") << QStringLiteral("--bad-echo");
+}
+
+void TestLinkEmulator::resendAfterLostEcho()
+{
+    QFETCH(QString, fault);
+    Session s;
+    const QByteArray before = NewLayoutImage(ImageSpec());
+    QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before), fault, "1"}));
+
+    QByteArray after = before;
+    PutText(after, 128, "Resent");
+    const auto *oldBytes = reinterpret_cast<const unsigned char *>(before.constData());
+    const auto *newBytes = reinterpret_cast<const unsigned char *>(after.constData());
+    QCOMPARE(s.host.WriteChangedBytes(oldBytes, newBytes, 4, 768, 0, false), 1);
+    const QString frame = s.link->QueuedFrames().first().mid(1).trimmed();
+    s.link->QueueCommandByte(CComm::kCmdCommit, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(s.emulator.Commands().contains(QStringLiteral("0700")), kWaitMs);
+    QCOMPARE(s.emulator.Image(), after);
+    // Sent twice; the commit waited for the confirmed second one.
+    const QStringList commands = s.emulator.Commands();
+    QCOMPARE(commands.count(frame), 2);
+    QVERIFY(commands.indexOf(QStringLiteral("0700")) > commands.lastIndexOf(frame));
+    QVERIFY(!s.host.linkErrorRequest);
+}
+
+void TestLinkEmulator::unconfirmedWriteStopsTransfer()
+{
+    Session s;
+    const QByteArray before = NewLayoutImage(ImageSpec());
+    QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before),
+                     "--miss-echo", "1000"}));
+    QByteArray after = before;
+    after[300] = 0x11;
+    const auto *oldBytes = reinterpret_cast<const unsigned char *>(before.constData());
+    const auto *newBytes = reinterpret_cast<const unsigned char *>(after.constData());
+    s.host.WriteChangedBytes(oldBytes, newBytes, 4, 768, 0, false);
+    s.link->QueueCommandByte(CComm::kCmdCommit, 0);
+    s.link->QueueCommand(CComm::kCmdEnd);
+
+    QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, 60000);
+    const QStringList errors = s.host.TakeLinkErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains(s.port));
+    QVERIFY(s.Idle());
+    const QStringList commands = s.emulator.Commands();
+    QCOMPARE(commands.filter(QRegularExpression("^04")).size(), CComm::kMaxWriteResends + 1);
+    QVERIFY(!commands.contains(QStringLiteral("0700")));
+    QCOMPARE(s.emulator.Image(), before);
+}
+
+void TestLinkEmulator::stalledDownloadFails()
+{
+    ImageSpec spec;
+    spec.writePointerBytes = 3000 * 2;
+    Session s;
+    QVERIFY(s.Start({"--firmware", "306",
+                     "--image", s.emulator.WriteFile("image.in", NewLayoutImage(spec)),
+                     "--readings", s.emulator.WriteFile("readings.in", RandomWords(3000, 7)),
+                     "--stop-download-after", "1"}));
+    s.ReadConfiguration();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+    s.link->QueueCommand(CComm::kCmdWake);
+    s.link->QueueCommand(CComm::kCmdDownload);
+    QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, 60000);
+    QVERIFY(!s.HasData());
+    QVERIFY(!s.link->Receiver()->DownloadActive());
+    QVERIFY(s.host.progressRequest & Progress::kFinish);
+    QVERIFY(s.host.TakeLinkErrors().first().contains(s.port));
+
+    // The link still works afterwards.
+    s.host.loggerPageRequest = false;
+    s.link->QueueCommand(CComm::kCmdClock);
+    QTRY_VERIFY_WITH_TIMEOUT(s.host.loggerPageRequest, kWaitMs);
+}
+
+void TestLinkEmulator::loggerGoesAway()
+{
+    Session s;
+    QVERIFY(s.Start({"--firmware", "306"}));
+    const QString port = s.port;
+    const auto listed = [port] {
+        return SerialPorts::Merge({}, port, [](const QString &path) { return QFileInfo::exists(path); });
+    };
+
+    CComm scanner(&s.host, CComm::kScannerIndex);
+    scanner.SetPortLister(listed);
+    scanner.start();
+    QVERIFY(scanner.wait(kWaitMs));
+    QCOMPARE(scanner.ScannedPorts(), QStringList{port});
+    QVERIFY(!s.Read<bool>([](const LoggerRecord &r) { return r.disconnected; }));
+
+    s.link->QueueCommand(CComm::kCmdClock);
+    QTRY_VERIFY_WITH_TIMEOUT(s.link->PortOpen() && s.Idle(), kWaitMs);
+    s.emulator.Stop();
+    // Frames queued for a logger that is gone stay queued; the link keeps
+    // running and can be stopped.
+    s.link->QueueCommand(CComm::kCmdWake);
+    QTRY_VERIFY_WITH_TIMEOUT(!s.link->PortOpen(), kWaitMs);
+    QVERIFY(s.link->isRunning());
+
+    scanner.start();
+    QVERIFY(scanner.wait(kWaitMs));
+    QVERIFY(scanner.ScannedPorts().isEmpty());
+    QVERIFY(s.Read<bool>([](const LoggerRecord &r) { return r.disconnected; }));
+    QVERIFY(s.host.window->m_nextDescription);
+
+    s.link->RequestStop();
+    QVERIFY(s.link->wait(kWaitMs));
+}
+
+QTEST_GUILESS_MAIN(TestLinkEmulator)
+#include "tst_linkemulator.moc"
