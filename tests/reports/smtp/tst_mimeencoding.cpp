@@ -76,6 +76,7 @@ private slots:
     void headerForms();
     void longSubjectIsFoldedIntoWords();
     void messageLayout();
+    void longRecipientListIsFolded();
     void recipientTypes();
     void emptyMultipart();
     void boundaryAbsentFromContent();
@@ -288,6 +289,30 @@ void TestMimeEncoding::messageLayout()
         "--\\3--\r\n"
         "\r\n$"));
     QVERIFY2(layout.match(mail).hasMatch(), qPrintable(mail));
+}
+
+void TestMimeEncoding::longRecipientListIsFolded()
+{
+    EmailAddress sender(QStringLiteral("anna@example.com"));
+    std::vector<std::unique_ptr<EmailAddress>> recipients;
+    MimeText text;
+    MimeMessage message(false);
+    message.setSender(&sender);
+    message.setContent(&text);
+    QString unfolded = QStringLiteral("To:");
+    for (int i = 0; i < 6; ++i) {
+        recipients.push_back(std::make_unique<EmailAddress>(QStringLiteral("quality.manager.%1@warehouse.example.com").arg(i),
+                                                            QStringLiteral("Quality Manager %1").arg(i)));
+        message.addTo(recipients.back().get());
+        unfolded += (i ? QStringLiteral(",") : QString())
+            + QStringLiteral(" Quality Manager %1 <quality.manager.%1@warehouse.example.com>").arg(i);
+    }
+    const QString field = headerField(message.toString(), QStringLiteral("To"));
+    const QStringList lines = field.split(QLatin1String("\r\n"));
+    QVERIFY(lines.size() > 1);
+    for (const QString& line : lines)
+        QVERIFY2(line.size() <= 78, qPrintable(line));
+    QCOMPARE(QString(field).remove(QLatin1String("\r\n")), unfolded);
 }
 
 void TestMimeEncoding::recipientTypes()

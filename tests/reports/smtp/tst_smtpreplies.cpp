@@ -109,6 +109,7 @@ private slots:
     void connectReplies();
     void dataAfterStartTlsReplyAborts();
     void commandWithLineBreakNotSent();
+    void connectionRefused();
 };
 
 void TestSmtpReplies::initTestCase()
@@ -199,6 +200,21 @@ void TestSmtpReplies::commandWithLineBreakNotSent()
     QCOMPARE(client.getSocket()->bytesToWrite(), 0);
     client.getSocket()->abort();
     server.wait();
+}
+
+void TestSmtpReplies::connectionRefused()
+{
+    quint16 port = 0;
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        port = closed.serverPort();
+    }
+    SmtpClient client(QStringLiteral("127.0.0.1"), port, SmtpClient::SslConnection);
+    QSignalSpy spy(&client, &SmtpClient::smtpError);
+    QVERIFY(!client.connectToHost());
+    QCOMPARE(errorsOf(spy), Errors{SmtpClient::ConnectionTimeout});
+    QVERIFY(!client.login(QStringLiteral("user"), QStringLiteral("password")));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpReplies)
