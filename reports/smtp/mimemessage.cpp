@@ -45,8 +45,6 @@ QString checkPartHeaders(const MimePart* part, QSet<const MimePart*>& seen)
         if (!MimeHeader::isPlainAscii(value))
             return QStringLiteral("part header value is not printable ASCII: %1").arg(value.toHtmlEscaped());
     }
-    if (!MimeHeader::isSafeText(part->getContentName()))
-        return QStringLiteral("attachment name holds a control character");
     const QString& header = part->getHeader();
     if (!header.isEmpty()) {
         if (!header.endsWith(QLatin1String("\r\n")))

@@ -51,7 +51,8 @@ public:
     // Why the message cannot be sent as it stands, or an empty text: no
     // sender or content; an address that is not a plain mailbox; a display
     // name, subject or part header value with a line break or other control
-    // character (it would add header lines of its own).
+    // character (it would add header lines of its own). Attachment names are
+    // always written encoded, so any file name is fine.
     QString checkHeaders() const;
 
     // The message text, one character per byte (see MimePart). The Date and

@@ -415,6 +415,7 @@ void TestMimeEncoding::checkHeaders_data()
     QTest::newRow("header continuation") << "header" << "X-A: 1\r\n more\r\n" << false;
     QTest::newRow("header clean") << "header" << "X-Logger: 7\r\n" << true;
     QTest::newRow("no sender") << "sender" << "" << false;
+    QTest::newRow("name parameter with LF is encoded") << "contentName" << "a\nb.csv" << true;
 }
 
 void TestMimeEncoding::checkHeaders()
@@ -439,6 +440,8 @@ void TestMimeEncoding::checkHeaders()
         text.setContentType(value);
     else if (field == QLatin1String("header"))
         text.setHeader(value);
+    else if (field == QLatin1String("contentName"))
+        text.setContentName(value);
     QCOMPARE(message.checkHeaders().isEmpty(), accepted);
 }
 
