@@ -12,6 +12,9 @@ struct LoggerRecord;
 struct TableRow;
 struct StoredSettings;
 struct AppSettings;
+struct AdminSettings;
+class QDate;
+class QDateTime;
 
 // Reads and writes every file the system keeps for itself: logger data
 // files, the settings files, program templates, the foreign ".lcf" import,
@@ -137,6 +140,34 @@ public:
                                   char separator, bool extraTitleSeparator);
     // The path an export to `path` writes: ".zlq" becomes ".txt".
     static QString ExportPath(const QString &path);
+
+    // --- Production log (cfilestore_logs.cpp) -------------------------------
+    // One comma-separated file per local day, "VentraPlusLog-yyMMdd.csv", in
+    // the production folder of "kVoxAdmin.ini"; its header line is written
+    // when the day's file is created. A value holding a comma, a quote or a
+    // line break is quoted (quotes doubled) so it cannot shift the columns;
+    // every other value is written as it is.
+    static const char *const kProductionLogHeader;
+    // The day's file of the folder; an empty folder is the current folder.
+    static QString ProductionLogPath(const QString &folder, const QDate &day);
+    // Appends the line to the file of `now`'s day in the folder, creating
+    // the folder with its parents. False when the folder cannot be created
+    // or the file cannot be written.
+    bool AppendProductionLog(const QString &folder, const QString &line, const QDateTime &now) const;
+    // The production log line of a programming of the record: the admin
+    // fields, date and time of `now`, the old and new serial numbers and
+    // the programmed settings.
+    static QString ProductionLogLine(const LoggerRecord &record, const QString &newSerial,
+                                     const QString &tripDuration, const AppSettings &settings,
+                                     const AdminSettings &admin, const QDateTime &now);
+    // Builds the line and appends it to the production log of
+    // `admin.prodPath`, dated by the host's clock (the local clock without
+    // a host).
+    bool LogProgramming(const LoggerRecord &record, const QString &newSerial,
+                        const QString &tripDuration, const AppSettings &settings,
+                        const AdminSettings &admin) const;
+    // A CSV field: quoted only when it holds a comma, a quote or a line break.
+    static QString CsvField(const QString &value);
 
     // --- New file names ----------------------------------------------------
     // The first free name for a new file of the record in the folder:
