@@ -1,0 +1,240 @@
+#include "core/cmainapp.h"
+
+#include "core/languagetable.h"
+#include "files/cfilestore.h"
+#include "files/keychainsecretstore.h"
+#include "files/smtppasswordkeeper.h"
+#include "files/storedsettings.h"
+#include "link/ccomm.h"
+#include "link/cmsd.h"
+#include "platform/pdfviewer.h"
+#include "reports/csendemail.h"
+#include "useradmin/cuseradmin.h"
+#include "views/ctable.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutexLocker>
+#include <QTimer>
+
+namespace {
+
+// Stands in for the main window when the controller runs without one.
+class NoWindow : public ControllerWindow {
+public:
+    void ShowLogger() override {}
+    void ShowLoggerHeader() override {}
+    void UpdateActions() override {}
+    void UpdateProgramPanel() override {}
+    void UpdateSensorWidgets() override {}
+    void RefreshLoggerList(bool) override {}
+    void RefreshListAndSelect(int) override {}
+    void SelectLoggerRow(int) override {}
+    void SelectLogger(int) override {}
+    void SetWriteProgress(int, int) override {}
+    void SetGraphProgress(bool, int) override {}
+    // Nobody to ask: no password typed, no choice made.
+    PasswordAnswer AskLoggerPassword(quint32) override { return {}; }
+    void ShowInformation(const QString &) override {}
+};
+
+QString WithFinalSlash(const QString &folder)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+bool FindPdfViewer()
+{
+    return !PdfViewer::FindAcrobatReader().isEmpty() || PdfViewer::HasPdfAssociation();
+}
+
+} // namespace
+
+CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &options,
+                   WindowFlags *windowFlags)
+    : QObject(parent), mainWindow(window)
+{
+    if (!mainWindow) {
+        m_noWindow = std::make_unique<NoWindow>();
+        mainWindow = m_noWindow.get();
+    }
+    if (windowFlags)
+        this->window = windowFlags;
+    m_secretStore = options.secretStore;
+    if (!m_secretStore)
+        m_secretStore = std::make_shared<KeychainSecretStore>(QString::fromLatin1(kSecretService));
+
+    // Start values: the member initialisers of the settings records and of
+    // the request flags in LinkHost.
+    fileStore = std::make_unique<CFileStore>(this);
+    appDir = WithFinalSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                     : options.appDir);
+    languageTable = std::make_unique<LanguageTable>();
+    userAdmin = std::make_unique<CUserAdmin>(
+        this, fileStore.get(), options.userHome.isEmpty() ? QDir::homePath() : options.userHome);
+
+    ReadSettingsFiles();
+
+    pdfViewerFound = options.pdfViewerAvailable ? options.pdfViewerAvailable() : FindPdfViewer();
+    if (!pdfViewerFound)
+        settings.autoOpenPdf = false;
+
+    // The scanner is started by the 1 s timer, one pass per start.
+    portScanner = std::make_unique<CComm>(this, CComm::kScannerIndex);
+    if (options.portLister)
+        portScanner->SetPortLister(options.portLister);
+
+    table = std::make_unique<CTable>(*this, settings, this);
+    table->SetTextLookup([this](int index) { return languageTable->Text(index); });
+
+    msd = std::make_unique<CMsd>(this, this);
+    msd->start(QThread::IdlePriority);
+
+    timer10ms = new QTimer(this);
+    connect(timer10ms, &QTimer::timeout, this, &CMainApp::Timer);
+    timer10ms->start(kTimerMs);
+    timer1Sec = new QTimer(this);
+    connect(timer1Sec, &QTimer::timeout, this, &CMainApp::Timer1Sec);
+    timer1Sec->start(kTimer1SecMs);
+}
+
+CMainApp::~CMainApp()
+{
+    timer10ms->stop();
+    timer1Sec->stop();
+    if (userAdmin && userAdmin->LoggedIn())
+        userAdmin->AddAuditEntry(QStringLiteral("Logout"));
+
+    // Every thread ends before anything it reads goes: the scanner and the
+    // watcher ask user administration, the links write into their records.
+    // A stop request cuts their pauses short; a scan pass ends after the
+    // port it is probing.
+    portScanner->RequestStop();
+    msd->RequestStop();
+    for (const std::unique_ptr<CComm> &link : m_links)
+        link->RequestStop();
+
+    portScanner->wait();
+    portScanner->ClosePort();
+    portScanner.reset();
+    msd->wait();
+    msd.reset();
+    for (const std::unique_ptr<CComm> &link : m_links) {
+        link->wait();
+        link->ClosePort();
+    }
+    {
+        QMutexLocker lock(&loggersLock);
+        for (LoggerRecord &record : loggers)
+            record.link = nullptr;
+        m_links.clear();
+        loggers.clear();
+    }
+    // The table reads the settings and the language table, which go with
+    // the members below it.
+    table.reset();
+}
+
+// --- Settings ------------------------------------------------------------------
+
+QString CMainApp::SettingsPath() const
+{
+    return appDir + QLatin1String(kSettingsFileName);
+}
+
+QString CMainApp::AdminSettingsPath() const
+{
+    return appDir + QLatin1String(kAdminSettingsFileName);
+}
+
+StoredSettings CMainApp::StoredValues() const
+{
+    StoredSettings values;
+    values.settings = settings;
+    values.admin = admin;
+    values.language = languageTable->language;
+    values.firstStart = languageTable->firstStart;
+    values.logoutMinutes = userAdmin->logoutMinutes;
+    values.autoScanMode = autoScanMode;
+    return values;
+}
+
+void CMainApp::ReadSettingsFiles()
+{
+    StoredSettings values = StoredValues();
+
+    // Either file may be missing; its keys keep the values they have.
+    fileStore->ReadSettings(SettingsPath(), values);
+    fileStore->ReadSettings(AdminSettingsPath(), values);
+
+    SmtpPasswordKeeper keeper(*m_secretStore);
+    const SmtpPasswordOutcome outcome = keeper.Restore(values);
+    startupNotice = outcome.message;
+
+    settings = values.settings;
+    admin = values.admin;
+    languageTable->language = values.language;
+    languageTable->firstStart = values.firstStart;
+    userAdmin->logoutMinutes = values.logoutMinutes;
+    autoScanMode = values.autoScanMode;
+    SettingsChanged();
+
+    // A password found in clear in the file has moved to the secret store;
+    // the file is written again without it.
+    if (outcome.rewriteSettings && !outcome.sessionOnly)
+        fileStore->WriteSettings(SettingsPath(), values);
+}
+
+void CMainApp::SettingsChanged()
+{
+    LinkSettings link;
+    link.timeZone = settings.timeZone;
+    link.timeZoneIndex = settings.timeZoneIndex;
+    link.timeZoneDaylight = settings.timeZoneDaylight;
+    link.adminSerial = admin.serial;
+    link.adminProductionCode = admin.productionCode;
+    link.adminMaxTrip = admin.maxTrip;
+    SetLinkSettings(link);
+}
+
+bool CMainApp::WriteSettings()
+{
+    const StoredSettings values = StoredValues();
+    SettingsChanged();
+    const bool written = fileStore->WriteSettings(SettingsPath(), values);
+    SmtpPasswordKeeper keeper(*m_secretStore);
+    settingsNotice = keeper.Keep(values).message;
+    return written;
+}
+
+// --- Logged-in user ------------------------------------------------------------
+
+bool CMainApp::LoggedIn() const
+{
+    return userAdmin && userAdmin->LoggedIn();
+}
+
+bool CMainApp::CanDownload() const
+{
+    return userAdmin && userAdmin->CanDownload();
+}
+
+bool CMainApp::CanConfigure() const
+{
+    return userAdmin && userAdmin->CanConfigure();
+}
+
+int CMainApp::CurrentEmployeeNumber() const
+{
+    return userAdmin ? userAdmin->CurrentEmployeeNumber() : 0;
+}
+
+QString CMainApp::CurrentUserName() const
+{
+    return userAdmin ? userAdmin->CurrentUserName() : QString();
+}
+
+QString CMainApp::CurrentUserShortName() const
+{
+    return userAdmin ? userAdmin->CurrentUserShortName() : QString();
+}

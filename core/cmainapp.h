@@ -1,0 +1,164 @@
+#pragma once
+
+#include "core/appsettings.h"
+#include "core/controllerwindow.h"
+#include "link/linkhost.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CComm;
+class CFileStore;
+class CMsd;
+class CSendEmail;
+class CTable;
+class CUserAdmin;
+class LanguageTable;
+class QTimer;
+class SecretStore;
+struct StoredSettings;
+
+// The non-visual controller: it owns the settings, the logger list (through
+// LinkHost), the port scanner, the USB drive watcher, the file store, the
+// data table builder, the language table and user administration. Its two
+// timers take what the link threads hand over and drive the main window
+// through ControllerWindow; without a window it runs all the same.
+class CMainApp : public QObject, public LinkHost {
+    Q_OBJECT
+public:
+    static constexpr int kTimerMs = 10;
+    static constexpr int kTimer1SecMs = 1000;
+    static constexpr const char *kSettingsFileName = "kVox.ini";
+    static constexpr const char *kAdminSettingsFileName = "kVoxAdmin.ini";
+    // The text shown when an automatic e-mail was not sent.
+    static constexpr const char *kEmailFailedText = "EMail send Failed...     Error\n";
+    // Key of the SMTP password in the secret store's service.
+    static constexpr const char *kSecretService = "VentraPlus";
+    // Read of the configuration head after a password answer.
+    static constexpr int kConfigReadAddress = 0x0000;
+    static constexpr int kConfigReadLength = 0xFF;
+    // Write progress bar after a dropped link stopped a transfer.
+    static constexpr int kResetProgressMaximum = 100;
+
+    // Where a found logger comes from; the caller knows and says so.
+    enum class AttachKind { SerialPort, UsbFile };
+
+    // What a test or the program may set instead of the defaults.
+    struct Options {
+        // Folder of both settings files, with or without a final "/"; empty
+        // means the folder of the executable.
+        QString appDir;
+        // Folder that holds user administration's hidden folder; empty means
+        // the user's home directory.
+        QString userHome;
+        // Keeps the SMTP password; null means the desktop's secret store.
+        std::shared_ptr<SecretStore> secretStore;
+        // Whether a PDF viewer exists; null means the desktop is asked.
+        std::function<bool()> pdfViewerAvailable;
+        // Ports the scanner looks at; null means the host's serial ports.
+        std::function<QStringList()> portLister;
+    };
+
+    // `window` may be null: the controller then runs without a window.
+    // `windowFlags` are the main window's flag bytes; null keeps a set of
+    // the controller's own.
+    CMainApp(ControllerWindow *window, QObject *parent, const Options &options = Options(),
+             WindowFlags *windowFlags = nullptr);
+    ~CMainApp() override;
+
+    // --- Members ---------------------------------------------------------
+    ControllerWindow *mainWindow; // never null (a do-nothing one without a window)
+    QTimer *timer10ms = nullptr;
+    QTimer *timer1Sec = nullptr;
+    std::unique_ptr<CFileStore> fileStore;
+    std::unique_ptr<LanguageTable> languageTable;
+    std::unique_ptr<CUserAdmin> userAdmin;
+    std::unique_ptr<CComm> portScanner;
+    std::unique_ptr<CTable> table;
+    std::unique_ptr<CMsd> msd;
+    // The automatic e-mail job being watched, null when none.
+    CSendEmail *emailJob = nullptr;
+
+    AppSettings settings;
+    AdminSettings admin;
+    // Folder of the settings files, ending in "/".
+    QString appDir;
+    bool autoScanMode = true;
+    QList<int> selectedLoggers;
+    // Whether a PDF viewer was found at start.
+    bool pdfViewerFound = false;
+    // What the user must be told about the start (the SMTP password could
+    // not be kept in the secret store); empty when nothing.
+    QString startupNotice;
+
+    // --- Settings ----------------------------------------------------------
+    // Hands the values link threads read to them; after any change of
+    // `settings` or `admin`.
+    void SettingsChanged();
+    // Writes "kVox.ini" (language, first start and logout time included)
+    // and keeps the SMTP password in the secret store. False when the file
+    // could not be written.
+    bool WriteSettings();
+    // What the user must be told after WriteSettings (the password is kept
+    // for this session only); empty when nothing.
+    QString settingsNotice;
+    QString SettingsPath() const;
+    QString AdminSettingsPath() const;
+
+    // --- Timers and the link service ---------------------------------------
+    void ServiceLoggerLinks();
+    // Starts the automatic e-mail of the record at the row; while another
+    // job runs, it starts once that one has ended and been reported.
+    void StartEmailJob(int row);
+    int PendingEmailJobs() const { return m_pendingEmailRows.size(); }
+
+    // --- Attaching ----------------------------------------------------------
+    // A serial port where a logger answered: an empty record with a link of
+    // its own, started by the next link service. The USB model's data file:
+    // loaded, decoded and shown at once as a live logger. False when
+    // nothing was attached (a file that does not load, a port already
+    // listed).
+    bool AttachLogger(const QString &name, AttachKind kind, int flowControl = 0);
+
+    // --- Logged-in user (user administration answers) -----------------------
+    bool LoggedIn() const override;
+    bool CanDownload() const override;
+    bool CanConfigure() const override;
+    int CurrentEmployeeNumber() const override;
+    QString CurrentUserName() const override;
+    QString CurrentUserShortName() const override;
+
+public slots:
+    void Timer();
+    void Timer1Sec();
+
+private:
+    // The values the settings files hold, from their owners.
+    StoredSettings StoredValues() const;
+    void ReadSettingsFiles();
+    void TakeRequests();
+    void RunPasswordStep();
+    void ApplyProgress();
+    void ServiceUsbDrive();
+    void FinishEmailJob();
+    void AttachFoundPorts();
+    // Stops a link's thread and deletes the link.
+    void StopLink(CComm *link);
+    std::unique_ptr<CComm> ReleaseLink(CComm *link);
+    bool DropDisconnected(int index);
+    bool StartLinkIfWanted(int index);
+    bool AttachSerialPort(const QString &portName, int flowControl);
+    bool AttachUsbFile(const QString &path);
+
+    std::unique_ptr<ControllerWindow> m_noWindow;
+    std::shared_ptr<SecretStore> m_secretStore;
+    // The links of the records; a record's `link` points into this list.
+    std::vector<std::unique_ptr<CComm>> m_links;
+    QList<int> m_pendingEmailRows;
+    bool m_passwordDialogOpen = false;
+};

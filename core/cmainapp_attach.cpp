@@ -1,0 +1,73 @@
+#include "core/cmainapp.h"
+
+#include "files/cfilestore.h"
+#include "link/ccomm.h"
+#include "link/cmsd.h"
+
+#include <QMutexLocker>
+
+bool CMainApp::AttachLogger(const QString &name, AttachKind kind, int flowControl)
+{
+    if (name.isEmpty())
+        return false;
+    return kind == AttachKind::SerialPort ? AttachSerialPort(name, flowControl)
+                                          : AttachUsbFile(name);
+}
+
+bool CMainApp::AttachSerialPort(const QString &portName, int flowControl)
+{
+    QMutexLocker lock(&loggersLock);
+    // A port is one logger: a second record would start a second link on it.
+    if (RowOfPort(portName) != -1)
+        return false;
+    auto record = std::make_unique<LoggerRecord>();
+    // The link finds its record by the port, which stays when rows move.
+    m_links.push_back(std::make_unique<CComm>(this, loggers.size(), portName));
+    record->link = m_links.back().get();
+    record->portName = portName;
+    record->flowControl = flowControl;
+    record->linkWanted = true;
+    loggers.append(*record);
+    return true;
+}
+
+bool CMainApp::AttachUsbFile(const QString &path)
+{
+    // Only a regular file inside the drive the watcher found, and no longer
+    // than a logger's memory, is read.
+    const std::optional<QByteArray> bytes = msd->ReadDataFile(path);
+    auto record = std::make_unique<LoggerRecord>();
+    if (!bytes || !CFileStore::DecodeDataFile(*bytes, *record))
+        return false;
+    CMsd::ConfigToHostOrder(record->imageWork.data());
+    // A live logger, not an opened file.
+    record->fromFile = false;
+    DecodeConfigImage(*record);
+    // The cursors are unset, so this only keeps the untrimmed view.
+    ApplyTrimWindow(*record);
+    record->dataPresent = true;
+    record->rawImageFile = true;
+    record->usbFilePath = path;
+    record->ready = true;
+    record->autoDownloadBlocked = false;
+    record->viewStored = false;
+    record->cursor1 = 0;
+    record->cursor2 = 0;
+
+    int row = 0;
+    {
+        QMutexLocker lock(&loggersLock);
+        loggers.append(*record);
+        row = loggers.size() - 1;
+    }
+    mainWindow->RefreshLoggerList(false);
+    mainWindow->SelectLoggerRow(row);
+    window->m_fillingPage = true;
+    programTimesRequest = true;
+    mainWindow->UpdateSensorWidgets();
+    mainWindow->UpdateActions();
+    mainWindow->ShowLoggerHeader();
+    window->m_refreshSensors = true;
+    mainWindow->SelectLogger(row);
+    return true;
+}

@@ -1,0 +1,317 @@
+#include "core/cmainapp.h"
+
+#include "link/ccomm.h"
+#include "link/cmsd.h"
+#include "platform/serialports.h"
+#include "reports/csendemail.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QMutexLocker>
+#include <QTimer>
+
+namespace {
+
+// Drops `row` from a list of rows and moves the rows after it up by one.
+void RemoveRow(QList<int> &rows, int row)
+{
+    for (int k = rows.size() - 1; k >= 0; --k) {
+        if (rows[k] == row)
+            rows.removeAt(k);
+        else if (rows[k] > row)
+            --rows[k];
+    }
+}
+
+} // namespace
+
+// --- 10 ms timer ---------------------------------------------------------------
+
+void CMainApp::Timer()
+{
+    TakeRequests();
+    // The password dialog runs an event loop of its own, in which this
+    // timer ticks again: a request raised meanwhile waits for the dialog.
+    if (!m_passwordDialogOpen && TakeRequest(passwordRequest))
+        RunPasswordStep();
+    ApplyProgress();
+    ServiceUsbDrive();
+    FinishEmailJob();
+}
+
+void CMainApp::TakeRequests()
+{
+    if (TakeRequest(loggerPageRequest))
+        mainWindow->ShowLogger();
+    if (TakeRequest(actionsRequest))
+        mainWindow->UpdateActions();
+    if (TakeRequest(headerRequest))
+        mainWindow->ShowLoggerHeader();
+    if (TakeRequest(programTimesRequest)) {
+        RecomputeProgramTimes();
+        mainWindow->UpdateProgramPanel();
+    }
+}
+
+void CMainApp::RunPasswordStep()
+{
+    // The request is for the logger whose configuration asked; without one
+    // named, for the current record.
+    QString port;
+    quint32 word = 0;
+    {
+        QMutexLocker lock(&loggersLock);
+        const LoggerRecord *record =
+            passwordPort.isEmpty() ? RecordAtRow(currentLogger) : FindByPort(passwordPort);
+        if (!record || record->portName.isEmpty())
+            return;
+        port = record->portName;
+        word = record->passwordWord;
+    }
+
+    m_passwordDialogOpen = true;
+    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(word);
+    m_passwordDialogOpen = false;
+
+    // The answer belongs to this logger only. Its record may have been
+    // dropped while the dialog was open.
+    QMutexLocker lock(&loggersLock);
+    LoggerRecord *record = FindByPort(port);
+    if (!record)
+        return;
+    passwordPort = port;
+    enteredPassword = answer.enteredPassword;
+    record->readWithoutPassword = record->readWithoutPassword || answer.readWithoutPassword;
+    record->writeWithoutPassword = record->writeWithoutPassword || answer.writeWithoutPassword;
+    const bool choiceMade = record->readWithoutPassword || record->writeWithoutPassword;
+
+    word = record->passwordWord;
+    const quint32 stored = word & PasswordBits::kPasswordMask;
+    const bool wrong = stored != 0 && stored != (quint32(answer.enteredPassword) & PasswordBits::kPasswordMask);
+    if (wrong && !choiceMade) {
+        lock.unlock();
+        mainWindow->UpdateActions();
+        return;
+    }
+    if (!choiceMade)
+        record->passwordAccepted = true;
+    if (CComm *link = record->link) {
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommand(CComm::kCmdEnd);
+        link->QueueReadBytes(kConfigReadAddress, kConfigReadLength);
+    }
+    lock.unlock();
+    window->m_rebuildViews = false;
+    mainWindow->UpdateActions();
+}
+
+void CMainApp::ApplyProgress()
+{
+    int word = progressRequest.load();
+    if (word == 0)
+        return;
+    if (word & Progress::kStart) {
+        mainWindow->SetWriteProgress(progressMaximum.load(), 0);
+        progressRequest.fetch_and(~Progress::kStart);
+        progressRequest.fetch_or(Progress::kRunning);
+        word = progressRequest.load();
+    }
+    if (word & (Progress::kValue | Progress::kRunning)) {
+        mainWindow->SetWriteProgress(0, progressValue.load());
+        progressRequest.fetch_and(~Progress::kValue);
+        word = progressRequest.load();
+    }
+    if (word & Progress::kFinish) {
+        mainWindow->SetWriteProgress(0, progressMaximum.load());
+        progressRequest = 0;
+    }
+}
+
+void CMainApp::ServiceUsbDrive()
+{
+    if (msd->state.load() == CMsd::kFound) {
+        int expected = CMsd::kFound;
+        if (msd->state.compare_exchange_strong(expected, CMsd::kAttached))
+            AttachLogger(msd->UsbFilePath(), AttachKind::UsbFile);
+    }
+    if (msd->state.load() == CMsd::kGone) {
+        msd->state = CMsd::kIdle;
+        msd->ClearUsbFilePath();
+        // Every raw image goes, also one the user opened from a disk: they
+        // cannot be told apart from the drive's own file.
+        QMutexLocker lock(&loggersLock);
+        for (LoggerRecord &record : loggers) {
+            if (record.rawImageFile)
+                record.disconnected = true;
+        }
+    }
+}
+
+// --- E-mail job ------------------------------------------------------------------
+
+void CMainApp::StartEmailJob(int row)
+{
+    if (emailJob) {
+        m_pendingEmailRows << row;
+        return;
+    }
+    emailJob = new CSendEmail(this, this);
+    emailJob->Start(row);
+}
+
+void CMainApp::FinishEmailJob()
+{
+    if (!emailJob || emailJob->state != CSendEmail::kStateIdle)
+        return;
+    // Taken out first: the message box below runs an event loop in which
+    // this timer ticks again.
+    std::unique_ptr<CSendEmail> ended(emailJob);
+    emailJob = nullptr;
+    ended->timer->stop();
+    const bool sent = ended->sent;
+    ended.reset();
+    mainWindow->SetGraphProgress(false, 0);
+    mainWindow->UpdateActions();
+    if (!m_pendingEmailRows.isEmpty())
+        StartEmailJob(m_pendingEmailRows.takeFirst());
+    if (!sent)
+        mainWindow->ShowInformation(QString::fromLatin1(kEmailFailedText));
+}
+
+// --- 1 s timer -------------------------------------------------------------------
+
+void CMainApp::Timer1Sec()
+{
+    // Ports the last pass found are listed before the next pass starts, so
+    // that pass sees them in use.
+    AttachFoundPorts();
+    if (!portScanner->isRunning())
+        portScanner->start(QThread::IdlePriority);
+    ServiceLoggerLinks();
+    mainWindow->RefreshLoggerList(false);
+    userAdmin->LogoutCountdownTick();
+}
+
+void CMainApp::AttachFoundPorts()
+{
+    // Held across taking and appending, so no scan sees a found port free.
+    QMutexLocker lock(&loggersLock);
+    for (const QString &port : TakeFoundPorts())
+        AttachLogger(port, AttachKind::SerialPort);
+}
+
+void CMainApp::ServiceLoggerLinks()
+{
+    // Drop: a record that moves into the place of a dropped one is looked
+    // at a second later.
+    for (int i = 0;; ++i) {
+        {
+            QMutexLocker lock(&loggersLock);
+            if (i >= loggers.size())
+                break;
+        }
+        DropDisconnected(i);
+    }
+    // Start.
+    for (int i = 0;; ++i) {
+        {
+            QMutexLocker lock(&loggersLock);
+            if (i >= loggers.size())
+                break;
+        }
+        StartLinkIfWanted(i);
+    }
+}
+
+bool CMainApp::DropDisconnected(int index)
+{
+    CComm *link = nullptr;
+    {
+        QMutexLocker lock(&loggersLock);
+        const LoggerRecord &record = loggers.at(index);
+        if (!record.disconnected)
+            return false;
+        if (!record.rawImageFile)
+            link = record.link;
+    }
+
+    // The receive side writes into the record until its thread has ended;
+    // the wait is in the GUI thread and without the records lock, which the
+    // thread may need to finish its turn.
+    if (link && link->isRunning()) {
+        link->RequestStop();
+        link->wait();
+        link->ClosePort();
+        if (progressRequest.load() & Progress::kRunning) {
+            PostProgress(Progress::kFinish, 0, 0);
+            mainWindow->SetWriteProgress(kResetProgressMaximum, 0);
+        }
+    }
+
+    std::unique_ptr<CComm> released;
+    bool empty = false;
+    {
+        QMutexLocker lock(&loggersLock);
+        LoggerRecord &record = loggers[index];
+        released = ReleaseLink(record.link);
+        record.link = nullptr;
+        // The typed password and the port it was typed for go with their
+        // logger.
+        if (!passwordPort.isEmpty() && record.portName == passwordPort) {
+            passwordPort.clear();
+            enteredPassword = 0;
+        }
+        loggers.removeAt(index);
+        empty = loggers.isEmpty();
+    }
+    released.reset();
+
+    // Rows kept elsewhere follow the records that moved up.
+    RemoveRow(m_pendingEmailRows, index);
+    RemoveRow(selectedLoggers, index);
+
+    if (empty) {
+        currentLogger = -1;
+    } else {
+        currentLogger = 0;
+        mainWindow->RefreshListAndSelect(0);
+    }
+    window->m_rebuildViews = true;
+    window->m_refreshAdminInfo = true;
+    headerRequest = true;
+    return true;
+}
+
+std::unique_ptr<CComm> CMainApp::ReleaseLink(CComm *link)
+{
+    for (auto it = m_links.begin(); it != m_links.end(); ++it) {
+        if (it->get() == link) {
+            std::unique_ptr<CComm> released = std::move(*it);
+            m_links.erase(it);
+            return released;
+        }
+    }
+    return nullptr;
+}
+
+bool CMainApp::StartLinkIfWanted(int index)
+{
+    QString port;
+    int flow = 0;
+    CComm *link = nullptr;
+    {
+        QMutexLocker lock(&loggersLock);
+        const LoggerRecord &record = loggers.at(index);
+        link = record.link;
+        if (record.fromFile || !record.usbFilePath.isEmpty() || !record.linkWanted || !link
+            || link->PortOpen() || record.portName.isEmpty() || link->isRunning()
+            || link->StopRequested())
+            return false;
+        port = record.portName;
+        flow = record.flowControl;
+    }
+    link->StartLink(port, SerialPorts::kLoggerBaud, flow);
+    mainWindow->RefreshListAndSelect(index);
+    link->QueueCommand(CComm::kCmdWake);
+    link->QueueCommand(CComm::kCmdClock);
+    return true;
+}

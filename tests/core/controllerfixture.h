@@ -1,0 +1,150 @@
+#pragma once
+
+// Shared by the controller tests: a main window that records what the
+// controller asks of it, a secret store in memory, and a controller whose
+// settings files and user folder lie in a temporary folder.
+
+#include "core/cmainapp.h"
+#include "core/controllerwindow.h"
+#include "files/secretstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+class FakeControllerWindow : public ControllerWindow {
+public:
+    // Every call in order, with its arguments.
+    QStringList calls;
+    // Answer of the password dialog, and what happens while it is open.
+    PasswordAnswer passwordAnswer;
+    std::function<void()> whilePasswordDialogOpen;
+    QList<quint32> passwordWordsAsked;
+    QStringList informations;
+
+    int Count(const QString &call) const { return calls.count(call); }
+
+    void ShowLogger() override { calls << QStringLiteral("ShowLogger"); }
+    void ShowLoggerHeader() override { calls << QStringLiteral("ShowLoggerHeader"); }
+    void UpdateActions() override { calls << QStringLiteral("UpdateActions"); }
+    void UpdateProgramPanel() override { calls << QStringLiteral("UpdateProgramPanel"); }
+    void UpdateSensorWidgets() override { calls << QStringLiteral("UpdateSensorWidgets"); }
+    void RefreshLoggerList(bool force) override
+    {
+        calls << QStringLiteral("RefreshLoggerList(%1)").arg(force);
+    }
+    void RefreshListAndSelect(int row) override
+    {
+        calls << QStringLiteral("RefreshListAndSelect(%1)").arg(row);
+    }
+    void SelectLoggerRow(int row) override { calls << QStringLiteral("SelectLoggerRow(%1)").arg(row); }
+    void SelectLogger(int row) override { calls << QStringLiteral("SelectLogger(%1)").arg(row); }
+    void SetWriteProgress(int maximum, int value) override
+    {
+        calls << QStringLiteral("SetWriteProgress(%1,%2)").arg(maximum).arg(value);
+    }
+    void SetGraphProgress(bool visible, int value) override
+    {
+        calls << QStringLiteral("SetGraphProgress(%1,%2)").arg(visible).arg(value);
+    }
+    PasswordAnswer AskLoggerPassword(quint32 passwordWord) override
+    {
+        calls << QStringLiteral("AskLoggerPassword");
+        passwordWordsAsked << passwordWord;
+        if (whilePasswordDialogOpen)
+            whilePasswordDialogOpen();
+        return passwordAnswer;
+    }
+    void ShowInformation(const QString &text) override
+    {
+        calls << QStringLiteral("ShowInformation");
+        informations << text;
+    }
+};
+
+class MemorySecretStore : public SecretStore {
+public:
+    QHash<QString, QString> secrets;
+    SecretResult Read(const QString &key) override
+    {
+        SecretResult result;
+        result.status = secrets.contains(key) ? SecretResult::Status::Ok : SecretResult::Status::NotFound;
+        result.secret = secrets.value(key);
+        return result;
+    }
+    SecretResult Write(const QString &key, const QString &secret) override
+    {
+        secrets[key] = secret;
+        SecretResult result;
+        result.status = SecretResult::Status::Ok;
+        return result;
+    }
+    SecretResult Remove(const QString &key) override
+    {
+        secrets.remove(key);
+        SecretResult result;
+        result.status = SecretResult::Status::Ok;
+        return result;
+    }
+};
+
+// A folder for the settings files and the user folder of one test.
+struct ControllerFolder {
+    QTemporaryDir dir;
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+
+    ~ControllerFolder() { qunsetenv(kVolumesVariable); }
+
+    QString Path(const QString &name) const { return dir.filePath(name); }
+
+    // A folder that stands in for the USB logger's drive, with its command
+    // file; the watcher finds it by its label.
+    static constexpr const char *kVolumesVariable = "VENTRAPLUS_EXTRA_VOLUMES";
+    QString DrivePath(const QString &name = QString()) const
+    {
+        return dir.filePath(QStringLiteral("drive/") + name);
+    }
+    void MakeDrive() const
+    {
+        QDir().mkpath(DrivePath());
+        WriteFile(QStringLiteral("drive/CMD.TXT"), QByteArray());
+        qputenv(kVolumesVariable, "TalloUSB=" + QFile::encodeName(DrivePath()));
+    }
+    QString WriteDriveFile(const QString &name, const QByteArray &bytes) const
+    {
+        MakeDrive();
+        WriteFile(QStringLiteral("drive/") + name, bytes);
+        return DrivePath(name);
+    }
+
+    void WriteFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(Path(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    QByteArray ReadFile(const QString &name) const
+    {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Options that keep the controller inside the folder: no serial port
+    // is scanned unless `ports` lists it, and no PDF viewer is asked.
+    CMainApp::Options Options(bool pdfViewer = false,
+                              std::function<QStringList()> ports = [] { return QStringList(); }) const
+    {
+        CMainApp::Options options;
+        options.appDir = dir.path();
+        options.userHome = dir.path();
+        options.secretStore = secrets;
+        options.pdfViewerAvailable = [pdfViewer] { return pdfViewer; };
+        options.portLister = std::move(ports);
+        return options;
+    }
+};

@@ -1,0 +1,716 @@
+// The controller with a fake main window: start-up from the settings files,
+// the request flags and the progress word, the logger password step, the
+// link service's drop pass, attaching the USB model's file, the e-mail job
+// and the shutdown entry in the audit trail.
+
+#include "core/cmainapp.h"
+#include "core/languagetable.h"
+#include "link/ccomm.h"
+#include "link/cmsd.h"
+#include "reports/csendemail.h"
+#include "tests/core/controllerfixture.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QDate>
+#include <QMutexLocker>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+
+// A raw memory image of the USB model as its drive holds it: the 256-byte
+// configuration little-endian, the table, then big-endian sample words.
+QByteArray UsbDriveImage(const QByteArray &serial, const QList<quint16> &words)
+{
+    QByteArray image(512, '\0');
+    image[0] = char(0xA5); // raw image mark in the firmware word's high byte
+    image[1] = char(0x02); // device type of the USB model
+    image[14] = char(60);  // interval 60 s, little-endian
+    image[16] = char(0x40);
+    const int pointer = words.size() * 2; // write pointer in bytes
+    image[32] = char(pointer & 0xFF);
+    image[33] = char(pointer >> 8);
+    for (int i = 0; i < serial.size(); ++i)
+        image[64 + i] = serial[i];
+    for (quint16 word : words) {
+        image.append(char(word >> 8));
+        image.append(char(word & 0xFF));
+    }
+    return image;
+}
+
+// A controller whose timers run only when a test calls them.
+struct StoppedController {
+    ControllerFolder folder;
+    FakeControllerWindow window;
+    WindowFlags flags;
+    std::unique_ptr<CMainApp> app;
+
+    explicit StoppedController(const QStringList &ports = {})
+        : app(std::make_unique<CMainApp>(&window, nullptr, folder.Options(), &flags))
+    {
+        app->timer10ms->stop();
+        app->timer1Sec->stop();
+        for (const QString &port : ports)
+            app->AttachLogger(port, CMainApp::AttachKind::SerialPort);
+    }
+};
+
+} // namespace
+
+class TestCMainApp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startWithoutSettingsFiles();
+    void startWithBothSettingsFiles_data();
+    void startWithBothSettingsFiles();
+    void clearPasswordMovesToSecretStore();
+    void requestsActOnceEach();
+    void progressWord_data();
+    void progressWord();
+    void passwordStep_data();
+    void passwordStep();
+    void passwordChoiceStaysWithItsLogger();
+    void passwordRequestWaitsForOpenDialog();
+    void passwordRecordDroppedWhileDialogOpen();
+    void dropPassMovesRowsUp();
+    void dropLastRecordLeavesNoCurrentRow();
+    void serialAttachOncePerPort();
+    void usbFileAttachesAsLiveLogger();
+    void usbFileThatDoesNotLoadAttachesNothing_data();
+    void usbFileThatDoesNotLoadAttachesNothing();
+    void usbDriveGoneDropsRawImagesOnly();
+    void failedEmailReportedOnce();
+    void secondEmailJobWaitsForFirst();
+    void shutdownLogoutEntry_data();
+    void shutdownLogoutEntry();
+};
+
+void TestCMainApp::startWithoutSettingsFiles()
+{
+    ControllerFolder folder;
+    FakeControllerWindow window;
+    std::atomic<int> passes{0};
+    CMainApp app(&window, nullptr, folder.Options(true, [&passes] {
+                     ++passes;
+                     return QStringList();
+                 }));
+
+    QCOMPARE(app.settings.graphThresholdMultiLink, QColor(80, 80, 128));
+    QCOMPARE(app.settings.graphLineHumColor, QColor(0, 255, 0));
+    QCOMPARE(app.settings.graphLineExtColor, QColor(255, 255, 0));
+    QVERIFY(!app.settings.graphBackground.isValid());
+    QVERIFY(app.settings.autoDownload);
+    QVERIFY(app.settings.autoSave);
+    QCOMPARE(app.settings.mktActivationEnergy, 83.144);
+    QCOMPARE(app.settings.timeZoneIndex, 0);
+    QVERIFY(app.settings.graphZoomMode);
+    QVERIFY(!app.settings.graphTrimMode);
+    QCOMPARE(app.languageTable->language, 0);
+    QCOMPARE(app.languageTable->firstStart, 1);
+    QCOMPARE(app.userAdmin->logoutMinutes, 3);
+    QCOMPARE(app.userAdmin->currentUser(), -1);
+    QVERIFY(app.loggers.isEmpty());
+    QCOMPARE(app.currentLogger.load(), -1);
+    QVERIFY(app.emailJob == nullptr);
+    QVERIFY(app.startupNotice.isEmpty());
+    QVERIFY(app.appDir.endsWith(QLatin1Char('/')));
+    // Nothing is written at start when there was nothing to move.
+    QVERIFY(!QFile::exists(folder.Path(QStringLiteral("kVox.ini"))));
+
+    // The first second starts a scan pass; an ended pass is started again.
+    app.Timer1Sec();
+    QVERIFY(app.portScanner->wait(5000));
+    QCOMPARE(passes.load(), 1);
+    app.Timer1Sec();
+    QVERIFY(app.portScanner->wait(5000));
+    QCOMPARE(passes.load(), 2);
+    QCOMPARE(window.Count(QStringLiteral("RefreshLoggerList(0)")), 2);
+}
+
+void TestCMainApp::startWithBothSettingsFiles_data()
+{
+    QTest::addColumn<bool>("pdfViewer");
+    QTest::addColumn<bool>("autoOpenPdf");
+    QTest::newRow("viewer found") << true << true;
+    QTest::newRow("no viewer") << false << false;
+}
+
+void TestCMainApp::startWithBothSettingsFiles()
+{
+    QFETCH(bool, pdfViewer);
+    QFETCH(bool, autoOpenPdf);
+    ControllerFolder folder;
+    folder.WriteFile(QStringLiteral("kVox.ini"),
+                     "[SETTINGS]\r\n"
+                     "GENERAL_AUTO_OPEN_PDF_LOGGER=1\r\n"
+                     "GENERAL_DATE_FORMAT=0\r\n"
+                     "GENERAL_DEFAULT_PATH=/data/loggers\r\n"
+                     "LANGUAGE=2\r\n"
+                     "FIRST_INIT_LANGUAGE=0\r\n"
+                     "USER_ADMIN_LOGOUT_TIME=7\r\n"
+                     "TIME_ZONE=-1\r\n"
+                     "TIME_ZONE_INDEX=-1\r\n"
+                     "TIME_ZONE_DAYLIGHT=1\r\n"
+                     "AUTO_SCAN_MODE=0\r\n"
+                     "GRAPH_BACKGROUND=1=2=3\r\n");
+    // The admin file is read second: a general key it holds wins.
+    folder.WriteFile(QStringLiteral("kVoxAdmin.ini"),
+                     "[SETTINGS]\r\n"
+                     "ADMIN_SERIAL=F-0001\r\n"
+                     "ADMIN_PRODUCTION_CODE=KQ-CC\r\n"
+                     "ADMIN_MAX_TRIP=20\r\n"
+                     "GENERAL_DATE_FORMAT=1\r\n");
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options(pdfViewer));
+
+    QCOMPARE(app.settings.autoOpenPdf, autoOpenPdf);
+    QCOMPARE(app.pdfViewerFound, pdfViewer);
+    QCOMPARE(app.settings.dateFormat, 1);
+    QCOMPARE(app.settings.defaultPath, QStringLiteral("/data/loggers"));
+    QCOMPARE(app.settings.graphBackground, QColor(1, 2, 3));
+    QCOMPARE(app.settings.timeZone, 0.0f);
+    QCOMPARE(app.settings.timeZoneIndex, 0);
+    QCOMPARE(app.languageTable->language, 2);
+    QCOMPARE(app.languageTable->firstStart, 0);
+    QCOMPARE(app.userAdmin->logoutMinutes, 7);
+    QCOMPARE(app.autoScanMode, false);
+    QCOMPARE(app.admin.serial, QStringLiteral("F-0001"));
+    QCOMPARE(app.admin.maxTrip, 20);
+
+    // Link threads see the zone and the factory values.
+    const LinkSettings link = app.CurrentLinkSettings();
+    QCOMPARE(link.timeZoneDaylight, 1);
+    QCOMPARE(link.adminSerial, QStringLiteral("F-0001"));
+    QCOMPARE(link.adminProductionCode, QStringLiteral("KQ-CC"));
+    QCOMPARE(link.adminMaxTrip, 20);
+
+    // A change made later reaches them too.
+    app.settings.timeZone = 5.5f;
+    app.settings.timeZoneIndex = 12;
+    app.SettingsChanged();
+    QCOMPARE(app.CurrentLinkSettings().timeZone, 5.5f);
+    QCOMPARE(app.CurrentLinkSettings().timeZoneIndex, 12);
+}
+
+void TestCMainApp::clearPasswordMovesToSecretStore()
+{
+    ControllerFolder folder;
+    folder.WriteFile(QStringLiteral("kVox.ini"),
+                     "[SETTINGS]\r\n"
+                     "SMTP_USER_NAME=ops@example.org\r\n"
+                     "SMTP_PASSWORD=s3cret=x\r\n"
+                     "SMTP_SERVER_PORT=587\r\n");
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+
+    QCOMPARE(app.settings.smtpPassword, QStringLiteral("s3cret=x"));
+    QCOMPARE(folder.secrets->secrets.value(QStringLiteral("SMTP_PASSWORD")), QStringLiteral("s3cret=x"));
+    const QByteArray rewritten = folder.ReadFile(QStringLiteral("kVox.ini"));
+    QVERIFY(!rewritten.contains("s3cret"));
+    QVERIFY(rewritten.contains("SMTP_SERVER_PORT=587"));
+
+    // The next start takes it from the store.
+    CMainApp again(&window, nullptr, folder.Options());
+    QCOMPARE(again.settings.smtpPassword, QStringLiteral("s3cret=x"));
+}
+
+void TestCMainApp::requestsActOnceEach()
+{
+    ControllerFolder folder;
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    window.calls.clear();
+
+    // Raised twice before one tick: one refresh each.
+    for (int i = 0; i < 2; ++i) {
+        app.loggerPageRequest = true;
+        app.actionsRequest = true;
+        app.headerRequest = true;
+        app.programTimesRequest = true;
+    }
+    app.Timer();
+    QCOMPARE(window.calls, QStringList({QStringLiteral("ShowLogger"), QStringLiteral("UpdateActions"),
+                                        QStringLiteral("ShowLoggerHeader"),
+                                        QStringLiteral("UpdateProgramPanel")}));
+    QVERIFY(!app.loggerPageRequest && !app.actionsRequest && !app.headerRequest
+            && !app.programTimesRequest);
+
+    // With nothing raised a tick does nothing visible.
+    window.calls.clear();
+    app.Timer();
+    QVERIFY(window.calls.isEmpty());
+}
+
+void TestCMainApp::progressWord_data()
+{
+    // Posts before the first tick, posts before the second tick, and the
+    // bar calls and the word after each tick.
+    QTest::addColumn<QList<QList<int>>>("firstPosts");
+    QTest::addColumn<QStringList>("firstCalls");
+    QTest::addColumn<int>("firstWord");
+    QTest::addColumn<QList<QList<int>>>("secondPosts");
+    QTest::addColumn<QStringList>("secondCalls");
+    QTest::addColumn<int>("secondWord");
+
+    QTest::newRow("start and finish within one tick")
+        << QList<QList<int>>{{1, 40, 0}, {2, 0, 25}, {4, 0, 0}}
+        << QStringList{"SetWriteProgress(40,0)", "SetWriteProgress(0,25)", "SetWriteProgress(0,40)"} << 0
+        << QList<QList<int>>{} << QStringList{} << 0;
+    QTest::newRow("running value applied every tick")
+        << QList<QList<int>>{{1, 10, 0}} << QStringList{"SetWriteProgress(10,0)", "SetWriteProgress(0,0)"}
+        << 0x80 << QList<QList<int>>{{2, 0, 7}} << QStringList{"SetWriteProgress(0,7)"} << 0x80;
+    QTest::newRow("finish of a running progress")
+        << QList<QList<int>>{{1, 10, 0}} << QStringList{"SetWriteProgress(10,0)", "SetWriteProgress(0,0)"}
+        << 0x80 << QList<QList<int>>{{2, 0, 9}, {4, 0, 0}}
+        << QStringList{"SetWriteProgress(0,9)", "SetWriteProgress(0,10)"} << 0;
+    QTest::newRow("value and finish without a start are ignored")
+        << QList<QList<int>>{{2, 0, 5}, {4, 0, 0}, {3, 0, 0}} << QStringList{} << 0
+        << QList<QList<int>>{} << QStringList{} << 0;
+}
+
+void TestCMainApp::progressWord()
+{
+    QFETCH(QList<QList<int>>, firstPosts);
+    QFETCH(QStringList, firstCalls);
+    QFETCH(int, firstWord);
+    QFETCH(QList<QList<int>>, secondPosts);
+    QFETCH(QStringList, secondCalls);
+    QFETCH(int, secondWord);
+    ControllerFolder folder;
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    app.timer10ms->stop();
+
+    window.calls.clear();
+    for (const QList<int> &post : firstPosts)
+        app.PostProgress(post[0], post[1], post[2]);
+    app.Timer();
+    QCOMPARE(window.calls, firstCalls);
+    QCOMPARE(app.progressRequest.load(), firstWord);
+
+    window.calls.clear();
+    for (const QList<int> &post : secondPosts)
+        app.PostProgress(post[0], post[1], post[2]);
+    app.Timer();
+    if (firstWord == 0 && secondPosts.isEmpty())
+        QVERIFY(window.calls.isEmpty());
+    else
+        QCOMPARE(window.calls, secondCalls);
+    QCOMPARE(app.progressRequest.load(), secondWord);
+}
+
+void TestCMainApp::passwordStep_data()
+{
+    QTest::addColumn<quint32>("word");
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<bool>("readChoice");
+    QTest::addColumn<bool>("writeChoice");
+    QTest::addColumn<bool>("readAgain");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("right password") << quint32(0x80001234) << 0x1234 << false << false << true << true;
+    // The typed number is compared in its low 16 bits.
+    QTest::newRow("right in the low 16 bits") << quint32(0x1234) << 0x51234 << false << false << true << true;
+    QTest::newRow("wrong password, no choice") << quint32(0xC0001234) << 99 << false << false << false << false;
+    QTest::newRow("wrong password, read without") << quint32(0xC0001234) << 99 << true << false << true << false;
+    QTest::newRow("wrong password, write without") << quint32(0xC0001234) << 0 << false << true << true << false;
+    QTest::newRow("no password whatever typed") << quint32(0xC0000000) << 4321 << false << false << true << true;
+}
+
+void TestCMainApp::passwordStep()
+{
+    QFETCH(quint32, word);
+    QFETCH(int, typed);
+    QFETCH(bool, readChoice);
+    QFETCH(bool, writeChoice);
+    QFETCH(bool, readAgain);
+    QFETCH(bool, accepted);
+    StoppedController rig{QStringList{"/dev/ttyEMU0"}};
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    WindowFlags &flags = rig.flags;
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[0].passwordWord = word;
+        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+    }
+    app.currentLogger = 0;
+    window.passwordAnswer.enteredPassword = typed;
+    window.passwordAnswer.readWithoutPassword = readChoice;
+    window.passwordAnswer.writeWithoutPassword = writeChoice;
+    flags.m_rebuildViews = true;
+    app.passwordRequest = true;
+    window.calls.clear();
+
+    app.Timer();
+
+    QCOMPARE(window.passwordWordsAsked, QList<quint32>{word});
+    QVERIFY(!app.passwordRequest);
+    QCOMPARE(app.enteredPassword.load(), typed);
+    QMutexLocker lock(&app.loggersLock);
+    const LoggerRecord &record = app.loggers.at(0);
+    QCOMPARE(record.passwordAccepted, accepted);
+    QCOMPARE(record.readWithoutPassword, readChoice);
+    QCOMPARE(record.writeWithoutPassword, writeChoice);
+    const QStringList expected = readAgain
+        ? QStringList{"................\r\n", ".00\r\n", ".0C\r\n", ".030000FF\r\n"}
+        : QStringList{};
+    QCOMPARE(record.link->QueuedFrames(), expected);
+    QCOMPARE(bool(flags.m_rebuildViews), !readAgain);
+    QCOMPARE(window.calls.last(), QStringLiteral("UpdateActions"));
+}
+
+void TestCMainApp::passwordChoiceStaysWithItsLogger()
+{
+    StoppedController rig{QStringList{"/dev/ttyEMU0", "/dev/ttyEMU1"}};
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[0].passwordWord = 0xC0000111;
+        app.loggers[1].passwordWord = 0xC0000222;
+        // The second logger asked, while the first row is current.
+        app.passwordPort = QStringLiteral("/dev/ttyEMU1");
+    }
+    app.currentLogger = 0;
+    window.passwordAnswer.readWithoutPassword = true;
+    app.passwordRequest = true;
+    app.Timer();
+
+    QCOMPARE(window.passwordWordsAsked, QList<quint32>{0xC0000222});
+    QMutexLocker lock(&app.loggersLock);
+    QVERIFY(!app.loggers[0].readWithoutPassword);
+    QVERIFY(app.loggers[1].readWithoutPassword);
+    QVERIFY(app.loggers[0].link->QueuedFrames().isEmpty());
+    QCOMPARE(app.loggers[1].link->QueueLength(), 4);
+    QCOMPARE(app.passwordPort, QStringLiteral("/dev/ttyEMU1"));
+}
+
+void TestCMainApp::passwordRequestWaitsForOpenDialog()
+{
+    StoppedController rig{QStringList{"/dev/ttyEMU0"}};
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[0].passwordWord = 0x1;
+        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+    }
+    // The dialog's event loop runs the timer again while a new request is
+    // raised: the request waits instead of opening a second dialog.
+    window.whilePasswordDialogOpen = [&app] {
+        app.passwordRequest = true;
+        app.Timer();
+    };
+    app.passwordRequest = true;
+    app.Timer();
+    QCOMPARE(window.Count(QStringLiteral("AskLoggerPassword")), 1);
+    QVERIFY(app.passwordRequest);
+
+    window.whilePasswordDialogOpen = nullptr;
+    app.Timer();
+    QCOMPARE(window.Count(QStringLiteral("AskLoggerPassword")), 2);
+}
+
+void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
+{
+    StoppedController rig{QStringList{"/dev/ttyEMU0", "/dev/ttyEMU1"}};
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[0].passwordWord = 0x5;
+        // Its link is not started by the link service that runs below.
+        app.loggers[1].linkWanted = false;
+        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+    }
+    window.passwordAnswer.enteredPassword = 5;
+    window.whilePasswordDialogOpen = [&app] {
+        app.MarkPortDisconnected(QStringLiteral("/dev/ttyEMU0"));
+        app.ServiceLoggerLinks();
+    };
+    app.passwordRequest = true;
+    app.Timer();
+
+    // The answer was for the dropped logger: the other one gets nothing.
+    QMutexLocker lock(&app.loggersLock);
+    QCOMPARE(app.loggers.size(), 1);
+    QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU1"));
+    QVERIFY(!app.loggers[0].passwordAccepted);
+    QVERIFY(app.loggers[0].link->QueuedFrames().isEmpty());
+    QCOMPARE(app.enteredPassword.load(), 0);
+    QVERIFY(app.passwordPort.isEmpty());
+}
+
+void TestCMainApp::dropPassMovesRowsUp()
+{
+    StoppedController rig;
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    WindowFlags &flags = rig.flags;
+    for (const char *port : {"/dev/ttyEMU0", "/dev/ttyEMU1", "/dev/ttyEMU2"})
+        app.AttachLogger(QString::fromLatin1(port), CMainApp::AttachKind::SerialPort);
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[0].disconnected = true;
+        app.loggers[1].disconnected = true;
+        // Links are not started for these checks.
+        for (LoggerRecord &record : app.loggers)
+            record.linkWanted = false;
+    }
+    app.selectedLoggers = {0, 2};
+    app.StartEmailJob(2);
+    app.StartEmailJob(2); // waits for the first
+    window.calls.clear();
+
+    app.ServiceLoggerLinks();
+    // The second record moved into place 0 and waits for the next pass.
+    {
+        QMutexLocker lock(&app.loggersLock);
+        QCOMPARE(app.loggers.size(), 2);
+        QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU1"));
+        QCOMPARE(app.loggers[1].portName, QStringLiteral("/dev/ttyEMU2"));
+        // The link of a moved record still finds its own record.
+        QCOMPARE(app.RowOfPort(app.loggers[1].link->PortName()), 1);
+    }
+    QCOMPARE(app.currentLogger.load(), 0);
+    QCOMPARE(window.Count(QStringLiteral("RefreshListAndSelect(0)")), 1);
+    QVERIFY(flags.m_rebuildViews && flags.m_refreshAdminInfo && app.headerRequest);
+    QCOMPARE(app.selectedLoggers, QList<int>{1});
+
+    app.ServiceLoggerLinks();
+    QMutexLocker lock(&app.loggersLock);
+    QCOMPARE(app.loggers.size(), 1);
+    QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU2"));
+    QCOMPARE(app.selectedLoggers, QList<int>{0});
+}
+
+void TestCMainApp::dropLastRecordLeavesNoCurrentRow()
+{
+    StoppedController rig{QStringList{"/dev/ttyEMU0"}};
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    app.currentLogger = 0;
+    app.MarkPortDisconnected(QStringLiteral("/dev/ttyEMU0"));
+    window.calls.clear();
+    app.ServiceLoggerLinks();
+    QVERIFY(app.loggers.isEmpty());
+    QCOMPARE(app.currentLogger.load(), -1);
+    QVERIFY(!window.calls.join(' ').contains(QStringLiteral("RefreshListAndSelect")));
+}
+
+void TestCMainApp::serialAttachOncePerPort()
+{
+    StoppedController rig;
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    QVERIFY(app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort, 2));
+    QVERIFY(!app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort));
+    QVERIFY(!app.AttachLogger(QString(), CMainApp::AttachKind::SerialPort));
+    QMutexLocker lock(&app.loggersLock);
+    QCOMPARE(app.loggers.size(), 1);
+    const LoggerRecord &record = app.loggers[0];
+    QVERIFY(record.link);
+    QVERIFY(!record.link->isRunning());
+    QCOMPARE(record.link->Index(), 0);
+    QCOMPARE(record.flowControl, 2);
+    QVERIFY(record.linkWanted);
+    QVERIFY(!record.ready && !record.fromFile && !record.rawImageFile && !record.disconnected);
+    QVERIFY(app.IsPortInUse(QStringLiteral("/dev/ttyEMU0")));
+}
+
+void TestCMainApp::usbFileAttachesAsLiveLogger()
+{
+    ControllerFolder folder;
+    const QList<quint16> words{0x00C8, 0x00D2, 0x07FF, 0x08C8};
+    const QString path = folder.WriteDriveFile(QStringLiteral("LOG.WLG"), UsbDriveImage("USB-77", words));
+    FakeControllerWindow window;
+    WindowFlags flags;
+    CMainApp app(&window, nullptr, folder.Options(), &flags);
+    app.timer10ms->stop();
+    app.timer1Sec->stop();
+    app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort);
+    window.calls.clear();
+
+    QVERIFY(app.msd->FindLoggerDrive());
+    QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
+
+    QCOMPARE(window.calls,
+             QStringList({"RefreshLoggerList(0)", "SelectLoggerRow(1)", "UpdateSensorWidgets",
+                          "UpdateActions", "ShowLoggerHeader", "SelectLogger(1)"}));
+    QVERIFY(app.programTimesRequest);
+    QVERIFY(flags.m_refreshSensors);
+    QMutexLocker lock(&app.loggersLock);
+    QCOMPARE(app.loggers.size(), 2);
+    const LoggerRecord &record = app.loggers[1];
+    QVERIFY(record.ready && record.dataPresent && record.rawImageFile && record.usbModel);
+    QVERIFY(!record.fromFile);
+    QVERIFY(record.link == nullptr);
+    QVERIFY(record.portName.isEmpty());
+    QCOMPARE(record.usbFilePath, path);
+    QCOMPARE(record.serialNumber, QStringLiteral("USB-77"));
+    QCOMPARE(record.intervalSeconds, 60);
+    QCOMPARE(record.sampleCount, 4);
+    for (int i = 0; i < words.size(); ++i)
+        QCOMPARE(quint16(record.samples[i]), words[i]);
+    lock.unlock();
+
+    // No link is ever started for it.
+    app.ServiceLoggerLinks();
+    QVERIFY(app.loggers[1].link == nullptr);
+}
+
+void TestCMainApp::usbFileThatDoesNotLoadAttachesNothing_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("create");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("one byte") << QByteArray("\xA5", 1) << true;
+    // Longer than any logger memory.
+    QTest::newRow("too long") << QByteArray(512 + 2 * 131072 + 2, '\0') << true;
+}
+
+void TestCMainApp::usbFileThatDoesNotLoadAttachesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, create);
+    ControllerFolder folder;
+    folder.MakeDrive();
+    if (create)
+        folder.WriteDriveFile(QStringLiteral("LOG.WLG"), bytes);
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    app.timer10ms->stop();
+    QVERIFY(app.msd->FindLoggerDrive());
+    window.calls.clear();
+    QVERIFY(!app.AttachLogger(folder.DrivePath(QStringLiteral("LOG.WLG")), CMainApp::AttachKind::UsbFile));
+    QVERIFY(app.loggers.isEmpty());
+    QVERIFY(window.calls.isEmpty());
+}
+
+void TestCMainApp::usbDriveGoneDropsRawImagesOnly()
+{
+    ControllerFolder folder;
+    const QString path = folder.WriteDriveFile(QStringLiteral("LOG.WLG"), UsbDriveImage("USB-1", {0x10}));
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    QVERIFY(app.msd->FindLoggerDrive());
+    app.timer10ms->stop();
+    app.timer1Sec->stop();
+    QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
+    app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort);
+    {
+        // A data file the user opened stays; a raw image opened from a disk
+        // cannot be told from the drive's and goes too.
+        QMutexLocker lock(&app.loggersLock);
+        LoggerRecord opened;
+        opened.fromFile = true;
+        opened.filePath = QStringLiteral("/data/a.wlg");
+        app.loggers.append(opened);
+        LoggerRecord openedRaw;
+        openedRaw.fromFile = true;
+        openedRaw.rawImageFile = true;
+        app.loggers.append(openedRaw);
+        app.loggers[1].linkWanted = false;
+    }
+    app.msd->state = CMsd::kGone;
+    app.Timer();
+    QCOMPARE(app.msd->state.load(), int(CMsd::kIdle));
+    QVERIFY(app.msd->UsbFilePath().isEmpty());
+    app.ServiceLoggerLinks();
+    app.ServiceLoggerLinks();
+    QMutexLocker lock(&app.loggersLock);
+    QCOMPARE(app.loggers.size(), 2);
+    QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU0"));
+    QCOMPARE(app.loggers[1].filePath, QStringLiteral("/data/a.wlg"));
+}
+
+void TestCMainApp::failedEmailReportedOnce()
+{
+    ControllerFolder folder;
+    const QString path = folder.WriteDriveFile(QStringLiteral("LOG.WLG"), UsbDriveImage("USB-1", {0x10}));
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    QVERIFY(app.msd->FindLoggerDrive());
+    app.timer1Sec->stop();
+    QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[0].emailSent = true;
+    }
+    window.calls.clear();
+    app.StartEmailJob(0);
+    QVERIFY(app.emailJob);
+    QCOMPARE(app.emailJob->state, int(CSendEmail::kStateStarted));
+
+    QTRY_VERIFY(app.emailJob == nullptr);
+    QTest::qWait(50);
+    QCOMPARE(window.informations, QStringList{QString::fromLatin1(CMainApp::kEmailFailedText)});
+    QVERIFY(window.calls.contains(QStringLiteral("SetGraphProgress(0,0)")));
+    QMutexLocker lock(&app.loggersLock);
+    QVERIFY(!app.loggers[0].emailSent);
+}
+
+void TestCMainApp::secondEmailJobWaitsForFirst()
+{
+    ControllerFolder folder;
+    const QString pathA = folder.WriteDriveFile(QStringLiteral("A.WLG"), UsbDriveImage("USB-A", {0x10}));
+    const QString pathB = folder.WriteDriveFile(QStringLiteral("B.WLG"), UsbDriveImage("USB-B", {0x10}));
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    QVERIFY(app.msd->FindLoggerDrive());
+    app.timer1Sec->stop();
+    QVERIFY(app.AttachLogger(pathA, CMainApp::AttachKind::UsbFile));
+    QVERIFY(app.AttachLogger(pathB, CMainApp::AttachKind::UsbFile));
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[0].emailSent = true;
+        app.loggers[1].emailSent = true;
+    }
+    app.StartEmailJob(0);
+    CSendEmail *first = app.emailJob;
+    app.StartEmailJob(1);
+    // The first job is still the one watched; the second waits.
+    QCOMPARE(app.emailJob, first);
+    QCOMPARE(app.PendingEmailJobs(), 1);
+
+    QTRY_COMPARE(window.informations.size(), 2);
+    QTRY_VERIFY(app.emailJob == nullptr);
+    QCOMPARE(app.PendingEmailJobs(), 0);
+    QMutexLocker lock(&app.loggersLock);
+    QVERIFY(!app.loggers[0].emailSent);
+    QVERIFY(!app.loggers[1].emailSent);
+}
+
+void TestCMainApp::shutdownLogoutEntry_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::newRow("logged in") << true;
+    QTest::newRow("nobody logged in") << false;
+}
+
+void TestCMainApp::shutdownLogoutEntry()
+{
+    QFETCH(bool, loggedIn);
+    ControllerFolder folder;
+    FakeControllerWindow window;
+    QString auditPath;
+    {
+        CMainApp app(&window, nullptr, folder.Options());
+        app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort);
+        if (loggedIn)
+            app.userAdmin->SetCurrentUser(0);
+        auditPath = app.userAdmin->AuditFilePath(QDate::currentDate());
+    }
+    QFile audit(auditPath);
+    const QByteArray text = audit.open(QIODevice::ReadOnly) ? audit.readAll() : QByteArray();
+    QCOMPARE(text.contains("Logout"), loggedIn);
+}
+
+QTEST_MAIN(TestCMainApp)
+#include "tst_cmainapp.moc"
