@@ -148,3 +148,24 @@ struct ControllerFolder {
         return options;
     }
 };
+
+// A raw memory image of the USB logger as its drive holds it: the 256-byte
+// configuration little-endian, the table, then big-endian sample words.
+inline QByteArray UsbDriveImage(const QByteArray &serial, const QList<quint16> &words)
+{
+    QByteArray image(512, '\0');
+    image[0] = char(0xA5); // raw image mark in the firmware word's high byte
+    image[1] = char(0x02); // device type of the USB model
+    image[14] = char(60);  // interval 60 s, little-endian
+    image[16] = char(0x40);
+    const int pointer = words.size() * 2; // write pointer in bytes
+    image[32] = char(pointer & 0xFF);
+    image[33] = char(pointer >> 8);
+    for (int i = 0; i < serial.size(); ++i)
+        image[64 + i] = serial[i];
+    for (quint16 word : words) {
+        image.append(char(word >> 8));
+        image.append(char(word & 0xFF));
+    }
+    return image;
+}

@@ -1,0 +1,144 @@
+// The controller without a window against two emulated serial loggers on
+// pseudo-terminals and a folder that stands in for the USB logger's drive:
+// attaching in scan order, each link writing into its own record, the
+// unplugged logger and the vanished drive dropped, the rest going on.
+
+#include "core/cmainapp.h"
+#include "link/ccomm.h"
+#include "platform/serialports.h"
+#include "tests/core/controllerfixture.h"
+#include "tests/link/linkfixture.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QDateTime>
+#include <QMutexLocker>
+#include <QtTest>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+// The two emulated clocks lie ten days apart from the host clock, so a
+// clock reply shows which logger it came from.
+constexpr int kClockOffsetSeconds = 10 * 24 * 3600;
+constexpr int kClockToleranceSeconds = 3600;
+
+QString EmulatorScript()
+{
+    return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py");
+}
+
+// The emulated ports named in the environment, in its order; the host's
+// own serial ports stay out of the test.
+QStringList EmulatedPorts()
+{
+    return SerialPorts::Merge({}, qEnvironmentVariable(SerialPorts::kExtraPortsVariable),
+                              [](const QString &path) { return QFile::exists(path); });
+}
+
+} // namespace
+
+class TestCMainAppEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { qunsetenv(SerialPorts::kExtraPortsVariable); }
+    void loggersAndDriveWithoutWindow();
+
+private:
+    // Row of the record the predicate picks, -1 when none.
+    static int FindRow(CMainApp &app, const std::function<bool(const LoggerRecord &)> &pick)
+    {
+        QMutexLocker lock(&app.loggersLock);
+        for (int row = 0; row < app.loggers.size(); ++row) {
+            if (pick(app.loggers.at(row)))
+                return row;
+        }
+        return -1;
+    }
+    static qint64 ClockOffset(CMainApp &app, const QString &port)
+    {
+        QMutexLocker lock(&app.loggersLock);
+        const LoggerRecord *record = app.FindByPort(port);
+        if (!record || record->loggerClockSeconds == 0)
+            return 0;
+        return qint64(record->loggerClockSeconds) - qint64(app.LoggerClockNow());
+    }
+};
+
+void TestCMainAppEndToEnd::loggersAndDriveWithoutWindow()
+{
+    LoggerEmulator behind(EmulatorScript());
+    LoggerEmulator ahead(EmulatorScript());
+    const QString behindPort =
+        behind.Start({"--firmware", "306", "--clock-offset", QString::number(-kClockOffsetSeconds)});
+    const QString aheadPort =
+        ahead.Start({"--firmware", "306", "--clock-offset", QString::number(kClockOffsetSeconds)});
+    QVERIFY(!behindPort.isEmpty() && !aheadPort.isEmpty());
+    // The scan order is the order of the port list, not of the names.
+    qputenv(SerialPorts::kExtraPortsVariable, QFile::encodeName(aheadPort + ":" + behindPort));
+
+    ControllerFolder folder;
+    const QList<quint16> words{0x00C8, 0x00D2, 0x00DC};
+    const QString drivePath =
+        folder.WriteDriveFile(QStringLiteral("LOGGER.WLG"), UsbDriveImage("USB-9", words));
+
+    CMainApp::Options options = folder.Options(false, EmulatedPorts);
+    CMainApp app(nullptr, nullptr, options);
+    // Scans and the drive watcher work for a logged-in user only.
+    app.userAdmin->SetCurrentUser(0);
+    QVERIFY(app.CanDownload());
+
+    // Both serial loggers attach in scan order; their links are started by
+    // the tick that attached them.
+    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(behindPort) != -1 && app.RowOfPort(aheadPort) != -1, kWaitMs);
+    QVERIFY(app.RowOfPort(aheadPort) < app.RowOfPort(behindPort));
+    {
+        QMutexLocker lock(&app.loggersLock);
+        for (const QString &port : {aheadPort, behindPort}) {
+            const LoggerRecord *record = app.FindByPort(port);
+            QVERIFY(record->link && record->link->isRunning());
+        }
+    }
+    // Each link reads its logger's clock into its own record.
+    QTRY_VERIFY_WITH_TIMEOUT(ClockOffset(app, aheadPort) != 0 && ClockOffset(app, behindPort) != 0, kWaitMs);
+    QVERIFY(qAbs(ClockOffset(app, aheadPort) - kClockOffsetSeconds) < kClockToleranceSeconds);
+    QVERIFY(qAbs(ClockOffset(app, behindPort) + kClockOffsetSeconds) < kClockToleranceSeconds);
+    QVERIFY(behind.Commands().contains(QStringLiteral("06")));
+
+    // The drive's logger attaches as a live logger with its readings.
+    auto isUsb = [](const LoggerRecord &record) { return record.rawImageFile; };
+    QTRY_VERIFY_WITH_TIMEOUT(FindRow(app, isUsb) != -1, kWaitMs);
+    {
+        QMutexLocker lock(&app.loggersLock);
+        const LoggerRecord &record = app.loggers.at(FindRow(app, isUsb));
+        QCOMPARE(record.usbFilePath, drivePath);
+        QCOMPARE(record.serialNumber, QStringLiteral("USB-9"));
+        QVERIFY(record.ready && record.dataPresent && !record.fromFile);
+        QCOMPARE(record.sampleCount, words.size());
+        for (int i = 0; i < words.size(); ++i)
+            QCOMPARE(quint16(record.samples[i]), words[i]);
+    }
+
+    // Unplugging one logger drops its record; the other goes on receiving
+    // into its own.
+    behind.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(behindPort) == -1, kWaitMs);
+    {
+        QMutexLocker lock(&app.loggersLock);
+        LoggerRecord *record = app.FindByPort(aheadPort);
+        QVERIFY(record);
+        record->loggerClockSeconds = 0;
+        record->link->QueueCommand(CComm::kCmdClock);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(ClockOffset(app, aheadPort) != 0, kWaitMs);
+    QVERIFY(qAbs(ClockOffset(app, aheadPort) - kClockOffsetSeconds) < kClockToleranceSeconds);
+
+    // The drive goes: its logger is dropped.
+    QVERIFY(QFile::remove(folder.DrivePath(QStringLiteral("CMD.TXT"))));
+    QTRY_VERIFY_WITH_TIMEOUT(FindRow(app, isUsb) == -1, kWaitMs);
+    QVERIFY(app.RowOfPort(aheadPort) != -1);
+    // The controller ends with the remaining link still running.
+}
+
+QTEST_MAIN(TestCMainAppEndToEnd)
+#include "tst_cmainapp_e2e.moc"
