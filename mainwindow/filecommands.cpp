@@ -1,0 +1,390 @@
+#include "mainwindow/filecommands.h"
+
+#include "core/appsettings.h"
+#include "files/cfilestore.h"
+#include "files/tablerow.h"
+#include "link/cmsd.h"
+#include "link/linkhost.h"
+#include "link/loggerrecord.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTemporaryDir>
+
+namespace {
+const QLatin1String kAttachmentRootTemplate("/VentraPlus-XXXXXX");
+const QLatin1String kAttachmentFolderTemplate("/mail-XXXXXX");
+
+QString Extension(const QString &path)
+{
+    return QFileInfo(path).suffix().toLower();
+}
+
+bool Is(const QString &extension, const char *ours)
+{
+    return extension == QLatin1String(ours);
+}
+
+// Two names of one file compare equal: links and "." or ".." steps
+// resolved. A file that does not exist keeps its absolute, cleaned path.
+QString FileKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+} // namespace
+
+FileCommands::FileCommands(LinkHost &host, const CFileStore &store, const AppSettings &settings,
+                           Hooks hooks)
+    : m_host(host), m_store(store), m_settings(settings), m_hooks(std::move(hooks))
+{
+}
+
+FileCommands::~FileCommands() = default;
+
+FileCommands::OpenKind FileCommands::KindOfPath(const QString &path)
+{
+    const QString extension = Extension(path);
+    if (Is(extension, kDataExtension) || Is(extension, kOldDataExtension))
+        return OpenKind::DataFile;
+    if (Is(extension, kLcfExtension))
+        return OpenKind::Lcf;
+    return OpenKind::Other;
+}
+
+QVector<FileCommands::OpenedFile> FileCommands::OpenFiles(const QStringList &paths)
+{
+    QVector<OpenedFile> opened;
+    for (const QString &path : paths) {
+        OpenedFile file;
+        file.kind = path.isEmpty() ? OpenKind::Other : KindOfPath(path);
+        if (file.kind == OpenKind::Other || !QFileInfo(path).isFile())
+            continue;
+        file.path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+
+        if (file.kind == OpenKind::DataFile) {
+            // A file that cannot be read is passed over like an unknown one;
+            // only a file that was read and fails its sum is corrupted.
+            const std::optional<QByteArray> bytes = CFileStore::ReadWholeFile(file.path);
+            if (!bytes)
+                continue;
+            if (!CFileStore::ChecksumValid(*bytes)) {
+                Warn(QString::fromLatin1(kCorruptedFileWarning));
+                break;
+            }
+        }
+
+        file.row = RowOfOpenedFile(file.path);
+        if (file.row < 0) {
+            auto record = std::make_unique<LoggerRecord>();
+            const bool loaded = file.kind == OpenKind::DataFile
+                ? m_store.OpenDataFile(file.path, *record, &CMsd::ConfigToHostOrder)
+                : m_store.ImportLcf(file.path, *record);
+            if (!loaded)
+                continue;
+            if (file.kind == OpenKind::DataFile)
+                Audit(QLatin1String(kAuditLoadedFile) + file.path);
+            record->sourcePath = file.path;
+            record->filePath = QFileInfo(file.path).fileName();
+            record->dataPresent = true;
+            QMutexLocker lock(&m_host.loggersLock);
+            m_host.loggers.append(*record);
+            file.row = m_host.loggers.size() - 1;
+            file.appended = true;
+        } else {
+            UpdateRecord(file.row, [](LoggerRecord &record) { record.dataPresent = true; });
+        }
+        if (file.kind == OpenKind::DataFile)
+            m_host.programTimesRequest.store(true);
+        opened.append(file);
+        if (m_hooks.fileOpened)
+            m_hooks.fileOpened(file);
+    }
+    return opened;
+}
+
+int FileCommands::RowOfOpenedFile(const QString &path) const
+{
+    const QString key = FileKey(path);
+    QMutexLocker lock(&m_host.loggersLock);
+    for (int row = m_host.loggers.size() - 1; row >= 0; --row) {
+        const QString &source = m_host.loggers.at(row).sourcePath;
+        if (!source.isEmpty() && FileKey(source) == key)
+            return row;
+    }
+    return -1;
+}
+
+std::optional<FileCommands::SaveAsTarget>
+FileCommands::SaveAsTargetFor(const QString &typed, bool severalRows, const QString &selectedFilter)
+{
+    if (typed.isEmpty())
+        return std::nullopt;
+    const QString extension = Extension(typed);
+    if (Is(extension, kTxtExtension))
+        return SaveAsTarget{typed, SaveFormat::Txt};
+    if (Is(extension, kCsvExtension))
+        return SaveAsTarget{typed, SaveFormat::Csv};
+    if (severalRows) {
+        // Several records only go to a readings export.
+        if (selectedFilter.startsWith(QLatin1String(kCsvExtension)))
+            return SaveAsTarget{typed + QLatin1Char('.') + QLatin1String(kCsvExtension), SaveFormat::Csv};
+        return SaveAsTarget{typed + QLatin1Char('.') + QLatin1String(kTxtExtension), SaveFormat::Txt};
+    }
+    if (Is(extension, kPdfExtension))
+        return SaveAsTarget{typed, SaveFormat::Pdf};
+    if (Is(extension, kDataExtension) || Is(extension, kOldDataExtension))
+        return SaveAsTarget{typed, SaveFormat::DataFile};
+    return SaveAsTarget{typed + QLatin1Char('.') + QLatin1String(kDataExtension), SaveFormat::DataFile};
+}
+
+QString FileCommands::ProposedSaveAsName(const LoggerRecord &record, const QString &folder,
+                                         bool severalRows)
+{
+    QString name = CFileStore::NextDataFileName(folder, record);
+    if (severalRows)
+        name.remove(QLatin1Char('.') + QLatin1String(kDataExtension));
+    return name;
+}
+
+QString FileCommands::SavePath(const LoggerRecord &record)
+{
+    if (record.filePath.isEmpty())
+        return QString();
+    if (QFileInfo(record.filePath).isAbsolute())
+        return record.filePath;
+    // A record opened from a data file shows only the file's name; it
+    // belongs to the file it was opened from, never to one of that name in
+    // the program's working folder.
+    if (!record.sourcePath.isEmpty() && QFileInfo(record.sourcePath).fileName() == record.filePath)
+        return record.sourcePath;
+    return QString();
+}
+
+QString FileCommands::DataPathBeside(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return path + QLatin1Char('.') + QLatin1String(kDataExtension);
+    return path.left(path.size() - suffix.size()) + QLatin1String(kDataExtension);
+}
+
+QString FileCommands::PdfPath(const LoggerRecord &record, const QString &path, const QString &folder)
+{
+    return path.isEmpty() ? CFileStore::NextPdfFileName(folder, record) : path;
+}
+
+QString FileCommands::AttachmentFileName(const LoggerRecord &record, const QString &type)
+{
+    QString name = CFileStore::SafeFileNamePart(record.serialNumber);
+    if (record.maxTrips == kUnlimitedTrips)
+        name += QString::asprintf("_%04d", record.tripCount);
+    const QString &extension = type;
+    const bool known = Is(extension, kDataExtension) || Is(extension, kTxtExtension)
+        || Is(extension, kCsvExtension) || Is(extension, kPdfExtension)
+        || Is(extension, kJpgExtension);
+    return name + QLatin1Char('.') + (known ? extension : QLatin1String(kDataExtension));
+}
+
+void FileCommands::RunGraphCommand(GraphCommand command, LinkHost &host, AppSettings &settings)
+{
+    switch (command) {
+    case GraphCommand::Trim:
+        settings.graphZoomMode = false;
+        settings.graphTrimMode = true;
+        host.window->m_rebuildViews.store(true);
+        return;
+    case GraphCommand::Zoom: {
+        QMutexLocker lock(&host.loggersLock);
+        // Cursors placed but not applied are dropped; a trimmed view keeps
+        // the cursors it was cut to.
+        LoggerRecord *record = host.RecordAtRow(host.currentLogger.load());
+        if (record != nullptr && !record->viewStored) {
+            record->cursor2 = 0;
+            record->cursor1 = 0;
+        }
+        settings.graphZoomMode = true;
+        settings.graphTrimMode = false;
+        host.window->m_rebuildViews.store(true);
+        return;
+    }
+    case GraphCommand::TrimApply:
+        settings.graphZoomMode = true;
+        settings.graphTrimMode = false;
+        host.ApplyTrim();
+        return;
+    case GraphCommand::TrimReset:
+        host.ResetTrim();
+        settings.graphZoomMode = true;
+        settings.graphTrimMode = false;
+        return;
+    }
+}
+
+bool FileCommands::Save(int row)
+{
+    QString path;
+    {
+        QMutexLocker lock(&m_host.loggersLock);
+        const LoggerRecord *record = m_host.RecordAtRow(row);
+        if (record == nullptr)
+            return false;
+        path = SavePath(*record);
+    }
+    if (path.isEmpty())
+        return false;
+    if (!WriteDataFile(row, path)) {
+        Warn(QString::fromLatin1(kWriteFailedWarning).arg(path));
+        return false;
+    }
+    Audit(QLatin1String(kAuditSaveFile) + path);
+    return true;
+}
+
+bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput &exportInput)
+{
+    {
+        QMutexLocker lock(&m_host.loggersLock);
+        if (m_host.RecordAtRow(row) == nullptr)
+            return false;
+    }
+    QString written;
+    QString nextFilePath;
+    switch (target.format) {
+    case SaveFormat::DataFile:
+        if (WriteDataFile(row, target.path))
+            written = target.path;
+        nextFilePath = target.path;
+        break;
+    case SaveFormat::Txt:
+    case SaveFormat::Csv:
+        written = WriteExport(target.path, exportInput).value_or(QString());
+        // A later Save writes the data file beside the export, not over it.
+        nextFilePath = DataPathBeside(target.path);
+        break;
+    case SaveFormat::Pdf:
+        // GeneratePdf shows its own warning.
+        if (!GeneratePdf(row, target.path))
+            return false;
+        written = target.path;
+        nextFilePath = DataPathBeside(target.path);
+        break;
+    }
+    if (written.isEmpty()) {
+        Warn(QString::fromLatin1(kWriteFailedWarning).arg(target.path));
+        return false;
+    }
+    UpdateRecord(row, [&nextFilePath](LoggerRecord &record) { record.filePath = nextFilePath; });
+    Audit(QLatin1String(kAuditSaveFile) + written);
+    return true;
+}
+
+bool FileCommands::GeneratePdf(int row, const QString &path)
+{
+    QString pdfPath;
+    {
+        QMutexLocker lock(&m_host.loggersLock);
+        const LoggerRecord *record = m_host.RecordAtRow(row);
+        if (record == nullptr)
+            return false;
+        pdfPath = PdfPath(*record, path, m_settings.defaultPath);
+    }
+    if (pdfPath.isEmpty())
+        return false;
+    if (!m_hooks.writePdf || !m_hooks.writePdf(row, pdfPath)) {
+        Warn(QString::fromLatin1(kWriteFailedWarning).arg(pdfPath));
+        return false;
+    }
+    UpdateRecord(row, [&pdfPath](LoggerRecord &record) { record.pdfPath = pdfPath; });
+    Audit(QLatin1String(kAuditCreatePdf) + pdfPath);
+    if (m_hooks.notice)
+        m_hooks.notice(QLatin1String(kPdfSavedNotice) + pdfPath, kPdfSavedNoticeSeconds);
+    return true;
+}
+
+QString FileCommands::MakeAttachment(int row, const QString &type, const ExportInput &exportInput)
+{
+    QString name;
+    {
+        QMutexLocker lock(&m_host.loggersLock);
+        const LoggerRecord *record = m_host.RecordAtRow(row);
+        if (record == nullptr)
+            return QString();
+        name = AttachmentFileName(*record, type);
+    }
+    const QString folder = NewAttachmentFolder();
+    if (folder.isEmpty())
+        return QString();
+    const QString path = folder + QLatin1Char('/') + name;
+
+    // A file that cannot be written is still named: the mail then carries
+    // an empty attachment and the sender reports its own outcome.
+    if (type == QLatin1String(kDataExtension))
+        m_store.SaveDataFile(path, row);
+    else if (type == QLatin1String(kTxtExtension) || type == QLatin1String(kCsvExtension))
+        WriteExport(path, exportInput);
+    else if (type == QLatin1String(kPdfExtension) && m_hooks.writePdf)
+        m_hooks.writePdf(row, path);
+    else if (type == QLatin1String(kJpgExtension) && m_hooks.writeGraphPicture)
+        m_hooks.writeGraphPicture(path);
+    return path;
+}
+
+QString FileCommands::AttachmentFolder() const
+{
+    return m_attachmentRoot ? m_attachmentRoot->path() : QString();
+}
+
+QString FileCommands::NewAttachmentFolder()
+{
+    if (!m_attachmentRoot) {
+        // QTemporaryDir makes the folder readable by its owner only.
+        auto root = std::make_unique<QTemporaryDir>(QDir::tempPath() + kAttachmentRootTemplate);
+        if (!root->isValid())
+            return QString();
+        m_attachmentRoot = std::move(root);
+    }
+    // Every attachment gets a folder of its own, so two mails of the same
+    // logger under way at once never remove each other's file.
+    QTemporaryDir folder(m_attachmentRoot->path() + kAttachmentFolderTemplate);
+    if (!folder.isValid())
+        return QString();
+    folder.setAutoRemove(false);
+    return folder.path();
+}
+
+bool FileCommands::WriteDataFile(int row, const QString &path)
+{
+    if (!m_store.SaveDataFile(path, row))
+        return false;
+    UpdateRecord(row, [](LoggerRecord &record) { record.saved = true; });
+    return true;
+}
+
+std::optional<QString> FileCommands::WriteExport(const QString &path, const ExportInput &input)
+{
+    return CFileStore::ExportTable(path, input.rows, input.titles, input.syncDateTime,
+                                   input.fileCount, input.dateFormat);
+}
+
+void FileCommands::UpdateRecord(int row, const std::function<void(LoggerRecord &)> &change)
+{
+    QMutexLocker lock(&m_host.loggersLock);
+    LoggerRecord *record = m_host.RecordAtRow(row);
+    if (record != nullptr)
+        change(*record);
+}
+
+void FileCommands::Warn(const QString &text) const
+{
+    if (m_hooks.warn)
+        m_hooks.warn(text);
+}
+
+void FileCommands::Audit(const QString &message) const
+{
+    if (m_hooks.audit)
+        m_hooks.audit(message);
+}
