@@ -5,31 +5,26 @@
 
 #include "link/ccomm.h"
 #include "link/linkhost.h"
+#include "support/fakelinkhost.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QMutexLocker>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 
-class FakeLinkHost : public LinkHost {
+class LinkTestHost : public FakeLinkHost {
 public:
-    bool loggedIn = true;
-    bool canDownload = true;
-    bool canConfigure = true;
-    int employeeNumber = 42;
-    QString userName = QStringLiteral("Ada Lovelace");
-    QString shortName = QStringLiteral("A.Lovelace");
-
-    bool LoggedIn() const override { return loggedIn; }
-    bool CanDownload() const override { return canDownload; }
-    bool CanConfigure() const override { return canConfigure; }
-    int CurrentEmployeeNumber() const override { return employeeNumber; }
-    QString CurrentUserName() const override { return userName; }
-    QString CurrentUserShortName() const override { return shortName; }
+    LinkTestHost()
+    {
+        employeeNumber = 42;
+        userName = QStringLiteral("Ada Lovelace");
+        userShortName = QStringLiteral("A.Lovelace");
+    }
 
     // Appends a serial logger's record with a link of its own (not
     // started); the row.
@@ -218,4 +213,17 @@ inline QByteArray NewLayoutImage(const ImageSpec &spec)
 inline QByteArray LayoutImage(const ImageSpec &spec, int firmware)
 {
     return firmware >= 282 ? NewLayoutImage(spec) : OldLayoutImage(spec, firmware);
+}
+
+// Sample words as the logger sends them (big-endian), random but repeatable.
+inline QByteArray RandomWords(int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        const quint16 word = quint16(random.bounded(0x10000));
+        bytes.append(char(word >> 8));
+        bytes.append(char(word & 0xFF));
+    }
+    return bytes;
 }

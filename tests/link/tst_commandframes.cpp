@@ -54,7 +54,7 @@ void TestCommandFrames::queueOperations()
     QFETCH(int, length);
     QFETCH(QStringList, frames);
 
-    FakeLinkHost host;
+    LinkTestHost host;
     CComm link(&host, 0);
     int queued = 0;
     switch (op) {
@@ -100,7 +100,7 @@ void TestCommandFrames::writeBlockSplitsIntoSixteenByteFrames()
     unsigned char data[32];
     for (int i = 0; i < 32; ++i)
         data[i] = static_cast<unsigned char>(i);
-    FakeLinkHost host;
+    LinkTestHost host;
     CComm link(&host, 0);
     link.QueueCommandByte(10, 0);
     const int queued = link.QueueWriteBlock(address, data, length);
@@ -111,7 +111,7 @@ void TestCommandFrames::writeBlockSplitsIntoSixteenByteFrames()
 void TestCommandFrames::framesAccumulateInSendingOrder()
 {
     // The programming sequence of a logger that needs the prepare command.
-    FakeLinkHost host;
+    LinkTestHost host;
     CComm link(&host, 0);
     const unsigned char bytes[] = {0xAB, 0xCD};
     link.QueueCommandByte(0x0A, 0);

@@ -27,7 +27,7 @@ private slots:
 
 private:
     struct Fixture {
-        FakeLinkHost host;
+        LinkTestHost host;
         std::unique_ptr<CComm> link;
         QString port = QStringLiteral("/dev/ttyEMU0");
         explicit Fixture(int firmware)

@@ -4,7 +4,6 @@
 #include "tests/link/linkfixture.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -38,7 +37,7 @@ private:
 
     // One emulated logger with its record and a running link.
     struct Session {
-        FakeLinkHost host;
+        LinkTestHost host;
         LoggerEmulator emulator{Script()};
         std::unique_ptr<CComm> link;
         QString port;
@@ -74,18 +73,6 @@ private:
             link->QueueCommand(CComm::kCmdEnd);
         }
     };
-
-    static QByteArray RandomWords(int count, quint32 seed)
-    {
-        QRandomGenerator random(seed);
-        QByteArray bytes;
-        for (int i = 0; i < count; ++i) {
-            const quint16 word = quint16(random.bounded(0x10000));
-            bytes.append(char(word >> 8));
-            bytes.append(char(word & 0xFF));
-        }
-        return bytes;
-    }
 };
 
 void TestLinkEmulator::probeFindsLogger_data()
@@ -108,7 +95,7 @@ void TestLinkEmulator::probeFindsLogger()
     QFETCH(bool, inUse);
     QFETCH(bool, found);
 
-    FakeLinkHost host;
+    LinkTestHost host;
     host.canDownload = canDownload;
     host.canConfigure = canConfigure;
     LoggerEmulator emulator(Script());

@@ -55,7 +55,7 @@ void TestMemoryOps::writeChangedBytes()
     QFETCH(bool, whole);
     QFETCH(QStringList, frames);
 
-    FakeLinkHost host;
+    LinkTestHost host;
     std::unique_ptr<CComm> link;
     host.AddLogger(QStringLiteral("/dev/ttyEMU0"), link);
     Image before{};
@@ -69,7 +69,7 @@ void TestMemoryOps::writeChangedBytes()
 
 void TestMemoryOps::writeChangedBytesWithoutLink()
 {
-    FakeLinkHost host;
+    LinkTestHost host;
     Image before{};
     Image after{};
     after[10] = 1;
@@ -125,7 +125,7 @@ void TestMemoryOps::solveProgramTimes()
     QFETCH(int, newDuration);
     QFETCH(int, stopAfterStart);
 
-    FakeLinkHost host;
+    LinkTestHost host;
     std::unique_ptr<CComm> link;
     host.AddLogger(QStringLiteral("/dev/ttyEMU0"), link);
     host.checkedSensorCount = sensors;
@@ -148,7 +148,7 @@ void TestMemoryOps::solveProgramTimes()
 
 void TestMemoryOps::setRecordFlags()
 {
-    FakeLinkHost host;
+    LinkTestHost host;
     std::unique_ptr<CComm> link;
     host.AddLogger(QStringLiteral("/dev/ttyEMU0"), link);
     host.loggers[0].flags = 0x41;
@@ -160,7 +160,7 @@ void TestMemoryOps::setRecordFlags()
 
 void TestMemoryOps::portBookkeeping()
 {
-    FakeLinkHost host;
+    LinkTestHost host;
     std::unique_ptr<CComm> first;
     std::unique_ptr<CComm> second;
     host.AddLogger(QStringLiteral("/dev/ttyA"), first);

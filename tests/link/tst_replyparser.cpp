@@ -39,7 +39,7 @@ private slots:
 
 private:
     struct Fixture {
-        FakeLinkHost host;
+        LinkTestHost host;
         std::unique_ptr<CComm> link;
         QString port = QStringLiteral("/dev/ttyEMU0");
         Fixture() { host.AddLogger(port, link); }

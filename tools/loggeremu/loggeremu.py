@@ -27,6 +27,7 @@ STATUS_WRAPPED = 0x100
 NEW_PASSWORD_OFFSET = 48
 NEW_PASSWORD_MARK = 0x0A5A0000
 OLD_PASSWORD_OFFSET = 120
+IDLE_LINE_SECONDS = 1.0
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 
 
@@ -51,7 +52,11 @@ class Wire:
         for i in range(0, len(data), chunk):
             part = data[i:i + chunk]
             now = time.monotonic()
-            if self.clock is None or self.clock < now:
+            # The line keeps its own clock while bytes follow each other, as
+            # a UART does: a late wake-up of this process is made up by the
+            # next chunks instead of slowing the line down. After a pause
+            # the line starts afresh.
+            if self.clock is None or now - self.clock > IDLE_LINE_SECONDS:
                 self.clock = now
             self._write_all(part)
             self.clock += len(part) * WIRE_BYTE_SECONDS

@@ -1,0 +1,99 @@
+// Download of readings from the logger emulator paced at the real wire
+// rate (38,400 baud, 11 bits a byte), against the time the data needs on
+// the wire. A full logger (131,072 words) takes 75 s; the benchmark runs a
+// quarter of that and reports the ratio (target: at most 1.03).
+#include "link/ccomm.h"
+#include "link/cgestionserie.h"
+#include "platform/serialports.h"
+#include "tests/link/linkfixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+constexpr double kBitsPerByte = 11.0;
+constexpr double kBaud = 38400.0;
+constexpr int kWaitMs = 120000;
+
+bool WaitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > kWaitMs)
+            return false;
+        QThread::usleep(500);
+    }
+    return true;
+}
+
+void BM_PacedDownload(benchmark::State &state)
+{
+    const int words = int(state.range(0));
+    const double wireSeconds = words * 2 * kBitsPerByte / kBaud;
+    ImageSpec spec;
+    spec.memoryPages = 64;
+    spec.writePointerBytes = quint32(words) * 2;
+
+    LinkTestHost host;
+    LoggerEmulator emulator(QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"));
+    const QString port = emulator.Start(
+        {"--firmware", "306", "--paced", "--image",
+         emulator.WriteFile("image.in", NewLayoutImage(spec)), "--readings",
+         emulator.WriteFile("readings.in", RandomWords(words, 1))});
+    if (port.isEmpty()) {
+        state.SkipWithError("emulator did not start");
+        return;
+    }
+    std::unique_ptr<CComm> link;
+    host.AddLogger(port, link);
+    link->StartLink(port, SerialPorts::kLoggerBaud, SerialPorts::kFlowOff);
+    link->QueueCommand(CComm::kCmdWake);
+    link->QueueCommand(CComm::kCmdEnd);
+    if (!WaitFor([&] { return host.Read<bool>(port, [](const LoggerRecord &r) { return r.ready; }); })) {
+        state.SkipWithError("logger not ready");
+        return;
+    }
+
+    double ratio = 0;
+    for (auto _ : state) {
+        host.window->m_rebuildViews = false;
+        QElapsedTimer timer;
+        timer.start();
+        link->QueueCommand(CComm::kCmdDownload);
+        if (!WaitFor([&] { return host.window->m_rebuildViews.load(); })) {
+            state.SkipWithError("download did not finish");
+            break;
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        ratio = seconds / wireSeconds;
+        const int received = host.Read<int>(port, [](const LoggerRecord &r) { return r.downloadedCount; });
+        if (received != words) {
+            state.SkipWithError("download incomplete");
+            break;
+        }
+    }
+    state.counters["wire_s"] = wireSeconds;
+    state.counters["ratio_to_wire"] = ratio;
+    link->RequestStop();
+    link->wait();
+}
+
+} // namespace
+
+BENCHMARK(BM_PacedDownload)->Arg(kMaxSampleWords / 4)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
