@@ -170,6 +170,8 @@ void CMainApp::ReadSettingsFiles()
     SmtpPasswordKeeper keeper(*m_secretStore);
     const SmtpPasswordOutcome outcome = keeper.Restore(values);
     startupNotice = outcome.message;
+    if (!startupNotice.isEmpty())
+        m_pendingNotices << startupNotice;
 
     settings = values.settings;
     admin = values.admin;
@@ -204,6 +206,8 @@ bool CMainApp::WriteSettings()
     const bool written = fileStore->WriteSettings(SettingsPath(), values);
     SmtpPasswordKeeper keeper(*m_secretStore);
     settingsNotice = keeper.Keep(values).message;
+    if (!settingsNotice.isEmpty())
+        m_pendingNotices << settingsNotice;
     return written;
 }
 

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -93,7 +94,8 @@ public:
     // Whether a PDF viewer was found at start.
     bool pdfViewerFound = false;
     // What the user must be told about the start (the SMTP password could
-    // not be kept in the secret store); empty when nothing.
+    // not be kept in the secret store); empty when nothing. The first tick
+    // of the 10 ms timer shows it.
     QString startupNotice;
 
     // --- Settings ----------------------------------------------------------
@@ -105,7 +107,8 @@ public:
     // could not be written.
     bool WriteSettings();
     // What the user must be told after WriteSettings (the password is kept
-    // for this session only); empty when nothing.
+    // for this session only); empty when nothing. The next tick of the
+    // 10 ms timer shows it.
     QString settingsNotice;
     QString SettingsPath() const;
     QString AdminSettingsPath() const;
@@ -146,6 +149,9 @@ private:
     void ApplyProgress();
     void ServiceUsbDrive();
     void FinishEmailJob();
+    // Shows what the user must be told: failures the links gave up on and
+    // the notices of the settings.
+    void ShowNotices();
     void AttachFoundPorts();
     // Stops a link's thread and deletes the link.
     void StopLink(CComm *link);
@@ -160,5 +166,6 @@ private:
     // The links of the records; a record's `link` points into this list.
     std::vector<std::unique_ptr<CComm>> m_links;
     QList<int> m_pendingEmailRows;
+    QStringList m_pendingNotices;
     bool m_passwordDialogOpen = false;
 };

@@ -36,6 +36,19 @@ void CMainApp::Timer()
     ApplyProgress();
     ServiceUsbDrive();
     FinishEmailJob();
+    ShowNotices();
+}
+
+void CMainApp::ShowNotices()
+{
+    // Taken whole before the first box opens: a box runs an event loop in
+    // which this timer ticks again.
+    QStringList notices;
+    notices.swap(m_pendingNotices);
+    if (linkErrorRequest.load())
+        notices << TakeLinkErrors();
+    for (const QString &text : qAsConst(notices))
+        mainWindow->ShowInformation(text);
 }
 
 void CMainApp::TakeRequests()

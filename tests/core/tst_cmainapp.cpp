@@ -66,6 +66,7 @@ private slots:
     void secondEmailJobWaitsForFirst();
     void shutdownLogoutEntry_data();
     void shutdownLogoutEntry();
+    void noticesShownOnce();
 };
 
 void TestCMainApp::startWithoutSettingsFiles()
@@ -689,6 +690,38 @@ void TestCMainApp::shutdownLogoutEntry()
     QFile audit(auditPath);
     const QByteArray text = audit.open(QIODevice::ReadOnly) ? audit.readAll() : QByteArray();
     QCOMPARE(text.contains("Logout"), loggedIn);
+}
+
+void TestCMainApp::noticesShownOnce()
+{
+    // No secret store: the password of an older file stays for the session
+    // only, and the user is told so.
+    class NoSecretStore : public SecretStore {
+    public:
+        SecretResult Read(const QString &) override { return {}; }
+        SecretResult Write(const QString &, const QString &) override { return {}; }
+        SecretResult Remove(const QString &) override { return {}; }
+    };
+    ControllerFolder folder;
+    folder.WriteFile(QStringLiteral("kVox.ini"), "[SETTINGS]\r\nSMTP_PASSWORD=pw\r\n");
+    CMainApp::Options options = folder.Options();
+    options.secretStore = std::make_shared<NoSecretStore>();
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, options);
+    app.timer10ms->stop();
+    app.timer1Sec->stop();
+    QVERIFY(!app.startupNotice.isEmpty());
+    QCOMPARE(app.settings.smtpPassword, QStringLiteral("pw"));
+    // The file keeps the password until a store can take it.
+    QVERIFY(folder.ReadFile(QStringLiteral("kVox.ini")).contains("SMTP_PASSWORD=pw"));
+
+    // A failure a link gave up on is shown too.
+    app.PostLinkError(QStringLiteral("The logger did not confirm the write."));
+    app.Timer();
+    QCOMPARE(window.informations,
+             QStringList({app.startupNotice, QStringLiteral("The logger did not confirm the write.")}));
+    app.Timer();
+    QCOMPARE(window.informations.size(), 2);
 }
 
 QTEST_MAIN(TestCMainApp)
