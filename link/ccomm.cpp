@@ -155,10 +155,10 @@ void CComm::SetPendingWrite(const QString &frame)
 
 void CComm::StartLink(const QString &portName, int baud, int flowSetting)
 {
+    Q_UNUSED(baud)
     {
         QMutexLocker lock(&m_lock);
         m_portName = portName;
-        m_baud = baud;
         m_flowSetting = flowSetting;
     }
     start(QThread::NormalPriority);

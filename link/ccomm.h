@@ -97,8 +97,9 @@ public:
     bool WritePending() const { return m_writePending.load(); }
 
     // --- Life cycle (GUI thread) ----------------------------------------------
-    // Stores the port and its settings and starts the thread. `baud` is in
-    // bits per second; `flowSetting` a SerialPorts::Flow value.
+    // Stores the port and its flow control (a SerialPorts::Flow value) and
+    // starts the thread. Loggers always speak 38,400 baud, so `baud` (the
+    // port library's setting or the rate itself) changes nothing.
     void StartLink(const QString &portName, int baud, int flowSetting);
     // Asks the thread to end at the end of its current turn; the protocol's
     // pauses are cut short.
@@ -159,7 +160,6 @@ private:
     mutable QMutex m_lock; // queue, port settings, pending write, scan lists
     QStringList m_commandQueue;
     QString m_portName;
-    int m_baud = 0;
     int m_flowSetting = 0;
     QString m_pendingWrite;
     QStringList m_scannedPorts;

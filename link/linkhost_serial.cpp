@@ -122,6 +122,12 @@ int LinkHost::MarkPortDisconnected(const QString &portName)
 {
     QMutexLocker lock(&loggersLock);
     m_foundPorts.removeAll(portName);
+    // A password typed for the logger that went away must not open the
+    // next logger plugged into the same port.
+    if (passwordPort == portName) {
+        passwordPort.clear();
+        enteredPassword = 0;
+    }
     for (int i = 0; i < loggers.size(); ++i) {
         if (loggers[i].portName == portName) {
             loggers[i].disconnected = true;
