@@ -67,6 +67,8 @@ private slots:
     void shutdownLogoutEntry_data();
     void shutdownLogoutEntry();
     void noticesShownOnce();
+    void inactivityCountdown_data();
+    void inactivityCountdown();
 };
 
 void TestCMainApp::startWithoutSettingsFiles()
@@ -722,6 +724,36 @@ void TestCMainApp::noticesShownOnce()
              QStringList({app.startupNotice, QStringLiteral("The logger did not confirm the write.")}));
     app.Timer();
     QCOMPARE(window.informations.size(), 2);
+}
+
+void TestCMainApp::inactivityCountdown_data()
+{
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<int>("countdown");
+    QTest::addColumn<int>("countdownAfter");
+    QTest::addColumn<bool>("logoutRequested");
+    QTest::newRow("last second") << true << 1 << 0 << true;
+    QTest::newRow("seconds left") << true << 5 << 4 << false;
+    QTest::newRow("already at 0") << true << 0 << 0 << false;
+    QTest::newRow("nobody logged in") << false << 1 << 1 << false;
+}
+
+void TestCMainApp::inactivityCountdown()
+{
+    QFETCH(bool, loggedIn);
+    QFETCH(int, countdown);
+    QFETCH(int, countdownAfter);
+    QFETCH(bool, logoutRequested);
+    StoppedController rig;
+    CUserAdmin &users = *rig.app->userAdmin;
+    if (loggedIn)
+        users.SetCurrentUser(0);
+    users.logoutCountdown = countdown;
+    rig.app->Timer1Sec();
+    QCOMPARE(users.logoutCountdown, countdownAfter);
+    QCOMPARE(users.logoutRequested, logoutRequested);
+    QCOMPARE(users.logoutByTimeout, logoutRequested);
+    QVERIFY(rig.app->portScanner->wait(5000));
 }
 
 QTEST_MAIN(TestCMainApp)
