@@ -1,0 +1,3 @@
+#include "mainwindow/windowprompts.h"
+
+WindowPrompts::~WindowPrompts() = default;
