@@ -36,6 +36,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     for (int i = 0; i < taken; ++i)
         record.imageRead[size_t(i)] = quint8(byteFields[kMemoryDataEntry + i]);
     record.imageWork = record.imageRead;
+    ++record.configReads;
 
     if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
         if (!DecodeConfigOld(record, app))

@@ -162,6 +162,8 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
         record.untrimmedCount = n;
     }
     record.dataPresent = true;
+    // New readings are not in any data file yet: closing asks again.
+    record.saved = false;
     m_downloadActive = false;
     m_wordsStored = 0;
 

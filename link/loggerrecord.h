@@ -165,6 +165,14 @@ struct LoggerRecord {
     bool passwordAccepted = false;
     qint32 viewCountdown = 0;
     bool autoDownloadBlocked = false;
+    // Where the automatic steps after the automatic download stand: the
+    // readings are awaited, the views were rebuilt from them (the steps run
+    // when viewCountdown ends), the steps have run.
+    enum class AutoPhase : quint8 { Idle, AwaitingReadings, ViewsBuilt, StepsRun };
+    AutoPhase autoPhase = AutoPhase::Idle;
+    // Configuration reads taken into imageRead since the record was made; a
+    // programming is verified against a read that came after its transfer.
+    quint32 configReads = 0;
     // The password dialog's "read/write without password" choice, for this
     // logger only.
     bool readWithoutPassword = false;

@@ -1,0 +1,56 @@
+#pragma once
+
+// Where a programming transfer stands after the Program action queued its
+// commands, decided tick by tick from what the link and the receive side
+// report: the queue drains, the logger's clock is checked (set again while
+// it is off, a bounded number of times), then a configuration is read back
+// and must match the image that was programmed. A failed attempt is
+// programmed again up to the retry limit, then given up.
+class ProgrammingFollowUp {
+public:
+    // The user's attempt and up to nine automatic ones.
+    static constexpr int kMaxRetries = 9;
+    // Set-clock commands queued by the follow-up before the attempt counts
+    // as failed; a logger that never answers no longer keeps it running.
+    static constexpr int kMaxClockAttempts = 10;
+    // Ticks (25 ms) to wait for the read-back once its command was sent.
+    static constexpr int kReadBackWaitTicks = 200;
+
+    enum class Action {
+        None,          // wait
+        Progress,      // commands still queued: show how far
+        QueueClock,    // queue a set-clock and arm the clock check
+        QueueReadBack, // queue the configuration read
+        Success,       // the read-back matches what was programmed
+        Retry,         // program the same logger again
+        GiveUp         // the last attempt failed: warn
+    };
+
+    struct Inputs {
+        int queueLength = 0;
+        bool clockVerified = false;
+        // LoggerRecord::configReads of the programmed logger.
+        unsigned configReads = 0;
+        // The last configuration read matches the programmed image.
+        bool imageMatches = false;
+    };
+
+    // A new transfer (the user's or a retry) has been queued.
+    void StartAttempt();
+    // A new series started by the user: the retries count from 0.
+    void StartSeries();
+    Action Tick(const Inputs &in);
+
+    int Retries() const { return m_retries; }
+    int ClockAttempts() const { return m_clockAttempts; }
+
+private:
+    enum class Phase { Draining, ReadBack };
+    Action Failed();
+
+    Phase m_phase = Phase::Draining;
+    int m_retries = 0;
+    int m_clockAttempts = 0;
+    unsigned m_readsBefore = 0;
+    int m_waitTicks = 0;
+};

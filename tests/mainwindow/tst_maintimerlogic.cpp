@@ -1,0 +1,324 @@
+#include "mainwindow/mainloop.h"
+#include "mainwindow/programmingfollowup.h"
+
+#include "core/appsettings.h"
+#include "link/loggerrecord.h"
+
+#include <QtTest>
+
+#include <memory>
+
+// The main loop's decisions without a window: the description counter, the
+// sequencing of the automatic steps and the programming follow-up.
+class TestMainTimerLogic : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nextDescription_data();
+    void nextDescription();
+    void autoStepsWaitForTheRebuiltReadings();
+    void usbRecordRebuildsFromItsReadings();
+    void autoDownloadNeedsItsConditions_data();
+    void autoDownloadNeedsItsConditions();
+    void manualDownloadRunsNoStep();
+    void stepsFollowTheirSettingsAndRights_data();
+    void stepsFollowTheirSettingsAndRights();
+    void followUpSucceedsOnMatchingReadBack();
+    void followUpClockAttemptsAreBounded();
+    void followUpRetriesThenGivesUp();
+    void followUpReadBackThatNeverComes();
+    void followUpSuccessResetsTheRetries();
+
+private:
+    using Action = ProgrammingFollowUp::Action;
+    static std::unique_ptr<LoggerRecord> ReadyLogger()
+    {
+        auto record = std::make_unique<LoggerRecord>();
+        record->ready = true;
+        return record;
+    }
+    // Download right, everything switched on.
+    static AppSettings AllSteps()
+    {
+        AppSettings settings;
+        settings.autoDownload = settings.autoSave = settings.autoPdf = settings.autoOpenPdf = true;
+        settings.autoTxt = settings.autoCsv = true;
+        settings.smtpServerAuto = 1;
+        return settings;
+    }
+    static QString PlanText(const MainLoop::AutoStepPlan &p)
+    {
+        QStringList parts;
+        const std::pair<bool, const char *> steps[] = {
+            {p.startDownload, "download"}, {p.rebuildViews, "rebuild"}, {p.save, "save"},
+            {p.pdf, "pdf"},   {p.openPdf, "open"}, {p.txt, "txt"}, {p.csv, "csv"}, {p.email, "email"}};
+        for (const auto &step : steps)
+            if (step.first)
+                parts << step.second;
+        return parts.join(' ');
+    }
+};
+
+void TestMainTimerLogic::nextDescription_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("counts up") << QString("041-Trip") << QString("042-Trip");
+    QTest::newRow("carries") << QString("099-A") << QString("100-A");
+    QTest::newRow("999 becomes 1000") << QString("999-x") << QString("1000-x");
+    QTest::newRow("1000 is not counted further") << QString("1000-x") << QString("1000-x");
+    QTest::newRow("dash alone after the digits") << QString("007-") << QString("008-");
+    QTest::newRow("two digits") << QString("41-Trip") << QString("41-Trip");
+    QTest::newRow("letters") << QString("abc-Trip") << QString("abc-Trip");
+    QTest::newRow("three characters only") << QString("041") << QString("041");
+    QTest::newRow("no dash") << QString("041_Trip") << QString("041_Trip");
+    QTest::newRow("sign is not a digit") << QString("+41-Trip") << QString("+41-Trip");
+    QTest::newRow("Arabic-Indic digits are text") << QString::fromUtf8("٠٤١-Trip")
+                                                  << QString::fromUtf8("٠٤١-Trip");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestMainTimerLogic::nextDescription()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, next);
+    QCOMPARE(MainLoop::NextDescription(text), next);
+}
+
+void TestMainTimerLogic::autoStepsWaitForTheRebuiltReadings()
+{
+    // A logger downloaded by hand earlier: its old readings must not be
+    // saved as the automatic download's.
+    auto record = ReadyLogger();
+    record->dataPresent = true;
+    const AppSettings settings = AllSteps();
+    const MainLoop::Rights rights{true, false};
+
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString("download"));
+    QVERIFY(record->autoDownloadRequested);
+    QVERIFY(!record->dataPresent);
+
+    // While the download runs, ticks and rebuilds of the old view do nothing.
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+    MainLoop::ViewsRebuilt(*record);
+    QCOMPARE(record->viewCountdown, 2);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+
+    // The readings arrive but the views are not yet rebuilt from them.
+    record->dataPresent = true;
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+
+    MainLoop::ViewsRebuilt(*record);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)),
+             QString("save pdf open txt csv email"));
+    QVERIFY(record->autoPdfDone && record->autoTxtDone && record->autoCsvDone
+            && record->autoEmailDone);
+    QVERIFY2(!record->saved, "saved only once the file is written");
+
+    // Once per download: later ticks and rebuilds run nothing again.
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+    MainLoop::ViewsRebuilt(*record);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+}
+
+void TestMainTimerLogic::usbRecordRebuildsFromItsReadings()
+{
+    auto record = ReadyLogger();
+    record->rawImageFile = true;
+    record->dataPresent = true;
+    const AppSettings settings = AllSteps();
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true})),
+             QString("download rebuild"));
+    QVERIFY(record->dataPresent);
+    MainLoop::ViewsRebuilt(*record);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true})),
+             QString("save pdf open txt csv email"));
+}
+
+void TestMainTimerLogic::autoDownloadNeedsItsConditions_data()
+{
+    QTest::addColumn<bool>("autoDownload");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<bool>("canDownload");
+    QTest::addColumn<bool>("canConfigure");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("download right") << true << true << false << true << false << true;
+    QTest::newRow("configure right") << true << true << false << false << true << true;
+    QTest::newRow("no right (or nobody logged in)") << true << true << false << false << false << false;
+    QTest::newRow("setting off") << false << true << false << true << true << false;
+    QTest::newRow("not ready") << true << false << false << true << true << false;
+    QTest::newRow("count beyond memory") << true << true << true << true << true << false;
+}
+
+void TestMainTimerLogic::autoDownloadNeedsItsConditions()
+{
+    QFETCH(bool, autoDownload);
+    QFETCH(bool, ready);
+    QFETCH(bool, blocked);
+    QFETCH(bool, canDownload);
+    QFETCH(bool, canConfigure);
+    QFETCH(bool, starts);
+    auto record = ReadyLogger();
+    record->ready = ready;
+    record->autoDownloadBlocked = blocked;
+    AppSettings settings = AllSteps();
+    settings.autoDownload = autoDownload;
+    const auto plan = MainLoop::PlanAutoSteps(*record, settings, {canDownload, canConfigure});
+    QCOMPARE(plan.startDownload, starts);
+    QCOMPARE(record->autoDownloadRequested, starts);
+}
+
+void TestMainTimerLogic::manualDownloadRunsNoStep()
+{
+    auto record = ReadyLogger();
+    AppSettings settings = AllSteps();
+    settings.autoDownload = false;
+    // The download by hand ends and its views are built.
+    record->dataPresent = true;
+    MainLoop::ViewsRebuilt(*record);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true})), QString());
+    QVERIFY(!record->autoPdfDone);
+}
+
+void TestMainTimerLogic::stepsFollowTheirSettingsAndRights_data()
+{
+    QTest::addColumn<bool>("autoSave");
+    QTest::addColumn<bool>("autoPdf");
+    QTest::addColumn<bool>("autoOpenPdf");
+    QTest::addColumn<bool>("autoTxt");
+    QTest::addColumn<bool>("autoCsv");
+    QTest::addColumn<int>("smtpAuto");
+    QTest::addColumn<bool>("canDownload");
+    QTest::addColumn<QString>("steps");
+    QTest::newRow("all") << true << true << true << true << true << 1 << true
+                         << "save pdf open txt csv email";
+    QTest::newRow("save needs the download right")
+        << true << true << false << true << true << 1 << false << "pdf txt csv email";
+    QTest::newRow("save and csv") << true << false << true << false << true << 0 << true << "save csv";
+    QTest::newRow("none") << false << false << true << false << false << 0 << true << "";
+    QTest::newRow("e-mail alone") << false << false << false << false << false << 2 << true << "email";
+}
+
+void TestMainTimerLogic::stepsFollowTheirSettingsAndRights()
+{
+    QFETCH(bool, autoSave);
+    QFETCH(bool, autoPdf);
+    QFETCH(bool, autoOpenPdf);
+    QFETCH(bool, autoTxt);
+    QFETCH(bool, autoCsv);
+    QFETCH(int, smtpAuto);
+    QFETCH(bool, canDownload);
+    QFETCH(QString, steps);
+    AppSettings settings;
+    settings.autoSave = autoSave;
+    settings.autoPdf = autoPdf;
+    settings.autoOpenPdf = autoOpenPdf;
+    settings.autoTxt = autoTxt;
+    settings.autoCsv = autoCsv;
+    settings.smtpServerAuto = smtpAuto;
+    auto record = ReadyLogger();
+    const MainLoop::Rights rights{canDownload, true};
+    QVERIFY(MainLoop::PlanAutoSteps(*record, settings, rights).startDownload);
+    record->dataPresent = true;
+    MainLoop::ViewsRebuilt(*record);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), steps);
+}
+
+void TestMainTimerLogic::followUpSucceedsOnMatchingReadBack()
+{
+    ProgrammingFollowUp followUp;
+    followUp.StartSeries();
+    ProgrammingFollowUp::Inputs in;
+    in.queueLength = 3;
+    in.configReads = 4;
+    QCOMPARE(followUp.Tick(in), Action::Progress);
+    in.queueLength = 0;
+    in.clockVerified = true;
+    // A read that happened before the transfer was verified is not taken,
+    // even if it happens to match.
+    in.imageMatches = true;
+    QCOMPARE(followUp.Tick(in), Action::QueueReadBack);
+    in.queueLength = 1;
+    QCOMPARE(followUp.Tick(in), Action::Progress);
+    in.queueLength = 0;
+    QCOMPARE(followUp.Tick(in), Action::None);
+    in.configReads = 5;
+    QCOMPARE(followUp.Tick(in), Action::Success);
+    QCOMPARE(followUp.Retries(), 0);
+}
+
+void TestMainTimerLogic::followUpClockAttemptsAreBounded()
+{
+    ProgrammingFollowUp followUp;
+    followUp.StartSeries();
+    ProgrammingFollowUp::Inputs in; // the clock never comes within 30 s
+    for (int i = 0; i < ProgrammingFollowUp::kMaxClockAttempts; ++i) {
+        QCOMPARE(followUp.Tick(in), Action::QueueClock);
+        in.queueLength = 1;
+        QCOMPARE(followUp.Tick(in), Action::Progress);
+        in.queueLength = 0;
+    }
+    QCOMPARE(followUp.Tick(in), Action::Retry);
+    QCOMPARE(followUp.Retries(), 1);
+    followUp.StartAttempt();
+    QCOMPARE(followUp.Tick(in), Action::QueueClock);
+    QCOMPARE(followUp.ClockAttempts(), 1);
+}
+
+void TestMainTimerLogic::followUpRetriesThenGivesUp()
+{
+    ProgrammingFollowUp followUp;
+    followUp.StartSeries();
+    ProgrammingFollowUp::Inputs in;
+    in.clockVerified = true;
+    int attempts = 1;
+    for (;;) {
+        QCOMPARE(followUp.Tick(in), Action::QueueReadBack);
+        ++in.configReads; // a read-back that does not match
+        const Action action = followUp.Tick(in);
+        if (action == Action::GiveUp)
+            break;
+        QCOMPARE(action, Action::Retry);
+        followUp.StartAttempt();
+        ++attempts;
+        QVERIFY(attempts <= 10);
+    }
+    QCOMPARE(attempts, 10);
+    QCOMPARE(followUp.Retries(), 0);
+}
+
+void TestMainTimerLogic::followUpReadBackThatNeverComes()
+{
+    ProgrammingFollowUp followUp;
+    followUp.StartSeries();
+    ProgrammingFollowUp::Inputs in;
+    in.clockVerified = true;
+    QCOMPARE(followUp.Tick(in), Action::QueueReadBack);
+    for (int i = 0; i < ProgrammingFollowUp::kReadBackWaitTicks; ++i)
+        QCOMPARE(followUp.Tick(in), Action::None);
+    QCOMPARE(followUp.Tick(in), Action::Retry);
+}
+
+void TestMainTimerLogic::followUpSuccessResetsTheRetries()
+{
+    ProgrammingFollowUp followUp;
+    followUp.StartSeries();
+    ProgrammingFollowUp::Inputs in;
+    in.clockVerified = true;
+    for (int failure = 0; failure < 3; ++failure) {
+        QCOMPARE(followUp.Tick(in), Action::QueueReadBack);
+        ++in.configReads;
+        QCOMPARE(followUp.Tick(in), Action::Retry);
+        followUp.StartAttempt();
+    }
+    QCOMPARE(followUp.Retries(), 3);
+    QCOMPARE(followUp.Tick(in), Action::QueueReadBack);
+    ++in.configReads;
+    in.imageMatches = true;
+    QCOMPARE(followUp.Tick(in), Action::Success);
+    QCOMPARE(followUp.Retries(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestMainTimerLogic)
+#include "tst_maintimerlogic.moc"
