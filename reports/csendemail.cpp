@@ -51,8 +51,6 @@ void CSendEmail::Timer()
     if (state != kStateStarted)
         return;
     sent = false;
-    failure = m_row < 0 ? tr("The logger to send is no longer in the list.")
-                        : tr("Sending e-mail is not available in this version.");
     StoreOutcome();
     state = kStateIdle;
 }

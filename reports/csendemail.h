@@ -12,8 +12,8 @@ class QTimer;
 // that end.
 //
 // Sending is not part of this build yet: a started job ends at its next
-// tick with `sent` false and a failure text, so the failure is reported
-// rather than a mail silently dropped.
+// tick with `sent` false, so the failure is reported rather than a mail
+// silently dropped.
 class CSendEmail : public QObject {
     Q_OBJECT
 public:
@@ -33,8 +33,6 @@ public:
     int state = kStateIdle;
     // Reset when the run starts, set once the message was sent.
     bool sent = false;
-    // Why the last run failed; empty after a sent message.
-    QString failure;
     // The job's own timer; the controller stops it before deleting an
     // ended job.
     QTimer *timer = nullptr;
