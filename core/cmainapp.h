@@ -38,7 +38,7 @@ public:
     static constexpr const char *kAdminSettingsFileName = "kVoxAdmin.ini";
     // The text shown when an automatic e-mail was not sent.
     static constexpr const char *kEmailFailedText = "EMail send Failed...     Error\n";
-    // Key of the SMTP password in the secret store's service.
+    // Service under which the desktop's secret store keeps the SMTP password.
     static constexpr const char *kSecretService = "VentraPlus";
     // Read of the configuration head after a password answer.
     static constexpr int kConfigReadAddress = 0x0000;
