@@ -49,20 +49,56 @@ Refresh PlanRefresh(bool force, int tableRows, int recordCount, bool listChanged
     return listChanged ? Refresh::Refill : Refresh::None;
 }
 
-int RemoveFileRecords(QList<LoggerRecord> &records, int scanned)
+QList<int> RemoveFileRecords(QList<LoggerRecord> &records, int scanned)
 {
-    int removed = 0;
+    QList<int> removed;
     int limit = qMin(scanned, records.size());
     for (int i = 0; i < limit;) {
         if (records.at(i).fromFile) {
             records.removeAt(i);
+            removed.append(i + removed.size());
             --limit;
-            ++removed;
         } else {
             ++i;
         }
     }
     return removed;
+}
+
+int RowAfterRemoval(int row, const QList<int> &removed)
+{
+    if (row < 0 || removed.contains(row))
+        return -1;
+    int before = 0;
+    for (int gone : removed) {
+        if (gone < row)
+            ++before;
+    }
+    return row - before;
+}
+
+bool RecordKey::operator==(const RecordKey &other) const
+{
+    return portName == other.portName && filePath == other.filePath
+           && sourcePath == other.sourcePath && usbFilePath == other.usbFilePath
+           && serialNumber == other.serialNumber;
+}
+
+RecordKey KeyOf(const LoggerRecord &record)
+{
+    return {record.portName, record.filePath, record.sourcePath, record.usbFilePath,
+            record.serialNumber};
+}
+
+int FindRecord(const QList<LoggerRecord> &records, const RecordKey &key, int hint)
+{
+    if (hint >= 0 && hint < records.size() && KeyOf(records.at(hint)) == key)
+        return hint;
+    for (int row = 0; row < records.size(); ++row) {
+        if (KeyOf(records.at(row)) == key)
+            return row;
+    }
+    return -1;
 }
 
 QList<int> DistinctRows(const QList<int> &cellRows)

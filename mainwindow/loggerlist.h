@@ -71,8 +71,28 @@ Refresh PlanRefresh(bool force, int tableRows, int recordCount, bool listChanged
 
 // Close All Files: removes every record loaded from a file among the first
 // `scanned` records (those the table shows; records attached since the
-// last refresh are left for the next one). The number removed.
-int RemoveFileRecords(QList<LoggerRecord> &records, int scanned);
+// last refresh are left for the next one). The rows removed, as they were
+// numbered before, in ascending order.
+QList<int> RemoveFileRecords(QList<LoggerRecord> &records, int scanned);
+
+// Where a row kept elsewhere (a transfer, a selection) is after the rows
+// `removed` (numbered as before the removal) went; -1 when it went itself.
+int RowAfterRemoval(int row, const QList<int> &removed);
+
+// What tells one record of the list from the others, so that a command
+// that waited for the user (a dialog) finds its own record again after
+// the list changed meanwhile.
+struct RecordKey {
+    QString portName;
+    QString filePath;
+    QString sourcePath;
+    QString usbFilePath;
+    QString serialNumber;
+    bool operator==(const RecordKey &other) const;
+};
+RecordKey KeyOf(const LoggerRecord &record);
+// Row of the record with the key, `hint` looked at first; -1 when gone.
+int FindRecord(const QList<LoggerRecord> &records, const RecordKey &key, int hint);
 
 // Rows of the selected cells, each once, in the order of first appearance.
 QList<int> DistinctRows(const QList<int> &cellRows);

@@ -66,6 +66,9 @@ private slots:
     void refreshPlan();
     void closeAllKeepsLoggersInOrder_data();
     void closeAllKeepsLoggersInOrder();
+    void rowAfterRemoval_data();
+    void rowAfterRemoval();
+    void findRecordAfterListChanged();
     void selectedRowsOncePerRow();
 };
 
@@ -179,18 +182,21 @@ void TestLoggerList::closeAllKeepsLoggersInOrder_data()
     QTest::addColumn<QStringList>("records"); // "f:" a data file, else a port
     QTest::addColumn<int>("scanned");
     QTest::addColumn<QStringList>("remaining");
-    QTest::addColumn<int>("removed");
+    QTest::addColumn<QList<int>>("removed");
 
     QTest::newRow("logger between two files")
-        << QStringList{"f:a", "COM3", "f:b"} << 3 << QStringList{"COM3"} << 2;
+        << QStringList{"f:a", "COM3", "f:b"} << 3 << QStringList{"COM3"} << QList<int>{0, 2};
     QTest::newRow("only loggers") << QStringList{"COM3", "COM4"} << 2
-                                  << QStringList{"COM3", "COM4"} << 0;
-    QTest::newRow("files in a row") << QStringList{"f:a", "f:b", "f:c", "COM5", "f:d"} << 5
-                                    << QStringList{"COM5"} << 4;
+                                  << QStringList{"COM3", "COM4"} << QList<int>{};
+    QTest::newRow("files in a row")
+        << QStringList{"f:a", "f:b", "f:c", "COM5", "f:d", "COM6"} << 6
+        << QStringList{"COM5", "COM6"} << QList<int>{0, 1, 2, 4};
     QTest::newRow("record attached after the last refresh")
-        << QStringList{"f:a", "COM3", "f:new"} << 2 << QStringList{"COM3", "new"} << 1;
-    QTest::newRow("table longer than the list") << QStringList{"f:a"} << 5 << QStringList{} << 1;
-    QTest::newRow("empty list") << QStringList{} << 0 << QStringList{} << 0;
+        << QStringList{"f:a", "COM3", "f:new"} << 2 << QStringList{"COM3", "new"}
+        << QList<int>{0};
+    QTest::newRow("table longer than the list")
+        << QStringList{"f:a"} << 5 << QStringList{} << QList<int>{0};
+    QTest::newRow("empty list") << QStringList{} << 0 << QStringList{} << QList<int>{};
 }
 
 void TestLoggerList::closeAllKeepsLoggersInOrder()
@@ -198,7 +204,7 @@ void TestLoggerList::closeAllKeepsLoggersInOrder()
     QFETCH(QStringList, records);
     QFETCH(int, scanned);
     QFETCH(QStringList, remaining);
-    QFETCH(int, removed);
+    QFETCH(QList<int>, removed);
 
     QList<LoggerRecord> list;
     for (const QString &name : records) {
@@ -209,6 +215,44 @@ void TestLoggerList::closeAllKeepsLoggersInOrder()
     }
     QCOMPARE(RemoveFileRecords(list, scanned), removed);
     QCOMPARE(Names(list), remaining);
+}
+
+void TestLoggerList::rowAfterRemoval_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("removed");
+    QTest::addColumn<int>("after");
+    QTest::newRow("before every removed row") << 1 << QList<int>{2, 4} << 1;
+    QTest::newRow("between removed rows") << 3 << QList<int>{2, 4} << 2;
+    QTest::newRow("after every removed row") << 5 << QList<int>{0, 2, 4} << 2;
+    QTest::newRow("removed itself") << 2 << QList<int>{2} << -1;
+    QTest::newRow("no row") << -1 << QList<int>{0} << -1;
+    QTest::newRow("nothing removed") << 3 << QList<int>{} << 3;
+}
+
+void TestLoggerList::rowAfterRemoval()
+{
+    QFETCH(int, row);
+    QFETCH(QList<int>, removed);
+    QFETCH(int, after);
+    QCOMPARE(RowAfterRemoval(row, removed), after);
+}
+
+void TestLoggerList::findRecordAfterListChanged()
+{
+    QList<LoggerRecord> list{DataFile(QStringLiteral("a")), Logger("COM3", "S3", 0),
+                             DataFile(QStringLiteral("b"))};
+    const RecordKey b = KeyOf(list.at(2));
+    const RecordKey com3 = KeyOf(list.at(1));
+    QCOMPARE(FindRecord(list, b, 2), 2);
+    list.removeFirst();
+    QCOMPARE(FindRecord(list, b, 2), 1);
+    QCOMPARE(FindRecord(list, com3, 1), 0);
+    // Another record in its old place is not it.
+    list.removeAt(1);
+    list.append(DataFile(QStringLiteral("c")));
+    QCOMPARE(FindRecord(list, b, 1), -1);
+    QCOMPARE(FindRecord({}, b, 0), -1);
 }
 
 void TestLoggerList::selectedRowsOncePerRow()
