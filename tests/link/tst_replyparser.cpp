@@ -415,7 +415,8 @@ void TestReplyParser::randomBytesNeverCrash()
 {
     // Random bytes biased towards what lines are made of, with every reply
     // code, for every firmware generation.
-    const QByteArray alphabet("..\r\r\n0123456789ABCDEFabcdef\xff\x00 Ver_", 37);
+    static const char kAlphabet[] = "..\r\r\n0123456789ABCDEFabcdef\xff\x00 Ver_";
+    const QByteArray alphabet(kAlphabet, int(sizeof(kAlphabet)) - 1);
     const QByteArray codes[] = {"01", "02", "03", "06", "07", "08", "0B", "0F", "10", "0C", "FF"};
     for (const int firmware : {0, 276, 279, 282, 306}) {
         QRandomGenerator random(quint32(firmware) + 1);
