@@ -14,6 +14,7 @@ import datetime
 import os
 import pty
 import random
+import select
 import sys
 import time
 import tty
@@ -28,6 +29,7 @@ NEW_PASSWORD_OFFSET = 48
 NEW_PASSWORD_MARK = 0x0A5A0000
 OLD_PASSWORD_OFFSET = 120
 IDLE_LINE_SECONDS = 1.0
+PARENT_CHECK_SECONDS = 0.5
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 
 
@@ -229,8 +231,16 @@ class Logger:
 
 
 def serve(master, logger):
+    # A test that dies without stopping its emulator leaves it to another
+    # parent: then there is nobody to answer any more.
+    parent = os.getppid()
     line = None
     while True:
+        if os.getppid() != parent:
+            return
+        ready, _, _ = select.select([master], [], [], PARENT_CHECK_SECONDS)
+        if not ready:
+            continue
         try:
             data = os.read(master, 4096)
         except OSError:
