@@ -1,11 +1,17 @@
+#include "mainwindow/mainwindow.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char *argv[])
 {
+    // The home page view shares its GL context with the window.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QLabel window(QStringLiteral("VentraPlus 1.16.59"));
-    window.setWindowTitle(QStringLiteral("VentraPlus 1.16.59"));
+    MainWindow window;
+    if (window.LoginCancelled())
+        return 0;
     window.show();
+    if (argc > 1)
+        window.OpenCommandLineFile(QString::fromLocal8Bit(argv[1]));
     return app.exec();
 }

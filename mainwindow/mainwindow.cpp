@@ -1,0 +1,252 @@
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "core/languagetable.h"
+#include "files/cfilestore.h"
+#include "mainwindow/dialogwindowprompts.h"
+#include "mainwindow/producttitle.h"
+#include "settings/coption.h"
+#include "settings/cupdate.h"
+#include "settings/cwebview.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QTimer>
+
+// The pictures live in this static library; the resource has to be
+// registered by name before the form asks for them. Q_INIT_RESOURCE declares
+// its function at the enclosing scope, so this one stays out of any
+// namespace.
+static void InitPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+MainWindow::MainWindow(QWidget *parent) : MainWindow(Options(), parent) {}
+
+MainWindow::MainWindow(const Options &options, QWidget *parent) : QMainWindow(parent)
+{
+    Construct(options);
+}
+
+void MainWindow::Construct(const Options &options)
+{
+    InitPictures();
+    m_ui = std::make_unique<Ui::MainWindow>();
+    m_ui->setupUi(this);
+    setAcceptDrops(true);
+    setWindowTitle(ProductTitle::WindowTitle());
+
+    if (options.prompts) {
+        m_prompts = options.prompts;
+    } else {
+        m_ownPrompts = std::make_unique<DialogWindowPrompts>(this);
+        m_prompts = m_ownPrompts.get();
+    }
+
+    m_app = std::make_unique<CMainApp>(this, nullptr, options.app, this);
+
+    m_ui->m_lineEditLoggerMemSize->setText(QStringLiteral(". Rec"));
+    FillTripDurations();
+
+    SetGraphProgress(false, 0);
+    ShowLogger();
+    UpdateActions();
+    UpdateProgramPanel();
+
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &MainWindow::Timer);
+    m_timer->start(kTimerMs);
+    m_timer100ms = new QTimer(this);
+    connect(m_timer100ms, &QTimer::timeout, this, &MainWindow::Timer100ms);
+    m_timer100ms->start(kTimer100msMs);
+
+    connect(this, &MainWindow::program, this, &MainWindow::on_m_actionProgram_triggered);
+    connect(this, &MainWindow::setStartAndEndTime, this, &MainWindow::on_m_radioButtonPrgStartAt_clicked);
+
+    setMouseTracking(true);
+    // Link threads read the current row through m_currentRow, never the
+    // widget.
+    connect(m_ui->m_tableWidgetLogger, &QTableWidget::currentCellChanged, this,
+            [this](int row) { m_currentRow = row; });
+
+    m_graphLayout = new QHBoxLayout(m_ui->m_widgetGraph);
+    m_histogramLayout = new QHBoxLayout(m_ui->m_widgetHistogram);
+
+    m_ui->m_labelLoggerTime->hide();
+
+    for (QWidget *page : {m_ui->m_tabLogger, m_ui->m_tabGraph, m_ui->m_tabHistogram, m_ui->m_tabTable,
+                          m_ui->m_tabSummary})
+        EnableTab(page, false);
+    m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabHome);
+    m_ui->m_tabWidgetAlarm->setCurrentWidget(m_ui->m_tabAlarmInt);
+
+    m_ui->m_lineEditLoggerPassword->setEchoMode(QLineEdit::Password);
+
+    FillUserList();
+    ShowSelectedUser();
+    if (!Login()) {
+        // Nothing more is built; main() ends the program with exit code 0.
+        m_timer->stop();
+        m_timer100ms->stop();
+        return;
+    }
+
+    m_ui->m_dateEditUserAdminDate->setDateTime(QDateTime::currentDateTime());
+
+    RunFirstStartSettings();
+    ShowHomePage(options.showHomePage);
+
+    m_update = new CUpdate(this);
+    m_update->StartCheck(ProductTitle::ProductName(), ProductTitle::Version(), ProductTitle::BuildDate());
+}
+
+MainWindow::~MainWindow()
+{
+    // No tick may act on a window that is going away.
+    if (m_timer)
+        m_timer->stop();
+    if (m_timer100ms)
+        m_timer100ms->stop();
+    if (m_app && !m_loginCancelled)
+        OfferToSaveReadings();
+    // The controller stops its link threads and the USB watcher (and writes
+    // "Logout") while every widget still exists; only then does the form go.
+    m_app.reset();
+    m_ui.reset();
+}
+
+void MainWindow::FillTripDurations()
+{
+    QComboBox *box = m_ui->m_comboBoxPrgDuration;
+    box->addItem(m_app->languageTable->Text(kTextUserDefined));
+    box->addItem(tr("1 Day"));
+    for (int days = 2; days <= kMaxTripDays; ++days)
+        box->addItem(tr("%1 Days").arg(days));
+}
+
+void MainWindow::RunFirstStartSettings()
+{
+    if (m_app->languageTable->firstStart)
+        RunSettingsDialog();
+    // Without a data folder no download can be saved: ask once more.
+    if (m_app->settings.defaultPath.isEmpty())
+        RunSettingsDialog();
+}
+
+int MainWindow::RunSettingsDialog()
+{
+    COption dialog(m_app.get(), this);
+    dialog.chooseFolder = [this](const QString &start) {
+        WindowPrompts::FileQuestion question;
+        question.caption = tr("Default data folder");
+        question.directory = start;
+        return m_prompts->ExistingDirectory(question);
+    };
+    const int result = m_prompts->Run(dialog);
+    if (!dialog.SettingsWritten() && result == QDialog::Accepted) {
+        WindowPrompts::Message message;
+        message.icon = QMessageBox::Warning;
+        message.title = ProductTitle::WindowTitle();
+        message.text = tr("Warning!\n\nThe settings could not be written to %1.").arg(m_app->SettingsPath());
+        m_prompts->Ask(message);
+    }
+    return result;
+}
+
+void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage)
+{
+    QString address = m_app->fileStore->ReadIniValue(m_app->AdminSettingsPath(), QString::fromLatin1(kHomePageKey))
+                          .trimmed();
+    if (address.isEmpty())
+        address = QString::fromLatin1(CWebView::kDefaultHomePage);
+    if (address.toLower() == QLatin1String(kHomePageOff)) {
+        m_ui->m_tabWidget->removeTab(m_ui->m_tabWidget->indexOf(m_ui->m_tabHome));
+        return;
+    }
+    const QUrl url = QUrl::fromUserInput(address);
+    if (showHomePage) {
+        showHomePage(m_ui->m_widgetWeb, url);
+    } else {
+        auto *layout = new QHBoxLayout(m_ui->m_widgetWeb);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (CWebView::CanStart()) {
+            m_webView = new CWebView(m_ui->m_widgetWeb);
+            layout->addWidget(m_webView);
+            m_webView->load(url);
+        } else {
+            auto *notice = new QLabel(CWebView::NotStartedText(), m_ui->m_widgetWeb);
+            notice->setAlignment(Qt::AlignCenter);
+            layout->addWidget(notice);
+        }
+    }
+    CWebView::AppendLog(QString::fromLatin1(kWebLogFile), QStringLiteral("Done...\r\n"));
+}
+
+void MainWindow::OfferToSaveReadings()
+{
+    const QString folder = m_app->settings.defaultPath;
+    // Rows are walked by index while the list stays as it is: the timers
+    // are stopped, so nothing adds or drops a record meanwhile.
+    const int count = [this] {
+        QMutexLocker lock(&m_app->loggersLock);
+        return m_app->loggers.size();
+    }();
+    for (int row = 0; row < count; ++row) {
+        LoggerRecord snapshot;
+        {
+            QMutexLocker lock(&m_app->loggersLock);
+            const LoggerRecord *record = m_app->RecordAtRow(row);
+            if (!record || !record->dataPresent || record->saved)
+                continue;
+            snapshot = *record;
+        }
+        WindowPrompts::Message question;
+        question.icon = QMessageBox::Warning;
+        question.title = ProductTitle::WindowTitle();
+        question.text = m_app->languageTable->Text(kTextSaveBeforeClosing);
+        question.informativeText = tr("Logger: %1").arg(snapshot.serialNumber);
+        question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        question.defaultButton = QMessageBox::Ok;
+        if (m_prompts->Ask(question) != QMessageBox::Ok)
+            continue;
+
+        const QString path = CFileStore::NextDataFileName(folder, snapshot);
+        const bool written = !path.isEmpty() && m_app->fileStore->SaveDataFile(path, row);
+        if (written) {
+            QMutexLocker lock(&m_app->loggersLock);
+            if (LoggerRecord *record = m_app->RecordAtRow(row)) {
+                record->filePath = path;
+                record->saved = true;
+            }
+            continue;
+        }
+        // The readings exist only in memory: say so rather than let them go
+        // unnoticed.
+        WindowPrompts::Message failure;
+        failure.icon = QMessageBox::Warning;
+        failure.title = ProductTitle::WindowTitle();
+        failure.text = path.isEmpty()
+                           ? tr("Warning!\n\nThe download data of logger %1 was not saved:\nno default data folder "
+                                "is set, or every file name in it is taken.")
+                                 .arg(snapshot.serialNumber)
+                           : tr("Warning!\n\nThe download data of logger %1 could not be written to\n%2")
+                                 .arg(snapshot.serialNumber, path);
+        m_prompts->Ask(failure);
+    }
+}
+
+void MainWindow::OpenCommandLineFile(const QString &path)
+{
+    // Opening the file itself comes with the file commands.
+    m_commandLineFile = path;
+}
+
+void MainWindow::on_m_actionExit_triggered()
+{
+    close();
+}

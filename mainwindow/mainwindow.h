@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/cmainapp.h"
+#include "core/controllerwindow.h"
+#include "link/linkhost.h"
+#include "mainwindow/windowprompts.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+class CHistogram;
+class COption;
+class CPlot;
+class CUpdate;
+class CWebView;
+class QHBoxLayout;
+class QTimer;
+class QWidget;
+namespace Ui {
+class MainWindow;
+}
+
+// The program's one window: the form, the two polling timers that form the
+// main loop, and the commands of the menus and the tool bar. It owns the
+// controller and carries the flag bytes link threads raise (WindowFlags).
+// Every box and dialog it opens goes through its WindowPrompts.
+class MainWindow : public QMainWindow, public ControllerWindow, public WindowFlags {
+    Q_OBJECT
+public:
+    static constexpr int kTimerMs = 10;
+    static constexpr int kTimer100msMs = 25;
+    // The trip-duration list: "User Defined", "1 Day", then 2 to 150 days.
+    static constexpr int kMaxTripDays = 150;
+    // Language table texts.
+    static constexpr int kTextUserDefined = 131;
+    static constexpr int kTextSaveBeforeClosing = 183;
+    static constexpr const char *kHomePageKey = "URL";
+    static constexpr const char *kHomePageOff = "no";
+    static constexpr const char *kWebLogFile = "web.log";
+
+    // What the program leaves at its defaults and tests replace.
+    struct Options {
+        CMainApp::Options app;
+        // Boxes and dialogs; null means the real ones. Not owned.
+        WindowPrompts *prompts = nullptr;
+        // Shows the home page in its container; null means a CWebView.
+        std::function<void(QWidget *container, const QUrl &address)> showHomePage;
+    };
+
+    explicit MainWindow(QWidget *parent = nullptr);
+    MainWindow(const Options &options, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The login was cancelled: the program ends with exit code 0 without
+    // the close question.
+    bool LoginCancelled() const { return m_loginCancelled; }
+
+    CMainApp *App() const { return m_app.get(); }
+    WindowPrompts &Prompts() const { return *m_prompts; }
+    CUpdate *Updater() const { return m_update; }
+    CWebView *WebView() const { return m_webView; }
+
+    // The data file named on the command line.
+    void OpenCommandLineFile(const QString &path);
+    QString CommandLineFile() const { return m_commandLineFile; }
+
+    // Current row of the logger list, -1 when there is none.
+    int CurrentLoggerRow() const;
+
+    // The login loop; false when the login was cancelled.
+    bool Login();
+    void FillUserList();
+    void ShowSelectedUser();
+    // One audit trail entry of the logged-in user.
+    void Audit(const QString &message);
+
+    // The save question for every record whose downloaded readings are not
+    // saved yet; run by the close.
+    void OfferToSaveReadings();
+
+    // --- ControllerWindow ---------------------------------------------------
+    void ShowLogger() override;
+    void ShowLoggerHeader() override;
+    void UpdateActions() override;
+    void UpdateProgramPanel() override;
+    void UpdateSensorWidgets() override;
+    void RefreshLoggerList(bool force) override;
+    void RefreshListAndSelect(int row) override;
+    void SelectLoggerRow(int row) override;
+    void SelectLogger(int row) override;
+    void SetWriteProgress(int maximum, int value) override;
+    void SetGraphProgress(bool visible, int value) override;
+    PasswordAnswer AskLoggerPassword(quint32 passwordWord) override;
+    void ShowInformation(const QString &text) override;
+
+    // Members named as the rest of the window's code names them.
+    CPlot *m_plot = nullptr;
+    CHistogram *m_histogram = nullptr;
+    QHBoxLayout *m_graphLayout = nullptr;
+    QHBoxLayout *m_histogramLayout = nullptr;
+    QTimer *m_timer = nullptr;
+    QTimer *m_timer100ms = nullptr;
+    int m_transferRow = -1;
+    int m_lastSelectedRow = -1;
+    QString m_templatePath;
+    QString m_lockedProductCode;
+    int m_programRetries = 0;
+
+signals:
+    void program();
+    void setStartAndEndTime(bool checked);
+
+public slots:
+    void Timer();
+    void Timer100ms();
+
+    void on_m_actionProgram_triggered();
+    void on_m_radioButtonPrgStartAt_clicked(bool checked);
+    void on_m_actionExit_triggered();
+    void on_m_actionLogout_triggered();
+
+private:
+    void Construct(const Options &options);
+    void FillTripDurations();
+    void ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage);
+    void RunFirstStartSettings();
+    int RunSettingsDialog();
+    void ServiceLogout();
+    void EnableViewTabs(int row);
+    void EnableTab(QWidget *page, bool enabled);
+    void ApplyWindowTitle();
+
+    std::unique_ptr<Ui::MainWindow> m_ui;
+    std::unique_ptr<WindowPrompts> m_ownPrompts;
+    WindowPrompts *m_prompts = nullptr;
+    std::unique_ptr<CMainApp> m_app;
+    CWebView *m_webView = nullptr;
+    CUpdate *m_update = nullptr;
+    QString m_commandLineFile;
+    bool m_loginCancelled = false;
+};

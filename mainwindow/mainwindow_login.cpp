@@ -1,0 +1,87 @@
+// Login, logout and the least of the users tab the login needs.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "mainwindow/producttitle.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMutexLocker>
+
+bool MainWindow::Login()
+{
+    hide();
+    CUserAdmin &users = *m_app->userAdmin;
+    if (!users.Login(m_prompts->LoginPrompt())) {
+        m_loginCancelled = true;
+        return false;
+    }
+    ApplyWindowTitle();
+    EnableTab(m_ui->m_tabUserAdmin, users.CanAdminister());
+    m_ui->m_dateEditUserAdminDate->setDateTime(QDateTime::currentDateTime());
+    m_ui->m_plainTextEditUserAdminAudit->setPlainText(users.ReadAudit(m_ui->m_dateEditUserAdminDate->date()));
+    UpdateActions();
+    ShowSelectedUser();
+    show();
+    return true;
+}
+
+void MainWindow::ApplyWindowTitle()
+{
+    const CUserAdmin &users = *m_app->userAdmin;
+    setWindowTitle(tr("%1 %2 User: %3 (#%4)")
+                       .arg(ProductTitle::ProductName(), ProductTitle::Version(), users.CurrentUserName())
+                       .arg(users.CurrentEmployeeNumber()));
+}
+
+void MainWindow::FillUserList()
+{
+    m_fillingUserTab = true;
+    m_ui->m_listWidgetUserAdminList->clear();
+    for (const UserRecord &user : qAsConst(m_app->userAdmin->m_activeUsers))
+        m_ui->m_listWidgetUserAdminList->addItem(user.userName);
+    m_fillingUserTab = false;
+}
+
+void MainWindow::ShowSelectedUser()
+{
+    m_fillingUserTab = true;
+    const int row = m_ui->m_listWidgetUserAdminList->currentRow();
+    const QList<UserRecord> &users = m_app->userAdmin->m_activeUsers;
+    const UserRecord shown = row >= 0 && row < users.size() ? users.at(row) : UserRecord();
+    m_ui->m_lineEditUserAdminUserName->setText(shown.userName);
+    m_ui->m_lineEditUserAdminFirstName->setText(shown.firstName);
+    m_ui->m_lineEditUserAdminLastName->setText(shown.lastName);
+    m_fillingUserTab = false;
+}
+
+void MainWindow::Audit(const QString &message)
+{
+    CUserAdmin &users = *m_app->userAdmin;
+    users.AddAuditEntry(message);
+    m_ui->m_plainTextEditUserAdminAudit->setPlainText(users.ReadAudit(QDate::currentDate()));
+}
+
+void MainWindow::on_m_actionLogout_triggered()
+{
+    m_app->userAdmin->RequestLogout();
+}
+
+void MainWindow::ServiceLogout()
+{
+    CUserAdmin &users = *m_app->userAdmin;
+    if (!users.logoutRequested)
+        return;
+    {
+        // The link service drops every marked logger with its link.
+        QMutexLocker lock(&m_app->loggersLock);
+        for (LoggerRecord &record : m_app->loggers)
+            record.disconnected = true;
+    }
+    users.FinishLogout();
+    if (!Login())
+        QCoreApplication::exit(0);
+}

@@ -1,0 +1,87 @@
+// The window's two polling timers in their least form: the tab states after
+// a change of selection and the logout service. The view rebuild, the
+// automatic steps and the programming follow-up extend them.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "useradmin/cuseradmin.h"
+
+#include <QMutexLocker>
+
+void MainWindow::Timer()
+{
+    int row = CurrentLoggerRow();
+    int count = 0;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        count = m_app->loggers.size();
+    }
+    if (row >= count)
+        row = -1;
+
+    if (TakeRequest(m_rebuildViews)) {
+        if (row >= 0) {
+            EnableViewTabs(row);
+            return;
+        }
+        if (!m_pageLocked) {
+            if (count == 0) {
+                // indexOf is -1 when the Home tab was removed: nothing changes.
+                if (m_ui->m_tabWidget->indexOf(m_ui->m_tabHome) != -1)
+                    m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabHome);
+                for (QWidget *page : {m_ui->m_tabLogger, m_ui->m_tabGraph, m_ui->m_tabHistogram,
+                                      m_ui->m_tabTable, m_ui->m_tabSummary})
+                    EnableTab(page, false);
+            } else {
+                m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabLogger);
+            }
+        }
+    }
+    if (TakeRequest(m_refreshSensors))
+        UpdateSensorWidgets();
+}
+
+void MainWindow::EnableViewTabs(int row)
+{
+    const CUserAdmin &users = *m_app->userAdmin;
+    bool fromFile = false;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        if (const LoggerRecord *record = m_app->RecordAtRow(row))
+            fromFile = record->fromFile;
+    }
+    EnableTab(m_ui->m_tabLogger, m_app->selectedLoggers.size() <= 1);
+    const bool views = users.CanDownload() || (users.CanView() && fromFile);
+    for (QWidget *page : {m_ui->m_tabGraph, m_ui->m_tabHistogram, m_ui->m_tabTable, m_ui->m_tabSummary})
+        EnableTab(page, views);
+    if (m_ui->m_tabWidget->currentIndex() == 0) {
+        if (views)
+            m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabGraph);
+        else if (users.CanConfigure())
+            m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabLogger);
+    }
+}
+
+void MainWindow::EnableTab(QWidget *page, bool enabled)
+{
+    const int index = m_ui->m_tabWidget->indexOf(page);
+    if (index != -1)
+        m_ui->m_tabWidget->setTabEnabled(index, enabled);
+}
+
+void MainWindow::Timer100ms()
+{
+    ServiceLogout();
+}
+
+void MainWindow::on_m_actionProgram_triggered()
+{
+    // Programming a logger comes with the Logger tab.
+}
+
+void MainWindow::on_m_radioButtonPrgStartAt_clicked(bool)
+{
+    // The start and stop choices are kept by the Logger tab.
+}

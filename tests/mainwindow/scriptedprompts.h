@@ -1,0 +1,98 @@
+#pragma once
+
+// Answers the main window's boxes and dialogs from a script and keeps what
+// they showed, so no test ever blocks on a modal window.
+
+#include "mainwindow/windowprompts.h"
+#include "useradmin/cuseradminprompt.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class ScriptedLoginPrompt : public CUserAdminPrompt {
+public:
+    // Answers in order; when they run out the login is cancelled.
+    QList<std::optional<Credentials>> logins;
+    QList<std::optional<QString>> newPasswords;
+    int loginsAsked = 0;
+    QStringList informations;
+    QStringList warnings;
+
+    // The default account's first login: its empty password, then the
+    // forced change.
+    void AdminFirstLogin()
+    {
+        logins << Credentials{QStringLiteral("admin"), QString()};
+        newPasswords << QStringLiteral("Secret12");
+    }
+
+    std::optional<Credentials> AskLogin() override
+    {
+        ++loginsAsked;
+        return logins.isEmpty() ? std::nullopt : logins.takeFirst();
+    }
+    std::optional<QString> AskNewPassword(const QString &, const QString &, const QString &) override
+    {
+        return newPasswords.isEmpty() ? std::nullopt : newPasswords.takeFirst();
+    }
+    void ShowInformation(const QString &text) override { informations << text; }
+    void ShowWarning(const QString &text) override { warnings << text; }
+};
+
+class ScriptedPrompts : public WindowPrompts {
+public:
+    // Every box shown, in order, and the answers to give (the default button,
+    // else Ok, once they run out).
+    QList<Message> messages;
+    QList<QMessageBox::StandardButton> answers;
+    // Object names of the dialogs run, in order; what a dialog's run does
+    // (nothing and Rejected when unset).
+    QStringList dialogs;
+    std::function<int(QDialog &)> onDialog;
+    QStringList openAnswer;
+    QString saveAnswer;
+    QString directoryAnswer;
+    QList<FileQuestion> fileQuestions;
+    ScriptedLoginPrompt login;
+
+    QMessageBox::StandardButton Ask(const Message &message) override
+    {
+        messages << message;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return message.defaultButton != QMessageBox::NoButton ? message.defaultButton : QMessageBox::Ok;
+    }
+    QStringList OpenFileNames(const FileQuestion &question) override
+    {
+        fileQuestions << question;
+        return openAnswer;
+    }
+    QString SaveFileName(const FileQuestion &question) override
+    {
+        fileQuestions << question;
+        return saveAnswer;
+    }
+    QString ExistingDirectory(const FileQuestion &question) override
+    {
+        fileQuestions << question;
+        return directoryAnswer;
+    }
+    int Run(QDialog &dialog) override
+    {
+        dialogs << dialog.objectName();
+        return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
+    }
+    CUserAdminPrompt &LoginPrompt() override { return login; }
+
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const Message &message : messages)
+            texts << message.text;
+        return texts;
+    }
+};

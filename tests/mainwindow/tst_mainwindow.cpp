@@ -1,0 +1,492 @@
+// The main window's start and close: what the constructor leaves behind,
+// the home page switch, the settings dialog of a first start, a cancelled
+// login, and the save question at close. Every box and dialog is answered
+// by a script; the settings files, the user folder and the data folder lie
+// in a temporary folder, which is also the working folder.
+
+#include "mainwindow/mainwindow.h"
+
+#include "core/controllerfixture.h"
+#include "core/languagetable.h"
+#include "files/cfilestore.h"
+#include "mainwindow/scriptedprompts.h"
+#include "settings/coption.h"
+#include "settings/cupdate.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QtTest>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+const QString kTitle = QStringLiteral("VentraPlus 1.16.59");
+const QString kSaveQuestion =
+    QStringLiteral("Warning!\n\nDo you want to save the download data before closing the Application?");
+
+// One window with its folder, its scripted boxes and a record of the home
+// pages it asked for.
+struct WindowFixture {
+    ControllerFolder folder;
+    ScriptedPrompts prompts;
+    QList<QUrl> homePages;
+    std::unique_ptr<MainWindow> window;
+    QString previousFolder = QDir::currentPath();
+
+    WindowFixture()
+    {
+        // "web.log" goes to the working folder.
+        QDir::setCurrent(folder.dir.path());
+        prompts.login.AdminFirstLogin();
+    }
+    ~WindowFixture()
+    {
+        window.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    QString DataFolder() const { return folder.Path(QStringLiteral("data")); }
+
+    // A settings file of a program that has been set up before.
+    void SetUp(const QString &dataFolder)
+    {
+        QDir().mkpath(dataFolder);
+        WriteSettings("FIRST_INIT_LANGUAGE=0\r\nGENERAL_DEFAULT_PATH=" + dataFolder.toUtf8() + "\r\n");
+    }
+    void WriteSettings(const QByteArray &lines)
+    {
+        folder.WriteFile(QStringLiteral("kVox.ini"), "[SETTINGS]\r\n" + lines);
+    }
+    void WriteAdmin(const QByteArray &lines)
+    {
+        folder.WriteFile(QStringLiteral("kVoxAdmin.ini"), "[SETTINGS]\r\n" + lines);
+    }
+
+    MainWindow &Start()
+    {
+        MainWindow::Options options;
+        options.app = folder.Options();
+        options.prompts = &prompts;
+        options.showHomePage = [this](QWidget *, const QUrl &address) { homePages << address; };
+        window = std::make_unique<MainWindow>(options);
+        return *window;
+    }
+
+    template <typename T>
+    T *Find(const char *name) const
+    {
+        return window->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    // The audit trail files of the user folder (the test runs within a
+    // day or two), oldest first.
+    QString TodaysAudit() const
+    {
+        const QDir users(folder.Path(QStringLiteral(".VentraPlusUA")));
+        QString text;
+        for (const QString &name : users.entryList({QStringLiteral(".VentraPlusAudit*")}, QDir::Files | QDir::Hidden,
+                                                   QDir::Name))
+            text += QString::fromUtf8(folder.ReadFile(QStringLiteral(".VentraPlusUA/") + name));
+        return text;
+    }
+};
+
+QStringList Split(const char *list)
+{
+    return QString::fromLatin1(list).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void constructorResults();
+    void homePage_data();
+    void homePage();
+    void firstStartSettings_data();
+    void firstStartSettings();
+    void cancelledLogin();
+    void closeQuestion_data();
+    void closeQuestion();
+    void loggerPasswordDialog_data();
+    void loggerPasswordDialog();
+    void informationBox();
+};
+
+void TestMainWindow::constructorResults()
+{
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    MainWindow &window = fixture.Start();
+
+    QVERIFY(!window.LoginCancelled());
+    QCOMPARE(window.windowTitle(), kTitle + QStringLiteral(" User: admin (#1)"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.App()->mainWindow, static_cast<ControllerWindow *>(&window));
+    QCOMPARE(window.App()->window, static_cast<WindowFlags *>(&window));
+
+    auto *durations = fixture.Find<QComboBox>("m_comboBoxPrgDuration");
+    QCOMPARE(durations->count(), 151);
+    QCOMPARE(durations->itemText(0), QStringLiteral("User Defined"));
+    QCOMPARE(durations->itemText(1), QStringLiteral("1 Day"));
+    QCOMPARE(durations->itemText(2), QStringLiteral("2 Days"));
+    QCOMPARE(durations->itemText(150), QStringLiteral("150 Days"));
+    for (int i = 0; i < durations->count(); ++i) {
+        QVERIFY(durations->itemIcon(i).isNull());
+        QVERIFY(!durations->itemData(i).isValid());
+    }
+
+    auto *tabs = fixture.Find<QTabWidget>("m_tabWidget");
+    QCOMPARE(tabs->count(), 7);
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("m_tabHome"));
+    for (const QString &page : Split("m_tabLogger m_tabGraph m_tabHistogram m_tabTable m_tabSummary"))
+        QVERIFY2(!tabs->isTabEnabled(tabs->indexOf(tabs->findChild<QWidget *>(page))), qPrintable(page));
+    QVERIFY(tabs->isTabEnabled(tabs->indexOf(fixture.Find<QWidget>("m_tabHome"))));
+    // The default account administers: its users page is open.
+    QVERIFY(tabs->isTabEnabled(tabs->indexOf(fixture.Find<QWidget>("m_tabUserAdmin"))));
+    QCOMPARE(fixture.Find<QTabWidget>("m_tabWidgetAlarm")->currentWidget()->objectName(),
+             QStringLiteral("m_tabAlarmInt"));
+
+    QVERIFY(fixture.Find<QLabel>("m_labelLoggerTime")->isHidden());
+    QCOMPARE(fixture.Find<QLineEdit>("m_lineEditLoggerPassword")->echoMode(), QLineEdit::Password);
+    QCOMPARE(fixture.Find<QLineEdit>("m_lineEditLoggerMemSize")->text(), QStringLiteral(". Rec"));
+    QCOMPARE(fixture.Find<QDateEdit>("m_dateEditUserAdminDate")->date(), QDate::currentDate());
+    QVERIFY(fixture.Find<QAction>("m_actionLogout")->isVisible());
+    QVERIFY(window.hasMouseTracking());
+    QVERIFY(window.acceptDrops());
+
+    QVERIFY(!window.m_plot && !window.m_histogram);
+    QVERIFY(window.m_graphLayout && window.m_histogramLayout);
+    QCOMPARE(window.m_lastSelectedRow, -1);
+    QCOMPARE(window.m_programRetries, 0);
+    QVERIFY(!window.m_rebuildViews && !window.m_pageLocked && !window.m_transferRunning && !window.m_fillingPage);
+    QVERIFY(window.m_timer->isActive() && window.m_timer100ms->isActive());
+    QCOMPARE(window.m_timer->interval(), 10);
+    QCOMPARE(window.m_timer100ms->interval(), 25);
+
+    // The update check starts at once, silently.
+    QVERIFY(window.Updater());
+    QCOMPARE(window.Updater()->ProductName(), QStringLiteral("VentraPlus"));
+    QCOMPARE(window.Updater()->Version(), QStringLiteral("1.16.59"));
+    QCOMPARE(window.Updater()->BuildDate(), QStringLiteral("12/21/2017"));
+    QCOMPARE(window.Updater()->State(), CUpdate::kStateCheck);
+    QVERIFY(!window.Updater()->isVisible());
+
+    // A set-up program asks nothing at start.
+    QVERIFY(fixture.prompts.messages.isEmpty());
+    QVERIFY(fixture.prompts.dialogs.isEmpty());
+    QVERIFY(fixture.TodaysAudit().contains(QStringLiteral("Login")));
+}
+
+void TestMainWindow::homePage_data()
+{
+    QTest::addColumn<QByteArray>("adminLines");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("address");
+    const QString builtIn = QStringLiteral("https://www.example.com/");
+    QTest::newRow("no admin file") << QByteArray() << true << builtIn;
+    QTest::newRow("empty value") << QByteArray("URL=\r\n") << true << builtIn;
+    QTest::newRow("own address") << QByteArray("URL=https://example.org/start\r\n") << true
+                                 << "https://example.org/start";
+    QTest::newRow("no") << QByteArray("URL=no\r\n") << false << QString();
+    QTest::newRow("No") << QByteArray("URL=No\r\n") << false << QString();
+    QTest::newRow("NO") << QByteArray("URL=NO\r\n") << false << QString();
+}
+
+void TestMainWindow::homePage()
+{
+    QFETCH(QByteArray, adminLines);
+    QFETCH(bool, shown);
+    QFETCH(QString, address);
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    if (!adminLines.isEmpty())
+        fixture.WriteAdmin(adminLines);
+    fixture.Start();
+
+    auto *tabs = fixture.Find<QTabWidget>("m_tabWidget");
+    QWidget *home = fixture.Find<QWidget>("m_tabHome");
+    QCOMPARE(tabs->indexOf(home) != -1, shown);
+    QCOMPARE(tabs->count(), shown ? 7 : 6);
+    QCOMPARE(tabs->indexOf(fixture.Find<QWidget>("m_tabLogger")), shown ? 1 : 0);
+    QCOMPARE(tabs->indexOf(fixture.Find<QWidget>("m_tabUserAdmin")), shown ? 6 : 5);
+    // Pages are switched off by their widgets, not their positions.
+    for (const QString &page : Split("m_tabLogger m_tabGraph m_tabHistogram m_tabTable m_tabSummary"))
+        QVERIFY2(!tabs->isTabEnabled(tabs->indexOf(tabs->findChild<QWidget *>(page))), qPrintable(page));
+    QVERIFY(tabs->isTabEnabled(tabs->indexOf(fixture.Find<QWidget>("m_tabUserAdmin"))));
+
+    const QByteArray log = fixture.folder.ReadFile(QStringLiteral("web.log"));
+    if (shown) {
+        QCOMPARE(fixture.homePages, QList<QUrl>{QUrl(address)});
+        QCOMPARE(log, QByteArray("Done...\r\n"));
+    } else {
+        QVERIFY(fixture.homePages.isEmpty());
+        QVERIFY(log.isEmpty());
+        QVERIFY(!fixture.window->WebView());
+    }
+}
+
+void TestMainWindow::firstStartSettings_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // empty: no settings file
+    QTest::addColumn<bool>("typeFolder");     // the user types the data folder
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("first start, folder typed") << QByteArray() << true << true << 1;
+    QTest::newRow("first start, folder stays empty") << QByteArray() << false << true << 2;
+    QTest::newRow("first start, cancelled") << QByteArray() << true << false << 2;
+    QTest::newRow("set up, folder known") << QByteArray("FIRST_INIT_LANGUAGE=0\r\nGENERAL_DEFAULT_PATH=%1\r\n")
+                                          << false << true << 0;
+    QTest::newRow("set up, folder empty") << QByteArray("FIRST_INIT_LANGUAGE=0\r\n") << true << true << 1;
+}
+
+void TestMainWindow::firstStartSettings()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, typeFolder);
+    QFETCH(bool, accept);
+    QFETCH(int, runs);
+    WindowFixture fixture;
+    const QString dataFolder = fixture.DataFolder();
+    QDir().mkpath(dataFolder);
+    if (!settings.isEmpty())
+        fixture.WriteSettings(settings.replace("%1", dataFolder.toUtf8()));
+
+    QList<bool> firstStartSeen;
+    fixture.prompts.onDialog = [&](QDialog &dialog) {
+        auto *options = qobject_cast<COption *>(&dialog);
+        if (!options)
+            return int(QDialog::Rejected);
+        firstStartSeen << (fixture.window == nullptr);
+        if (typeFolder)
+            options->SetDefaultPath(dataFolder);
+        if (accept)
+            options->accept();
+        else
+            options->reject();
+        return dialog.result();
+    };
+    MainWindow &window = fixture.Start();
+
+    QCOMPARE(fixture.prompts.dialogs, QVector<QString>(runs, QStringLiteral("COption")).toList());
+    const bool folderSet = typeFolder && accept ? true : settings.contains("GENERAL_DEFAULT_PATH");
+    QCOMPARE(window.App()->settings.defaultPath, folderSet ? dataFolder : QString());
+    if (runs > 0 && accept) {
+        const QString written = fixture.folder.ReadFile(QStringLiteral("kVox.ini"));
+        QVERIFY(written.contains(QStringLiteral("FIRST_INIT_LANGUAGE=0")));
+        QCOMPARE(window.App()->languageTable->firstStart, 0);
+        if (typeFolder)
+            QVERIFY(written.contains(QStringLiteral("GENERAL_DEFAULT_PATH=") + dataFolder));
+    }
+    if (!accept)
+        QCOMPARE(window.App()->languageTable->firstStart, 1);
+    QVERIFY(fixture.prompts.messages.isEmpty());
+}
+
+void TestMainWindow::cancelledLogin()
+{
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    // One wrong password, then Cancel.
+    fixture.prompts.login.logins = {CUserAdminPrompt::Credentials{QStringLiteral("admin"), QStringLiteral("x")},
+                                    std::nullopt};
+    MainWindow &window = fixture.Start();
+
+    QVERIFY(window.LoginCancelled());
+    QCOMPARE(fixture.prompts.login.loginsAsked, 2);
+    QVERIFY(!window.isVisible());
+    QVERIFY(!window.App()->LoggedIn());
+    QVERIFY(!window.Updater());
+    QVERIFY(fixture.prompts.dialogs.isEmpty());
+    QVERIFY(fixture.homePages.isEmpty());
+    QVERIFY(!window.m_timer->isActive() && !window.m_timer100ms->isActive());
+
+    // The program ends without the close question and writes nothing.
+    {
+        QMutexLocker lock(&window.App()->loggersLock);
+        LoggerRecord record;
+        record.serialNumber = QStringLiteral("A1");
+        record.dataPresent = true;
+        window.App()->loggers.append(record);
+    }
+    fixture.window.reset();
+    QVERIFY(fixture.prompts.messages.isEmpty());
+    QVERIFY(fixture.TodaysAudit().isEmpty());
+    QVERIFY(QDir(fixture.DataFolder()).entryList(QDir::Files).isEmpty());
+}
+
+void TestMainWindow::closeQuestion_data()
+{
+    // Records: D downloaded and unsaved, S downloaded and saved, F opened
+    // from a data file, N no readings. Folder: "data" set, "" none, "gone"
+    // a folder that does not exist.
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QList<int>>("answers"); // QMessageBox buttons of the boxes, in order
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("askedFor"); // serial numbers asked about
+    QTest::addColumn<QStringList>("written");  // serial numbers saved
+    QTest::addColumn<int>("failures");         // warnings about unsaved data
+
+    const int ok = QMessageBox::Ok, cancel = QMessageBox::Cancel;
+    QTest::newRow("nothing unsaved") << "N F S" << QList<int>{} << "data" << QStringList{} << QStringList{} << 0;
+    QTest::newRow("one, Ok") << "D" << QList<int>{ok} << "data" << QStringList{"R0"} << QStringList{"R0"} << 0;
+    QTest::newRow("one, Cancel") << "D" << QList<int>{cancel} << "data" << QStringList{"R0"} << QStringList{}
+                                 << 0;
+    QTest::newRow("every unsaved record")
+        << "D N D S D" << QList<int>{ok, cancel, ok} << "data" << QStringList{"R0", "R2", "R4"}
+        << QStringList{"R0", "R4"} << 0;
+    QTest::newRow("no default folder") << "D" << QList<int>{ok} << "" << QStringList{"R0"} << QStringList{} << 1;
+    // The warning about the first record takes the second answer.
+    QTest::newRow("folder gone") << "D D" << QList<int>{ok, ok, cancel} << "gone" << QStringList{"R0", "R1"}
+                                 << QStringList{} << 1;
+}
+
+void TestMainWindow::closeQuestion()
+{
+    QFETCH(QString, records);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, askedFor);
+    QFETCH(QStringList, written);
+    QFETCH(int, failures);
+
+    WindowFixture fixture;
+    const QString dataFolder = folder.isEmpty() ? QString() : fixture.folder.Path(folder);
+    fixture.SetUp(fixture.DataFolder());
+    fixture.WriteSettings("FIRST_INIT_LANGUAGE=0\r\nGENERAL_DEFAULT_PATH=" + dataFolder.toUtf8() + "\r\n");
+    MainWindow &window = fixture.Start();
+    if (folder.isEmpty()) // the start offered the settings dialog once
+        QCOMPARE(fixture.prompts.dialogs, QStringList{QStringLiteral("COption")});
+
+    const QStringList kinds = records.split(QLatin1Char(' '));
+    {
+        QMutexLocker lock(&window.App()->loggersLock);
+        for (int i = 0; i < kinds.size(); ++i) {
+            LoggerRecord record;
+            record.serialNumber = QStringLiteral("R%1").arg(i);
+            record.dataPresent = kinds.at(i) != QLatin1String("N");
+            record.saved = kinds.at(i) == QLatin1String("S") || kinds.at(i) == QLatin1String("F");
+            record.fromFile = kinds.at(i) == QLatin1String("F");
+            window.App()->loggers.append(record);
+        }
+    }
+    for (int answer : answers)
+        fixture.prompts.answers << QMessageBox::StandardButton(answer);
+
+    fixture.window.reset();
+
+    QStringList asked;
+    int failureCount = 0;
+    for (const WindowPrompts::Message &message : qAsConst(fixture.prompts.messages)) {
+        QCOMPARE(message.title, kTitle);
+        QCOMPARE(message.icon, QMessageBox::Warning);
+        if (message.text == kSaveQuestion) {
+            QCOMPARE(message.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+            QCOMPARE(message.defaultButton, QMessageBox::Ok);
+            asked << message.informativeText.mid(QStringLiteral("Logger: ").size());
+        } else {
+            QVERIFY2(message.text.startsWith(QStringLiteral("Warning!\n\n")), qPrintable(message.text));
+            QVERIFY(message.text.contains(asked.last()));
+            ++failureCount;
+        }
+    }
+    QCOMPARE(asked, askedFor);
+    QCOMPARE(failureCount, failures);
+
+    QStringList saved;
+    if (!dataFolder.isEmpty() && QDir(dataFolder).exists()) {
+        CFileStore store(nullptr);
+        for (const QString &name : QDir(dataFolder).entryList(QDir::Files, QDir::Name)) {
+            QVERIFY2(store.VerifyChecksum(QDir(dataFolder).filePath(name)), qPrintable(name));
+            QVERIFY(name.endsWith(QStringLiteral(".wlg")));
+            saved << QFileInfo(name).completeBaseName();
+        }
+    }
+    QCOMPARE(saved, written);
+    // The controller ended after the questions: its "Logout" is the last
+    // entry of the day.
+    QVERIFY(fixture.TodaysAudit().trimmed().endsWith(QStringLiteral("Logout")));
+}
+
+void TestMainWindow::loggerPasswordDialog_data()
+{
+    QTest::addColumn<quint32>("word");
+    QTest::addColumn<QString>("press"); // button object name, or "" for OK
+    QTest::addColumn<bool>("readEnabled");
+    QTest::addColumn<bool>("writeEnabled");
+    QTest::addColumn<int>("entered");
+    QTest::addColumn<bool>("readWithout");
+    QTest::addColumn<bool>("writeWithout");
+    QTest::newRow("typed password") << quint32(0x1234) << "" << false << false << 1234 << false << false;
+    QTest::newRow("read allowed") << quint32(0x80000000) << "m_pushButtonRead" << true << false << 0 << true
+                                  << false;
+    QTest::newRow("write allowed") << quint32(0x40000000) << "m_pushButtonWrite" << false << true << 0 << false
+                                   << true;
+    QTest::newRow("both allowed") << quint32(0xC0000000) << "m_pushButtonRead" << true << true << 0 << true
+                                  << false;
+}
+
+void TestMainWindow::loggerPasswordDialog()
+{
+    QFETCH(quint32, word);
+    QFETCH(QString, press);
+    QFETCH(bool, readEnabled);
+    QFETCH(bool, writeEnabled);
+    QFETCH(int, entered);
+    QFETCH(bool, readWithout);
+    QFETCH(bool, writeWithout);
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    MainWindow &window = fixture.Start();
+
+    bool readWasEnabled = false, writeWasEnabled = false;
+    fixture.prompts.onDialog = [&](QDialog &dialog) {
+        auto *read = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonRead"));
+        auto *write = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonWrite"));
+        readWasEnabled = read->isEnabled();
+        writeWasEnabled = write->isEnabled();
+        if (press.isEmpty()) {
+            dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassword"))->setText(QString::number(entered));
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        } else {
+            dialog.findChild<QPushButton *>(press)->click();
+        }
+        return dialog.result();
+    };
+    const ControllerWindow::PasswordAnswer answer = window.AskLoggerPassword(word);
+    QCOMPARE(fixture.prompts.dialogs, QStringList{QStringLiteral("CPass")});
+    QCOMPARE(readWasEnabled, readEnabled);
+    QCOMPARE(writeWasEnabled, writeEnabled);
+    QCOMPARE(answer.enteredPassword, entered);
+    QCOMPARE(answer.readWithoutPassword, readWithout);
+    QCOMPARE(answer.writeWithoutPassword, writeWithout);
+}
+
+void TestMainWindow::informationBox()
+{
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    MainWindow &window = fixture.Start();
+    window.ShowInformation(QStringLiteral("EMail send Failed...     Error\n"));
+    QCOMPARE(fixture.prompts.messages.size(), 1);
+    const WindowPrompts::Message &message = fixture.prompts.messages.first();
+    QCOMPARE(message.icon, QMessageBox::Information);
+    QCOMPARE(message.title, kTitle);
+    QCOMPARE(message.text, QStringLiteral("EMail send Failed...     Error\n"));
+    QCOMPARE(message.buttons, QMessageBox::Ok);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
