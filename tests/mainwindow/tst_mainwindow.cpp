@@ -25,6 +25,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -123,6 +124,8 @@ private slots:
     void loggerPasswordDialog_data();
     void loggerPasswordDialog();
     void informationBox();
+    void logoutAndLoginAgain();
+    void currentRowMirrored();
 };
 
 void TestMainWindow::constructorResults()
@@ -486,6 +489,77 @@ void TestMainWindow::informationBox()
     QCOMPARE(message.title, kTitle);
     QCOMPARE(message.text, QStringLiteral("EMail send Failed...     Error\n"));
     QCOMPARE(message.buttons, QMessageBox::Ok);
+}
+
+void TestMainWindow::logoutAndLoginAgain()
+{
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    MainWindow &window = fixture.Start();
+    {
+        QMutexLocker lock(&window.App()->loggersLock);
+        LoggerRecord record;
+        record.serialNumber = QStringLiteral("A1");
+        window.App()->loggers.append(record);
+    }
+    // The password chosen at the first login opens the account now.
+    fixture.prompts.login.logins << CUserAdminPrompt::Credentials{QStringLiteral("admin"), QStringLiteral("Secret12")};
+
+    fixture.Find<QAction>("m_actionLogout")->trigger();
+    QVERIFY(window.App()->LoggedIn()); // the follow-up timer logs out
+    QCOMPARE(fixture.prompts.login.loginsAsked, 1);
+    window.Timer100ms();
+
+    QCOMPARE(fixture.prompts.login.loginsAsked, 2);
+    QVERIFY(window.App()->LoggedIn());
+    QVERIFY(!window.App()->userAdmin->logoutRequested);
+    QCOMPARE(window.windowTitle(), kTitle + QStringLiteral(" User: admin (#1)"));
+    {
+        QMutexLocker lock(&window.App()->loggersLock);
+        QVERIFY(window.App()->loggers.first().disconnected);
+    }
+    const QString audit = fixture.TodaysAudit();
+    const int logout = audit.lastIndexOf(QStringLiteral("Logout"));
+    QVERIFY(logout != -1);
+    QVERIFY(audit.indexOf(QStringLiteral("Login"), logout) != -1);
+    // A second tick finds nothing to do.
+    window.Timer100ms();
+    QCOMPARE(fixture.prompts.login.loginsAsked, 2);
+}
+
+void TestMainWindow::currentRowMirrored()
+{
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    MainWindow &window = fixture.Start();
+    {
+        QMutexLocker lock(&window.App()->loggersLock);
+        for (const char *serial : {"A1", "B2", "C3"}) {
+            LoggerRecord record;
+            record.serialNumber = QString::fromLatin1(serial);
+            window.App()->loggers.append(record);
+        }
+    }
+    window.RefreshListAndSelect(1);
+    QCOMPARE(window.CurrentLoggerRow(), 1);
+    QCOMPARE(window.m_currentRow.load(), 1);
+    QCOMPARE(window.App()->currentLogger.load(), 1);
+    QCOMPARE(window.App()->selectedLoggers, QList<int>{1});
+    QVERIFY(window.m_rebuildViews);
+    QCOMPARE(fixture.Find<QLineEdit>("m_lineEditLoggerSerial")->text(), QStringLiteral("B2"));
+
+    // A row chosen in the list itself reaches the mirror too.
+    fixture.Find<QTableWidget>("m_tableWidgetLogger")->setCurrentCell(2, 0);
+    QCOMPARE(window.m_currentRow.load(), 2);
+
+    // The list shrinks under the current row: the mirror follows.
+    {
+        QMutexLocker lock(&window.App()->loggersLock);
+        window.App()->loggers.removeLast();
+    }
+    window.RefreshLoggerList(false);
+    QCOMPARE(window.CurrentLoggerRow(), 1);
+    QCOMPARE(window.m_currentRow.load(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
