@@ -36,9 +36,9 @@ QString Code(int code)
 
 } // namespace
 
-CComm::CComm(LinkHost *app, int index, const QString &portName)
-    : m_app(app), m_index(index), m_receiver(std::make_unique<CGestionSerie>(this)),
-      m_portName(portName)
+CComm::CComm(LinkHost *owner, int recordIndex, const QString &portPath)
+    : app(owner), index(recordIndex), receiver(std::make_unique<CGestionSerie>(this)),
+      portName(portPath)
 {
 }
 
@@ -94,9 +94,9 @@ QStringList CComm::WriteFrames(int address, const unsigned char *data, int lengt
 
 int CComm::Append(const QStringList &frames)
 {
-    QMutexLocker lock(&m_lock);
-    m_commandQueue << frames;
-    return m_commandQueue.size();
+    QMutexLocker lock(&queueLock);
+    commandQueue << frames;
+    return commandQueue.size();
 }
 
 int CComm::QueueCommand(int code)
@@ -128,82 +128,87 @@ int CComm::QueueWriteBlock(int address, const unsigned char *data, int length)
 
 int CComm::QueueLength() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_commandQueue.size();
+    QMutexLocker lock(&queueLock);
+    return commandQueue.size();
 }
 
 QStringList CComm::QueuedFrames() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_commandQueue;
+    QMutexLocker lock(&queueLock);
+    return commandQueue;
 }
 
 QString CComm::PendingWrite() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_pendingWrite;
+    QMutexLocker lock(&queueLock);
+    return pendingWrite;
 }
 
 void CComm::SetPendingWrite(const QString &frame)
 {
-    QMutexLocker lock(&m_lock);
-    m_pendingWrite = frame;
-    m_writePending = !frame.isEmpty();
+    QMutexLocker lock(&queueLock);
+    pendingWrite = frame;
+    writePending = !frame.isEmpty();
 }
 
 // --- Life cycle ----------------------------------------------------------------
 
-void CComm::StartLink(const QString &portName, int baud, int flowSetting)
+void CComm::StartLink(const QString &name, int baud, int flow)
 {
     Q_UNUSED(baud)
     {
-        QMutexLocker lock(&m_lock);
-        m_portName = portName;
-        m_flowSetting = flowSetting;
+        QMutexLocker lock(&queueLock);
+        portName = name;
+        flowSetting = flow;
     }
     start(QThread::NormalPriority);
 }
 
 void CComm::RequestStop()
 {
-    QMutexLocker lock(&m_stopLock);
-    m_stopRequested = true;
-    m_stopWake.wakeAll();
+    QMutexLocker lock(&stopLock);
+    stopRequested = true;
+    stopWake.wakeAll();
 }
 
 bool CComm::Pause(int ms)
 {
-    QMutexLocker lock(&m_stopLock);
-    if (m_stopRequested)
+    QMutexLocker lock(&stopLock);
+    if (stopRequested)
         return false;
     const QDeadlineTimer deadline(ms);
-    while (!m_stopRequested && !deadline.hasExpired())
-        m_stopWake.wait(&m_stopLock, deadline);
-    return !m_stopRequested;
+    while (!stopRequested && !deadline.hasExpired())
+        stopWake.wait(&stopLock, deadline);
+    return !stopRequested;
 }
 
 QString CComm::PortName() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_portName;
+    QMutexLocker lock(&queueLock);
+    return portName;
 }
 
 QStringList CComm::ScannedPorts() const
 {
-    QMutexLocker lock(&m_lock);
-    return m_scannedPorts;
+    QMutexLocker lock(&queueLock);
+    return scannedPorts;
+}
+
+QStringList CComm::ListSerialPorts()
+{
+    return SerialPorts::List();
 }
 
 void CComm::SetPortLister(std::function<QStringList()> lister)
 {
-    QMutexLocker lock(&m_lock);
-    m_portLister = std::move(lister);
+    QMutexLocker lock(&queueLock);
+    portLister = std::move(lister);
 }
 
 bool CComm::ClosePort()
 {
     if (isRunning() && QThread::currentThread() != this)
-        return !m_portOpen;
+        return !portOpen;
     ClosePortInThread();
     return true;
 }
@@ -215,53 +220,53 @@ bool CComm::OpenPort()
     QString name;
     int flow = 0;
     {
-        QMutexLocker lock(&m_lock);
-        name = m_portName;
-        flow = m_flowSetting;
+        QMutexLocker lock(&queueLock);
+        name = portName;
+        flow = flowSetting;
     }
-    m_port.reset();
+    port.reset();
     SerialPorts::OpenResult opened = SerialPorts::Open(name, flow);
-    m_port = std::move(opened.port);
-    m_portOpen = m_port && m_port->isOpen();
-    return m_portOpen;
+    port = std::move(opened.port);
+    portOpen = port && port->isOpen();
+    return portOpen;
 }
 
 void CComm::ClosePortInThread()
 {
-    if (m_port) {
-        if (m_port->isOpen())
-            m_port->close();
-        m_port.reset();
+    if (port) {
+        if (port->isOpen())
+            port->close();
+        port.reset();
     }
-    m_portOpen = false;
+    portOpen = false;
 }
 
 int CComm::ReadAvailable(int waitMs)
 {
-    if (!m_port || !m_port->isOpen())
+    if (!port || !port->isOpen())
         return 0;
-    if (m_port->bytesAvailable() == 0 && !m_port->waitForReadyRead(waitMs)) {
+    if (port->bytesAvailable() == 0 && !port->waitForReadyRead(waitMs)) {
         // A pseudo-terminal whose other end closed, or a USB adapter that
         // was pulled, reports a resource error: the port is gone.
-        if (m_port->error() == QSerialPort::ResourceError) {
+        if (port->error() == QSerialPort::ResourceError) {
             ClosePortInThread();
             return 0;
         }
-        m_port->clearError();
+        port->clearError();
     }
-    const QByteArray data = m_port->readAll();
+    const QByteArray data = port->readAll();
     for (const char byte : data)
-        m_receiver->FeedByte(byte);
+        receiver->FeedByte(byte);
     return data.size();
 }
 
 bool CComm::WriteFrame(const QString &frame)
 {
-    if (!m_port || !m_port->isOpen())
+    if (!port || !port->isOpen())
         return false;
     const QByteArray bytes = frame.toLatin1();
-    if (m_port->write(bytes) != bytes.size()) {
-        if (m_port->error() == QSerialPort::ResourceError)
+    if (port->write(bytes) != bytes.size()) {
+        if (port->error() == QSerialPort::ResourceError)
             ClosePortInThread();
         return false;
     }
@@ -270,16 +275,16 @@ bool CComm::WriteFrame(const QString &frame)
 
 qint64 CComm::WriteCommandNow(int code)
 {
-    if (!m_port || !m_port->isOpen())
+    if (!port || !port->isOpen())
         return -1;
-    return m_port->write(CommandFrame(code).toLatin1());
+    return port->write(CommandFrame(code).toLatin1());
 }
 
 // --- Worker -------------------------------------------------------------------
 
 void CComm::run()
 {
-    if (m_index == kScannerIndex)
+    if (index == kScannerIndex)
         RunScanPass();
     else
         RunLoggerLoop();
@@ -292,40 +297,40 @@ void CComm::RunLoggerLoop()
     for (;;) {
         // A write that waits for its echo is resent even when nothing is
         // queued behind it.
-        if (QueueLength() > 0 || m_writePending) {
-            if (!m_portOpen)
+        if (QueueLength() > 0 || writePending) {
+            if (!portOpen)
                 OpenPort();
-            if (m_portOpen) {
+            if (portOpen) {
                 if (ackReceived) {
                     SetPendingWrite(QString());
-                    m_resendCount = 0;
+                    resendCount = 0;
                     ackReceived = false;
                 }
                 if (SendStep()) {
-                    if (m_port)
-                        m_port->waitForBytesWritten(kWriteWaitMs);
+                    if (port)
+                        port->waitForBytesWritten(kWriteWaitMs);
                     idleTurns = kIdleTurnsBeforeClose;
                 }
             }
         }
-        if (m_portOpen) {
-            for (int read = 0; read < kReadsPerWindow && !ackReceived && !m_stopRequested; ++read) {
+        if (portOpen) {
+            for (int read = 0; read < kReadsPerWindow && !ackReceived && !stopRequested; ++read) {
                 if (ReadAvailable(kReadWaitMs) > 0)
                     idleTurns = kIdleTurnsBeforeClose;
-                if (!m_portOpen)
+                if (!portOpen)
                     break;
             }
         }
         CheckDownloadStall();
         // A download keeps the port open across a slow logger's gaps.
-        if (m_receiver->DownloadActive())
+        if (receiver->DownloadActive())
             idleTurns = kIdleTurnsBeforeClose;
         if (idleTurns > 0 && --idleTurns == 0)
             ClosePortInThread();
-        if (m_stopRequested)
+        if (stopRequested)
             return;
-        if (m_resendCountdown > 0)
-            --m_resendCountdown;
+        if (resendCountdown > 0)
+            --resendCountdown;
         Pause(kTurnSleepMs);
     }
 }
@@ -334,28 +339,28 @@ bool CComm::SendStep()
 {
     const QString pending = PendingWrite();
     if (!pending.isEmpty()) {
-        if (m_resendCountdown != 0 && !forceResend)
+        if (resendCountdown != 0 && !forceResend)
             return false;
-        if (m_resendCount >= kMaxWriteResends) {
+        if (resendCount >= kMaxWriteResends) {
             GiveUpWrite();
             return false;
         }
-        ++m_resendCount;
+        ++resendCount;
         forceResend = false;
-        m_resendCountdown = kResendTurns;
+        resendCountdown = kResendTurns;
         WriteFrame(pending);
         return true;
     }
 
     QString head;
     {
-        QMutexLocker lock(&m_lock);
-        if (m_commandQueue.isEmpty())
+        QMutexLocker lock(&queueLock);
+        if (commandQueue.isEmpty())
             return false;
-        head = m_commandQueue.first();
+        head = commandQueue.first();
     }
     forceResend = false;
-    m_resendCountdown = kResendTurns;
+    resendCountdown = kResendTurns;
     endCommandSent = head.startsWith(kEndPrefix);
     const bool isWrite = head.startsWith(kWritePrefix);
     if (isWrite && !Pause(kPauseBeforeWriteMs))
@@ -363,11 +368,11 @@ bool CComm::SendStep()
     if (head.startsWith(kClockPrefix) && !Pause(kPauseBeforeClockMs))
         return false;
     if (head.startsWith(kDownloadPrefix))
-        m_receiver->DownloadRequested();
+        receiver->DownloadRequested();
     WriteFrame(head);
     if (isWrite) {
         SetPendingWrite(head);
-        m_resendCount = 0;
+        resendCount = 0;
         Pause(kPauseAfterWriteMs);
     } else {
         SetPendingWrite(QString());
@@ -378,9 +383,9 @@ bool CComm::SendStep()
         Pause(kPauseAfterCommitMs);
     else if (head.startsWith(kEndPrefix))
         Pause(kPauseAfterEndMs);
-    QMutexLocker lock(&m_lock);
-    if (!m_commandQueue.isEmpty())
-        m_commandQueue.removeFirst();
+    QMutexLocker lock(&queueLock);
+    if (!commandQueue.isEmpty())
+        commandQueue.removeFirst();
     return true;
 }
 
@@ -388,87 +393,87 @@ void CComm::GiveUpWrite()
 {
     // Committing a half-written configuration would leave the logger with
     // a mix of old and new fields: drop the rest of the transfer.
-    QString port;
+    QString name;
     {
-        QMutexLocker lock(&m_lock);
-        m_commandQueue.clear();
-        m_pendingWrite.clear();
-        m_writePending = false;
-        port = m_portName;
+        QMutexLocker lock(&queueLock);
+        commandQueue.clear();
+        pendingWrite.clear();
+        writePending = false;
+        name = portName;
     }
-    m_resendCount = 0;
-    m_resendCountdown = 0;
+    resendCount = 0;
+    resendCountdown = 0;
     forceResend = false;
-    m_app->PostLinkError(QCoreApplication::translate("CComm",
+    app->PostLinkError(QCoreApplication::translate("CComm",
         "The logger on %1 did not confirm a memory write after %2 attempts; "
-        "the programming was stopped.").arg(port).arg(kMaxWriteResends + 1));
+        "the programming was stopped.").arg(name).arg(kMaxWriteResends + 1));
 }
 
 void CComm::CheckDownloadStall()
 {
-    if (!m_receiver->DownloadActive() || m_receiver->MillisecondsSinceActivity() < kDownloadStallMs)
+    if (!receiver->DownloadActive() || receiver->MillisecondsSinceActivity() < kDownloadStallMs)
         return;
-    m_receiver->AbortDownload();
-    const QString port = PortName();
-    m_app->PostLinkError(QCoreApplication::translate("CComm",
+    receiver->AbortDownload();
+    const QString name = PortName();
+    app->PostLinkError(QCoreApplication::translate("CComm",
         "The download from the logger on %1 stopped: nothing was received for %2 s.")
-        .arg(port).arg(kDownloadStallMs / 1000));
+        .arg(name).arg(kDownloadStallMs / 1000));
 }
 
 void CComm::RunScanPass()
 {
     std::function<QStringList()> lister;
     {
-        QMutexLocker lock(&m_lock);
-        lister = m_portLister;
+        QMutexLocker lock(&queueLock);
+        lister = portLister;
     }
-    const QStringList ports = lister ? lister() : SerialPorts::List();
+    const QStringList ports = lister ? lister() : ListSerialPorts();
     {
-        QMutexLocker lock(&m_lock);
-        m_scannedPorts = ports;
+        QMutexLocker lock(&queueLock);
+        scannedPorts = ports;
     }
 
-    for (const QString &port : ports) {
-        if (m_stopRequested)
+    for (const QString &name : ports) {
+        if (stopRequested)
             return;
-        if (m_app->IsPortInUse(port))
+        if (app->IsPortInUse(name))
             continue;
-        if (!m_app->CanDownload() && !m_app->CanConfigure())
+        if (!app->CanDownload() && !app->CanConfigure())
             continue;
         {
-            QMutexLocker lock(&m_lock);
-            m_portName = port;
-            m_flowSetting = SerialPorts::kFlowOff;
+            QMutexLocker lock(&queueLock);
+            portName = name;
+            flowSetting = SerialPorts::kFlowOff;
         }
         if (!OpenPort())
             continue;
-        m_receiver->Reset();
+        receiver->Reset();
         probeAnswered = false;
-        if (m_port->isWritable()) {
+        if (port->isWritable()) {
             for (int probe = 0; probe < 2; ++probe) {
                 WriteCommandNow(kCmdProbe);
-                m_port->waitForBytesWritten(kProbeWriteWaitMs);
+                port->waitForBytesWritten(kProbeWriteWaitMs);
                 Pause(kProbePauseMs);
             }
             const QDeadlineTimer deadline(kProbeReplyWaitMs);
-            while (!probeAnswered && m_portOpen && !deadline.hasExpired())
+            while (!probeAnswered && portOpen && !deadline.hasExpired())
                 ReadAvailable(kReadWaitMs);
         }
         ClosePortInThread();
         if (probeAnswered)
-            m_app->ReportFoundPort(port);
+            app->ReportFoundPort(name);
     }
 
     // Every port of the previous pass that is gone now had its logger
     // unplugged, also when another port appeared in the same pass.
     QStringList previous;
     {
-        QMutexLocker lock(&m_lock);
-        previous = m_previousPorts;
-        m_previousPorts = ports;
+        QMutexLocker lock(&queueLock);
+        previous = previousPorts;
+        previousPorts = ports;
     }
-    for (const QString &port : previous) {
-        if (!ports.contains(port))
-            m_app->MarkPortDisconnected(port);
+    for (const QString &name : previous) {
+        if (!ports.contains(name))
+            app->MarkPortDisconnected(name);
     }
 }

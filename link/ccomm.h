@@ -94,7 +94,7 @@ public:
     int QueueLength() const;
     QStringList QueuedFrames() const;
     // Whether a memory write still waits for its echo.
-    bool WritePending() const { return m_writePending.load(); }
+    bool WritePending() const { return writePending.load(); }
 
     // --- Life cycle (GUI thread) ----------------------------------------------
     // Stores the port and its flow control (a SerialPorts::Flow value) and
@@ -104,21 +104,24 @@ public:
     // Asks the thread to end at the end of its current turn; the protocol's
     // pauses are cut short.
     void RequestStop();
-    bool StopRequested() const { return m_stopRequested.load(); }
-    bool PortOpen() const { return m_portOpen.load(); }
+    bool StopRequested() const { return stopRequested.load(); }
+    bool PortOpen() const { return portOpen.load(); }
     // Closes the port from the owning thread; true when it is closed now.
     // The worker closes and deletes its port itself when it ends, so after
     // the thread has ended this only reports.
     bool ClosePort();
 
-    int Index() const { return m_index; }
+    int Index() const { return index; }
     QString PortName() const;
-    LinkHost *App() const { return m_app; }
-    CGestionSerie *Receiver() const { return m_receiver.get(); }
+    LinkHost *App() const { return app; }
+    CGestionSerie *Receiver() const { return receiver.get(); }
 
+    // The host's serial ports by device path: the system's, then the paths
+    // of emulated loggers (SerialPorts::List).
+    static QStringList ListSerialPorts();
     // Ports seen by the scanner's last pass.
     QStringList ScannedPorts() const;
-    // Where the scanner gets its port list from; SerialPorts::List unless a
+    // Where the scanner gets its port list from; ListSerialPorts unless a
     // test gives its own.
     void SetPortLister(std::function<QStringList()> lister);
 
@@ -152,27 +155,27 @@ private:
     int Append(const QStringList &frames);
     void SetPendingWrite(const QString &frame);
 
-    LinkHost *m_app;
-    const int m_index;
-    std::unique_ptr<CGestionSerie> m_receiver;
-    std::unique_ptr<QSerialPort> m_port; // link thread only
+    LinkHost *app;
+    const int index;
+    std::unique_ptr<CGestionSerie> receiver;
+    std::unique_ptr<QSerialPort> port; // link thread only
 
-    mutable QMutex m_lock; // queue, port settings, pending write, scan lists
-    QStringList m_commandQueue;
-    QString m_portName;
-    int m_flowSetting = 0;
-    QString m_pendingWrite;
-    QStringList m_scannedPorts;
-    QStringList m_previousPorts;
-    std::function<QStringList()> m_portLister;
+    mutable QMutex queueLock; // queue, port settings, pending write, scan lists
+    QStringList commandQueue;
+    QString portName;
+    int flowSetting = 0;
+    QString pendingWrite;
+    QStringList scannedPorts;
+    QStringList previousPorts;
+    std::function<QStringList()> portLister;
 
-    std::atomic<bool> m_portOpen{false};
-    std::atomic<bool> m_stopRequested{false};
-    std::atomic<bool> m_writePending{false};
-    QMutex m_stopLock;
-    QWaitCondition m_stopWake;
+    std::atomic<bool> portOpen{false};
+    std::atomic<bool> stopRequested{false};
+    std::atomic<bool> writePending{false};
+    QMutex stopLock;
+    QWaitCondition stopWake;
 
     // Link thread only.
-    int m_resendCountdown = 0;
-    int m_resendCount = 0;
+    int resendCountdown = 0;
+    int resendCount = 0;
 };

@@ -81,8 +81,8 @@ void CGestionSerie::Feed(const QByteArray &bytes)
 
 void CGestionSerie::FeedByte(char byte)
 {
-    if (m_downloadActive)
-        m_activity.restart();
+    if (downloadActive)
+        activity.restart();
 
     if (rawRemaining > 0) {
         // Raw block bytes are data whatever their value. Bytes past the
@@ -201,7 +201,7 @@ void CGestionSerie::HandleReply()
     if (!record) {
         // Even without its record a download must not leave its progress
         // running.
-        if (replyCode == kReplyBlock && m_downloadActive)
+        if (replyCode == kReplyBlock && downloadActive)
             AbortDownload();
         return;
     }

@@ -67,7 +67,7 @@ public:
 
     // Download watch, read by the link each turn.
     void DownloadRequested();
-    bool DownloadActive() const { return m_downloadActive.load(); }
+    bool DownloadActive() const { return downloadActive.load(); }
     qint64 MillisecondsSinceActivity() const;
     // Gives up a stalled download: the progress ends, the record keeps no
     // new data.
@@ -111,11 +111,11 @@ private:
     int rawCount = 0;
     char rawBlock[kRawBlockBytes] = {};
 
-    std::atomic<bool> m_downloadActive{false};
-    QElapsedTimer m_activity;
+    std::atomic<bool> downloadActive{false};
+    QElapsedTimer activity;
     // Sample count of the configuration read before the download: where a
     // wrapped memory's oldest reading is.
-    int m_countBeforeDownload = 0;
+    int countBeforeDownload = 0;
     // Sample words stored by the running download (highest position + 1).
-    int m_wordsStored = 0;
+    int wordsStored = 0;
 };

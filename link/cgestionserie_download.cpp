@@ -31,18 +31,18 @@ quint32 PackDword(const int *bytes, int first)
 
 void CGestionSerie::DownloadRequested()
 {
-    m_downloadActive = true;
-    m_activity.restart();
+    downloadActive = true;
+    activity.restart();
 }
 
 qint64 CGestionSerie::MillisecondsSinceActivity() const
 {
-    return m_activity.isValid() ? m_activity.elapsed() : 0;
+    return activity.isValid() ? activity.elapsed() : 0;
 }
 
 void CGestionSerie::AbortDownload()
 {
-    m_downloadActive = false;
+    downloadActive = false;
     rawRemaining = 0;
     rawCount = 0;
     LinkHost &app = App();
@@ -88,10 +88,10 @@ void CGestionSerie::StoreBlock(LoggerRecord &record, int offset)
         app.PostProgress(Progress::kStart, record.sampleCount, 0);
         std::fill(record.samples.begin(), record.samples.end(), qint16(0));
         record.downloadPosition = 0;
-        m_countBeforeDownload = record.sampleCount;
-        m_wordsStored = 0;
-        m_downloadActive = true;
-        m_activity.restart();
+        countBeforeDownload = record.sampleCount;
+        wordsStored = 0;
+        downloadActive = true;
+        activity.restart();
         app.PostProgress(Progress::kValue, 0, 0);
     }
     app.PostProgress(Progress::kValue, 0, record.downloadPosition);
@@ -108,7 +108,7 @@ void CGestionSerie::StoreBlock(LoggerRecord &record, int offset)
         const quint8 high = quint8(rawBlock[kBytesPerWord * k]);
         const quint8 low = quint8(rawBlock[kBytesPerWord * k + 1]);
         record.samples[size_t(position)] = qint16(quint16(high << 8 | low));
-        m_wordsStored = qMax(m_wordsStored, position + 1);
+        wordsStored = qMax(wordsStored, position + 1);
         if (shortOffsets)
             record.downloadedCount = position;
     }
@@ -121,9 +121,9 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
     LinkHost &app = App();
     // A logger that announces more words than it sent gets no credit for
     // the missing ones.
-    const int n = qBound(0, qMin(count, m_wordsStored), kMaxSampleWords);
+    const int n = qBound(0, qMin(count, wordsStored), kMaxSampleWords);
     const bool shortOffsets = record.firmwareVersion <= kLastShortOffsetFirmware;
-    const int before = m_downloadActive ? m_countBeforeDownload : record.sampleCount;
+    const int before = downloadActive ? countBeforeDownload : record.sampleCount;
 
     record.downloadedCount = n;
     record.startSeconds = qint32(startSeconds);
@@ -164,8 +164,8 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
     record.dataPresent = true;
     // New readings are not in any data file yet: closing asks again.
     record.saved = false;
-    m_downloadActive = false;
-    m_wordsStored = 0;
+    downloadActive = false;
+    wordsStored = 0;
 
     app.window->m_rebuildViews = true;
     app.PostProgress(Progress::kFinish, 0, 0);
