@@ -123,8 +123,15 @@ public slots:
     void on_m_actionExit_triggered();
     void on_m_actionLogout_triggered();
 
+protected:
+    // The mouse over the window is user activity: the inactivity countdown
+    // starts again.
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+
 private:
     void Construct(const Options &options);
+    void NoteUserActivity();
     void FillTripDurations();
     void ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage);
     void RunFirstStartSettings();

@@ -70,6 +70,24 @@ void MainWindow::on_m_actionLogout_triggered()
     m_app->userAdmin->RequestLogout();
 }
 
+void MainWindow::NoteUserActivity()
+{
+    if (m_app && m_app->LoggedIn())
+        m_app->userAdmin->ResetLogoutCountdown();
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    NoteUserActivity();
+    QMainWindow::mouseMoveEvent(event);
+}
+
+void MainWindow::enterEvent(QEvent *event)
+{
+    NoteUserActivity();
+    QMainWindow::enterEvent(event);
+}
+
 void MainWindow::ServiceLogout()
 {
     CUserAdmin &users = *m_app->userAdmin;

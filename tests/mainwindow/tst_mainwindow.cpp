@@ -126,6 +126,7 @@ private slots:
     void informationBox();
     void logoutAndLoginAgain();
     void currentRowMirrored();
+    void mouseRestartsLogoutCountdown();
 };
 
 void TestMainWindow::constructorResults()
@@ -560,6 +561,26 @@ void TestMainWindow::currentRowMirrored()
     window.RefreshLoggerList(false);
     QCOMPARE(window.CurrentLoggerRow(), 1);
     QCOMPARE(window.m_currentRow.load(), 1);
+}
+
+void TestMainWindow::mouseRestartsLogoutCountdown()
+{
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    MainWindow &window = fixture.Start();
+    CUserAdmin &users = *window.App()->userAdmin;
+    const int full = users.logoutMinutes * 60;
+    QVERIFY(full > 0);
+
+    users.logoutCountdown = 5;
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &move);
+    QCOMPARE(users.logoutCountdown, full);
+
+    users.logoutCountdown = 5;
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&window, &enter);
+    QCOMPARE(users.logoutCountdown, full);
 }
 
 QTEST_MAIN(TestMainWindow)
