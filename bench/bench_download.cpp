@@ -1,7 +1,8 @@
 // Download of readings from the logger emulator paced at the real wire
 // rate (38,400 baud, 11 bits a byte), against the time the data needs on
 // the wire. A full logger (131,072 words) takes 75 s; the benchmark runs a
-// quarter of that and reports the ratio (target: at most 1.03).
+// quarter of that unless asked for the full size, and reports the ratio
+// (target: at most 1.03).
 #include "link/ccomm.h"
 #include "link/cgestionserie.h"
 #include "platform/serialports.h"
@@ -87,11 +88,18 @@ void BM_PacedDownload(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PacedDownload)->Arg(kMaxSampleWords / 4)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A quarter of a full logger by default; the full 131,072 words (about
+    // 76 s an iteration) with VP_BENCH_FULL_DOWNLOAD set.
+    const int words = qEnvironmentVariableIsSet("VP_BENCH_FULL_DOWNLOAD") ? kMaxSampleWords
+                                                                        : kMaxSampleWords / 4;
+    benchmark::RegisterBenchmark("BM_PacedDownload", BM_PacedDownload)
+        ->Arg(words)
+        ->Iterations(2)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
