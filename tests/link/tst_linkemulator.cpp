@@ -128,6 +128,13 @@ void TestLinkEmulator::clockRead()
     QVERIFY2(qAbs(clock - expected) <= 5, qPrintable(QString::number(clock - expected)));
     QCOMPARE(s.Read<QDateTime>([](const LoggerRecord &r) { return r.loggerClock; }),
              LinkHost::SecondsToDateTime(clock));
+
+    // An idle link closes its port; the next frame opens it again.
+    QTRY_VERIFY_WITH_TIMEOUT(!s.link->PortOpen(), kWaitMs);
+    s.host.loggerPageRequest = false;
+    s.link->QueueCommand(CComm::kCmdClock);
+    QTRY_VERIFY_WITH_TIMEOUT(s.host.loggerPageRequest, kWaitMs);
+    QCOMPARE(s.emulator.Commands().count(QStringLiteral("06")), 2);
 }
 
 void TestLinkEmulator::configurationRead_data()
