@@ -242,8 +242,8 @@ void MainWindow::OfferToSaveReadings()
 
 void MainWindow::OpenCommandLineFile(const QString &path)
 {
-    // Opening the file itself comes with the file commands.
     m_commandLineFile = path;
+    OpenFiles(QStringList{path});
 }
 
 void MainWindow::on_m_actionExit_triggered()

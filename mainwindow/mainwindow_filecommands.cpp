@@ -1,0 +1,199 @@
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "files/cfilestore.h"
+#include "mainwindow/cmessage.h"
+#include "mainwindow/producttitle.h"
+#include "reports/cprint.h"
+#include "views/ctable.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMutexLocker>
+#include <QUrl>
+
+namespace {
+// Open and Save As dialogs. File names on this system are case-sensitive,
+// so the upper-case names that loggers and other systems write are offered
+// as well.
+const char *const kOpenCaption = "%1 File Open";
+const char *const kOpenFilter = "%1 (*.wlg *.WLG);;zlq (*.zlq *.ZLQ)";
+const char *const kSaveAsCaption = "%1/txt File Save As...";
+const char *const kSaveAsFilter = "%1 (*.wlg);;txt (*.txt);;csv (*.csv);;pdf (*.pdf)";
+const char *const kSaveAsTextFilter = "txt (*.txt);;csv (*.csv)";
+} // namespace
+
+FileCommands &MainWindow::Files()
+{
+    if (m_fileCommands)
+        return *m_fileCommands;
+    FileCommands::Hooks hooks;
+    hooks.warn = [this](const QString &text) {
+        WindowPrompts::Message message;
+        message.icon = QMessageBox::Warning;
+        message.title = ProductTitle::WindowTitle();
+        message.text = text;
+        m_prompts->Ask(message);
+    };
+    hooks.audit = [this](const QString &message) {
+        if (m_app->LoggedIn())
+            Audit(message);
+    };
+    hooks.notice = [this](const QString &text, int seconds) { ShowNotice(text, seconds); };
+    hooks.fileOpened = [this](const FileCommands::OpenedFile &file) {
+        if (file.appended)
+            RefreshLoggerList(false);
+        SelectLoggerRow(file.row);
+        SelectLogger(file.row);
+        UpdateActions();
+        if (file.kind == FileCommands::OpenKind::DataFile) {
+            UpdateSensorWidgets();
+            UpdateActions();
+        }
+    };
+    hooks.writePdf = [this](int row, const QString &path) {
+        const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+        return record && MakePrint()->SavePdf(path, record.get());
+    };
+    hooks.writeGraphPicture = [this](const QString &path) {
+        return SaveWidgetImage(m_ui->m_widgetGraph, path);
+    };
+    m_fileCommands = std::make_unique<FileCommands>(*m_app, *m_app->fileStore, m_app->settings, std::move(hooks));
+    return *m_fileCommands;
+}
+
+std::unique_ptr<CPrint> MainWindow::MakePrint()
+{
+    return std::make_unique<CPrint>(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
+}
+
+std::unique_ptr<LoggerRecord> MainWindow::RecordCopy(int row) const
+{
+    // A copy: a link thread may write the record while the report is
+    // painted from it.
+    QMutexLocker lock(&m_app->loggersLock);
+    const LoggerRecord *record = m_app->RecordAtRow(row);
+    return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
+}
+
+FileCommands::ExportInput MainWindow::CurrentExport() const
+{
+    FileCommands::ExportInput input;
+    input.rows = m_app->table->Rows();
+    input.titles = m_app->table->HeaderLabels();
+    input.syncDateTime = m_app->settings.multiLinkSyncDateTime;
+    input.fileCount = m_app->selectedLoggers.size();
+    input.dateFormat = m_app->settings.dateFormat;
+    return input;
+}
+
+void MainWindow::ShowNotice(const QString &text, int seconds)
+{
+    CMessage notice(this, text, seconds);
+    m_prompts->Run(notice);
+}
+
+void MainWindow::OpenFiles(const QStringList &paths)
+{
+    Files().OpenFiles(paths);
+}
+
+void MainWindow::on_m_actionLoad_triggered()
+{
+    WindowPrompts::FileQuestion question;
+    question.caption = QString::fromLatin1(kOpenCaption).arg(ProductTitle::ProductName());
+    question.directory = m_app->settings.defaultPath;
+    question.filter = QString::fromLatin1(kOpenFilter).arg(ProductTitle::ProductName());
+    const QStringList paths = m_prompts->OpenFileNames(question);
+    if (!paths.isEmpty())
+        OpenFiles(paths);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        // Only local files; anything else gives an empty path, passed over.
+        paths << url.toLocalFile();
+    }
+    OpenFiles(paths);
+}
+
+void MainWindow::on_m_actionSave_triggered()
+{
+    const int row = CurrentLoggerRow();
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    if (!record)
+        return;
+    if (m_app->selectedLoggers.size() > 1 || FileCommands::SavePath(*record).isEmpty()) {
+        on_m_actionSaveAs_triggered();
+        return;
+    }
+    Files().Save(row);
+}
+
+void MainWindow::on_m_actionSaveAs_triggered()
+{
+    const int row = CurrentLoggerRow();
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    if (!record)
+        return;
+    const bool severalRows = m_app->selectedLoggers.size() > 1;
+    WindowPrompts::FileQuestion question;
+    question.caption = QString::fromLatin1(kSaveAsCaption).arg(ProductTitle::ProductName());
+    question.directory = FileCommands::ProposedSaveAsName(*record, m_app->settings.defaultPath, severalRows);
+    question.filter = severalRows ? QString::fromLatin1(kSaveAsTextFilter)
+                                  : QString::fromLatin1(kSaveAsFilter).arg(ProductTitle::ProductName());
+    const auto target = FileCommands::SaveAsTargetFor(m_prompts->SaveFileName(question), severalRows);
+    if (!target)
+        return;
+    Files().SaveAs(row, *target, CurrentExport());
+}
+
+void MainWindow::on_m_actionGeneratPdf_triggered()
+{
+    GeneratePdf(QString());
+}
+
+void MainWindow::GeneratePdf(const QString &path)
+{
+    const int row = CurrentLoggerRow();
+    if (row >= 0)
+        Files().GeneratePdf(row, path);
+}
+
+void MainWindow::on_m_actionPrintPreview_triggered()
+{
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    if (record)
+        MakePrint()->ShowPreview(record.get());
+}
+
+void MainWindow::on_m_actionPrintPrint_triggered()
+{
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    if (!record)
+        return;
+    if (m_app->LoggedIn())
+        Audit(QLatin1String(FileCommands::kAuditPrintPdf) + record->pdfPath);
+    MakePrint()->Print(record.get());
+}
+
+void MainWindow::on_m_actionSend_Report_triggered()
+{
+    m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabLogger);
+    m_showReportDialog = true;
+}
+
+QString MainWindow::MakeAttachment(const QString &type)
+{
+    return Files().MakeAttachment(CurrentLoggerRow(), type, CurrentExport());
+}
