@@ -53,6 +53,7 @@ private slots:
     void cleanup();
 
     void windowFrame();
+    void layoutSpacing();
     void objectKinds_data();
     void objectKinds();
     void mainPagesInOrder();
@@ -130,6 +131,31 @@ void TestMainWindowForm::windowFrame()
     QCOMPARE(m_ui->m_labelMainList->font().pointSize(), 11);
     QVERIFY(m_ui->m_labelMainList->font().bold());
     QCOMPARE(m_ui->m_labelMainList->alignment(), Qt::AlignCenter);
+}
+
+void TestMainWindowForm::layoutSpacing()
+{
+    int checked = 0;
+    for (QLayout *layout : m_window->findChildren<QLayout *>()) {
+        // Layouts without a name are Qt's own (the window's, the tool
+        // bar's); every layout of the form is named.
+        const QString name = layout->objectName();
+        if (name.isEmpty())
+            continue;
+        ++checked;
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            QCOMPARE(grid->horizontalSpacing(), 6);
+            QCOMPARE(grid->verticalSpacing(), 6);
+        } else {
+            QVERIFY2(layout->spacing() == 6, qPrintable(name));
+        }
+        // Margins of 11 for a layout set on a widget or page, none for one
+        // nested in another layout.
+        const bool onWidget = layout->parentWidget() && layout->parentWidget()->layout() == layout;
+        const int margin = onWidget ? 11 : 0;
+        QVERIFY2(layout->contentsMargins() == QMargins(margin, margin, margin, margin), qPrintable(name));
+    }
+    QVERIFY(checked > 20);
 }
 
 void TestMainWindowForm::objectKinds_data()
