@@ -3,7 +3,6 @@
 #include "core/cmainapp.h"
 #include "core/controllerwindow.h"
 #include "link/linkhost.h"
-#include "mainwindow/filecommands.h"
 #include "mainwindow/windowprompts.h"
 
 #include <QMainWindow>
@@ -13,15 +12,15 @@
 #include <functional>
 #include <memory>
 
+struct ActionInputs;
 class CHistogram;
-class CPrint;
 class COption;
 class CPlot;
 class CUpdate;
 class CWebView;
-class QDragEnterEvent;
-class QDropEvent;
 class QHBoxLayout;
+class QModelIndex;
+class QTableWidgetItem;
 class QTimer;
 class QWidget;
 namespace Ui {
@@ -101,21 +100,6 @@ public:
     PasswordAnswer AskLoggerPassword(quint32 passwordWord) override;
     void ShowInformation(const QString &text) override;
 
-    // --- File commands (mainwindow_filecommands.cpp) ---------------------------
-    // Opens data files into the list: menu, drop and command line.
-    void OpenFiles(const QStringList &paths);
-    // The PDF report of the current record; an empty path takes the next
-    // free name in the default folder.
-    void GeneratePdf(const QString &path);
-    // The current record written as an e-mail attachment of the type word;
-    // its full path in a private folder, which the sender removes.
-    QString MakeAttachment(const QString &type);
-
-    // --- Pictures (mainwindow_graphmodes.cpp) -------------------------------
-    // False when nothing could be saved.
-    bool SaveWidgetImage(QWidget *widget, const QString &path);
-    bool SaveWindowImage(const QString &path);
-
     // Members named as the rest of the window's code names them.
     CPlot *m_plot = nullptr;
     CHistogram *m_histogram = nullptr;
@@ -142,32 +126,22 @@ public slots:
     void on_m_actionExit_triggered();
     void on_m_actionLogout_triggered();
 
-    // File commands.
-    void on_m_actionLoad_triggered();
-    void on_m_actionSave_triggered();
-    void on_m_actionSaveAs_triggered();
-    void on_m_actionGeneratPdf_triggered();
-    void on_m_actionPrintPreview_triggered();
-    void on_m_actionPrintPrint_triggered();
-    void on_m_actionSend_Report_triggered();
-    // Graph modes and window commands.
-    void on_m_actionZoom_triggered();
-    void on_m_actionTrim_triggered();
-    void on_m_actionTrimApply_triggered();
-    void on_m_actionTrimReset_triggered();
-    void on_m_actionAbout_triggered();
-    void on_m_actionOptions_triggered();
-    void on_m_actionCheckForUpdate_triggered();
+    // The logger and file list.
+    void on_m_tableWidgetLogger_itemPressed(QTableWidgetItem *item);
+    void on_m_tableWidgetLogger_itemSelectionChanged();
+    void on_m_tableWidgetLogger_doubleClicked(const QModelIndex &index);
+    void on_m_actionCloseAllFiles_triggered();
+    void on_m_actionCloseSelectedFile_triggered();
+    // Commands on the logger of the current row.
+    void on_m_actionDownload_triggered();
+    void on_m_actionDisconnect_Logger_triggered();
+    void on_m_actionChangeStartDateTime_triggered();
 
 protected:
     // The mouse over the window is user activity: the inactivity countdown
     // starts again.
     void mouseMoveEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
-    void dragEnterEvent(QDragEnterEvent *event) override;
-    void dropEvent(QDropEvent *event) override;
-    // A left double click over the graph or the histogram copies it.
-    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void Construct(const Options &options);
@@ -180,13 +154,12 @@ private:
     void EnableViewTabs(int row);
     void EnableTab(QWidget *page, bool enabled);
     void ApplyWindowTitle();
-    // File commands: made at first use.
-    FileCommands &Files();
-    std::unique_ptr<CPrint> MakePrint();
-    std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
-    FileCommands::ExportInput CurrentExport() const;
-    void ShowNotice(const QString &text, int seconds);
-    void CopyToClipboard(QWidget *widget);
+    // What the action states are decided from, read now.
+    ActionInputs GatherActionInputs() const;
+    // Rows held by the window and the controller follow records removed
+    // from the list (`removed` numbered as before); then the list is shown
+    // anew with its first row current.
+    void AfterRecordsRemoved(const QList<int> &removed, bool empty);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<WindowPrompts> m_ownPrompts;
@@ -196,5 +169,4 @@ private:
     CUpdate *m_update = nullptr;
     QString m_commandLineFile;
     bool m_loginCancelled = false;
-    std::unique_ptr<FileCommands> m_fileCommands;
 };

@@ -82,24 +82,6 @@ void MainWindow::ShowLoggerHeader()
     m_fillingPage = false;
 }
 
-void MainWindow::UpdateActions()
-{
-    CUserAdmin &users = *m_app->userAdmin;
-    if (users.LoggedIn())
-        users.ResetLogoutCountdown();
-    const bool admin = users.CanAdminister();
-    m_ui->m_actionLogout->setVisible(users.LoggedIn());
-    m_ui->m_actionLogout->setEnabled(true);
-    for (QAction *adminOnly : {m_ui->m_actionBackup, m_ui->m_actionRestore}) {
-        adminOnly->setVisible(admin);
-        adminOnly->setEnabled(admin);
-    }
-    m_ui->m_actionOptions->setEnabled(admin);
-    m_ui->m_actionSendByEmail->setVisible(false);
-    m_ui->m_actionSendByFtp->setVisible(false);
-    m_ui->m_plainTextEditInfo->hide();
-}
-
 void MainWindow::UpdateProgramPanel()
 {
     if (m_pageLocked)
@@ -114,73 +96,6 @@ void MainWindow::UpdateSensorWidgets()
 {
     if (m_app->LoggedIn())
         m_app->userAdmin->ResetLogoutCountdown();
-}
-
-void MainWindow::RefreshLoggerList(bool force)
-{
-    QStringList names;
-    {
-        QMutexLocker lock(&m_app->loggersLock);
-        for (const LoggerRecord &record : qAsConst(m_app->loggers))
-            names << (record.serialNumber.isEmpty() ? record.filePath : record.serialNumber);
-    }
-    QTableWidget *list = m_ui->m_tableWidgetLogger;
-    const bool listChanged = TakeRequest(m_listChanged);
-    if (!force && !listChanged && list->rowCount() == names.size())
-        return;
-    m_buildingList = true;
-    const int current = list->currentRow();
-    list->setColumnCount(1);
-    list->setHorizontalHeaderLabels({tr("Serial #")});
-    list->setRowCount(names.size());
-    for (int row = 0; row < names.size(); ++row)
-        list->setItem(row, 0, new QTableWidgetItem(names.at(row)));
-    if (current >= names.size())
-        list->setCurrentCell(names.isEmpty() ? -1 : names.size() - 1, 0);
-    m_currentRow = list->currentRow();
-    m_buildingList = false;
-}
-
-void MainWindow::RefreshListAndSelect(int row)
-{
-    RefreshLoggerList(true);
-    SelectLoggerRow(row);
-    SelectLogger(row);
-}
-
-void MainWindow::SelectLoggerRow(int row)
-{
-    QTableWidget *list = m_ui->m_tableWidgetLogger;
-    if (row < 0 || row >= list->rowCount())
-        return;
-    m_buildingList = true;
-    list->setCurrentCell(row, 0);
-    m_currentRow = row;
-    m_buildingList = false;
-}
-
-void MainWindow::SelectLogger(int row)
-{
-    m_lastSelectedRow = row;
-    m_app->currentLogger = row;
-    m_app->selectedLoggers = row >= 0 ? QList<int>{row} : QList<int>{};
-    m_fillingPage = false;
-    m_rebuildViews = true;
-    ShowLogger();
-    UpdateActions();
-}
-
-void MainWindow::SetWriteProgress(int maximum, int value)
-{
-    if (maximum != 0)
-        m_ui->m_progressBarWrite->setMaximum(maximum);
-    m_ui->m_progressBarWrite->setValue(value);
-}
-
-void MainWindow::SetGraphProgress(bool visible, int value)
-{
-    m_ui->m_progressBarGraph->setVisible(visible);
-    m_ui->m_progressBarGraph->setValue(value);
 }
 
 ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(quint32 passwordWord)

@@ -1,0 +1,260 @@
+// The logger and file list: building the table from the controller's
+// records, selecting, pressing and closing rows, and the two progress bars.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "core/languagetable.h"
+#include "link/ccomm.h"
+#include "mainwindow/loggerlist.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMenu>
+#include <QMutexLocker>
+
+#include <vector>
+
+namespace {
+
+// Rows of a list kept elsewhere follow a removal of records; rows that went
+// are dropped.
+QList<int> RowsAfterRemoval(const QList<int> &rows, const QList<int> &removed)
+{
+    QList<int> kept;
+    for (int row : rows) {
+        const int moved = LoggerList::RowAfterRemoval(row, removed);
+        if (moved != -1)
+            kept.append(moved);
+    }
+    return kept;
+}
+
+} // namespace
+
+void MainWindow::RefreshLoggerList(bool force)
+{
+    QTableWidget *table = m_ui->m_tableWidgetLogger;
+    // The cells are worked out under the lock, the widgets filled without
+    // it: link threads wait for the lock, not for the table.
+    std::vector<LoggerList::RowCells> rows;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        rows.reserve(size_t(m_app->loggers.size()));
+        for (int i = 0; i < m_app->loggers.size(); ++i)
+            rows.push_back(LoggerList::CellsOf(m_app->loggers.at(i), i));
+    }
+    const int recordCount = int(rows.size());
+    const bool listChanged = TakeRequest(m_listChanged);
+    const LoggerList::Refresh plan =
+        LoggerList::PlanRefresh(force, table->rowCount(), recordCount, listChanged);
+    if (plan == LoggerList::Refresh::None)
+        return;
+
+    m_buildingList = true;
+    const int previousRow = table->currentRow();
+    if (plan == LoggerList::Refresh::Rebuild) {
+        if (table->rowCount() > 0) {
+            table->clearSelection();
+            table->clear();
+        }
+        const LanguageTable &texts = *m_app->languageTable;
+        table->setColumnCount(LoggerList::kColumnCount);
+        table->setHorizontalHeaderLabels(LoggerList::HeaderLabels(
+            texts.Text(LoggerList::kTextName), texts.Text(LoggerList::kTextSerial)));
+        table->verticalHeader()->hide();
+        for (int column = 0; column < LoggerList::kColumnCount; ++column)
+            table->setColumnWidth(column, LoggerList::kColumnWidthsPx[size_t(column)]);
+        table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        table->setRowCount(recordCount);
+        // The user keeps a place in the list (the last row when the list
+        // got shorter); commands that add or remove records choose the row
+        // to show afterwards.
+        if (previousRow >= 0 && recordCount > 0)
+            table->setCurrentCell(qMin(previousRow, recordCount - 1), 0);
+    }
+    for (int row = 0; row < recordCount; ++row) {
+        table->setRowHeight(row, LoggerList::kRowHeightPx);
+        const LoggerList::RowCells &cells = rows[size_t(row)];
+        for (int column = 0; column < LoggerList::kColumnCount; ++column) {
+            const LoggerList::Cell &cell = cells[size_t(column)];
+            auto *item = new QTableWidgetItem(cell.text);
+            if (!cell.icon.isEmpty())
+                item->setIcon(QIcon(cell.icon));
+            item->setTextAlignment(cell.centred ? int(Qt::AlignCenter)
+                                                : int(Qt::AlignLeft | Qt::AlignVCenter));
+            table->setItem(row, column, item);
+        }
+    }
+    // The views never look at a row that is no longer listed.
+    QList<int> &selected = m_app->selectedLoggers;
+    selected.erase(std::remove_if(selected.begin(), selected.end(),
+                                  [recordCount](int row) { return row >= recordCount; }),
+                   selected.end());
+    m_currentRow = table->currentRow();
+    m_buildingList = false;
+    UpdateActions();
+}
+
+void MainWindow::RefreshListAndSelect(int row)
+{
+    RefreshLoggerList(false);
+    SelectLoggerRow(row);
+}
+
+void MainWindow::SelectLoggerRow(int row)
+{
+    QTableWidget *table = m_ui->m_tableWidgetLogger;
+    if (row < 0 || row >= table->rowCount())
+        return;
+    table->setCurrentCell(row, 0);
+    m_currentRow = table->currentRow();
+}
+
+void MainWindow::SelectLogger(int row)
+{
+    CComm *link = nullptr;
+    bool readFirst = false;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        const LoggerRecord *record = m_app->RecordAtRow(row);
+        if (!record)
+            return;
+        // A live logger that has not been downloaded shows nothing until its
+        // configuration has been read.
+        readFirst = !record->portName.isEmpty() && !record->dataPresent;
+        link = record->link;
+    }
+    NoteUserActivity();
+    m_lastSelectedRow = row;
+    if (!m_pageLocked) {
+        m_fillingPage = false;
+        m_ui->m_lineEditLoggerSerial->clear();
+        m_ui->m_lineEditLoggerProduct->clear();
+        m_ui->m_lineEditLoggerDescription->clear();
+    }
+    if (readFirst) {
+        if (link) {
+            link->QueueCommand(CComm::kCmdWake);
+            link->QueueCommand(CComm::kCmdEnd);
+        }
+        m_rebuildViews = false;
+        return;
+    }
+    m_app->SolveProgramTimes(row, 1);
+    UpdateSensorWidgets();
+    ShowLogger();
+    UpdateProgramPanel();
+    m_rebuildViews = true;
+}
+
+void MainWindow::on_m_tableWidgetLogger_itemPressed(QTableWidgetItem *item)
+{
+    Q_UNUSED(item);
+    NoteUserActivity();
+    if (m_buildingList)
+        return;
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    const int row = CurrentLoggerRow();
+    if ((buttons & Qt::LeftButton) && row != m_lastSelectedRow) {
+        m_lastSelectedRow = row;
+        SelectLogger(row);
+    }
+    if (buttons & Qt::RightButton) {
+        // The actions keep the states UpdateActions gave them. The menu is
+        // popped up rather than run in a nested loop; it deletes itself
+        // when it closes.
+        auto *menu = new QMenu(m_ui->m_tableWidgetLogger);
+        menu->setObjectName(QStringLiteral("m_menuLoggerList"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addActions({m_ui->m_actionProgram, m_ui->m_actionDownload, m_ui->m_actionSave,
+                          m_ui->m_actionCloseSelectedFile, m_ui->m_actionCloseAllFiles,
+                          m_ui->m_actionDisconnect_Logger});
+        menu->popup(QCursor::pos());
+    }
+}
+
+void MainWindow::on_m_tableWidgetLogger_itemSelectionChanged()
+{
+    NoteUserActivity();
+    if (m_buildingList)
+        return;
+    QTableWidget *table = m_ui->m_tableWidgetLogger;
+    QList<int> cellRows;
+    const QModelIndexList cells = table->selectionModel()->selectedIndexes();
+    for (const QModelIndex &cell : cells)
+        cellRows.append(cell.row());
+    m_app->selectedLoggers = LoggerList::DistinctRows(cellRows);
+    m_currentRow = table->currentRow();
+    SelectLogger(table->currentRow());
+    UpdateActions();
+}
+
+void MainWindow::on_m_actionCloseAllFiles_triggered()
+{
+    NoteUserActivity();
+    const int shown = m_ui->m_tableWidgetLogger->rowCount();
+    QList<int> removed;
+    bool empty = false;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        // Data files have no link; the live loggers that stay are found by
+        // their links through their ports, not their rows.
+        removed = LoggerList::RemoveFileRecords(m_app->loggers, shown);
+        empty = m_app->loggers.isEmpty();
+    }
+    AfterRecordsRemoved(removed, empty);
+}
+
+void MainWindow::on_m_actionCloseSelectedFile_triggered()
+{
+    NoteUserActivity();
+    const int row = CurrentLoggerRow();
+    if (row < 0)
+        return;
+    bool empty = false;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        const LoggerRecord *record = m_app->RecordAtRow(row);
+        // Only files are closed here; a logger leaves the list through its
+        // disconnect, which stops its link first.
+        if (!record || !record->fromFile)
+            return;
+        m_app->loggers.removeAt(row);
+        empty = m_app->loggers.isEmpty();
+    }
+    AfterRecordsRemoved({row}, empty);
+}
+
+void MainWindow::AfterRecordsRemoved(const QList<int> &removed, bool empty)
+{
+    // Rows held elsewhere follow their records.
+    m_app->selectedLoggers = RowsAfterRemoval(m_app->selectedLoggers, removed);
+    if (m_transferRow >= 0)
+        m_transferRow = LoggerList::RowAfterRemoval(m_transferRow, removed);
+    m_lastSelectedRow = LoggerList::RowAfterRemoval(m_lastSelectedRow, removed);
+
+    RefreshLoggerList(false);
+    if (empty)
+        m_app->currentLogger = -1;
+    else
+        RefreshListAndSelect(0);
+    m_rebuildViews = true;
+}
+
+void MainWindow::SetWriteProgress(int maximum, int value)
+{
+    if (maximum != 0)
+        m_ui->m_progressBarWrite->setMaximum(maximum);
+    m_ui->m_progressBarWrite->setValue(value);
+}
+
+void MainWindow::SetGraphProgress(bool visible, int value)
+{
+    m_ui->m_progressBarGraph->setVisible(visible);
+    m_ui->m_progressBarGraph->setValue(value);
+}

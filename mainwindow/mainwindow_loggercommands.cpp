@@ -1,0 +1,102 @@
+// Commands on the logger of the current row: download, read again,
+// disconnect, and the start time of the readings shown. They queue frames
+// on the record's own link or set a flag in the record; the link thread and
+// the timers do the rest.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "link/ccomm.h"
+#include "mainwindow/cstarttime.h"
+#include "mainwindow/loggerlist.h"
+
+#include <QMutexLocker>
+
+namespace {
+constexpr const char *kDownloadedAudit = "Downloaded logger: ";
+}
+
+void MainWindow::on_m_actionDownload_triggered()
+{
+    const int row = CurrentLoggerRow();
+    CComm *link = nullptr;
+    QString serial;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        const LoggerRecord *record = m_app->RecordAtRow(row);
+        if (!record)
+            return;
+        // The USB logger's image already holds every reading; a data file
+        // has nothing to download.
+        if (!record->rawImageFile) {
+            if (!record->link)
+                return;
+            link = record->link;
+        }
+        serial = record->serialNumber;
+    }
+    if (link) {
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommand(CComm::kCmdDownload);
+    }
+    if (m_app->LoggedIn())
+        Audit(QLatin1String(kDownloadedAudit) + serial);
+}
+
+void MainWindow::on_m_tableWidgetLogger_doubleClicked(const QModelIndex &index)
+{
+    Q_UNUSED(index);
+    NoteUserActivity();
+    if (m_buildingList)
+        return;
+    CComm *link = nullptr;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        const LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow());
+        if (!record || record->fromFile || !record->link)
+            return;
+        link = record->link;
+    }
+    link->QueueCommand(CComm::kCmdWake);
+    link->QueueCommand(CComm::kCmdEnd);
+    m_rebuildViews = false;
+}
+
+void MainWindow::on_m_actionDisconnect_Logger_triggered()
+{
+    // The row the user sees as current, which may differ from the record the
+    // Logger page last showed while its refresh is pending.
+    QMutexLocker lock(&m_app->loggersLock);
+    if (LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow()))
+        record->disconnected = true;
+}
+
+void MainWindow::on_m_actionChangeStartDateTime_triggered()
+{
+    const int row = CurrentLoggerRow();
+    LoggerList::RecordKey key;
+    QDateTime startTime;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        const LoggerRecord *record = m_app->RecordAtRow(row);
+        if (!record)
+            return;
+        key = LoggerList::KeyOf(*record);
+        startTime = record->startTime;
+    }
+    CStartTime dialog(this, startTime, m_app->settings.dateFormat);
+    m_prompts->Run(dialog);
+    if (!dialog.m_applied)
+        return;
+    {
+        // The timers keep running while the dialog is open: the record may
+        // have moved or gone meanwhile.
+        QMutexLocker lock(&m_app->loggersLock);
+        const int now = LoggerList::FindRecord(m_app->loggers, key, row);
+        if (now < 0)
+            return;
+        m_app->loggers[now].startTime = dialog.m_newStartTime;
+    }
+    m_rebuildViews = true;
+}
