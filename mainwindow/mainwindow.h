@@ -3,6 +3,7 @@
 #include "core/cmainapp.h"
 #include "core/controllerwindow.h"
 #include "link/linkhost.h"
+#include "mainwindow/filecommands.h"
 #include "mainwindow/windowprompts.h"
 
 #include <QMainWindow>
@@ -14,10 +15,13 @@
 
 struct ActionInputs;
 class CHistogram;
+class CPrint;
 class COption;
 class CPlot;
 class CUpdate;
 class CWebView;
+class QDragEnterEvent;
+class QDropEvent;
 class QHBoxLayout;
 class QModelIndex;
 class QTableWidgetItem;
@@ -100,6 +104,21 @@ public:
     PasswordAnswer AskLoggerPassword(quint32 passwordWord) override;
     void ShowInformation(const QString &text) override;
 
+    // --- File commands (mainwindow_filecommands.cpp) ---------------------------
+    // Opens data files into the list: menu, drop and command line.
+    void OpenFiles(const QStringList &paths);
+    // The PDF report of the current record; an empty path takes the next
+    // free name in the default folder.
+    void GeneratePdf(const QString &path);
+    // The current record written as an e-mail attachment of the type word;
+    // its full path in a private folder, which the sender removes.
+    QString MakeAttachment(const QString &type);
+
+    // --- Pictures (mainwindow_graphmodes.cpp) -------------------------------
+    // False when nothing could be saved.
+    bool SaveWidgetImage(QWidget *widget, const QString &path);
+    bool SaveWindowImage(const QString &path);
+
     // Members named as the rest of the window's code names them.
     CPlot *m_plot = nullptr;
     CHistogram *m_histogram = nullptr;
@@ -137,11 +156,32 @@ public slots:
     void on_m_actionDisconnect_Logger_triggered();
     void on_m_actionChangeStartDateTime_triggered();
 
+    // File commands.
+    void on_m_actionLoad_triggered();
+    void on_m_actionSave_triggered();
+    void on_m_actionSaveAs_triggered();
+    void on_m_actionGeneratPdf_triggered();
+    void on_m_actionPrintPreview_triggered();
+    void on_m_actionPrintPrint_triggered();
+    void on_m_actionSend_Report_triggered();
+    // Graph modes and window commands.
+    void on_m_actionZoom_triggered();
+    void on_m_actionTrim_triggered();
+    void on_m_actionTrimApply_triggered();
+    void on_m_actionTrimReset_triggered();
+    void on_m_actionAbout_triggered();
+    void on_m_actionOptions_triggered();
+    void on_m_actionCheckForUpdate_triggered();
+
 protected:
     // The mouse over the window is user activity: the inactivity countdown
     // starts again.
     void mouseMoveEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // A left double click over the graph or the histogram copies it.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void Construct(const Options &options);
@@ -160,6 +200,13 @@ private:
     // from the list (`removed` numbered as before); then the list is shown
     // anew with its first row current.
     void AfterRecordsRemoved(const QList<int> &removed, bool empty);
+    // File commands: made at first use.
+    FileCommands &Files();
+    std::unique_ptr<CPrint> MakePrint();
+    std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
+    FileCommands::ExportInput CurrentExport() const;
+    void ShowNotice(const QString &text, int seconds);
+    void CopyToClipboard(QWidget *widget);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<WindowPrompts> m_ownPrompts;
@@ -169,4 +216,5 @@ private:
     CUpdate *m_update = nullptr;
     QString m_commandLineFile;
     bool m_loginCancelled = false;
+    std::unique_ptr<FileCommands> m_fileCommands;
 };
