@@ -514,8 +514,8 @@ void TestMainWindowForm::radioButtonsNotExclusive()
         QVERIFY2(!radio->autoExclusive(), qPrintable(radio->objectName()));
     // The Logger tab logic keeps the start choice; a click alone unchecks
     // nothing.
-    QTest::mouseClick(m_ui->m_radioButtonPrgStartAt, Qt::LeftButton);
-    QTest::mouseClick(m_ui->m_radioButtonPrgStartWait, Qt::LeftButton);
+    m_ui->m_radioButtonPrgStartAt->click();
+    m_ui->m_radioButtonPrgStartWait->click();
     QVERIFY(m_ui->m_radioButtonPrgStartAt->isChecked());
     QVERIFY(m_ui->m_radioButtonPrgStartWait->isChecked());
 }
