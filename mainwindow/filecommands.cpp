@@ -151,16 +151,19 @@ QString FileCommands::ProposedSaveAsName(const LoggerRecord &record, const QStri
 
 QString FileCommands::SavePath(const LoggerRecord &record)
 {
+    QString path;
     if (record.filePath.isEmpty())
-        return QString();
+        return path;
     if (QFileInfo(record.filePath).isAbsolute())
-        return record.filePath;
+        path = record.filePath;
     // A record opened from a data file shows only the file's name; it
     // belongs to the file it was opened from, never to one of that name in
     // the program's working folder.
-    if (!record.sourcePath.isEmpty() && QFileInfo(record.sourcePath).fileName() == record.filePath)
-        return record.sourcePath;
-    return QString();
+    else if (!record.sourcePath.isEmpty() && QFileInfo(record.sourcePath).fileName() == record.filePath)
+        path = record.sourcePath;
+    // Only our own data files are written over: an imported ".lcf" file
+    // stays as the other logger's software wrote it.
+    return KindOfPath(path) == OpenKind::DataFile ? path : QString();
 }
 
 QString FileCommands::DataPathBeside(const QString &path)

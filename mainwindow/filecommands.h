@@ -73,8 +73,9 @@ public:
     // the folder, without ".wlg" when several rows are exported together.
     static QString ProposedSaveAsName(const LoggerRecord &record, const QString &folder,
                                       bool severalRows);
-    // The full path Save writes the record to: its own file. Empty when the
-    // record has no file of its own yet, and Save As must ask for one.
+    // The full path Save writes the record to: its own data file. Empty
+    // when the record has no data file of its own yet (an imported ".lcf"
+    // file is none), and Save As must ask for one.
     static QString SavePath(const LoggerRecord &record);
     // The data file name beside an export: the extension replaced by ".wlg".
     static QString DataPathBeside(const QString &path);

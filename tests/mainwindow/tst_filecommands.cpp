@@ -354,6 +354,9 @@ void TestFileCommands::savePath_data()
     QTest::newRow("bare name of another file: Save As") << "other.wlg" << "/data/in/trip.wlg" << "";
     QTest::newRow("bare name without a source: Save As") << "trip.wlg" << "" << "";
     QTest::newRow("downloaded and saved automatically") << "/data/S1.wlg" << "" << "/data/S1.wlg";
+    QTest::newRow("old data file written back") << "trip.ZLQ" << "/data/in/trip.ZLQ" << "/data/in/trip.ZLQ";
+    QTest::newRow("imported lcf never written over: Save As") << "log.lcf" << "/data/in/log.lcf" << "";
+    QTest::newRow("export name: Save As") << "/data/S1.csv" << "" << "";
 }
 
 void TestFileCommands::savePath()

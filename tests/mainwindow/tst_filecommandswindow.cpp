@@ -153,6 +153,7 @@ private slots:
     void dropOpensLocalFiles();
     void saveWritesTheOpenedFileAndAudits();
     void saveFailureIsReported();
+    void importedLcfIsNeverWrittenOver();
     void saveAsDialog_data();
     void saveAsDialog();
     void pdfAndPrint();
@@ -279,6 +280,27 @@ void TestFileCommandsWindow::saveFailureIsReported()
              QStringList{"Warning!\n\nThe destination is not available or doesn't exist.\n" + missing});
     QVERIFY(!fixture.Record(0).saved);
     QVERIFY(!fixture.Audit().contains("Save file: "));
+}
+
+void TestFileCommandsWindow::importedLcfIsNeverWrittenOver()
+{
+    WindowFixture fixture;
+    // Identity texts, a count of four readings and one packed group after
+    // the marker.
+    QByteArray lcf(600, '\0');
+    lcf.replace(280, 3, "LCF");
+    lcf[468] = char(40);
+    lcf.replace(500, 4, QByteArray::fromHex("520FC966"));
+    const QString path = fixture.Write(QStringLiteral("in/log.lcf"), lcf);
+    MainWindow &window = fixture.Start();
+    window.OpenFiles({path});
+    QCOMPARE(fixture.Rows(), 1);
+    QCOMPARE(fixture.Record(0).serialNumber, QStringLiteral("LCF"));
+
+    fixture.Trigger("m_actionSave");
+    QCOMPARE(fixture.prompts.fileQuestions.size(), 1);
+    QCOMPARE(fixture.prompts.fileQuestions.at(0).directory, fixture.DataFolder() + "/LCF.wlg");
+    QCOMPARE(fixture.folder.ReadFile(QStringLiteral("in/log.lcf")), lcf);
 }
 
 void TestFileCommandsWindow::saveAsDialog_data()
