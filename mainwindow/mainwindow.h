@@ -4,6 +4,7 @@
 #include "core/controllerwindow.h"
 #include "link/linkhost.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/programmingfollowup.h"
 #include "mainwindow/windowprompts.h"
 
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct ActionInputs;
 class CHistogram;
@@ -217,4 +219,42 @@ private:
     QString m_commandLineFile;
     bool m_loginCancelled = false;
     std::unique_ptr<FileCommands> m_fileCommands;
+
+    // --- Main loop steps (mainwindow_timer.cpp, mainwindow_followup.cpp) ----
+public:
+    // Refills the data table for the rows; nothing when one of them holds no
+    // readings.
+    void RefreshTableViews(const QList<int> &rows);
+
+private slots:
+    void on_m_tabWidget_currentChanged(int index);
+
+private:
+    void RebuildViews(int row);
+    // Steps after the tab states of a 10 ms tick: the view countdown, the
+    // automatic steps, the description counter and the factory reset.
+    void RunTimerSteps(int row);
+    void RunAutoSteps(int row);
+    void SaveAutomatically(int row, const LoggerRecord &record);
+    void WarnDestination(const QString &path);
+    int CorruptedLoggerRow(int currentRow) const;
+    void OfferFactoryReset(int currentRow);
+    // Steps of a 25 ms tick before the logout: field help, admin refresh,
+    // programming transfer.
+    void RunFollowUpSteps();
+    void ShowFieldHelp();
+    // What the follow-up needs of the logger being programmed; none when
+    // it has left the list.
+    std::optional<ProgrammingFollowUp::Inputs> TransferInputs() const;
+    void FollowTransfer();
+    void EndTransfer();
+    int RequeueProgramming(int row);
+    void ShowPendingWarnings();
+
+    ProgrammingFollowUp m_followUp;
+    bool m_followingTransfer = false;
+    // Port of the logger being programmed: the row alone may name another
+    // logger once one is unplugged.
+    QString m_transferPort;
+    int m_helpTopic = -1;
 };

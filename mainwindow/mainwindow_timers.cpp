@@ -24,6 +24,7 @@ void MainWindow::Timer()
     if (TakeRequest(m_rebuildViews)) {
         if (row >= 0) {
             EnableViewTabs(row);
+            RebuildViews(row);
             return;
         }
         if (!m_pageLocked) {
@@ -41,6 +42,7 @@ void MainWindow::Timer()
     }
     if (TakeRequest(m_refreshSensors))
         UpdateSensorWidgets();
+    RunTimerSteps(row);
 }
 
 void MainWindow::EnableViewTabs(int row)
@@ -73,7 +75,9 @@ void MainWindow::EnableTab(QWidget *page, bool enabled)
 
 void MainWindow::Timer100ms()
 {
+    RunFollowUpSteps();
     ServiceLogout();
+    ShowPendingWarnings();
 }
 
 void MainWindow::on_m_actionProgram_triggered()

@@ -1,0 +1,268 @@
+// The steps of the 25 ms follow-up timer: the help page of the field under
+// the mouse, the programming transfer with its clock check and read-back
+// verification, and the warnings other parts raised.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "link/ccomm.h"
+#include "link/configimage.h"
+#include "mainwindow/producttitle.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QMutexLocker>
+#include <QUrl>
+
+namespace {
+
+constexpr const char *kProgramFailedWarning =
+    "Warning!\n\nProgram unsuccessful reconnect logger and try again.";
+constexpr const char *kMemoryNotInitialisedWarning =
+    "Internal Memory not Initialized...\nUse Init Admin to set the logger.\n";
+constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
+constexpr const char *kProgressPercent = " %p%";
+constexpr const char *kHelpPagePrefix = "qrc:/help/html/helpProgram";
+// The built-in pages come in English for every language until the help
+// pane picks the page of the chosen language.
+constexpr const char *kHelpPageSuffix = "_EN.html";
+
+// Fields of the Logger tab and their help pages, tested in this order. The
+// delay fields of the three channels share their pages.
+struct HelpField {
+    const char *widget;
+    int topic;
+    const char *page;
+};
+constexpr HelpField kHelpFields[] = {
+    {"m_lineEditLoggerSerial", 1, "Serial"},
+    {"m_lineEditLoggerProduct", 2, "Product"},
+    {"m_lineEditLoggerMemSize", 3, "MemSize"},
+    {"m_lineEditLoggerNbTrip", 4, "NbTrip"},
+    {"m_lineEditLoggerHighHigh", 6, "AlarmHH"},
+    {"m_lineEditLoggerHigh", 7, "AlarmH"},
+    {"m_lineEditLoggerLow", 8, "AlarmL"},
+    {"m_lineEditLoggerLowLow", 9, "AlarmLL"},
+    {"m_checkBoxLoggerAlarmHighHigh", 10, "AlarmRaiseHH"},
+    {"m_checkBoxLoggerAlarmHigh", 11, "AlarmRaiseH"},
+    {"m_checkBoxLoggerAlarmLow", 12, "AlarmRaiseL"},
+    {"m_checkBoxLoggerAlarmLowLow", 13, "AlarmRaiseLL"},
+    {"m_lineEditLoggerConsecutiveAlarmDelay", 14, "AlarmConsecutive"},
+    {"m_lineEditLoggerTotalAlarmDelay", 15, "AlarmTotal"},
+    {"m_lineEditLoggerConsecutiveAlarmDelayHum", 14, "AlarmConsecutive"},
+    {"m_lineEditLoggerTotalAlarmDelayHum", 15, "AlarmTotal"},
+    {"m_lineEditLoggerConsecutiveAlarmDelayExt", 14, "AlarmConsecutive"},
+    {"m_lineEditLoggerTotalAlarmDelayExt", 15, "AlarmTotal"},
+    {"m_dateTimeEditPrgInterval", 16, "Interval"},
+    {"m_radioButtonPrgStartAt", 17, "StartAt"},
+    {"m_dateTimeEditPrgStartAt", 18, "StartAtTime"},
+    {"m_radioButtonPrgStopAt", 19, "StopAt"},
+    {"m_dateTimeEditPrgStopAt", 20, "StopAtTime"},
+    {"m_radioButtonPrgStartWait", 21, "StartWait"},
+    {"m_dateTimeEditPrgStartWait", 22, "StartWaitTime"},
+    {"m_radioButtonPrgStopReading", 23, "StopAfter"},
+    {"m_lineEditPrgStopReading", 24, "StopAfterNb"},
+    {"m_pushButtonPrgStopAfterMax", 25, "StopAfterMax"},
+    {"m_radioButtonPrgStopButonEnable", 26, "StopEnable"},
+    {"m_radioButtonPrgStopContinue", 27, "Continu"},
+    {"m_radioButtonPrgAutoRestartEnable", 28, "Restart"},
+    {"m_comboBoxPrgDuration", 29, "UserDefined"},
+    {"m_labelPrgDuration", 30, "DurationCalculated"},
+    {"m_progressBarMem", 31, "MemProgressBar"},
+    {"m_lineEditLoggerPassword", 32, "Pass"},
+    {"m_checkBoxLoggerAllowRead", 33, "PassRead"},
+    {"m_checkBoxLoggerAllowWrite", 34, "PassWrite"},
+    {"m_labelFirmwareVersion", 35, "Firmware"},
+    {"m_lineEditLoggerDescription", 36, "Description"},
+    {"m_lineEditLoggerRange", 37, "Range"},
+    {"m_checkBoxLoggerShowTemp", 38, "ShowTemp"},
+    {"m_checkBoxLoggerShowAlarm", 39, "ShowAlarm"},
+};
+
+// The image as the logger keeps it: the newer layout's head is
+// little-endian on the logger.
+std::array<quint8, kConfigImageBytes> LoggerOrder(const LoggerRecord &record,
+                                                  const std::array<quint8, kConfigImageBytes> &host)
+{
+    std::array<quint8, kConfigImageBytes> image = host;
+    if (record.firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware)
+        LinkHost::SwapConfigByteOrder(image.data());
+    return image;
+}
+
+} // namespace
+
+void MainWindow::RunFollowUpSteps()
+{
+    ShowFieldHelp();
+    if (TakeRequest(m_refreshAdminInfo))
+        m_app->userAdmin->ResetLogoutCountdown();
+    if (m_transferRunning)
+        FollowTransfer();
+    else
+        m_followingTransfer = false;
+}
+
+void MainWindow::ShowFieldHelp()
+{
+    if (!m_app->settings.showHelp)
+        return;
+    for (const HelpField &field : kHelpFields) {
+        const QWidget *widget = m_ui->m_tabLogger->findChild<QWidget *>(QLatin1String(field.widget));
+        if (!widget || !widget->underMouse() || field.topic == m_helpTopic)
+            continue;
+        m_helpTopic = field.topic;
+        m_ui->m_textBrowserHelp->setSource(
+            QUrl(QLatin1String(kHelpPagePrefix) + QLatin1String(field.page) + QLatin1String(kHelpPageSuffix)));
+    }
+}
+
+std::optional<ProgrammingFollowUp::Inputs> MainWindow::TransferInputs() const
+{
+    ProgrammingFollowUp::Inputs in;
+    QMutexLocker lock(&m_app->loggersLock);
+    const LoggerRecord *record = m_app->RecordAtRow(m_transferRow);
+    if (!record || !record->link || record->disconnected || record->portName != m_transferPort)
+        return std::nullopt;
+    in.queueLength = record->link->QueueLength();
+    in.clockVerified = m_clockVerified;
+    in.configReads = record->configReads;
+    in.imageMatches = LoggerOrder(*record, record->imageToProgram) == record->imageRead;
+    return in;
+}
+
+void MainWindow::FollowTransfer()
+{
+    if (!m_followingTransfer) {
+        // A transfer the Program action has just queued.
+        m_followingTransfer = true;
+        {
+            QMutexLocker lock(&m_app->loggersLock);
+            const LoggerRecord *record = m_app->RecordAtRow(m_transferRow);
+            m_transferPort = record ? record->portName : QString();
+        }
+        if (m_programRetries == 0)
+            m_followUp.StartSeries();
+        else
+            m_followUp.StartAttempt();
+    }
+    const std::optional<ProgrammingFollowUp::Inputs> inputs = TransferInputs();
+    QProgressBar *bar = m_ui->m_progressBarWrite;
+    if (!inputs) {
+        // Unplugged while programming: the rows may now hold another logger.
+        EndTransfer();
+        m_programRetries = 0;
+        m_programFailed = true;
+        return;
+    }
+    const ProgrammingFollowUp::Inputs &in = *inputs;
+    using Action = ProgrammingFollowUp::Action;
+    switch (m_followUp.Tick(in)) {
+    case Action::None:
+        break;
+    case Action::Progress:
+        bar->setValue(qMax(bar->maximum() - in.queueLength, 0));
+        break;
+    case Action::QueueClock: {
+        QMutexLocker lock(&m_app->loggersLock);
+        if (LoggerRecord *record = m_app->RecordAtRow(m_transferRow)) {
+            m_clockVerified = false;
+            m_clockCheckArmed = true;
+            record->link->QueueCommandLong(CComm::kCmdClock, quint32(m_app->LoggerClockNow()));
+        }
+        bar->setValue(bar->maximum() - 1);
+        break;
+    }
+    case Action::QueueReadBack: {
+        QMutexLocker lock(&m_app->loggersLock);
+        if (LoggerRecord *record = m_app->RecordAtRow(m_transferRow))
+            record->link->QueueCommand(CComm::kCmdEnd);
+        bar->setValue(bar->maximum() - 1);
+        break;
+    }
+    case Action::Success: {
+        QDateTime clock;
+        {
+            QMutexLocker lock(&m_app->loggersLock);
+            if (const LoggerRecord *record = m_app->RecordAtRow(m_transferRow))
+                clock = record->loggerClock;
+        }
+        EndTransfer();
+        m_programRetries = 0;
+        bar->setValue(bar->maximum());
+        bar->setStyleSheet(QString());
+        bar->setFormat(clock.toString(QLatin1String(kProgressClockFormat)) + QLatin1String(kProgressPercent));
+        UpdateActions();
+        break;
+    }
+    case Action::Retry: {
+        m_programRetries = m_followUp.Retries();
+        const int queued = RequeueProgramming(m_transferRow);
+        if (queued == 0) {
+            EndTransfer();
+            m_programRetries = 0;
+            m_programFailed = true;
+            break;
+        }
+        m_followUp.StartAttempt();
+        bar->setMaximum(queued);
+        bar->setValue(0);
+        break;
+    }
+    case Action::GiveUp:
+        EndTransfer();
+        m_programRetries = 0;
+        m_programFailed = true;
+        break;
+    }
+}
+
+void MainWindow::EndTransfer()
+{
+    m_transferRunning = false;
+    m_followingTransfer = false;
+}
+
+int MainWindow::RequeueProgramming(int row)
+{
+    // The same image again, on the logger that was being programmed: only
+    // the bytes the logger did not keep are written.
+    QMutexLocker lock(&m_app->loggersLock);
+    LoggerRecord *record = m_app->RecordAtRow(row);
+    if (!record || !record->link)
+        return 0;
+    CComm *link = record->link;
+    const bool oldLayout = record->firmwareVersion < ConfigImage::kFirstNewLayoutFirmware;
+    if (record->statusWord & LoggerStatus::kSendCommand0A)
+        link->QueueCommandByte(CComm::kCmdPrepare, 0);
+    const auto wanted = LoggerOrder(*record, record->imageToProgram);
+    const auto kept = record->imageRead;
+    m_app->WriteChangedBytes(kept.data(), wanted.data(), 0, kConfigImageBytes, row, false);
+    link->QueueCommandByte(CComm::kCmdCommit, 0);
+    link->QueueCommand(CComm::kCmdEnd);
+    m_clockVerified = false;
+    m_clockCheckArmed = true;
+    int queued = link->QueueCommandLong(CComm::kCmdClock, quint32(m_app->LoggerClockNow()));
+    if (oldLayout) {
+        link->QueueCommand(CComm::kCmdWake);
+        queued = link->QueueCommand(CComm::kCmdEnd);
+    }
+    record->imageProgrammed = record->imageToProgram;
+    return queued;
+}
+
+void MainWindow::ShowPendingWarnings()
+{
+    WindowPrompts::Message message;
+    message.icon = QMessageBox::Warning;
+    message.title = ProductTitle::WindowTitle();
+    message.buttons = QMessageBox::Ok;
+    if (TakeRequest(m_programFailed)) {
+        message.text = tr(kProgramFailedWarning);
+        m_prompts->Ask(message);
+    }
+    if (TakeRequest(m_memoryNotInitialised)) {
+        message.text = tr(kMemoryNotInitialisedWarning);
+        m_prompts->Ask(message);
+    }
+}

@@ -1,0 +1,274 @@
+// The steps of the 10 ms main loop after the tab states: the view rebuild,
+// the automatic steps after the automatic download, the description counter
+// of a production run and the factory reset of a corrupted logger.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "files/cfilestore.h"
+#include "link/ccomm.h"
+#include "link/cgestionserie.h"
+#include "link/configimage.h"
+#include "mainwindow/mainloop.h"
+#include "mainwindow/producttitle.h"
+#include "platform/pdfviewer.h"
+#include "reports/cprint.h"
+#include "useradmin/cuseradmin.h"
+#include "views/ctable.h"
+
+#include <QMutexLocker>
+
+#include <memory>
+
+namespace {
+
+constexpr const char *kDestinationWarning =
+    "Warning!\n\nThe destination is not available or doesn't exist.\n%1";
+constexpr const char *kCorruptedQuestion =
+    "This Data Logger's memory is corrupted.\nWould you like to reset to factory?";
+constexpr const char *kEraseQuestion =
+    "Proceed with caution, it will erase the data logger completely.\nNo data will be recovered "
+    "after this step.\nWould you like to reset to factory?";
+// The factory reset: the wake, the erase (command 07 with argument 01), then
+// wakes that keep the logger awake while it clears its memory.
+constexpr int kEraseArgument = 0x01;
+constexpr int kWakesAfterErase = 26;
+constexpr const char *kFactoryMaxTrips = "9999";
+constexpr const char *kFactoryTripCount = "0";
+constexpr const char *kTxtExtension = "txt";
+constexpr const char *kCsvExtension = "csv";
+
+} // namespace
+
+void MainWindow::RebuildViews(int row)
+{
+    // The graph and the histogram arrive with their own classes; the data
+    // table is rebuilt here.
+    RefreshTableViews(m_app->selectedLoggers);
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        if (LoggerRecord *record = m_app->RecordAtRow(row))
+            MainLoop::ViewsRebuilt(*record);
+    }
+    UpdateProgramPanel();
+}
+
+void MainWindow::RefreshTableViews(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        for (const int row : rows) {
+            const LoggerRecord *record = m_app->RecordAtRow(row);
+            if (!record || !record->dataPresent)
+                return;
+        }
+    }
+    m_app->table->SetTableWidget(m_ui->m_tableWidgetTable);
+    if (m_app->table->FillHeader(rows))
+        m_app->table->FillTable(rows);
+}
+
+void MainWindow::RunTimerSteps(int row)
+{
+    if (row >= 0) {
+        QMutexLocker lock(&m_app->loggersLock);
+        if (LoggerRecord *record = m_app->RecordAtRow(row))
+            if (record->viewCountdown != 0)
+                --record->viewCountdown;
+    }
+    if (row >= 0)
+        RunAutoSteps(row);
+    if (TakeRequest(m_nextDescription) && m_pageLocked && m_app->settings.lockDescription)
+        m_ui->m_lineEditLoggerDescription->setText(
+            MainLoop::NextDescription(m_ui->m_lineEditLoggerDescription->text()));
+    if (TakeRequest(m_memoryCorrupted) && row >= 0)
+        OfferFactoryReset(row);
+}
+
+void MainWindow::RunAutoSteps(int row)
+{
+    const CUserAdmin &users = *m_app->userAdmin;
+    const MainLoop::Rights rights{users.CanDownload(), users.CanConfigure()};
+    const AppSettings &settings = m_app->settings;
+    MainLoop::AutoStepPlan plan;
+    // The steps work on a copy: the link may write the record meanwhile,
+    // and boxes opened below run nested ticks.
+    auto record = std::make_unique<LoggerRecord>();
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        LoggerRecord *live = m_app->RecordAtRow(row);
+        if (!live || live->fromFile || live->viewCountdown != 0)
+            return;
+        plan = MainLoop::PlanAutoSteps(*live, settings, rights);
+        *record = *live;
+    }
+    if (plan.startDownload) {
+        on_m_actionDownload_triggered();
+        if (plan.rebuildViews)
+            m_rebuildViews = true;
+        return;
+    }
+
+    if (plan.save)
+        SaveAutomatically(row, *record);
+
+    const QString folder = settings.defaultPath;
+    if (plan.pdf) {
+        const QString path = CFileStore::NextPdfFileName(folder, *record);
+        {
+            QMutexLocker lock(&m_app->loggersLock);
+            if (LoggerRecord *live = m_app->RecordAtRow(row))
+                live->pdfPath = path;
+        }
+        if (!path.isEmpty()) {
+            CPrint print(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
+            if (!print.SavePdf(path, record.get()))
+                WarnDestination(path);
+            else if (plan.openPdf)
+                PdfViewer::OpenFileInViewer(path);
+        }
+    }
+    const std::pair<bool, const char *> exports[] = {{plan.txt, kTxtExtension},
+                                                     {plan.csv, kCsvExtension}};
+    for (const auto &step : exports) {
+        if (!step.first)
+            continue;
+        const QString path = CFileStore::NextFreeFileName(folder, *record, step.second);
+        if (path.isEmpty())
+            continue;
+        if (!CFileStore::ExportTable(path, m_app->table->Rows(), m_app->table->HeaderLabels(),
+                                     settings.multiLinkSyncDateTime,
+                                     m_app->selectedLoggers.size(), settings.dateFormat))
+            WarnDestination(path);
+    }
+    if (plan.email)
+        m_app->StartEmailJob(row);
+}
+
+void MainWindow::SaveAutomatically(int row, const LoggerRecord &record)
+{
+    const QString path = CFileStore::NextDataFileName(m_app->settings.defaultPath, record);
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        if (LoggerRecord *live = m_app->RecordAtRow(row))
+            live->filePath = path;
+    }
+    // Saved only once the file holds the readings; otherwise closing asks.
+    const bool written = !path.isEmpty() && m_app->fileStore->SaveDataFile(path, row);
+    if (written) {
+        QMutexLocker lock(&m_app->loggersLock);
+        if (LoggerRecord *live = m_app->RecordAtRow(row))
+            live->saved = true;
+        return;
+    }
+    WarnDestination(path.isEmpty() ? m_app->settings.defaultPath : path);
+}
+
+void MainWindow::WarnDestination(const QString &path)
+{
+    WindowPrompts::Message message;
+    message.icon = QMessageBox::Warning;
+    message.title = ProductTitle::WindowTitle();
+    message.text = tr(kDestinationWarning).arg(path);
+    message.buttons = QMessageBox::Ok;
+    m_prompts->Ask(message);
+}
+
+int MainWindow::CorruptedLoggerRow(int currentRow) const
+{
+    // The flag names no logger: the one whose last configuration read fails
+    // the identity checks is meant, the current one first.
+    QMutexLocker lock(&m_app->loggersLock);
+    auto corrupted = [this](int row) {
+        const LoggerRecord *record = m_app->RecordAtRow(row);
+        if (!record || record->fromFile || record->usbModel || !record->link
+            || record->configReads == 0
+            || record->firmwareVersion < ConfigImage::kFirstNewLayoutFirmware)
+            return false;
+        auto copy = std::make_unique<LoggerRecord>(*record);
+        return CGestionSerie::IdentityCorrupted(*copy);
+    };
+    if (corrupted(currentRow))
+        return currentRow;
+    for (int row = 0; row < m_app->loggers.size(); ++row)
+        if (corrupted(row))
+            return row;
+    return -1;
+}
+
+void MainWindow::OfferFactoryReset(int currentRow)
+{
+    const int row = CorruptedLoggerRow(currentRow);
+    if (row < 0)
+        return;
+    QString serial;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        serial = m_app->loggers[row].serialNumber;
+    }
+    // Both questions name the logger, which need not be the current row.
+    const QString who = tr("Data Logger %1").arg(serial) + QLatin1String("\n\n");
+    WindowPrompts::Message message;
+    message.icon = QMessageBox::Question;
+    message.title = ProductTitle::WindowTitle();
+    message.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    message.defaultButton = QMessageBox::Ok;
+    for (const char *question : {kCorruptedQuestion, kEraseQuestion}) {
+        message.text = who + tr(question);
+        if (m_prompts->Ask(message) != QMessageBox::Ok)
+            return;
+    }
+
+    // The Logger tab shows the logger it is about to program.
+    if (CurrentLoggerRow() != row)
+        SelectLoggerRow(row);
+    QString serialCheck;
+    QString productCheck;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        // The logger may have left the list while the questions were open.
+        if (row >= m_app->loggers.size() || m_app->loggers[row].serialNumber != serial
+            || !m_app->loggers[row].link)
+            return;
+        LoggerRecord &record = m_app->loggers[row];
+        CComm *link = record.link;
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommandByte(CComm::kCmdCommit, kEraseArgument);
+        for (int i = 0; i < kWakesAfterErase; ++i)
+            link->QueueCommand(CComm::kCmdWake);
+        record.rangeMin = ConfigImage::New::kExpectedRangeMin;
+        record.rangeMax = ConfigImage::New::kExpectedRangeMax;
+        serialCheck = record.serialCheck;
+        productCheck = record.productCheck;
+    }
+    m_ui->m_lineEditLoggerSerial->setText(serialCheck);
+    m_ui->m_lineEditLoggerProduct->setText(productCheck);
+    m_ui->m_lineEditLoggerMaxTrip->setText(QLatin1String(kFactoryMaxTrips));
+    m_ui->m_lineEditLoggerNbTrip->setText(QLatin1String(kFactoryTripCount));
+    for (QAbstractButton *box :
+         {static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerAlarmSensorEnableIntTemp),
+          static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerAlarmSensorEnableIntHum),
+          static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerAlarmSensorEnableExtTemp),
+          static_cast<QAbstractButton *>(m_ui->m_radioButtonPrgStartWait),
+          static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerShowAlarm),
+          static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerShowTemp),
+          static_cast<QAbstractButton *>(m_ui->m_radioButtonPrgStopReading),
+          static_cast<QAbstractButton *>(m_ui->m_radioButtonPrgStopButonEnable)})
+        box->setChecked(true);
+    m_ui->m_radioButtonHardwareTest->setChecked(false);
+    // Programming the logger from the page filled above comes with the
+    // Logger tab's programming step.
+}
+
+void MainWindow::on_m_tabWidget_currentChanged(int index)
+{
+    m_app->userAdmin->ResetLogoutCountdown();
+    // Positions, not pages: with the Home tab removed they are the Graph
+    // and the Summary tab.
+    constexpr int kLoggerTabPosition = 1;
+    if (index == kLoggerTabPosition)
+        UpdateSensorWidgets();
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// A main window for the timer tests: settings and folders of its own, boxes
+// answered by a script, the admin logged in, and every timer stopped so that
+// only the test ticks. Loggers are added with links of the test.
+
+#include "mainwindow/mainwindow.h"
+
+#include "core/controllerfixture.h"
+#include "link/ccomm.h"
+#include "mainwindow/scriptedprompts.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace timerfixture {
+
+const QString kSerial = QStringLiteral("SN-77");
+// Readings of the emulated download: 21.5, 22.0, 22.5 and -1.0 degrees.
+const QList<qint16> kWords{215, 220, 225, qint16(0x7F6)};
+
+struct TimerFixture {
+    ControllerFolder folder;
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+    std::vector<std::unique_ptr<CComm>> links;
+    QString previousFolder = QDir::currentPath();
+
+    TimerFixture() { QDir::setCurrent(folder.dir.path()); }
+    ~TimerFixture()
+    {
+        if (window) {
+            // The records point at the test's links, whose threads end
+            // before the controller they write into.
+            QMutexLocker lock(&window->App()->loggersLock);
+            window->App()->loggers.clear();
+        }
+        links.clear();
+        window.reset();
+        QDir::setCurrent(previousFolder);
+    }
+
+    QString DataFolder() const { return folder.Path(QStringLiteral("data")); }
+
+    void Start(const QByteArray &settings, const QString &dataFolder)
+    {
+        QDir().mkpath(DataFolder());
+        folder.WriteFile(QStringLiteral("kVox.ini"),
+                         "[SETTINGS]\r\nFIRST_INIT_LANGUAGE=0\r\nGENERAL_DEFAULT_PATH="
+                             + dataFolder.toUtf8() + "\r\n" + settings);
+        prompts.login.AdminFirstLogin();
+        MainWindow::Options options;
+        options.app = folder.Options();
+        options.prompts = &prompts;
+        options.showHomePage = [](QWidget *, const QUrl &) {};
+        window = std::make_unique<MainWindow>(options);
+        for (QTimer *timer : {window->m_timer, window->m_timer100ms, window->App()->timer10ms,
+                              window->App()->timer1Sec})
+            timer->stop();
+        prompts.messages.clear();
+    }
+
+    // A serial logger with a link that is never started: what the window
+    // queues stays in the queue for the test to read.
+    int AddLogger(const std::function<void(LoggerRecord &)> &setUp)
+    {
+        CMainApp &app = *window->App();
+        QMutexLocker lock(&app.loggersLock);
+        const int row = app.loggers.size();
+        const QString port = QStringLiteral("ttyTEST%1").arg(row);
+        links.push_back(std::make_unique<CComm>(&app, row, port));
+        auto record = std::make_unique<LoggerRecord>();
+        record->portName = port;
+        record->link = links.back().get();
+        record->serialNumber = kSerial;
+        record->productCode = QStringLiteral("KQ-CC-S-8-L");
+        record->maxTrips = 100;
+        record->ready = true;
+        record->flags = ConfigFlag::kIntEnabled | ConfigFlag::kCelsius;
+        record->channelCount = 1;
+        record->sensorPresence = SensorPresence::kInternal;
+        record->intervalSeconds = 60;
+        record->firmwareVersion = 306;
+        record->startTime = QDateTime(QDate(2024, 5, 6), QTime(8, 0), Qt::LocalTime);
+        setUp(*record);
+        app.loggers.append(*record);
+        return row;
+    }
+    void Select(int row) { window->RefreshListAndSelect(row); }
+
+    // What the link thread does at the end of a download.
+    void FinishDownload(int row)
+    {
+        CMainApp &app = *window->App();
+        {
+            QMutexLocker lock(&app.loggersLock);
+            LoggerRecord &record = app.loggers[row];
+            for (int i = 0; i < kWords.size(); ++i)
+                record.samples[size_t(i)] = kWords[i];
+            record.downloadedCount = record.sampleCount = record.untrimmedCount = kWords.size();
+            record.dataPresent = true;
+            record.saved = false;
+        }
+        window->m_rebuildViews = true;
+    }
+
+    LoggerRecord Record(int row) const
+    {
+        QMutexLocker lock(&window->App()->loggersLock);
+        return window->App()->loggers.at(row);
+    }
+    QStringList Frames(int row) const { return links.at(size_t(row))->QueuedFrames(); }
+    QStringList Files() const { return QDir(DataFolder()).entryList(QDir::Files, QDir::Name); }
+    void Tick() { window->Timer(); }
+};
+
+} // namespace timerfixture

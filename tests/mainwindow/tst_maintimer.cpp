@@ -1,0 +1,282 @@
+// The main window's 10 ms loop, driven tick by tick: the view rebuild ends
+// its tick, the automatic steps run two ticks after the rebuild from the
+// automatic download's readings, once and in order; a download by hand runs
+// none; a failed save warns and stays unsaved; the description counter; the
+// factory reset of the logger found corrupted. The window's timers are
+// stopped so that only the test ticks.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/timerfixture.h"
+
+#include "link/ccomm.h"
+#include "link/configimage.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QtTest>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+using timerfixture::TimerFixture;
+using timerfixture::kWords;
+
+bool HasDownload(const QStringList &frames)
+{
+    return frames.contains(CComm::CommandFrame(CComm::kCmdDownload));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<QMessageBox::StandardButton>)
+
+class TestMainTimer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stepsRunTwoTicksAfterTheRebuild();
+    void downloadByHandRunsNoStep();
+    void failedSaveWarnsAndStaysUnsaved();
+    void descriptionCounter_data();
+    void descriptionCounter();
+    void factoryResetOfTheCorruptedLogger_data();
+    void factoryResetOfTheCorruptedLogger();
+    void transferOfAnUnpluggedLoggerWarns();
+    void pendingWarningsShownOnce();
+};
+
+void TestMainTimer::stepsRunTwoTicksAfterTheRebuild()
+{
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\nGENERAL_AUTO_SAVE_LOGGER=1\r\n"
+            "GENERAL_AUTO_GENERATE_PDF_LOGGER=1\r\nGENERAL_AUTO_GENERATE_TXT_LOGGER=1\r\n"
+            "GENERAL_AUTO_GENERATE_CSV_LOGGER=1\r\n",
+            f.DataFolder());
+    const int row = f.AddLogger([](LoggerRecord &) {});
+    f.Select(row);
+
+    // The selection's rebuild, then its countdown; the automatic download
+    // starts when the countdown has ended.
+    int ticks = 0;
+    while (!HasDownload(f.Frames(row)) && ticks < 10) {
+        f.Tick();
+        ++ticks;
+    }
+    QVERIFY(HasDownload(f.Frames(row)));
+    QVERIFY(f.Record(row).autoDownloadRequested);
+
+    f.FinishDownload(row);
+    f.Tick();
+    QVERIFY2(f.Files().isEmpty(), "the rebuild ends its tick");
+    QCOMPARE(f.window->findChild<QTableWidget *>("m_tableWidgetTable")->rowCount(), kWords.size());
+    QCOMPARE(f.Record(row).viewCountdown, 2);
+    f.Tick();
+    QVERIFY(f.Files().isEmpty());
+    f.Tick();
+    QCOMPARE(f.Files(), QStringList({"SN-77.csv", "SN-77.pdf", "SN-77.txt", "SN-77.wlg"}));
+    const LoggerRecord record = f.Record(row);
+    QVERIFY(record.saved);
+    QCOMPARE(record.filePath, f.DataFolder() + "/SN-77.wlg");
+    QCOMPARE(record.pdfPath, f.DataFolder() + "/SN-77.pdf");
+    QVERIFY(f.prompts.messages.isEmpty());
+
+    QFile txt(f.DataFolder() + "/SN-77.txt");
+    QVERIFY(txt.open(QIODevice::ReadOnly));
+    const QByteArray text = txt.readAll();
+    for (const char *value : {"21.5", "22.0", "22.5", "-1.0"})
+        QVERIFY2(text.contains(value), text.constData());
+
+    // Once per download: later ticks and rebuilds write nothing more.
+    f.window->m_rebuildViews = true;
+    for (int i = 0; i < 5; ++i)
+        f.Tick();
+    QCOMPARE(f.Files().size(), 4);
+}
+
+void TestMainTimer::downloadByHandRunsNoStep()
+{
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\nGENERAL_AUTO_SAVE_LOGGER=1\r\n"
+            "GENERAL_AUTO_GENERATE_TXT_LOGGER=1\r\n",
+            f.DataFolder());
+    const int row = f.AddLogger([](LoggerRecord &) {});
+    f.Select(row);
+    f.FinishDownload(row);
+    for (int i = 0; i < 6; ++i)
+        f.Tick();
+    QVERIFY(!HasDownload(f.Frames(row)));
+    QVERIFY(f.Files().isEmpty());
+    QVERIFY(!f.Record(row).saved);
+}
+
+void TestMainTimer::failedSaveWarnsAndStaysUnsaved()
+{
+    TimerFixture f;
+    const QString missing = f.folder.Path(QStringLiteral("gone/away"));
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\nGENERAL_AUTO_SAVE_LOGGER=1\r\n", missing);
+    const int row = f.AddLogger([](LoggerRecord &) {});
+    f.Select(row);
+    for (int i = 0; i < 4; ++i)
+        f.Tick();
+    QVERIFY(HasDownload(f.Frames(row)));
+    f.FinishDownload(row);
+    for (int i = 0; i < 6; ++i)
+        f.Tick();
+    QCOMPARE(f.prompts.Texts(),
+             QStringList({"Warning!\n\nThe destination is not available or doesn't exist.\n" + missing
+                          + "/SN-77.wlg"}));
+    QVERIFY(!f.Record(row).saved);
+}
+
+void TestMainTimer::descriptionCounter_data()
+{
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<bool>("lockDescription");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("counts") << true << true << QString("041-Trip") << QString("042-Trip");
+    QTest::newRow("999 becomes 1000") << true << true << QString("999-x") << QString("1000-x");
+    QTest::newRow("not a counter") << true << true << QString("41-Trip") << QString("41-Trip");
+    QTest::newRow("page not locked") << false << true << QString("041-Trip") << QString("041-Trip");
+    QTest::newRow("description lock off") << true << false << QString("041-Trip") << QString("041-Trip");
+}
+
+void TestMainTimer::descriptionCounter()
+{
+    QFETCH(bool, locked);
+    QFETCH(bool, lockDescription);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    auto *edit = f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription");
+    edit->setText(text);
+    f.window->m_pageLocked = locked;
+    f.window->App()->settings.lockDescription = lockDescription;
+    f.window->m_nextDescription = true;
+    f.Tick();
+    QCOMPARE(edit->text(), expected);
+    QVERIFY(!f.window->m_nextDescription);
+    f.Tick();
+    QCOMPARE(edit->text(), expected);
+}
+
+void TestMainTimer::factoryResetOfTheCorruptedLogger_data()
+{
+    QTest::addColumn<QList<QMessageBox::StandardButton>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("both questions answered Ok")
+        << QList<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Ok} << 2 << true;
+    QTest::newRow("first cancelled") << QList<QMessageBox::StandardButton>{QMessageBox::Cancel} << 1
+                                     << false;
+    QTest::newRow("second cancelled")
+        << QList<QMessageBox::StandardButton>{QMessageBox::Ok, QMessageBox::Cancel} << 2 << false;
+}
+
+void TestMainTimer::factoryResetOfTheCorruptedLogger()
+{
+    QFETCH(QList<QMessageBox::StandardButton>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, reset);
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    auto healthy = [](LoggerRecord &r) {
+        r.serialNumber = r.serialCheck = QStringLiteral("SN-1");
+        r.productCheck = r.productCode;
+        r.rangeMin = ConfigImage::New::kExpectedRangeMin;
+        r.rangeMax = ConfigImage::New::kExpectedRangeMax;
+        r.maxTrips = 9999;
+        r.configReads = 1;
+    };
+    const int current = f.AddLogger(healthy);
+    const int corrupted = f.AddLogger([&healthy](LoggerRecord &r) {
+        healthy(r);
+        r.serialNumber = QStringLiteral("SN-2");
+        r.serialCheck = QStringLiteral("SN-2X");
+    });
+    f.Select(current);
+    f.Tick();
+    const int framesBefore = f.Frames(current).size();
+    const QStringList corruptedBefore = f.Frames(corrupted);
+
+    f.prompts.answers = answers;
+    f.window->m_memoryCorrupted = true;
+    f.Tick();
+    QCOMPARE(f.prompts.messages.size(), questions);
+    for (const WindowPrompts::Message &message : f.prompts.messages) {
+        QVERIFY2(message.text.contains("SN-2"), qPrintable(message.text));
+        QCOMPARE(message.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    }
+    QVERIFY(f.prompts.messages.first().text.endsWith(
+        "This Data Logger's memory is corrupted.\nWould you like to reset to factory?"));
+    QCOMPARE(f.Frames(current).size(), framesBefore);
+
+    const QStringList frames = f.Frames(corrupted).mid(corruptedBefore.size());
+    const QString erase = CComm::ByteFrame(CComm::kCmdCommit, 1);
+    QCOMPARE(frames.contains(erase), reset);
+    if (reset) {
+        const int at = frames.indexOf(erase);
+        const QString wake = CComm::CommandFrame(CComm::kCmdWake);
+        QCOMPARE(frames.mid(at + 1).count(wake), 26);
+        QVERIFY(frames.mid(0, at).contains(wake));
+        QCOMPARE(f.window->findChild<QLineEdit *>("m_lineEditLoggerSerial")->text(), QString("SN-2X"));
+        QCOMPARE(f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->text(), QString("9999"));
+        QCOMPARE(f.window->CurrentLoggerRow(), corrupted);
+    }
+    // The request was taken: the next tick asks nothing.
+    f.Tick();
+    QCOMPARE(f.prompts.messages.size(), questions);
+}
+
+void TestMainTimer::transferOfAnUnpluggedLoggerWarns()
+{
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    const int row = f.AddLogger([](LoggerRecord &) {});
+    f.Select(row);
+    const int queued = f.links.front()->QueueCommand(CComm::kCmdEnd);
+    f.window->SetWriteProgress(queued, 0);
+    f.window->m_transferRow = row;
+    f.window->m_transferRunning = true;
+    f.window->Timer100ms();
+    QVERIFY(f.window->m_transferRunning);
+    QVERIFY(f.prompts.messages.isEmpty());
+
+    // The link service drops the unplugged logger's record.
+    {
+        QMutexLocker lock(&f.window->App()->loggersLock);
+        f.window->App()->loggers.removeAt(row);
+    }
+    f.window->Timer100ms();
+    QVERIFY(!f.window->m_transferRunning);
+    QCOMPARE(f.prompts.Texts(),
+             QStringList{"Warning!\n\nProgram unsuccessful reconnect logger and try again."});
+    f.window->Timer100ms();
+    QCOMPARE(f.prompts.messages.size(), 1);
+}
+
+void TestMainTimer::pendingWarningsShownOnce()
+{
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    f.window->m_memoryNotInitialised = true;
+    f.window->m_memoryNotInitialised = true;
+    f.window->m_programFailed = true;
+    f.window->Timer100ms();
+    f.window->Timer100ms();
+    QCOMPARE(f.prompts.Texts(),
+             QStringList({"Warning!\n\nProgram unsuccessful reconnect logger and try again.",
+                          "Internal Memory not Initialized...\nUse Init Admin to set the logger.\n"}));
+    QCOMPARE(f.prompts.messages.first().title, QString("VentraPlus 1.16.59"));
+    QCOMPARE(f.prompts.messages.first().icon, QMessageBox::Warning);
+}
+
+QTEST_MAIN(TestMainTimer)
+#include "tst_maintimer.moc"

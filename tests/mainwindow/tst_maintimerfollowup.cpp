@@ -1,0 +1,192 @@
+// The programming follow-up of the 25 ms timer against the logger emulator
+// on a pseudo-terminal: the transfer drains, the clock of a logger that is
+// behind is set again until a reply lies within 30 s, and the programming
+// counts only when a configuration read back after the transfer matches
+// the image that was programmed; otherwise the same logger is programmed
+// again.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/timerfixture.h"
+
+#include "link/configimage.h"
+#include "link/linkfixture.h"
+#include "platform/serialports.h"
+
+#include <QtTest>
+
+#include <QElapsedTimer>
+#include <QProgressBar>
+
+namespace {
+
+using timerfixture::TimerFixture;
+using Image = std::array<quint8, kConfigImageBytes>;
+
+constexpr int kWaitMs = 60000;
+constexpr int kTickMs = 25;
+// The logger's clock is an hour behind the host.
+constexpr int kBehindSeconds = 3600;
+
+QString EmulatorScript() { return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"); }
+
+Image ToImage(const QByteArray &bytes)
+{
+    Image image{};
+    for (int i = 0; i < kConfigImageBytes && i < bytes.size(); ++i)
+        image[size_t(i)] = quint8(bytes[i]);
+    return image;
+}
+
+void PutDescription(Image &image, const QByteArray &text)
+{
+    for (int i = 0; i < ConfigImage::New::kDescriptionBytes; ++i)
+        image[size_t(ConfigImage::New::kDescription + i)] = i < text.size() ? quint8(text[i]) : 0;
+}
+
+struct EmulatedLogger {
+    TimerFixture f;
+    LoggerEmulator emulator{EmulatorScript()};
+    int row = -1;
+
+    bool Start()
+    {
+        ImageSpec spec;
+        const QString image = emulator.WriteFile(QStringLiteral("start.bin"), NewLayoutImage(spec));
+        const QString port = emulator.Start({"--firmware", "306", "--image", image, "--clock-offset",
+                                             QString::number(-kBehindSeconds)});
+        if (port.isEmpty())
+            return false;
+        f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+        CMainApp &app = *f.window->App();
+        {
+            QMutexLocker lock(&app.loggersLock);
+            row = app.loggers.size();
+            f.links.push_back(std::make_unique<CComm>(&app, row, port));
+            auto record = std::make_unique<LoggerRecord>();
+            record->portName = port;
+            record->link = f.links.back().get();
+            record->firmwareVersion = 306;
+            app.loggers.append(*record);
+        }
+        f.links.back()->StartLink(port, SerialPorts::kLoggerBaud, 0);
+        f.links.back()->QueueCommand(CComm::kCmdEnd);
+        QElapsedTimer waited;
+        waited.start();
+        while (f.Record(row).configReads == 0 && waited.elapsed() < kWaitMs)
+            QTest::qWait(kTickMs);
+        return f.Record(row).configReads > 0;
+    }
+
+    // What the Program action leaves behind: the changed bytes of `written`
+    // queued with the read and the clock setting, the clock check armed, the
+    // progress bar set, and `wanted` as the image to program (host order).
+    void Program(const Image &written, const Image &wanted)
+    {
+        CMainApp &app = *f.window->App();
+        int queued = 0;
+        {
+            QMutexLocker lock(&app.loggersLock);
+            LoggerRecord &record = app.loggers[row];
+            record.imageToProgram = wanted;
+            Image logger = written;
+            LinkHost::SwapConfigByteOrder(logger.data());
+            app.WriteChangedBytes(record.imageRead.data(), logger.data(), 0, kConfigImageBytes, row, false);
+            record.link->QueueCommand(CComm::kCmdEnd);
+            f.window->m_clockVerified = false;
+            f.window->m_clockCheckArmed = true;
+            queued = record.link->QueueCommandLong(CComm::kCmdClock, quint32(app.LoggerClockNow()));
+        }
+        f.window->SetWriteProgress(queued, 0);
+        f.window->m_programRetries = 0;
+        f.window->m_transferRow = row;
+        f.window->m_transferRunning = true;
+    }
+
+    bool FollowToTheEnd()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (f.window->m_transferRunning && waited.elapsed() < kWaitMs) {
+            f.window->Timer100ms();
+            QTest::qWait(kTickMs);
+        }
+        return !f.window->m_transferRunning;
+    }
+
+    Image HostImage() const
+    {
+        Image image = f.Record(row).imageRead;
+        LinkHost::SwapConfigByteOrder(image.data());
+        return image;
+    }
+    Image EmulatorImageInHostOrder() const
+    {
+        Image image = ToImage(emulator.Image());
+        LinkHost::SwapConfigByteOrder(image.data());
+        return image;
+    }
+    QStringList Commands(const QString &code) const
+    {
+        QStringList found;
+        for (const QString &frame : emulator.Commands())
+            if (frame.startsWith(code))
+                found << frame;
+        return found;
+    }
+};
+
+} // namespace
+
+class TestMainTimerFollowUp : public QObject {
+    Q_OBJECT
+
+private slots:
+    void successAfterTheClockWasSetAgain();
+    void mismatchingReadBackProgramsTheSameLoggerAgain();
+};
+
+void TestMainTimerFollowUp::successAfterTheClockWasSetAgain()
+{
+    EmulatedLogger logger;
+    QVERIFY(logger.Start());
+    Image wanted = logger.HostImage();
+    PutDescription(wanted, "Trip 12");
+    logger.Program(wanted, wanted);
+
+    QVERIFY(logger.FollowToTheEnd());
+    QVERIFY(logger.f.prompts.messages.isEmpty());
+    QCOMPARE(logger.EmulatorImageInHostOrder(), wanted);
+    QCOMPARE(logger.f.window->m_programRetries, 0);
+    // The read of the transfer showed the clock an hour behind: the
+    // follow-up set it again.
+    QVERIFY2(logger.Commands("06").size() >= 2, qPrintable(logger.emulator.Commands().join(' ')));
+    QVERIFY(logger.Commands("07").isEmpty());
+    auto *bar = logger.f.window->findChild<QProgressBar *>("m_progressBarWrite");
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY2(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d{4} %p%$")
+                 .match(bar->format())
+                 .hasMatch(),
+             qPrintable(bar->format()));
+}
+
+void TestMainTimerFollowUp::mismatchingReadBackProgramsTheSameLoggerAgain()
+{
+    EmulatedLogger logger;
+    QVERIFY(logger.Start());
+    Image written = logger.HostImage();
+    PutDescription(written, "Half done");
+    Image wanted = written;
+    PutDescription(wanted, "Trip 13");
+
+    logger.Program(written, wanted);
+    QVERIFY(logger.FollowToTheEnd());
+    QVERIFY(logger.f.prompts.messages.isEmpty());
+    // The first read-back held "Half done": the same logger got the rest
+    // of the image, committed, and was verified again.
+    QCOMPARE(logger.EmulatorImageInHostOrder(), wanted);
+    QCOMPARE(logger.Commands("07"), QStringList{"0700"});
+    QCOMPARE(logger.f.window->m_programRetries, 0);
+}
+
+QTEST_MAIN(TestMainTimerFollowUp)
+#include "tst_maintimerfollowup.moc"
