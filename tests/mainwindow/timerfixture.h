@@ -117,6 +117,16 @@ struct TimerFixture {
     QStringList Frames(int row) const { return links.at(size_t(row))->QueuedFrames(); }
     QStringList Files() const { return QDir(DataFolder()).entryList(QDir::Files, QDir::Name); }
     void Tick() { window->Timer(); }
+    // Every audit trail file of the user folder, oldest first.
+    QString AuditTrail() const
+    {
+        const QDir users(folder.Path(QStringLiteral(".VentraPlusUA")));
+        QString text;
+        for (const QString &name : users.entryList({QStringLiteral(".VentraPlusAudit*")},
+                                                   QDir::Files | QDir::Hidden, QDir::Name))
+            text += QString::fromUtf8(folder.ReadFile(QStringLiteral(".VentraPlusUA/") + name));
+        return text;
+    }
 };
 
 } // namespace timerfixture

@@ -49,6 +49,7 @@ private slots:
     void factoryResetOfTheCorruptedLogger();
     void transferOfAnUnpluggedLoggerWarns();
     void pendingWarningsShownOnce();
+    void logoutByInactivity();
 };
 
 void TestMainTimer::stepsRunTwoTicksAfterTheRebuild()
@@ -276,6 +277,34 @@ void TestMainTimer::pendingWarningsShownOnce()
                           "Internal Memory not Initialized...\nUse Init Admin to set the logger.\n"}));
     QCOMPARE(f.prompts.messages.first().title, QString("VentraPlus 1.16.59"));
     QCOMPARE(f.prompts.messages.first().icon, QMessageBox::Warning);
+}
+
+void TestMainTimer::logoutByInactivity()
+{
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    const int row = f.AddLogger([](LoggerRecord &) {});
+    f.Select(row);
+    CUserAdmin &users = *f.window->App()->userAdmin;
+    // The last second of the inactivity time runs out.
+    users.logoutCountdown = 1;
+    f.window->App()->Timer1Sec();
+    QVERIFY(users.logoutRequested && users.logoutByTimeout);
+    QVERIFY(users.currentUser() != -1);
+
+    f.prompts.login.logins << ScriptedLoginPrompt::Credentials{QStringLiteral("admin"),
+                                                              QStringLiteral("Secret12")};
+    f.window->Timer100ms();
+    QVERIFY(!users.logoutRequested && !users.logoutByTimeout);
+    QVERIFY(users.currentUser() != -1);
+    QVERIFY(f.Record(row).disconnected);
+    const QString audit = f.AuditTrail();
+    const int autoLogout = audit.indexOf(QStringLiteral("Auto Logout"));
+    QVERIFY2(autoLogout != -1, qPrintable(audit));
+    QVERIFY(audit.indexOf(QStringLiteral("Login"), autoLogout) != -1);
+    // Nothing more is due.
+    f.window->Timer100ms();
+    QCOMPARE(audit.count(QStringLiteral("Auto Logout")), 1);
 }
 
 QTEST_MAIN(TestMainTimer)

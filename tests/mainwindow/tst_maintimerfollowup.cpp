@@ -143,6 +143,7 @@ class TestMainTimerFollowUp : public QObject {
 private slots:
     void successAfterTheClockWasSetAgain();
     void mismatchingReadBackProgramsTheSameLoggerAgain();
+    void finishedDownloadClearsTheSavedState();
 };
 
 void TestMainTimerFollowUp::successAfterTheClockWasSetAgain()
@@ -186,6 +187,24 @@ void TestMainTimerFollowUp::mismatchingReadBackProgramsTheSameLoggerAgain()
     QCOMPARE(logger.EmulatorImageInHostOrder(), wanted);
     QCOMPARE(logger.Commands("07"), QStringList{"0700"});
     QCOMPARE(logger.f.window->m_programRetries, 0);
+}
+
+void TestMainTimerFollowUp::finishedDownloadClearsTheSavedState()
+{
+    EmulatedLogger logger;
+    QVERIFY(logger.Start());
+    CMainApp &app = *logger.f.window->App();
+    {
+        QMutexLocker lock(&app.loggersLock);
+        LoggerRecord &record = app.loggers[logger.row];
+        // Readings of an earlier download that were saved.
+        record.saved = true;
+        record.dataPresent = false;
+        record.link->QueueCommand(CComm::kCmdWake);
+        record.link->QueueCommand(CComm::kCmdDownload);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(logger.f.Record(logger.row).dataPresent, kWaitMs);
+    QVERIFY2(!logger.f.Record(logger.row).saved, "new readings are in no data file yet");
 }
 
 QTEST_MAIN(TestMainTimerFollowUp)
