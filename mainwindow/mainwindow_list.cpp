@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -67,6 +68,11 @@ void MainWindow::RefreshLoggerList(bool force)
         table->setHorizontalHeaderLabels(LoggerList::HeaderLabels(
             texts.Text(LoggerList::kTextName), texts.Text(LoggerList::kTextSerial)));
         table->verticalHeader()->hide();
+        // The narrow columns and rows are narrower than the style's default
+        // least section size.
+        table->horizontalHeader()->setMinimumSectionSize(
+            *std::min_element(LoggerList::kColumnWidthsPx.begin(), LoggerList::kColumnWidthsPx.end()));
+        table->verticalHeader()->setMinimumSectionSize(LoggerList::kRowHeightPx);
         for (int column = 0; column < LoggerList::kColumnCount; ++column)
             table->setColumnWidth(column, LoggerList::kColumnWidthsPx[size_t(column)]);
         table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -111,6 +117,11 @@ void MainWindow::SelectLoggerRow(int row)
     QTableWidget *table = m_ui->m_tableWidgetLogger;
     if (row < 0 || row >= table->rowCount())
         return;
+    // Made current anew even when it already is, so that the selection
+    // handler runs and the views' selection and the Logger page follow.
+    m_buildingList = true;
+    table->clearSelection();
+    m_buildingList = false;
     table->setCurrentCell(row, 0);
     m_currentRow = table->currentRow();
 }
