@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <memory>
@@ -50,6 +51,8 @@ private slots:
     void transferOfAnUnpluggedLoggerWarns();
     void pendingWarningsShownOnce();
     void logoutByInactivity();
+    void fieldHelpUnderTheMouse_data();
+    void fieldHelpUnderTheMouse();
 };
 
 void TestMainTimer::stepsRunTwoTicksAfterTheRebuild()
@@ -305,6 +308,48 @@ void TestMainTimer::logoutByInactivity()
     // Nothing more is due.
     f.window->Timer100ms();
     QCOMPARE(audit.count(QStringLiteral("Auto Logout")), 1);
+}
+
+void TestMainTimer::fieldHelpUnderTheMouse_data()
+{
+    QTest::addColumn<bool>("showHelp");
+    QTest::addColumn<QStringList>("hovered");
+    QTest::addColumn<QStringList>("pages");
+    QTest::newRow("serial") << true << QStringList{"m_lineEditLoggerSerial"}
+                            << QStringList{"qrc:/help/html/helpProgramSerial_EN.html"};
+    QTest::newRow("shared delay page shown once")
+        << true
+        << QStringList{"m_lineEditLoggerConsecutiveAlarmDelay", "m_lineEditLoggerConsecutiveAlarmDelayHum"}
+        << QStringList{"qrc:/help/html/helpProgramAlarmConsecutive_EN.html"};
+    QTest::newRow("two fields in turn")
+        << true << QStringList{"m_lineEditLoggerHigh", "m_checkBoxLoggerShowAlarm"}
+        << QStringList{"qrc:/help/html/helpProgramAlarmH_EN.html",
+                       "qrc:/help/html/helpProgramShowAlarm_EN.html"};
+    QTest::newRow("help switched off") << false << QStringList{"m_lineEditLoggerSerial"} << QStringList();
+}
+
+void TestMainTimer::fieldHelpUnderTheMouse()
+{
+    QFETCH(bool, showHelp);
+    QFETCH(QStringList, hovered);
+    QFETCH(QStringList, pages);
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    f.window->App()->settings.showHelp = showHelp;
+    auto *browser = f.window->findChild<QTextBrowser *>("m_textBrowserHelp");
+    QStringList shown;
+    QObject::connect(browser, &QTextBrowser::sourceChanged,
+                     [&shown](const QUrl &url) { shown << url.toString(); });
+    for (const QString &name : hovered) {
+        // What an enter event leaves on the widget under the mouse.
+        QWidget *field = f.window->findChild<QWidget *>(name);
+        QVERIFY2(field, qPrintable(name));
+        field->setAttribute(Qt::WA_UnderMouse, true);
+        f.window->Timer100ms();
+        f.window->Timer100ms();
+        field->setAttribute(Qt::WA_UnderMouse, false);
+    }
+    QCOMPARE(shown, pages);
 }
 
 QTEST_MAIN(TestMainTimer)
