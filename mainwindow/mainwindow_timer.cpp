@@ -94,16 +94,17 @@ void MainWindow::RunAutoSteps(int row)
     const MainLoop::Rights rights{users.CanDownload(), users.CanConfigure()};
     const AppSettings &settings = m_app->settings;
     MainLoop::AutoStepPlan plan;
-    // The steps work on a copy: the link may write the record meanwhile,
-    // and boxes opened below run nested ticks.
-    auto record = std::make_unique<LoggerRecord>();
+    // The file steps work on a copy: the link may write the record
+    // meanwhile, and boxes opened below run nested ticks.
+    std::unique_ptr<LoggerRecord> record;
     {
         QMutexLocker lock(&m_app->loggersLock);
         LoggerRecord *live = m_app->RecordAtRow(row);
         if (!live || live->fromFile || live->viewCountdown != 0)
             return;
         plan = MainLoop::PlanAutoSteps(*live, settings, rights);
-        *record = *live;
+        if (plan.save || plan.pdf || plan.txt || plan.csv)
+            record = std::make_unique<LoggerRecord>(*live);
     }
     if (plan.startDownload) {
         on_m_actionDownload_triggered();
@@ -111,6 +112,12 @@ void MainWindow::RunAutoSteps(int row)
             m_rebuildViews = true;
         return;
     }
+    if (plan.email && !record) {
+        m_app->StartEmailJob(row);
+        return;
+    }
+    if (!record)
+        return;
 
     if (plan.save)
         SaveAutomatically(row, *record);
