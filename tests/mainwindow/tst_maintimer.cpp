@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMutexLocker>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -53,6 +54,7 @@ private slots:
     void logoutByInactivity();
     void fieldHelpUnderTheMouse_data();
     void fieldHelpUnderTheMouse();
+    void tabChangeIsUserActivity();
 };
 
 void TestMainTimer::stepsRunTwoTicksAfterTheRebuild()
@@ -350,6 +352,21 @@ void TestMainTimer::fieldHelpUnderTheMouse()
         field->setAttribute(Qt::WA_UnderMouse, false);
     }
     QCOMPARE(shown, pages);
+}
+
+void TestMainTimer::tabChangeIsUserActivity()
+{
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    CUserAdmin &users = *f.window->App()->userAdmin;
+    auto *tabs = f.window->findChild<QTabWidget *>("m_tabWidget");
+    const int full = users.logoutMinutes * 60;
+    for (int index : {1, 4, 0}) {
+        users.logoutCountdown = 5;
+        tabs->setCurrentIndex(index);
+        QCOMPARE(tabs->currentIndex(), index);
+        QCOMPARE(users.logoutCountdown, full);
+    }
 }
 
 QTEST_MAIN(TestMainTimer)
