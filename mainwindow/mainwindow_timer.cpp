@@ -255,15 +255,12 @@ void MainWindow::OfferFactoryReset(int currentRow)
     m_ui->m_lineEditLoggerProduct->setText(productCheck);
     m_ui->m_lineEditLoggerMaxTrip->setText(QLatin1String(kFactoryMaxTrips));
     m_ui->m_lineEditLoggerNbTrip->setText(QLatin1String(kFactoryTripCount));
-    for (QAbstractButton *box :
-         {static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerAlarmSensorEnableIntTemp),
-          static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerAlarmSensorEnableIntHum),
-          static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerAlarmSensorEnableExtTemp),
-          static_cast<QAbstractButton *>(m_ui->m_radioButtonPrgStartWait),
-          static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerShowAlarm),
-          static_cast<QAbstractButton *>(m_ui->m_checkBoxLoggerShowTemp),
-          static_cast<QAbstractButton *>(m_ui->m_radioButtonPrgStopReading),
-          static_cast<QAbstractButton *>(m_ui->m_radioButtonPrgStopButonEnable)})
+    const std::initializer_list<QAbstractButton *> factoryChecked{
+        m_ui->m_checkBoxLoggerAlarmSensorEnableIntTemp, m_ui->m_checkBoxLoggerAlarmSensorEnableIntHum,
+        m_ui->m_checkBoxLoggerAlarmSensorEnableExtTemp, m_ui->m_radioButtonPrgStartWait,
+        m_ui->m_checkBoxLoggerShowAlarm,                m_ui->m_checkBoxLoggerShowTemp,
+        m_ui->m_radioButtonPrgStopReading,              m_ui->m_radioButtonPrgStopButonEnable};
+    for (QAbstractButton *box : factoryChecked)
         box->setChecked(true);
     m_ui->m_radioButtonHardwareTest->setChecked(false);
     // Programming the logger from the page filled above comes with the
