@@ -640,6 +640,7 @@ void TestLoggerWindow::changeStartTimeRebuildsViews()
     const int row = f.Append(FileWithReadings(QStringLiteral("/data/a.wlg"), start));
     f.window->RefreshListAndSelect(row);
     QTRY_VERIFY_WITH_TIMEOUT(!f.window->m_rebuildViews, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Find<QTableWidget>("m_tableWidgetTable").rowCount() > 0, kWaitMs);
 
     f.prompts.onDialog = [&](QDialog &dialog) {
         auto &startTime = static_cast<CStartTime &>(dialog);
@@ -653,8 +654,21 @@ void TestLoggerWindow::changeStartTimeRebuildsViews()
     QCOMPARE(f.prompts.dialogs, QStringList{"CStartTime"});
     QCOMPARE(f.Record(row).startTime, moved);
     QVERIFY(f.window->m_rebuildViews);
-    // The main loop takes the request.
-    QTRY_VERIFY_WITH_TIMEOUT(!f.window->m_rebuildViews, kWaitMs);
+
+    // The main loop builds the views again; the data table starts at the
+    // new time.
+    auto &table = f.Find<QTableWidget>("m_tableWidgetTable");
+    const auto firstRowHas = [&table](const QString &text) {
+        for (int column = 0; column < table.columnCount(); ++column) {
+            const QTableWidgetItem *item = table.item(0, column);
+            if (item && item->text().contains(text))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!f.window->m_rebuildViews && firstRowHas(QStringLiteral("08:30:00")),
+                             kWaitMs);
+    QVERIFY(!firstRowHas(QStringLiteral("14:05:00")));
 }
 
 void TestLoggerWindow::changeStartTimeCancelled()
