@@ -119,6 +119,9 @@ public:
     // job runs, it starts once that one has ended and been reported.
     void StartEmailJob(int row);
     int PendingEmailJobs() const { return m_pendingEmailRows.size(); }
+    // Rows this controller keeps (the selection, queued e-mails) follow the
+    // records after the rows `removed` (numbered as before) left the list.
+    void RecordsRemoved(const QList<int> &removed);
 
     // --- Attaching ----------------------------------------------------------
     // A serial port where a logger answered: an empty record with a link of

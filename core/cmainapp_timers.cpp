@@ -1,5 +1,7 @@
 #include "core/cmainapp.h"
 
+#include "core/rowshift.h"
+
 #include "link/ccomm.h"
 #include "link/cmsd.h"
 #include "platform/serialports.h"
@@ -8,21 +10,6 @@
 
 #include <QMutexLocker>
 #include <QTimer>
-
-namespace {
-
-// Drops `row` from a list of rows and moves the rows after it up by one.
-void RemoveRow(QList<int> &rows, int row)
-{
-    for (int k = rows.size() - 1; k >= 0; --k) {
-        if (rows[k] == row)
-            rows.removeAt(k);
-        else if (rows[k] > row)
-            --rows[k];
-    }
-}
-
-} // namespace
 
 // --- 10 ms timer ---------------------------------------------------------------
 
@@ -171,6 +158,12 @@ void CMainApp::StartEmailJob(int row)
     emailJob->Start(row);
 }
 
+void CMainApp::RecordsRemoved(const QList<int> &removed)
+{
+    m_pendingEmailRows = RowShift::RowsAfterRemoval(m_pendingEmailRows, removed);
+    selectedLoggers = RowShift::RowsAfterRemoval(selectedLoggers, removed);
+}
+
 void CMainApp::FinishEmailJob()
 {
     if (!emailJob || emailJob->state != CSendEmail::kStateIdle)
@@ -278,9 +271,7 @@ bool CMainApp::DropDisconnected(int index)
     }
     released.reset();
 
-    // Rows kept elsewhere follow the records that moved up.
-    RemoveRow(m_pendingEmailRows, index);
-    RemoveRow(selectedLoggers, index);
+    RecordsRemoved({index});
 
     if (empty) {
         currentLogger = -1;

@@ -65,18 +65,6 @@ QList<int> RemoveFileRecords(QList<LoggerRecord> &records, int scanned)
     return removed;
 }
 
-int RowAfterRemoval(int row, const QList<int> &removed)
-{
-    if (row < 0 || removed.contains(row))
-        return -1;
-    int before = 0;
-    for (int gone : removed) {
-        if (gone < row)
-            ++before;
-    }
-    return row - before;
-}
-
 bool RecordKey::operator==(const RecordKey &other) const
 {
     return portName == other.portName && filePath == other.filePath

@@ -75,9 +75,6 @@ Refresh PlanRefresh(bool force, int tableRows, int recordCount, bool listChanged
 // numbered before, in ascending order.
 QList<int> RemoveFileRecords(QList<LoggerRecord> &records, int scanned);
 
-// Where a row kept elsewhere (a transfer, a selection) is after the rows
-// `removed` (numbered as before the removal) went; -1 when it went itself.
-int RowAfterRemoval(int row, const QList<int> &removed);
 
 // What tells one record of the list from the others, so that a command
 // that waited for the user (a dialog) finds its own record again after

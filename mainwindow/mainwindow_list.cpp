@@ -6,6 +6,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
+#include "core/rowshift.h"
 #include "link/ccomm.h"
 #include "mainwindow/loggerlist.h"
 #include "useradmin/cuseradmin.h"
@@ -19,23 +20,6 @@
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-// Rows of a list kept elsewhere follow a removal of records; rows that went
-// are dropped.
-QList<int> RowsAfterRemoval(const QList<int> &rows, const QList<int> &removed)
-{
-    QList<int> kept;
-    for (int row : rows) {
-        const int moved = LoggerList::RowAfterRemoval(row, removed);
-        if (moved != -1)
-            kept.append(moved);
-    }
-    return kept;
-}
-
-} // namespace
 
 void MainWindow::RefreshLoggerList(bool force)
 {
@@ -244,10 +228,10 @@ void MainWindow::on_m_actionCloseSelectedFile_triggered()
 void MainWindow::AfterRecordsRemoved(const QList<int> &removed, bool empty)
 {
     // Rows held elsewhere follow their records.
-    m_app->selectedLoggers = RowsAfterRemoval(m_app->selectedLoggers, removed);
+    m_app->RecordsRemoved(removed);
     if (m_transferRow >= 0)
-        m_transferRow = LoggerList::RowAfterRemoval(m_transferRow, removed);
-    m_lastSelectedRow = LoggerList::RowAfterRemoval(m_lastSelectedRow, removed);
+        m_transferRow = RowShift::RowAfterRemoval(m_transferRow, removed);
+    m_lastSelectedRow = RowShift::RowAfterRemoval(m_lastSelectedRow, removed);
 
     RefreshLoggerList(false);
     if (empty)

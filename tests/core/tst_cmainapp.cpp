@@ -64,6 +64,7 @@ private slots:
     void usbDriveGoneDropsRawImagesOnly();
     void failedEmailReportedOnce();
     void secondEmailJobWaitsForFirst();
+    void queuedEmailFollowsItsRecord();
     void shutdownLogoutEntry_data();
     void shutdownLogoutEntry();
     void noticesShownOnce();
@@ -667,6 +668,39 @@ void TestCMainApp::secondEmailJobWaitsForFirst()
     QMutexLocker lock(&app.loggersLock);
     QVERIFY(!app.loggers[0].emailSent);
     QVERIFY(!app.loggers[1].emailSent);
+}
+
+void TestCMainApp::queuedEmailFollowsItsRecord()
+{
+    ControllerFolder folder;
+    const QString pathA = folder.WriteDriveFile(QStringLiteral("A.WLG"), UsbDriveImage("USB-A", {0x10}));
+    const QString pathB = folder.WriteDriveFile(QStringLiteral("B.WLG"), UsbDriveImage("USB-B", {0x10}));
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    QVERIFY(app.msd->FindLoggerDrive());
+    app.timer1Sec->stop();
+    QVERIFY(app.AttachLogger(pathA, CMainApp::AttachKind::UsbFile));
+    QVERIFY(app.AttachLogger(pathB, CMainApp::AttachKind::UsbFile));
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[1].emailSent = true;
+    }
+    app.StartEmailJob(0);
+    app.StartEmailJob(1);
+    // Row 0 leaves the list (a file closed by the window) while B's job
+    // waits: the queued job must still be B's, now at row 0.
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers.removeAt(0);
+    }
+    app.RecordsRemoved({0});
+
+    QTRY_COMPARE(window.informations.size(), 2);
+    QTRY_VERIFY(app.emailJob == nullptr);
+    QMutexLocker lock(&app.loggersLock);
+    QCOMPARE(app.loggers.size(), 1);
+    QCOMPARE(app.loggers[0].serialNumber, QStringLiteral("USB-B"));
+    QVERIFY(!app.loggers[0].emailSent);
 }
 
 void TestCMainApp::shutdownLogoutEntry_data()

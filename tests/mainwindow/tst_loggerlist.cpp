@@ -66,8 +66,6 @@ private slots:
     void refreshPlan();
     void closeAllKeepsLoggersInOrder_data();
     void closeAllKeepsLoggersInOrder();
-    void rowAfterRemoval_data();
-    void rowAfterRemoval();
     void findRecordAfterListChanged();
     void selectedRowsOncePerRow();
 };
@@ -215,27 +213,6 @@ void TestLoggerList::closeAllKeepsLoggersInOrder()
     }
     QCOMPARE(RemoveFileRecords(list, scanned), removed);
     QCOMPARE(Names(list), remaining);
-}
-
-void TestLoggerList::rowAfterRemoval_data()
-{
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QList<int>>("removed");
-    QTest::addColumn<int>("after");
-    QTest::newRow("before every removed row") << 1 << QList<int>{2, 4} << 1;
-    QTest::newRow("between removed rows") << 3 << QList<int>{2, 4} << 2;
-    QTest::newRow("after every removed row") << 5 << QList<int>{0, 2, 4} << 2;
-    QTest::newRow("removed itself") << 2 << QList<int>{2} << -1;
-    QTest::newRow("no row") << -1 << QList<int>{0} << -1;
-    QTest::newRow("nothing removed") << 3 << QList<int>{} << 3;
-}
-
-void TestLoggerList::rowAfterRemoval()
-{
-    QFETCH(int, row);
-    QFETCH(QList<int>, removed);
-    QFETCH(int, after);
-    QCOMPARE(RowAfterRemoval(row, removed), after);
 }
 
 void TestLoggerList::findRecordAfterListChanged()
