@@ -37,6 +37,28 @@ struct StoppedController {
     }
 };
 
+// Two USB model files attached as live loggers "USB-A" and "USB-B"; the
+// 10 ms timer runs, the link service does not.
+struct TwoUsbLoggers {
+    ControllerFolder folder;
+    FakeControllerWindow window;
+    std::unique_ptr<CMainApp> app;
+    bool attached = false;
+
+    TwoUsbLoggers()
+    {
+        const QString pathA =
+            folder.WriteDriveFile(QStringLiteral("A.WLG"), UsbDriveImage("USB-A", {0x10}));
+        const QString pathB =
+            folder.WriteDriveFile(QStringLiteral("B.WLG"), UsbDriveImage("USB-B", {0x10}));
+        app = std::make_unique<CMainApp>(&window, nullptr, folder.Options());
+        app->timer1Sec->stop();
+        attached = app->msd->FindLoggerDrive()
+                   && app->AttachLogger(pathA, CMainApp::AttachKind::UsbFile)
+                   && app->AttachLogger(pathB, CMainApp::AttachKind::UsbFile);
+    }
+};
+
 } // namespace
 
 class TestCMainApp : public QObject {
@@ -641,15 +663,10 @@ void TestCMainApp::failedEmailReportedOnce()
 
 void TestCMainApp::secondEmailJobWaitsForFirst()
 {
-    ControllerFolder folder;
-    const QString pathA = folder.WriteDriveFile(QStringLiteral("A.WLG"), UsbDriveImage("USB-A", {0x10}));
-    const QString pathB = folder.WriteDriveFile(QStringLiteral("B.WLG"), UsbDriveImage("USB-B", {0x10}));
-    FakeControllerWindow window;
-    CMainApp app(&window, nullptr, folder.Options());
-    QVERIFY(app.msd->FindLoggerDrive());
-    app.timer1Sec->stop();
-    QVERIFY(app.AttachLogger(pathA, CMainApp::AttachKind::UsbFile));
-    QVERIFY(app.AttachLogger(pathB, CMainApp::AttachKind::UsbFile));
+    TwoUsbLoggers fixture;
+    QVERIFY(fixture.attached);
+    CMainApp &app = *fixture.app;
+    FakeControllerWindow &window = fixture.window;
     {
         QMutexLocker lock(&app.loggersLock);
         app.loggers[0].emailSent = true;
@@ -672,15 +689,10 @@ void TestCMainApp::secondEmailJobWaitsForFirst()
 
 void TestCMainApp::queuedEmailFollowsItsRecord()
 {
-    ControllerFolder folder;
-    const QString pathA = folder.WriteDriveFile(QStringLiteral("A.WLG"), UsbDriveImage("USB-A", {0x10}));
-    const QString pathB = folder.WriteDriveFile(QStringLiteral("B.WLG"), UsbDriveImage("USB-B", {0x10}));
-    FakeControllerWindow window;
-    CMainApp app(&window, nullptr, folder.Options());
-    QVERIFY(app.msd->FindLoggerDrive());
-    app.timer1Sec->stop();
-    QVERIFY(app.AttachLogger(pathA, CMainApp::AttachKind::UsbFile));
-    QVERIFY(app.AttachLogger(pathB, CMainApp::AttachKind::UsbFile));
+    TwoUsbLoggers fixture;
+    QVERIFY(fixture.attached);
+    CMainApp &app = *fixture.app;
+    FakeControllerWindow &window = fixture.window;
     {
         QMutexLocker lock(&app.loggersLock);
         app.loggers[1].emailSent = true;
