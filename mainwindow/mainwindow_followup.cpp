@@ -90,6 +90,16 @@ std::array<quint8, kConfigImageBytes> LoggerOrder(const LoggerRecord &record,
     return image;
 }
 
+// The record being programmed, while it is still in the list with its link;
+// the caller holds the list lock.
+LoggerRecord *TransferRecord(CMainApp &app, int row, const QString &port)
+{
+    LoggerRecord *record = app.RecordAtRow(row);
+    if (!record || !record->link || record->disconnected || record->portName != port)
+        return nullptr;
+    return record;
+}
+
 } // namespace
 
 void MainWindow::RunFollowUpSteps()
@@ -121,8 +131,8 @@ std::optional<ProgrammingFollowUp::Inputs> MainWindow::TransferInputs() const
 {
     ProgrammingFollowUp::Inputs in;
     QMutexLocker lock(&m_app->loggersLock);
-    const LoggerRecord *record = m_app->RecordAtRow(m_transferRow);
-    if (!record || !record->link || record->disconnected || record->portName != m_transferPort)
+    const LoggerRecord *record = TransferRecord(*m_app, m_transferRow, m_transferPort);
+    if (!record)
         return std::nullopt;
     in.queueLength = record->link->QueueLength();
     in.clockVerified = m_clockVerified;
@@ -165,7 +175,7 @@ void MainWindow::FollowTransfer()
         break;
     case Action::QueueClock: {
         QMutexLocker lock(&m_app->loggersLock);
-        if (LoggerRecord *record = m_app->RecordAtRow(m_transferRow)) {
+        if (LoggerRecord *record = TransferRecord(*m_app, m_transferRow, m_transferPort)) {
             m_clockVerified = false;
             m_clockCheckArmed = true;
             record->link->QueueCommandLong(CComm::kCmdClock, quint32(m_app->LoggerClockNow()));
@@ -175,7 +185,7 @@ void MainWindow::FollowTransfer()
     }
     case Action::QueueReadBack: {
         QMutexLocker lock(&m_app->loggersLock);
-        if (LoggerRecord *record = m_app->RecordAtRow(m_transferRow))
+        if (LoggerRecord *record = TransferRecord(*m_app, m_transferRow, m_transferPort))
             record->link->QueueCommand(CComm::kCmdEnd);
         bar->setValue(bar->maximum() - 1);
         break;
@@ -184,7 +194,7 @@ void MainWindow::FollowTransfer()
         QDateTime clock;
         {
             QMutexLocker lock(&m_app->loggersLock);
-            if (const LoggerRecord *record = m_app->RecordAtRow(m_transferRow))
+            if (const LoggerRecord *record = TransferRecord(*m_app, m_transferRow, m_transferPort))
                 clock = record->loggerClock;
         }
         EndTransfer();
@@ -228,8 +238,8 @@ int MainWindow::RequeueProgramming(int row)
     // The same image again, on the logger that was being programmed: only
     // the bytes the logger did not keep are written.
     QMutexLocker lock(&m_app->loggersLock);
-    LoggerRecord *record = m_app->RecordAtRow(row);
-    if (!record || !record->link)
+    LoggerRecord *record = TransferRecord(*m_app, row, m_transferPort);
+    if (!record)
         return 0;
     CComm *link = record->link;
     const bool oldLayout = record->firmwareVersion < ConfigImage::kFirstNewLayoutFirmware;
