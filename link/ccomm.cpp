@@ -264,10 +264,15 @@ bool CComm::WriteFrame(const QString &frame)
 {
     if (!port || !port->isOpen())
         return false;
+    // QSerialPort only buffers a write; without an event loop in this
+    // thread the bytes leave when we wait for them. They must be on the line
+    // before the pause that gives the logger its time after the frame.
     const QByteArray bytes = frame.toLatin1();
-    if (port->write(bytes) != bytes.size()) {
+    if (port->write(bytes) != bytes.size() || !port->waitForBytesWritten(kWriteWaitMs)) {
         if (port->error() == QSerialPort::ResourceError)
             ClosePortInThread();
+        else
+            port->clearError();
         return false;
     }
     return true;
@@ -306,11 +311,8 @@ void CComm::RunLoggerLoop()
                     resendCount = 0;
                     ackReceived = false;
                 }
-                if (SendStep()) {
-                    if (port)
-                        port->waitForBytesWritten(kWriteWaitMs);
+                if (SendStep())
                     idleTurns = kIdleTurnsBeforeClose;
-                }
             }
         }
         if (portOpen) {
@@ -348,7 +350,12 @@ bool CComm::SendStep()
         ++resendCount;
         forceResend = false;
         resendCountdown = kResendTurns;
+        // A resent write needs the logger's write time as much as the first
+        // one did, or the frame after it arrives while the logger is busy.
+        if (!Pause(kPauseBeforeWriteMs))
+            return false;
         WriteFrame(pending);
+        Pause(kPauseAfterWriteMs);
         return true;
     }
 

@@ -54,7 +54,8 @@ public:
     static constexpr int kReadWaitMs = 5;
     static constexpr int kTurnSleepMs = 10;
     static constexpr int kIdleTurnsBeforeClose = 20;
-    static constexpr int kWriteWaitMs = 10;
+    // Time to hand a frame to the port driver.
+    static constexpr int kWriteWaitMs = 100;
     // A memory write not echoed within this many turns is sent again.
     static constexpr int kResendTurns = 10;
     // After this many resends without an echo the transfer is given up.

@@ -277,7 +277,8 @@ void TestLinkEmulator::programmingWrite()
     PutLittle(after, 20, 300, 2);
     const auto *oldBytes = reinterpret_cast<const unsigned char *>(before.constData());
     const auto *newBytes = reinterpret_cast<const unsigned char *>(after.constData());
-    QCOMPARE(s.host.WriteChangedBytes(oldBytes, newBytes, 4, 768, 0, false), 8);
+    s.link->QueueCommandByte(CComm::kCmdPrepare, 0);
+    QCOMPARE(s.host.WriteChangedBytes(oldBytes, newBytes, 4, 768, 0, false), 9);
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
     s.link->QueueCommand(CComm::kCmdEnd);
     QTRY_VERIFY_WITH_TIMEOUT(s.Idle() && s.emulator.Commands().contains(QStringLiteral("0C")), kWaitMs);
@@ -285,8 +286,10 @@ void TestLinkEmulator::programmingWrite()
     QTRY_COMPARE_WITH_TIMEOUT(s.Read<QString>([](const LoggerRecord &r) { return r.description; }),
                               QStringLiteral("Deep freezer 7"), kWaitMs);
     QCOMPARE(s.Read<qint32>([](const LoggerRecord &r) { return r.intervalSeconds; }), 300);
-    // Each write was confirmed once, then the commit followed.
+    // Each frame came after the logger's busy time of the one before, each
+    // write was confirmed once, then the commit followed.
     const QStringList commands = s.emulator.Commands();
+    QCOMPARE(commands.filter(QRegularExpression("^busy")), QStringList());
     QCOMPARE(commands.filter(QRegularExpression("^04")).size(), 8);
     QVERIFY(commands.indexOf(QStringLiteral("0700")) > commands.lastIndexOf(QRegularExpression("^04")));
 }
@@ -314,8 +317,10 @@ void TestLinkEmulator::resendAfterLostEcho()
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
     QTRY_VERIFY_WITH_TIMEOUT(s.emulator.Commands().contains(QStringLiteral("0700")), kWaitMs);
     QCOMPARE(s.emulator.Image(), after);
-    // Sent twice; the commit waited for the confirmed second one.
+    // Sent twice; the commit waited for the confirmed second one and for the
+    // logger's write time after it.
     const QStringList commands = s.emulator.Commands();
+    QCOMPARE(commands.filter(QRegularExpression("^busy")), QStringList());
     QCOMPARE(commands.count(frame), 2);
     QVERIFY(commands.indexOf(QStringLiteral("0700")) > commands.lastIndexOf(frame));
     QVERIFY(!s.host.linkErrorRequest);

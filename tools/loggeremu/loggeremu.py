@@ -30,6 +30,10 @@ NEW_PASSWORD_MARK = 0x0A5A0000
 OLD_PASSWORD_OFFSET = 120
 IDLE_LINE_SECONDS = 1.0
 PARENT_CHECK_SECONDS = 0.5
+# For this long after receiving these commands the logger works on its
+# memory and does not listen (a little less than the pause the host keeps
+# after each).
+BUSY_SECONDS = {0x04: 0.09, 0x07: 2.7, 0x0A: 1.8, 0x0C: 0.9}
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 
 
@@ -98,6 +102,7 @@ class Logger:
         self.missed_echoes = args.miss_echo
         self.bad_echoes = args.bad_echo
         self.random = random.Random(args.seed)
+        self.busy_until = 0.0
         self.dump()
 
     # --- helpers ---------------------------------------------------------
@@ -134,6 +139,12 @@ class Logger:
 
     # --- commands --------------------------------------------------------
     def handle(self, frame):
+        received = time.monotonic()
+        if received < self.busy_until:
+            # Still writing its flash after the last command: the frame is
+            # lost, as on a real logger.
+            self.log("busy " + frame)
+            return
         self.log(frame)
         if len(frame) < 2:
             return
@@ -141,7 +152,12 @@ class Logger:
             code = int(frame[0:2], 16)
         except ValueError:
             return
-        args = frame[2:]
+        try:
+            self.execute(code, frame[2:])
+        finally:
+            self.busy_until = received + BUSY_SECONDS.get(code, 0.0)
+
+    def execute(self, code, args):
         if code == 0x01:
             self.reply(".01%04X" % self.firmware)
         elif code == 0x03 and len(args) >= 6:
