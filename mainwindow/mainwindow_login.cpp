@@ -4,6 +4,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "link/cmsd.h"
 #include "mainwindow/producttitle.h"
 #include "useradmin/cuseradmin.h"
 
@@ -93,6 +94,9 @@ void MainWindow::ServiceLogout()
     CUserAdmin &users = *m_app->userAdmin;
     if (!users.logoutRequested)
         return;
+    // The next user must not find the files of the one who left: they go
+    // before the login dialog opens.
+    on_m_actionCloseAllFiles_triggered();
     {
         // The link service drops every marked logger with its link.
         QMutexLocker lock(&m_app->loggersLock);
@@ -100,6 +104,9 @@ void MainWindow::ServiceLogout()
             record.disconnected = true;
     }
     users.FinishLogout();
+    // The USB logger's record goes as if its drive had been pulled; the
+    // watcher finds the drive again once someone has logged in.
+    m_app->msd->state = CMsd::kGone;
     if (!Login())
         QCoreApplication::exit(0);
 }

@@ -9,6 +9,7 @@
 #include "core/controllerfixture.h"
 #include "core/languagetable.h"
 #include "files/cfilestore.h"
+#include "link/cmsd.h"
 #include "mainwindow/scriptedprompts.h"
 #include "settings/coption.h"
 #include "settings/cupdate.h"
@@ -125,6 +126,7 @@ private slots:
     void loggerPasswordDialog();
     void informationBox();
     void logoutAndLoginAgain();
+    void logoutClosesFilesAndReleasesTheDrive();
     void currentRowMirrored();
     void mouseRestartsLogoutCountdown();
 };
@@ -526,6 +528,44 @@ void TestMainWindow::logoutAndLoginAgain()
     // A second tick finds nothing to do.
     window.Timer100ms();
     QCOMPARE(fixture.prompts.login.loginsAsked, 2);
+}
+
+void TestMainWindow::logoutClosesFilesAndReleasesTheDrive()
+{
+    WindowFixture fixture;
+    fixture.SetUp(fixture.DataFolder());
+    MainWindow &window = fixture.Start();
+    CMainApp &app = *window.App();
+    {
+        QMutexLocker lock(&app.loggersLock);
+        LoggerRecord file;
+        file.serialNumber = QStringLiteral("F1");
+        file.fromFile = true;
+        app.loggers.append(file);
+        LoggerRecord live;
+        live.serialNumber = QStringLiteral("L1");
+        app.loggers.append(live);
+    }
+    window.RefreshLoggerList(true);
+    // The drive's logger is attached; its watcher is waiting for it to go.
+    app.msd->state = CMsd::kAttached;
+    fixture.prompts.login.logins << CUserAdminPrompt::Credentials{QStringLiteral("admin"), QStringLiteral("Secret12")};
+
+    fixture.Find<QAction>("m_actionLogout")->trigger();
+    window.Timer100ms();
+    QCOMPARE(fixture.prompts.login.loginsAsked, 2);
+
+    // The file went before the next login, without waiting for the link
+    // service; the logger is left to it.
+    {
+        QMutexLocker lock(&app.loggersLock);
+        QCOMPARE(app.loggers.size(), 1);
+        QCOMPARE(app.loggers.first().serialNumber, QStringLiteral("L1"));
+        QVERIFY(app.loggers.first().disconnected);
+    }
+    // The drive counts as gone, so the controller drops its record and the
+    // watcher can find it again for the new user.
+    QCOMPARE(app.msd->state.load(), int(CMsd::kGone));
 }
 
 void TestMainWindow::currentRowMirrored()
