@@ -77,8 +77,9 @@ public:
     // when the readings do not fit the layout the firmware version selects.
     // Loads a data file as opening it needs: a raw USB image's configuration
     // block is turned into host order by `rawToHostOrder` (the USB drive
-    // link's conversion), then the image is decoded and the stored cursor
-    // window applied. Needs the host; on false the record is untouched.
+    // link's conversion), then the image is decoded, its sample count held
+    // to the words the file holds, and the stored cursor window applied.
+    // Needs the host; on false the record is untouched.
     using RawImageOrder = void (*)(quint8 *configBlock);
     bool OpenDataFile(const QString &path, LoggerRecord &record, RawImageOrder rawToHostOrder) const;
     static std::optional<QByteArray> EncodeDataFile(const LoggerRecord &record);

@@ -46,10 +46,17 @@ bool ReadString(QDataStream &in, QString &text)
     return in.status() == QDataStream::Ok;
 }
 
-bool DecodeRawImage(const QByteArray &bytes, LoggerRecord &record)
+// Sample words of a raw image: every byte pair after the head, a last odd
+// byte counting as one more word.
+int RawImageWords(const QByteArray &bytes)
 {
     const int sampleBytes = qMax(0, bytes.size() - kRawHeadBytes);
-    const int words = (sampleBytes + 1) / 2;
+    return (sampleBytes + 1) / 2;
+}
+
+bool DecodeRawImage(const QByteArray &bytes, LoggerRecord &record)
+{
+    const int words = RawImageWords(bytes);
     if (words > kMaxSampleWords)
         return false;
     record.fromFile = true;
@@ -236,9 +243,17 @@ bool CFileStore::OpenDataFile(const QString &path, LoggerRecord &record, RawImag
     auto opened = std::make_unique<LoggerRecord>(record);
     if (!LoadDataFile(path, *opened))
         return false;
-    if (ConfigImage::IsRawUsbImage(opened->firmwareVersion) && rawToHostOrder)
+    const bool rawImage = ConfigImage::IsRawUsbImage(opened->firmwareVersion);
+    // The words the file really holds. The configuration image announces its
+    // own count; where it announces more (a file cut short or altered before
+    // its checksum was written), the words past the file's end were never
+    // read and would show as readings of 0.0.
+    const int held = rawImage ? RawImageWords(opened->rawFileBytes) : opened->sampleCount;
+    if (rawImage && rawToHostOrder)
         rawToHostOrder(opened->imageWork.data());
     m_host->DecodeConfigImage(*opened);
+    opened->sampleCount = qMin(opened->sampleCount, held);
+    opened->downloadedCount = qMin(opened->downloadedCount, held);
     LinkHost::ApplyTrimWindow(*opened);
     record = *opened;
     return true;

@@ -161,6 +161,8 @@ private slots:
     void loadMissingFile();
     void openDecodesAndTrims();
     void openRawImageConvertsFirst();
+    void openCountHeldToFileWords_data();
+    void openCountHeldToFileWords();
 };
 
 void TestDataFile::writesSpelledOutBytes_data()
@@ -473,6 +475,63 @@ void TestDataFile::openRawImageConvertsFirst()
     QVERIFY(r->rawImageFile);
     QVERIFY(r->usbModel);
     QCOMPARE(r->firmwareVersion, quint16(0x07));
+}
+
+void TestDataFile::openCountHeldToFileWords_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("sampleCount");
+
+    // A data file of four readings whose image announces `words` of them.
+    const auto dataFile = [](quint16 version, int pointerOffset, const QByteArray &pointer) {
+        QByteArray image(768, '\0');
+        image.replace(pointerOffset, pointer.size(), pointer);
+        image[6] = 1; // newer layout: one 4096-byte memory page
+        QByteArray body = Be16(version) + Str("") + Be32(0) + Be16(768) + image + Be32(0);
+        body += version <= 276 ? Be16(4) : Be32(4);
+        for (int i = 0; i < 4; ++i)
+            body += version <= 276 ? Be32(quint32(100 + i)) : Be16(quint16(100 + i));
+        body += Str("") + Be16(0) + Be16(0) + QByteArray(1, '\0');
+        for (int i = 0; i < 9; ++i)
+            body += BeDouble(0.0);
+        return WithSum(body);
+    };
+    // A raw image of 600 bytes: 44 words after its 512-byte head, the write
+    // pointer at 32 in bytes.
+    const auto rawImage = [](quint16 pointer) {
+        QByteArray bytes(600, '\0');
+        bytes[0] = char(0xA5);
+        bytes[1] = char(0x07);
+        bytes.replace(32, 2, Be16(pointer));
+        return bytes;
+    };
+    QTest::newRow("older layout announces 100") << dataFile(276, 32, Be16(200)) << 4;
+    QTest::newRow("older layout announces 3") << dataFile(276, 32, Be16(6)) << 3;
+    QTest::newRow("extension announces 100") << dataFile(279, 184, Be32(200)) << 4;
+    QTest::newRow("newer layout announces 1000") << dataFile(282, 56, Be32(2000)) << 4;
+    QTest::newRow("newer layout announces 2") << dataFile(282, 56, Be32(4)) << 2;
+    QTest::newRow("raw image announces 100") << rawImage(200) << 44;
+    QTest::newRow("raw image announces 10") << rawImage(20) << 10;
+}
+
+void TestDataFile::openCountHeldToFileWords()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, sampleCount);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("count.wlg");
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(file), qint64(file.size()));
+    }
+    FakeHost host;
+    CFileStore store(&host);
+    auto r = std::make_unique<LoggerRecord>();
+    QVERIFY(store.OpenDataFile(path, *r, nullptr));
+    QCOMPARE(r->sampleCount, sampleCount);
+    QVERIFY(r->downloadedCount <= sampleCount);
+    QCOMPARE(r->untrimmedCount, sampleCount);
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)
