@@ -116,9 +116,10 @@ public:
     // file gives no timing or channel layout: the record gets one internal
     // temperature channel in Celsius, a 60 s interval and a start at
     // 2000-01-01 00:00:00 logger time. False (record untouched) when the
-    // file cannot be read.
+    // file cannot be read or is cut short: it ends before the identity
+    // texts, or, with a marker, before the count word or a counted reading.
     bool ImportLcf(const QString &path, LoggerRecord &record) const;
-    static void DecodeLcf(const QByteArray &bytes, LoggerRecord &record);
+    static bool DecodeLcf(const QByteArray &bytes, LoggerRecord &record);
     // A packed 10-bit sensor count in tenths of a degree Celsius.
     static int LcfCountsToTenths(int count);
 

@@ -15,12 +15,16 @@ constexpr int kDescriptionOffset = 296;
 constexpr int kDescriptionBytes = 32;
 // Little-endian word holding ten times the number of readings.
 constexpr int kCountOffset = 468;
+constexpr int kCountBytes = 2;
 constexpr int kCountDivisor = 10;
 const QByteArray kMarker = QByteArray::fromHex("520FC966");
 // The readings start this far after the end of the last marker.
 constexpr int kReadingsGap = 20;
 constexpr int kGroupBytes = 5;
 constexpr int kValuesPerGroup = 4;
+constexpr int kBitsPerValue = 10;
+constexpr int kBitsPerByte = 8;
+constexpr quint64 kValueMask = 0x3FF;
 
 // What the file does not say about its readings.
 constexpr qint32 kImportedIntervalSeconds = 60;
@@ -55,8 +59,30 @@ int CFileStore::LcfCountsToTenths(int count)
     return int(4 * p);
 }
 
-void CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
+bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
 {
+    // A file cut short is refused before anything is taken from it: the
+    // fixed fields and every counted reading must lie inside the file, or
+    // the missing bytes would show as readings of 6.8 degrees.
+    if (bytes.size() < kDescriptionOffset + kDescriptionBytes)
+        return false;
+    const int marker = bytes.lastIndexOf(kMarker);
+    int count = 0;
+    int readingsAt = 0;
+    if (marker >= 0) {
+        if (bytes.size() < kCountOffset + kCountBytes)
+            return false;
+        count = (ByteAt(bytes, kCountOffset) | ByteAt(bytes, kCountOffset + 1) << 8) / kCountDivisor;
+        readingsAt = marker + kMarker.size() + kReadingsGap;
+        // Whole groups, then the bytes that hold the counted values of a
+        // last partial group.
+        const int partialValues = count % kValuesPerGroup;
+        const qint64 needed = readingsAt + qint64(count / kValuesPerGroup) * kGroupBytes
+                              + (partialValues * kBitsPerValue + kBitsPerByte - 1) / kBitsPerByte;
+        if (needed > bytes.size())
+            return false;
+    }
+
     r.linkWanted = false;
     r.startSeconds = 0;
     r.rangeMin = kImportedRangeMin;
@@ -70,18 +96,17 @@ void CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     r.serialNumber = FixedText(bytes, kSerialOffset, kSerialBytes);
     r.description = FixedText(bytes, kDescriptionOffset, kDescriptionBytes);
 
-    const int marker = bytes.lastIndexOf(kMarker);
     if (marker >= 0) {
-        const int count = (ByteAt(bytes, kCountOffset) | ByteAt(bytes, kCountOffset + 1) << 8) / kCountDivisor;
-        int at = marker + kMarker.size() + kReadingsGap;
+        int at = readingsAt;
         // A last partial group also fills up to three words past the count;
-        // the count leaves them out of the readings.
+        // the count leaves them out of the readings (bytes past the file's
+        // end read as 0 there).
         for (int index = 0; index < count; index += kValuesPerGroup, at += kGroupBytes) {
             quint64 group = 0;
             for (int i = 0; i < kGroupBytes; ++i)
                 group = group << 8 | ByteAt(bytes, at + i);
             for (int v = 0; v < kValuesPerGroup; ++v) {
-                const int value = int(group >> (10 * (kValuesPerGroup - 1 - v)) & 0x3FF);
+                const int value = int(group >> (kBitsPerValue * (kValuesPerGroup - 1 - v)) & kValueMask);
                 r.samples[index + v] = qint16(LcfCountsToTenths(value) & SampleWord::kValueMask);
             }
         }
@@ -104,6 +129,7 @@ void CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     r.cursor1 = 0;
     r.cursor2 = 0;
     r.viewStored = false;
+    return true;
 }
 
 bool CFileStore::ImportLcf(const QString &path, LoggerRecord &record) const
@@ -111,6 +137,5 @@ bool CFileStore::ImportLcf(const QString &path, LoggerRecord &record) const
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
     if (!bytes)
         return false;
-    DecodeLcf(*bytes, record);
-    return true;
+    return DecodeLcf(*bytes, record);
 }

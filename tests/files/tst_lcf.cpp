@@ -47,6 +47,8 @@ private slots:
     void readings();
     void identityTexts_data();
     void identityTexts();
+    void truncatedFileFails_data();
+    void truncatedFileFails();
     void lastMarkerCounts();
     void importedRecordIsComplete();
     void missingFileLeavesRecord();
@@ -88,11 +90,11 @@ void TestLcf::readings_data()
     QTest::newRow("count word 25") << LcfFile(25, 480, QByteArray::fromHex("1910001990")) << 2
                                    << QVector<int>{CFileStore::LcfCountsToTenths(100), CFileStore::LcfCountsToTenths(256),
                                                    CFileStore::LcfCountsToTenths(6), CFileStore::LcfCountsToTenths(400)};
-    // The file ends inside the second group: its missing bytes read as 0.
-    // The file ends inside the second group, after FF FF: the missing bytes
-    // read as 0, giving the values 1023, 0x3F0, 0 and 0.
-    QTest::newRow("short file") << LcfFile(80, 480, QByteArray::fromHex("ffffffffffffff")) << 8
-                                << QVector<int>{496, 496, 496, 496, 496, CFileStore::LcfCountsToTenths(0x3F0), 68, 68};
+    // Two readings end in the third byte of their group; the group's other
+    // values lie past the file's end and read as 0.
+    QTest::newRow("file ends after the counted values") << LcfFile(25, 480, QByteArray::fromHex("191000")) << 2
+                                << QVector<int>{CFileStore::LcfCountsToTenths(100), CFileStore::LcfCountsToTenths(256),
+                                                68, 68};
     QTest::newRow("no marker") << QByteArray(600, '\x11') << 0 << QVector<int>{};
 }
 
@@ -102,7 +104,7 @@ void TestLcf::readings()
     QFETCH(int, count);
     QFETCH(QVector<int>, samples);
     auto r = std::make_unique<LoggerRecord>();
-    CFileStore::DecodeLcf(file, *r);
+    QVERIFY(CFileStore::DecodeLcf(file, *r));
     QCOMPARE(r->sampleCount, count);
     QCOMPARE(Samples(*r, samples.size()), samples);
 }
@@ -125,15 +127,40 @@ void TestLcf::identityTexts()
     // The description directly follows the serial field.
     file.replace(296, 32, QByteArray(32, 'D'));
     auto r = std::make_unique<LoggerRecord>();
-    CFileStore::DecodeLcf(file, *r);
+    QVERIFY(CFileStore::DecodeLcf(file, *r));
     QCOMPARE(r->serialNumber, serial);
     QCOMPARE(r->description, QString(32, 'D'));
 
-    auto tiny = std::make_unique<LoggerRecord>();
-    tiny->serialNumber = "old";
-    CFileStore::DecodeLcf(file.left(283), *tiny);
-    QCOMPARE(tiny->serialNumber, serial.left(3));
-    QCOMPARE(tiny->description, QString());
+}
+
+void TestLcf::truncatedFileFails_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    const QByteArray eightReadings = LcfFile(80, 480, QByteArray::fromHex("ffffffffffffffffffff"));
+    QTest::newRow("ends inside the serial number") << eightReadings.left(283);
+    QTest::newRow("ends inside the description") << eightReadings.left(327);
+    QTest::newRow("marker, ends inside the count word")
+        << QByteArray(kMarker + QByteArray(465, '\0'));
+    QTest::newRow("ends inside the second group") << eightReadings.left(eightReadings.size() - 3);
+    QTest::newRow("ends one byte early") << eightReadings.left(eightReadings.size() - 1);
+    // 25 / 10 = 2 readings: their 20 bits need three bytes of the group.
+    QTest::newRow("ends inside the counted values") << LcfFile(25, 480, QByteArray::fromHex("1910"));
+}
+
+void TestLcf::truncatedFileFails()
+{
+    QFETCH(QByteArray, file);
+    auto r = std::make_unique<LoggerRecord>();
+    r->serialNumber = "old";
+    r->samples[0] = 77;
+    r->sampleCount = 1;
+    QVERIFY(!CFileStore::DecodeLcf(file, *r));
+    QCOMPARE(r->serialNumber, QString("old"));
+    QCOMPARE(r->description, QString());
+    QCOMPARE(int(r->samples[0]), 77);
+    QCOMPARE(r->sampleCount, 1);
+    QVERIFY(!r->fromFile);
 }
 
 void TestLcf::lastMarkerCounts()
@@ -143,7 +170,7 @@ void TestLcf::lastMarkerCounts()
     file.replace(480, 4, kMarker);
     file.replace(504, 5, QByteArray::fromHex("0000000000"));
     auto r = std::make_unique<LoggerRecord>();
-    CFileStore::DecodeLcf(file, *r);
+    QVERIFY(CFileStore::DecodeLcf(file, *r));
     QCOMPARE(Samples(*r, 4), (QVector<int>{496, 68, 68, 68}));
 }
 
