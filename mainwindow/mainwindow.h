@@ -3,8 +3,8 @@
 #include "core/cmainapp.h"
 #include "core/controllerwindow.h"
 #include "link/linkhost.h"
-#include "mainwindow/filecommands.h"
 #include "mainwindow/programmingfollowup.h"
+#include "mainwindow/filecommands.h"
 #include "mainwindow/windowprompts.h"
 
 #include <QMainWindow>
@@ -77,6 +77,11 @@ public:
     void OpenCommandLineFile(const QString &path);
     QString CommandLineFile() const { return m_commandLineFile; }
 
+    // What the Program action hands to the follow-up timer once it queued
+    // `queued` frames on the link of `row`: `before` is the configuration
+    // (logger byte order) its memory writes were computed from.
+    void FollowProgramming(int row, int queued, const ProgrammingFollowUp::Image &before);
+
     // Current row of the logger list, -1 when there is none.
     int CurrentLoggerRow() const;
 
@@ -147,17 +152,6 @@ public slots:
     void on_m_actionExit_triggered();
     void on_m_actionLogout_triggered();
 
-    // The logger and file list.
-    void on_m_tableWidgetLogger_itemPressed(QTableWidgetItem *item);
-    void on_m_tableWidgetLogger_itemSelectionChanged();
-    void on_m_tableWidgetLogger_doubleClicked(const QModelIndex &index);
-    void on_m_actionCloseAllFiles_triggered();
-    void on_m_actionCloseSelectedFile_triggered();
-    // Commands on the logger of the current row.
-    void on_m_actionDownload_triggered();
-    void on_m_actionDisconnect_Logger_triggered();
-    void on_m_actionChangeStartDateTime_triggered();
-
     // File commands.
     void on_m_actionLoad_triggered();
     void on_m_actionSave_triggered();
@@ -174,6 +168,17 @@ public slots:
     void on_m_actionAbout_triggered();
     void on_m_actionOptions_triggered();
     void on_m_actionCheckForUpdate_triggered();
+
+    // The logger and file list.
+    void on_m_tableWidgetLogger_itemPressed(QTableWidgetItem *item);
+    void on_m_tableWidgetLogger_itemSelectionChanged();
+    void on_m_tableWidgetLogger_doubleClicked(const QModelIndex &index);
+    void on_m_actionCloseAllFiles_triggered();
+    void on_m_actionCloseSelectedFile_triggered();
+    // Commands on the logger of the current row.
+    void on_m_actionDownload_triggered();
+    void on_m_actionDisconnect_Logger_triggered();
+    void on_m_actionChangeStartDateTime_triggered();
 
 protected:
     // The mouse over the window is user activity: the inactivity countdown
@@ -196,12 +201,6 @@ private:
     void EnableViewTabs(int row);
     void EnableTab(QWidget *page, bool enabled);
     void ApplyWindowTitle();
-    // What the action states are decided from, read now.
-    ActionInputs GatherActionInputs() const;
-    // Rows held by the window and the controller follow records removed
-    // from the list (`removed` numbered as before); then the list is shown
-    // anew with its first row current.
-    void AfterRecordsRemoved(const QList<int> &removed, bool empty);
     // File commands: made at first use.
     FileCommands &Files();
     std::unique_ptr<CPrint> MakePrint();
@@ -209,6 +208,12 @@ private:
     FileCommands::ExportInput CurrentExport() const;
     void ShowNotice(const QString &text, int seconds);
     void CopyToClipboard(QWidget *widget);
+    // What the action states are decided from, read now.
+    ActionInputs GatherActionInputs() const;
+    // Rows held by the window and the controller follow records removed
+    // from the list (`removed` numbered as before); then the list is shown
+    // anew with its first row current.
+    void AfterRecordsRemoved(const QList<int> &removed, bool empty);
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<WindowPrompts> m_ownPrompts;
@@ -252,6 +257,10 @@ private:
     void ShowPendingWarnings();
 
     ProgrammingFollowUp m_followUp;
+    // The bytes the running programming series changes, and the
+    // configuration its transfer started from until the first tick takes it.
+    ProgrammingFollowUp::ChangedBytes m_transferBytes;
+    std::optional<ProgrammingFollowUp::Image> m_transferBase;
     bool m_followingTransfer = false;
     // Port of the logger being programmed: the row alone may name another
     // logger once one is unplugged.

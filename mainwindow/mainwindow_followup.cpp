@@ -79,17 +79,6 @@ constexpr HelpField kHelpFields[] = {
     {"m_checkBoxLoggerShowAlarm", 39, "ShowAlarm"},
 };
 
-// The image as the logger keeps it: the newer layout's head is
-// little-endian on the logger.
-std::array<quint8, kConfigImageBytes> LoggerOrder(const LoggerRecord &record,
-                                                  const std::array<quint8, kConfigImageBytes> &host)
-{
-    std::array<quint8, kConfigImageBytes> image = host;
-    if (record.firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware)
-        LinkHost::SwapConfigByteOrder(image.data());
-    return image;
-}
-
 // The record being programmed, while it is still in the list with its link;
 // the caller holds the list lock.
 LoggerRecord *TransferRecord(CMainApp &app, int row, const QString &port)
@@ -137,7 +126,7 @@ std::optional<ProgrammingFollowUp::Inputs> MainWindow::TransferInputs() const
     in.queueLength = record->link->QueueLength();
     in.clockVerified = m_clockVerified;
     in.configReads = record->configReads;
-    in.imageMatches = LoggerOrder(*record, record->imageToProgram) == record->imageRead;
+    in.imageMatches = m_transferBytes.Kept(record->imageRead);
     return in;
 }
 
@@ -150,7 +139,16 @@ void MainWindow::FollowTransfer()
             QMutexLocker lock(&m_app->loggersLock);
             const LoggerRecord *record = m_app->RecordAtRow(m_transferRow);
             m_transferPort = record ? record->portName : QString();
+            if (record && m_programRetries == 0) {
+                // Without the configuration the transfer started from, the
+                // last one read stands in: the transfer's own read-back
+                // comes seconds after its commit.
+                const ProgrammingFollowUp::Image before = m_transferBase.value_or(record->imageRead);
+                m_transferBytes = ProgrammingFollowUp::ChangedBytes(
+                    before, ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion));
+            }
         }
+        m_transferBase.reset();
         if (m_programRetries == 0)
             m_followUp.StartSeries();
         else
@@ -227,6 +225,14 @@ void MainWindow::FollowTransfer()
     }
 }
 
+void MainWindow::FollowProgramming(int row, int queued, const ProgrammingFollowUp::Image &before)
+{
+    SetWriteProgress(queued, 0);
+    m_transferBase = before;
+    m_transferRow = row;
+    m_transferRunning = true;
+}
+
 void MainWindow::EndTransfer()
 {
     m_transferRunning = false;
@@ -235,8 +241,8 @@ void MainWindow::EndTransfer()
 
 int MainWindow::RequeueProgramming(int row)
 {
-    // The same image again, on the logger that was being programmed: only
-    // the bytes the logger did not keep are written.
+    // The same changes again, on the logger that was being programmed: only
+    // the changed bytes the logger did not keep are written.
     QMutexLocker lock(&m_app->loggersLock);
     LoggerRecord *record = TransferRecord(*m_app, row, m_transferPort);
     if (!record)
@@ -245,9 +251,10 @@ int MainWindow::RequeueProgramming(int row)
     const bool oldLayout = record->firmwareVersion < ConfigImage::kFirstNewLayoutFirmware;
     if (record->statusWord & LoggerStatus::kSendCommand0A)
         link->QueueCommandByte(CComm::kCmdPrepare, 0);
-    const auto wanted = LoggerOrder(*record, record->imageToProgram);
-    const auto kept = record->imageRead;
-    m_app->WriteChangedBytes(kept.data(), wanted.data(), 0, kConfigImageBytes, row, false);
+    const ProgrammingFollowUp::Image kept = record->imageRead;
+    const ProgrammingFollowUp::Image wanted = m_transferBytes.RetryImage(kept);
+    m_app->WriteChangedBytes(kept.data(), wanted.data(), ProgrammingFollowUp::kFirstProgrammedByte,
+                             kConfigImageBytes, row, false);
     link->QueueCommandByte(CComm::kCmdCommit, 0);
     link->QueueCommand(CComm::kCmdEnd);
     m_clockVerified = false;

@@ -1,5 +1,8 @@
 #include "mainwindow/programmingfollowup.h"
 
+#include "link/configimage.h"
+#include "link/linkhost.h"
+
 void ProgrammingFollowUp::StartSeries()
 {
     m_retries = 0;
@@ -53,4 +56,36 @@ ProgrammingFollowUp::Action ProgrammingFollowUp::Tick(const Inputs &in)
     if (++m_waitTicks > kReadBackWaitTicks)
         return Failed();
     return Action::None;
+}
+
+ProgrammingFollowUp::Image ProgrammingFollowUp::LoggerOrder(const Image &host, quint16 firmwareVersion)
+{
+    Image image = host;
+    if (firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware)
+        LinkHost::SwapConfigByteOrder(image.data());
+    return image;
+}
+
+ProgrammingFollowUp::ChangedBytes::ChangedBytes(const Image &before, const Image &wanted)
+    : m_wanted(wanted)
+{
+    for (int i = kFirstProgrammedByte; i < kConfigImageBytes; ++i)
+        m_changed[size_t(i)] = before[size_t(i)] != wanted[size_t(i)];
+}
+
+bool ProgrammingFollowUp::ChangedBytes::Kept(const Image &readBack) const
+{
+    for (int i = kFirstProgrammedByte; i < kConfigImageBytes; ++i)
+        if (m_changed[size_t(i)] && readBack[size_t(i)] != m_wanted[size_t(i)])
+            return false;
+    return true;
+}
+
+ProgrammingFollowUp::Image ProgrammingFollowUp::ChangedBytes::RetryImage(const Image &readBack) const
+{
+    Image image = readBack;
+    for (int i = kFirstProgrammedByte; i < kConfigImageBytes; ++i)
+        if (m_changed[size_t(i)])
+            image[size_t(i)] = m_wanted[size_t(i)];
+    return image;
 }

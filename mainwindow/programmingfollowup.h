@@ -1,10 +1,15 @@
 #pragma once
 
+#include "link/loggerrecord.h"
+
+#include <array>
+#include <bitset>
+
 // Where a programming transfer stands after the Program action queued its
 // commands, decided tick by tick from what the link and the receive side
 // report: the queue drains, the logger's clock is checked (set again while
 // it is off, a bounded number of times), then a configuration is read back
-// and must match the image that was programmed. A failed attempt is
+// and must hold the bytes the programming changed. A failed attempt is
 // programmed again up to the retry limit, then given up.
 class ProgrammingFollowUp {
 public:
@@ -15,6 +20,37 @@ public:
     static constexpr int kMaxClockAttempts = 10;
     // Ticks (25 ms) to wait for the read-back once its command was sent.
     static constexpr int kReadBackWaitTicks = 200;
+
+    using Image = std::array<quint8, kConfigImageBytes>;
+    // A programming never writes the device type and the logger word.
+    static constexpr int kFirstProgrammedByte = 4;
+
+    // The image as the logger keeps it: the newer layout's numeric head is
+    // little-endian on the logger, while the host copies hold it big-endian.
+    static Image LoggerOrder(const Image &host, quint16 firmwareVersion);
+
+    // The bytes a programming series changes on the logger: those of the
+    // image to program that differ from the configuration it started from,
+    // both in the logger's byte order. A logger keeps live fields in its
+    // configuration (write pointer, statistics, recording times, the stamp
+    // of the user who last read it) that move on their own; only the changed
+    // bytes tell whether the programming took.
+    class ChangedBytes {
+    public:
+        ChangedBytes() = default;
+        ChangedBytes(const Image &before, const Image &wanted);
+        // The logger holds every changed byte.
+        bool Kept(const Image &readBack) const;
+        // What a retry writes: the configuration as read back with the
+        // changed bytes put back, so that fields the programming did not
+        // change keep what the logger holds now.
+        Image RetryImage(const Image &readBack) const;
+        int Count() const { return int(m_changed.count()); }
+
+    private:
+        Image m_wanted{};
+        std::bitset<kConfigImageBytes> m_changed;
+    };
 
     enum class Action {
         None,          // wait
@@ -31,7 +67,7 @@ public:
         bool clockVerified = false;
         // LoggerRecord::configReads of the programmed logger.
         unsigned configReads = 0;
-        // The last configuration read matches the programmed image.
+        // The last configuration read holds the changed bytes (ChangedBytes::Kept).
         bool imageMatches = false;
     };
 

@@ -17,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 
+#include <optional>
+
 namespace {
 
 using timerfixture::TimerFixture;
@@ -79,15 +81,23 @@ struct EmulatedLogger {
 
     // What the Program action leaves behind: the changed bytes of `written`
     // queued with the read and the clock setting, the clock check armed, the
-    // progress bar set, and `wanted` as the image to program (host order).
-    void Program(const Image &written, const Image &wanted)
+    // progress bar set, and `wanted` as the image to program (host order),
+    // computed from `before` (host order; the configuration last read when
+    // none is given).
+    void Program(const Image &written, const Image &wanted, std::optional<Image> before = {})
     {
         CMainApp &app = *f.window->App();
         int queued = 0;
+        Image base{};
         {
             QMutexLocker lock(&app.loggersLock);
             LoggerRecord &record = app.loggers[row];
             record.imageToProgram = wanted;
+            base = record.imageRead;
+            if (before) {
+                base = *before;
+                LinkHost::SwapConfigByteOrder(base.data());
+            }
             Image logger = written;
             LinkHost::SwapConfigByteOrder(logger.data());
             app.WriteChangedBytes(record.imageRead.data(), logger.data(), 0, kConfigImageBytes, row, false);
@@ -96,10 +106,8 @@ struct EmulatedLogger {
             f.window->m_clockCheckArmed = true;
             queued = record.link->QueueCommandLong(CComm::kCmdClock, quint32(app.LoggerClockNow()));
         }
-        f.window->SetWriteProgress(queued, 0);
         f.window->m_programRetries = 0;
-        f.window->m_transferRow = row;
-        f.window->m_transferRunning = true;
+        f.window->FollowProgramming(row, queued, base);
     }
 
     bool FollowToTheEnd()
@@ -143,6 +151,7 @@ class TestMainTimerFollowUp : public QObject {
 private slots:
     void successAfterTheClockWasSetAgain();
     void mismatchingReadBackProgramsTheSameLoggerAgain();
+    void loggerOwnFieldThatMovedIsNoFailure();
     void finishedDownloadClearsTheSavedState();
 };
 
@@ -186,6 +195,29 @@ void TestMainTimerFollowUp::mismatchingReadBackProgramsTheSameLoggerAgain()
     // of the image, committed, and was verified again.
     QCOMPARE(logger.EmulatorImageInHostOrder(), wanted);
     QCOMPARE(logger.Commands("07"), QStringList{"0700"});
+    QCOMPARE(logger.f.window->m_programRetries, 0);
+}
+
+void TestMainTimerFollowUp::loggerOwnFieldThatMovedIsNoFailure()
+{
+    EmulatedLogger logger;
+    QVERIFY(logger.Start());
+    const Image now = logger.HostImage();
+    // The configuration the page was filled from showed an older write
+    // pointer; the logger has moved it on since.
+    Image before = now;
+    before[size_t(ConfigImage::New::kWritePointer + 3)] ^= 0x40;
+    Image wanted = before;
+    PutDescription(wanted, "Trip 14");
+    Image written = now;
+    PutDescription(written, "Trip 14");
+
+    logger.Program(written, wanted, before);
+    QVERIFY(logger.FollowToTheEnd());
+    QVERIFY(logger.f.prompts.messages.isEmpty());
+    // Verified at the first read-back: no retry wrote the stale pointer.
+    QVERIFY2(logger.Commands("07").isEmpty(), qPrintable(logger.emulator.Commands().join(' ')));
+    QCOMPARE(logger.EmulatorImageInHostOrder(), written);
     QCOMPARE(logger.f.window->m_programRetries, 0);
 }
 

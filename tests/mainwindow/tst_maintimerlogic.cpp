@@ -28,6 +28,9 @@ private slots:
     void followUpRetriesThenGivesUp();
     void followUpReadBackThatNeverComes();
     void followUpSuccessResetsTheRetries();
+    void changedBytesDecideTheReadBack_data();
+    void changedBytesDecideTheReadBack();
+    void retryWritesOnlyTheLostChanges();
 
 private:
     using Action = ProgrammingFollowUp::Action;
@@ -318,6 +321,92 @@ void TestMainTimerLogic::followUpSuccessResetsTheRetries()
     in.imageMatches = true;
     QCOMPARE(followUp.Tick(in), Action::Success);
     QCOMPARE(followUp.Retries(), 0);
+}
+
+namespace {
+
+using Image = ProgrammingFollowUp::Image;
+
+// "offset=byte" pairs in hex, e.g. "14=01 15=02".
+Image WithBytes(Image image, const QString &edits)
+{
+    for (const QString &edit : edits.split(' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = edit.split('=');
+        image[size_t(parts[0].toInt())] = quint8(parts[1].toUInt(nullptr, 16));
+    }
+    return image;
+}
+
+// A configuration as the logger last sent it, its head in the logger's order.
+Image LoggerBefore()
+{
+    Image image{};
+    for (int i = 0; i < kConfigImageBytes; ++i)
+        image[size_t(i)] = quint8(i * 7);
+    return image;
+}
+
+} // namespace
+
+void TestMainTimerLogic::changedBytesDecideTheReadBack_data()
+{
+    QTest::addColumn<int>("firmware");
+    // What the page changed, in host order (multi-byte fields big-endian).
+    QTest::addColumn<QString>("hostChanges");
+    // The read-back, as the logger order spells it.
+    QTest::addColumn<QString>("readBack");
+    QTest::addColumn<bool>("kept");
+
+    // Sample interval 0x0102 s: a u16 the newer layout keeps little-endian.
+    QTest::newRow("newer layout, interval little-endian")
+        << 306 << "20=01 21=02" << "20=02 21=01" << true;
+    QTest::newRow("newer layout, interval left big-endian")
+        << 306 << "20=01 21=02" << "20=01 21=02" << false;
+    QTest::newRow("older layout, interval big-endian")
+        << 250 << "14=01 15=02" << "14=01 15=02" << true;
+    // Description "AB" at 128.
+    QTest::newRow("write pointer moved on its own")
+        << 306 << "128=41 129=42" << "128=41 129=42 56=10 57=00" << true;
+    QTest::newRow("statistics and end time moved")
+        << 306 << "128=41 129=42" << "128=41 129=42 76=05 44=99" << true;
+    QTest::newRow("reader stamp changed")
+        << 306 << "128=41 129=42" << "128=41 129=42 207=05 224=4A" << true;
+    QTest::newRow("one written byte lost")
+        << 306 << "128=41 129=42" << "128=41" << false;
+    QTest::newRow("nothing read back of the change")
+        << 306 << "128=41 129=42" << "" << false;
+    // The device type and logger word are no part of a programming.
+    QTest::newRow("first four bytes are never compared")
+        << 250 << "1=09 128=41" << "128=41" << true;
+    QTest::newRow("nothing changed") << 306 << "" << "56=10" << true;
+}
+
+void TestMainTimerLogic::changedBytesDecideTheReadBack()
+{
+    QFETCH(int, firmware);
+    QFETCH(QString, hostChanges);
+    QFETCH(QString, readBack);
+    QFETCH(bool, kept);
+
+    const Image before = LoggerBefore();
+    // The page starts from the configuration read, brought to host order.
+    const Image host = WithBytes(ProgrammingFollowUp::LoggerOrder(before, quint16(firmware)), hostChanges);
+    const ProgrammingFollowUp::ChangedBytes changed(
+        before, ProgrammingFollowUp::LoggerOrder(host, quint16(firmware)));
+    QCOMPARE(changed.Kept(WithBytes(before, readBack)), kept);
+}
+
+void TestMainTimerLogic::retryWritesOnlyTheLostChanges()
+{
+    const Image before = LoggerBefore();
+    const ProgrammingFollowUp::ChangedBytes changed(before, WithBytes(before, "128=41 129=42 300=00"));
+    QCOMPARE(changed.Count(), 3);
+    // The logger kept "A", lost "B" and moved its write pointer.
+    const Image readBack = WithBytes(before, "128=41 300=00 56=10");
+    QVERIFY(!changed.Kept(readBack));
+    const Image retry = changed.RetryImage(readBack);
+    QCOMPARE(retry, WithBytes(before, "128=41 129=42 300=00 56=10"));
+    QVERIFY(changed.Kept(retry));
 }
 
 QTEST_GUILESS_MAIN(TestMainTimerLogic)
