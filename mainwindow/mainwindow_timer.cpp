@@ -270,9 +270,7 @@ void MainWindow::OfferFactoryReset(int currentRow)
 void MainWindow::on_m_tabWidget_currentChanged(int index)
 {
     m_app->userAdmin->ResetLogoutCountdown();
-    // Positions, not pages: with the Home tab removed they are the Graph
-    // and the Summary tab.
-    constexpr int kLoggerTabPosition = 1;
-    if (index == kLoggerTabPosition)
+    // By page, not position: the Home tab may be absent.
+    if (m_ui->m_tabWidget->widget(index) == m_ui->m_tabLogger)
         UpdateSensorWidgets();
 }
