@@ -145,7 +145,8 @@ void MainWindow::FollowTransfer()
                 // comes seconds after its commit.
                 const ProgrammingFollowUp::Image before = m_transferBase.value_or(record->imageRead);
                 m_transferBytes = ProgrammingFollowUp::ChangedBytes(
-                    before, ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion));
+                    before, ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion),
+                    record->firmwareVersion);
             }
         }
         m_transferBase.reset();

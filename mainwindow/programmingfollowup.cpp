@@ -66,11 +66,56 @@ ProgrammingFollowUp::Image ProgrammingFollowUp::LoggerOrder(const Image &host, q
     return image;
 }
 
-ProgrammingFollowUp::ChangedBytes::ChangedBytes(const Image &before, const Image &wanted)
+namespace {
+
+struct ByteRange {
+    int offset;
+    int length;
+};
+constexpr int kU32Bytes = 4;
+constexpr int kU16Bytes = 2;
+// Lowest, highest and the logger's own statistic of a channel.
+constexpr int kStatisticsBytes = 3 * ConfigImage::kFieldBytes;
+
+// Fields a recording logger rewrites itself.
+constexpr ByteRange kNewLayoutLoggerKept[] = {
+    {ConfigImage::New::kLoggerStart, kU32Bytes},
+    {ConfigImage::New::kEndTime, kU32Bytes},
+    {ConfigImage::New::kWritePointer, kU32Bytes},
+    {ConfigImage::New::kInternal.statistics, kStatisticsBytes},
+    {ConfigImage::New::kExternal.statistics, kStatisticsBytes},
+    {ConfigImage::New::kHumidity.statistics, kStatisticsBytes},
+};
+constexpr ByteRange kOldLayoutLoggerKept[] = {
+    {ConfigImage::Old::kWritePointer, kU16Bytes},
+    {ConfigImage::Old::kLoggerStart, kU32Bytes},
+    {ConfigImage::Old::kEndTime, kU32Bytes},
+    {ConfigImage::Old::kExtWritePointer, kU32Bytes},
+    {ConfigImage::Old::kInternal.statistics, kStatisticsBytes},
+    {ConfigImage::Old::kExternal.statistics, kStatisticsBytes},
+    {ConfigImage::Old::kHumidity.statistics, kStatisticsBytes},
+};
+
+template <size_t N>
+void Clear(std::bitset<kConfigImageBytes> &bytes, const ByteRange (&ranges)[N])
+{
+    for (const ByteRange &range : ranges)
+        for (int i = range.offset; i < range.offset + range.length; ++i)
+            bytes[size_t(i)] = false;
+}
+
+} // namespace
+
+ProgrammingFollowUp::ChangedBytes::ChangedBytes(const Image &before, const Image &wanted,
+                                                quint16 firmwareVersion)
     : m_wanted(wanted)
 {
     for (int i = kFirstProgrammedByte; i < kConfigImageBytes; ++i)
         m_changed[size_t(i)] = before[size_t(i)] != wanted[size_t(i)];
+    if (firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware)
+        Clear(m_changed, kNewLayoutLoggerKept);
+    else
+        Clear(m_changed, kOldLayoutLoggerKept);
 }
 
 bool ProgrammingFollowUp::ChangedBytes::Kept(const Image &readBack) const

@@ -34,11 +34,14 @@ public:
     // both in the logger's byte order. A logger keeps live fields in its
     // configuration (write pointer, statistics, recording times, the stamp
     // of the user who last read it) that move on their own; only the changed
-    // bytes tell whether the programming took.
+    // bytes tell whether the programming took. The fields a recording
+    // logger rewrites itself (write pointer, statistics, start and end of
+    // the recording) count neither when the programming reset them: a
+    // logger that starts at once has moved them again before the read-back.
     class ChangedBytes {
     public:
         ChangedBytes() = default;
-        ChangedBytes(const Image &before, const Image &wanted);
+        ChangedBytes(const Image &before, const Image &wanted, quint16 firmwareVersion);
         // The logger holds every changed byte.
         bool Kept(const Image &readBack) const;
         // What a retry writes: the configuration as read back with the

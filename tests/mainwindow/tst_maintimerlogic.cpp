@@ -371,6 +371,14 @@ void TestMainTimerLogic::changedBytesDecideTheReadBack_data()
         << 306 << "128=41 129=42" << "128=41 129=42 76=05 44=99" << true;
     QTest::newRow("reader stamp changed")
         << 306 << "128=41 129=42" << "128=41 129=42 207=05 224=4A" << true;
+    // The programming resets the write pointer and the statistics; a logger
+    // that starts at once has moved them before the read-back.
+    QTest::newRow("newer layout, reset pointer moved again")
+        << 306 << "56=00 57=00 58=00 59=00 76=00 77=00" << "56=02 57=00 58=00 59=00 76=09 77=08" << true;
+    QTest::newRow("older layout, reset pointer and start moved again")
+        << 276 << "32=00 33=00 40=00 41=00 42=00 43=01" << "32=00 33=02 40=20 41=AB 42=CD 43=EF" << true;
+    QTest::newRow("older layout, a level beside them lost")
+        << 276 << "32=00 33=00 18=07 19=D0" << "32=00 33=02 18=07" << false;
     QTest::newRow("one written byte lost")
         << 306 << "128=41 129=42" << "128=41" << false;
     QTest::newRow("nothing read back of the change")
@@ -392,14 +400,14 @@ void TestMainTimerLogic::changedBytesDecideTheReadBack()
     // The page starts from the configuration read, brought to host order.
     const Image host = WithBytes(ProgrammingFollowUp::LoggerOrder(before, quint16(firmware)), hostChanges);
     const ProgrammingFollowUp::ChangedBytes changed(
-        before, ProgrammingFollowUp::LoggerOrder(host, quint16(firmware)));
+        before, ProgrammingFollowUp::LoggerOrder(host, quint16(firmware)), quint16(firmware));
     QCOMPARE(changed.Kept(WithBytes(before, readBack)), kept);
 }
 
 void TestMainTimerLogic::retryWritesOnlyTheLostChanges()
 {
     const Image before = LoggerBefore();
-    const ProgrammingFollowUp::ChangedBytes changed(before, WithBytes(before, "128=41 129=42 300=00"));
+    const ProgrammingFollowUp::ChangedBytes changed(before, WithBytes(before, "128=41 129=42 300=00"), 306);
     QCOMPARE(changed.Count(), 3);
     // The logger kept "A", lost "B" and moved its write pointer.
     const Image readBack = WithBytes(before, "128=41 300=00 56=10");
