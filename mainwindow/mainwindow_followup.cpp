@@ -231,6 +231,9 @@ void MainWindow::FollowProgramming(int row, int queued, const ProgrammingFollowU
     SetWriteProgress(queued, 0);
     m_transferBase = before;
     m_transferRow = row;
+    // A new transfer: the next tick starts following it afresh, also when
+    // an earlier one was still followed.
+    m_followingTransfer = false;
     m_transferRunning = true;
 }
 
