@@ -3,10 +3,13 @@
 #include "platform/serialports.h"
 #include "tests/link/linkfixture.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
+
+#include <signal.h>
 
 // The serial link end to end against the logger emulator on a
 // pseudo-terminal: probe, clock, configuration, password, download,
@@ -29,6 +32,7 @@ private slots:
     void unconfirmedWriteStopsTransfer();
     void stalledDownloadFails();
     void loggerGoesAway();
+    void emulatorEndsWithItsTest();
 
 private:
     static constexpr int kWaitMs = 30000;
@@ -409,6 +413,48 @@ void TestLinkEmulator::loggerGoesAway()
 
     s.link->RequestStop();
     QVERIFY(s.link->wait(kWaitMs));
+}
+
+namespace {
+
+// Starts the emulator, asks it for a download, never reads it and ends at
+// once: what a test that crashes in the middle of a download leaves behind.
+const char kDyingParent[] = R"(
+import os, subprocess, sys, time
+emulator = subprocess.Popen(["/usr/bin/python3", sys.argv[1], "--readings", sys.argv[2]],
+                            stdout=subprocess.PIPE)
+fd = os.open(emulator.stdout.readline().decode().strip(), os.O_RDWR | os.O_NOCTTY)
+os.write(fd, b".0F\r\n")
+time.sleep(1)
+print(emulator.pid, flush=True)
+os._exit(0)
+)";
+
+// Whether an emulator runs under this pid (an exited one not yet reaped
+// counts as gone).
+bool EmulatorRunning(qint64 pid)
+{
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return command.open(QIODevice::ReadOnly) && command.readAll().contains("loggeremu");
+}
+
+} // namespace
+
+void TestLinkEmulator::emulatorEndsWithItsTest()
+{
+    LoggerEmulator files(Script());
+    // Far more than the terminal buffers, so the emulator is stuck writing.
+    const QString readings = files.WriteFile("readings.in", RandomWords(100000, 3));
+    QProcess parent;
+    parent.start(QStringLiteral("/usr/bin/python3"), {"-c", kDyingParent, Script(), readings});
+    QVERIFY(parent.waitForFinished(kWaitMs));
+    const qint64 pid = parent.readAllStandardOutput().trimmed().toLongLong();
+    QVERIFY(pid > 0);
+    const auto cleanup = qScopeGuard([pid] {
+        if (EmulatorRunning(pid))
+            ::kill(pid_t(pid), SIGKILL);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!EmulatorRunning(pid), kWaitMs);
 }
 
 QTEST_GUILESS_MAIN(TestLinkEmulator)

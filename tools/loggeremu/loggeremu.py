@@ -42,12 +42,17 @@ def logger_seconds_now():
     return int((datetime.datetime.now() - epoch).total_seconds())
 
 
+class ParentGone(Exception):
+    """The test that started the emulator is gone."""
+
+
 class Wire:
     """Writes to the pseudo-terminal, optionally paced at the wire rate."""
 
-    def __init__(self, fd, paced):
+    def __init__(self, fd, paced, parent):
         self.fd = fd
         self.paced = paced
+        self.parent = parent
         self.clock = None
 
     def write(self, data):
@@ -71,9 +76,21 @@ class Wire:
                 time.sleep(delay)
 
     def _write_all(self, data):
+        # The terminal end stays open here, so a host that stopped reading
+        # (a test that died mid-download) fills the line and a blocking
+        # write would never return: wait for room in steps and give up once
+        # the parent is gone.
         view = memoryview(data)
         while view:
-            written = os.write(self.fd, view)
+            _, ready, _ = select.select([], [self.fd], [], PARENT_CHECK_SECONDS)
+            if not ready:
+                if os.getppid() != self.parent:
+                    raise ParentGone()
+                continue
+            try:
+                written = os.write(self.fd, view)
+            except BlockingIOError:
+                continue
             view = view[written:]
 
 
@@ -246,10 +263,9 @@ class Logger:
         self.reply(trailer)
 
 
-def serve(master, logger):
+def serve(master, logger, parent):
     # A test that dies without stopping its emulator leaves it to another
     # parent: then there is nobody to answer any more.
-    parent = os.getppid()
     line = None
     while True:
         if os.getppid() != parent:
@@ -305,11 +321,13 @@ def main():
     # terminal end stays open here so the pseudo-terminal lives as long as
     # the emulator, whether the host has it open or not.
     tty.setraw(slave)
-    logger = Logger(args, Wire(master, args.paced))
+    os.set_blocking(master, False)
+    parent = os.getppid()
+    logger = Logger(args, Wire(master, args.paced, parent))
     print(os.ttyname(slave), flush=True)
     try:
-        serve(master, logger)
-    except KeyboardInterrupt:
+        serve(master, logger, parent)
+    except (KeyboardInterrupt, ParentGone):
         pass
 
 
