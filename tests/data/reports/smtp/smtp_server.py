@@ -8,7 +8,8 @@ Everything it receives is recorded in the --out folder:
   <n>.eml        the raw message <n> as received (after dot-unstuffing)
   <n>.json       envelope, decoded headers, parse defects, parts
   <n>.part<i>    the decoded payload of leaf part <i>
-Stopped by SIGTERM.
+Stopped by SIGTERM, and ends by itself once the test that started it is
+gone (a crashed test leaves no server behind).
 """
 import argparse
 import asyncio
@@ -20,6 +21,8 @@ import sys
 from email import policy
 
 from aiosmtpd.smtp import SMTP, AuthResult
+
+PARENT_CHECK_SECONDS = 0.5
 
 
 class Recorder:
@@ -135,6 +138,16 @@ def main():
     server = loop.run_until_complete(loop.create_server(
         factory, "127.0.0.1", 0, ssl=context if args.mode == "tls" else None))
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
+
+    parent = os.getppid()
+
+    def watch_parent():
+        if os.getppid() != parent:
+            loop.stop()
+        else:
+            loop.call_later(PARENT_CHECK_SECONDS, watch_parent)
+
+    loop.call_later(PARENT_CHECK_SECONDS, watch_parent)
     try:
         loop.run_forever()
     finally:
