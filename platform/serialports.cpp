@@ -57,8 +57,10 @@ SerialPorts::OpenResult SerialPorts::Open(const QString &path, int flowSetting)
     }
     // A pseudo-terminal has no modem lines: the calls fail there and leave
     // an error behind that must not count against the port.
-    const bool linesSet = port->setDataTerminalReady(true) && port->setRequestToSend(true);
-    if (!linesSet)
+    // Both lines are set even when the first one fails.
+    const bool dtrSet = port->setDataTerminalReady(true);
+    const bool rtsSet = port->setRequestToSend(true);
+    if (!dtrSet || !rtsSet)
         port->clearError();
     result.port = std::move(port);
     return result;
