@@ -253,6 +253,8 @@ private:
     std::optional<ProgrammingFollowUp::Inputs> TransferInputs() const;
     void FollowTransfer();
     void EndTransfer();
+    // The audit and production-log lines of an automatic retry.
+    void NoteRetry();
     int RequeueProgramming(int row);
     void ShowPendingWarnings();
 

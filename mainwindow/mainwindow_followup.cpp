@@ -6,6 +6,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "files/cfilestore.h"
 #include "link/ccomm.h"
 #include "link/configimage.h"
 #include "mainwindow/producttitle.h"
@@ -14,12 +15,15 @@
 #include <QMutexLocker>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 constexpr const char *kProgramFailedWarning =
     "Warning!\n\nProgram unsuccessful reconnect logger and try again.";
 constexpr const char *kMemoryNotInitialisedWarning =
     "Internal Memory not Initialized...\nUse Init Admin to set the logger.\n";
+constexpr const char *kConfigureAudit = "Configure: ";
 constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
 constexpr const char *kHelpPagePrefix = "qrc:/help/html/helpProgram";
@@ -206,6 +210,7 @@ void MainWindow::FollowTransfer()
     }
     case Action::Retry: {
         m_programRetries = m_followUp.Retries();
+        NoteRetry();
         const int queued = RequeueProgramming(m_transferRow);
         if (queued == 0) {
             EndTransfer();
@@ -241,6 +246,25 @@ void MainWindow::EndTransfer()
 {
     m_transferRunning = false;
     m_followingTransfer = false;
+}
+
+void MainWindow::NoteRetry()
+{
+    // Every attempt leaves its trace as the user's own press does: the
+    // audit line and, in a production run, the production-log line.
+    std::unique_ptr<LoggerRecord> record;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        if (const LoggerRecord *live = TransferRecord(*m_app, m_transferRow, m_transferPort))
+            record = std::make_unique<LoggerRecord>(*live);
+    }
+    if (!record)
+        return;
+    if (m_app->LoggedIn())
+        Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
+    if (m_pageLocked)
+        m_app->fileStore->LogProgramming(*record, m_ui->m_lineEditLoggerSerial->text(),
+                                         m_ui->m_labelPrgDuration->text(), m_app->settings, m_app->admin);
 }
 
 int MainWindow::RequeueProgramming(int row)

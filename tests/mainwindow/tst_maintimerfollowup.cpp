@@ -152,6 +152,7 @@ private slots:
     void successAfterTheClockWasSetAgain();
     void mismatchingReadBackProgramsTheSameLoggerAgain();
     void loggerOwnFieldThatMovedIsNoFailure();
+    void retryLeavesItsAuditAndProductionLines();
     void finishedDownloadClearsTheSavedState();
 };
 
@@ -219,6 +220,36 @@ void TestMainTimerFollowUp::loggerOwnFieldThatMovedIsNoFailure()
     QVERIFY2(logger.Commands("07").isEmpty(), qPrintable(logger.emulator.Commands().join(' ')));
     QCOMPARE(logger.EmulatorImageInHostOrder(), written);
     QCOMPARE(logger.f.window->m_programRetries, 0);
+}
+
+void TestMainTimerFollowUp::retryLeavesItsAuditAndProductionLines()
+{
+    EmulatedLogger logger;
+    QVERIFY(logger.Start());
+    MainWindow &window = *logger.f.window;
+    const QString production = logger.f.folder.Path(QStringLiteral("production"));
+    window.App()->admin.prodPath = production;
+    // A production run: the Logger tab is locked.
+    window.m_pageLocked = true;
+    Image written = logger.HostImage();
+    PutDescription(written, "Half done");
+    Image wanted = written;
+    PutDescription(wanted, "Trip 15");
+
+    logger.Program(written, wanted);
+    QVERIFY(logger.FollowToTheEnd());
+    QCOMPARE(logger.Commands("07"), QStringList{"0700"});
+    // The one retry, traced like a press of Program.
+    const QString serial = logger.f.Record(logger.row).serialNumber;
+    QCOMPARE(logger.f.AuditTrail().count(QStringLiteral("Configure: ") + serial), 1);
+    const QStringList logs = QDir(production).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    QFile log(QDir(production).filePath(logs.first()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    // Header, one line, and the end of the last line.
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).contains(serial.toUtf8()), lines.at(1).constData());
 }
 
 void TestMainTimerFollowUp::finishedDownloadClearsTheSavedState()
