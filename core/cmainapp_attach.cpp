@@ -37,14 +37,11 @@ bool CMainApp::AttachUsbFile(const QString &path)
     // than a logger's memory, is read.
     const std::optional<QByteArray> bytes = msd->ReadDataFile(path);
     auto record = std::make_unique<LoggerRecord>();
-    if (!bytes || !CFileStore::DecodeDataFile(*bytes, *record))
+    // The cursors of a new record are unset, so the view is not narrowed.
+    if (!bytes
+        || !fileStore->OpenDataBytes(*bytes, *record, CMsd::ConfigToHostOrder,
+                                     CFileStore::OpenAs::LiveLogger))
         return false;
-    CMsd::ConfigToHostOrder(record->imageWork.data());
-    // A live logger, not an opened file.
-    record->fromFile = false;
-    DecodeConfigImage(*record);
-    // The cursors are unset, so this only keeps the untrimmed view.
-    ApplyTrimWindow(*record);
     record->dataPresent = true;
     record->rawImageFile = true;
     record->usbFilePath = path;

@@ -73,8 +73,6 @@ public:
     // limits) the record is untouched. The configuration image is not
     // decoded here; the caller decodes it.
     bool LoadDataFile(const QString &path, LoggerRecord &record) const;
-    // The bytes of a data file for the record, checksum included; empty
-    // when the readings do not fit the layout the firmware version selects.
     // Loads a data file as opening it needs: a raw USB image's configuration
     // block is turned into host order by `rawToHostOrder` (the USB drive
     // link's conversion), then the image is decoded, its sample count held
@@ -82,6 +80,13 @@ public:
     // Needs the host; on false the record is untouched.
     using RawImageOrder = void (*)(quint8 *configBlock);
     bool OpenDataFile(const QString &path, LoggerRecord &record, RawImageOrder rawToHostOrder) const;
+    // The same for bytes already read. The USB logger's drive file is
+    // opened as a live logger: decoded as one, not as a file from disk.
+    enum class OpenAs { DataFile, LiveLogger };
+    bool OpenDataBytes(const QByteArray &bytes, LoggerRecord &record, RawImageOrder rawToHostOrder,
+                       OpenAs kind = OpenAs::DataFile) const;
+    // The bytes of a data file for the record, checksum included; empty
+    // when the readings do not fit the layout the firmware version selects.
     static std::optional<QByteArray> EncodeDataFile(const LoggerRecord &record);
     static bool DecodeDataFile(const QByteArray &bytes, LoggerRecord &record);
 

@@ -238,11 +238,20 @@ bool CFileStore::SaveDataFile(const QString &path, int index) const
 
 bool CFileStore::OpenDataFile(const QString &path, LoggerRecord &record, RawImageOrder rawToHostOrder) const
 {
+    const std::optional<QByteArray> bytes = ReadWholeFile(path);
+    return bytes && OpenDataBytes(*bytes, record, rawToHostOrder);
+}
+
+bool CFileStore::OpenDataBytes(const QByteArray &bytes, LoggerRecord &record,
+                               RawImageOrder rawToHostOrder, OpenAs kind) const
+{
     if (!m_host)
         return false;
     auto opened = std::make_unique<LoggerRecord>(record);
-    if (!LoadDataFile(path, *opened))
+    if (!DecodeDataFile(bytes, *opened))
         return false;
+    if (kind == OpenAs::LiveLogger)
+        opened->fromFile = false;
     const bool rawImage = ConfigImage::IsRawUsbImage(opened->firmwareVersion);
     // The words the file really holds. The configuration image announces its
     // own count; where it announces more (a file cut short or altered before
