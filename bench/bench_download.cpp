@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -73,7 +74,8 @@ void BM_PacedDownload(benchmark::State &state)
         }
         const double seconds = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(seconds);
-        ratio = seconds / wireSeconds;
+        // The slowest run counts.
+        ratio = std::max(ratio, seconds / wireSeconds);
         const int received = host.Read<int>(port, [](const LoggerRecord &r) { return r.downloadedCount; });
         if (received != words) {
             state.SkipWithError("download incomplete");

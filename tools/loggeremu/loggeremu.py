@@ -28,7 +28,6 @@ STATUS_WRAPPED = 0x100
 NEW_PASSWORD_OFFSET = 48
 NEW_PASSWORD_MARK = 0x0A5A0000
 OLD_PASSWORD_OFFSET = 120
-IDLE_LINE_SECONDS = 1.0
 PARENT_CHECK_SECONDS = 0.5
 # For this long after receiving these commands the logger works on its
 # memory and does not listen (a little less than the pause the host keeps
@@ -63,17 +62,22 @@ class Wire:
         for i in range(0, len(data), chunk):
             part = data[i:i + chunk]
             now = time.monotonic()
-            # The line keeps its own clock while bytes follow each other, as
-            # a UART does: a late wake-up of this process is made up by the
-            # next chunks instead of slowing the line down. After a pause
-            # the line starts afresh.
-            if self.clock is None or now - self.clock > IDLE_LINE_SECONDS:
+            # The line keeps its own clock while the bytes of one answer
+            # follow each other, as a UART does: a late wake-up of this
+            # process is made up by the next chunks instead of slowing the
+            # line down.
+            if self.clock is None:
                 self.clock = now
             self._write_all(part)
             self.clock += len(part) * WIRE_BYTE_SECONDS
             delay = self.clock - time.monotonic()
             if delay > 0:
                 time.sleep(delay)
+
+    def start_answer(self):
+        # The line was idle while the command came in: an answer starts
+        # afresh and earns no credit for the time before it.
+        self.clock = None
 
     def _write_all(self, data):
         # The terminal end stays open here, so a host that stopped reading
@@ -169,6 +173,7 @@ class Logger:
             code = int(frame[0:2], 16)
         except ValueError:
             return
+        self.wire.start_answer()
         try:
             self.execute(code, frame[2:])
         finally:
