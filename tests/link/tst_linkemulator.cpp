@@ -116,7 +116,9 @@ void TestLinkEmulator::probeFindsLogger()
     QVERIFY(scanner.wait(kWaitMs));
     QCOMPARE(scanner.ScannedPorts(), (QStringList{missing, port}));
     QCOMPARE(host.TakeFoundPorts(), found ? QStringList{port} : QStringList{});
-    QCOMPARE(emulator.Commands().count(QStringLiteral("01")), found ? 2 : 0);
+    // The scanner stops reading at the first answer, which may come before
+    // the emulator has taken in the second probe.
+    QTRY_COMPARE_WITH_TIMEOUT(emulator.Commands().count(QStringLiteral("01")), found ? 2 : 0, kWaitMs);
 }
 
 void TestLinkEmulator::clockRead()
@@ -207,7 +209,10 @@ void TestLinkEmulator::passwordFlow()
     s.link->QueueCommand(CComm::kCmdEnd);
     s.link->QueueReadBytes(0, 255);
     QTRY_VERIFY_WITH_TIMEOUT(s.Ready() && s.Idle(), kWaitMs);
-    QVERIFY(s.emulator.Commands().contains(QStringLiteral("030000FF")));
+    // The read is the last frame: the link is idle once it has sent it,
+    // which may be before the emulator has taken it in.
+    QTRY_VERIFY2_WITH_TIMEOUT(s.emulator.Commands().contains(QStringLiteral("030000FF")),
+                              qPrintable(s.emulator.Commands().join(QLatin1Char(' '))), kWaitMs);
     QVERIFY(!s.host.passwordRequest);
 }
 
