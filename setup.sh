@@ -4,6 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
+case "$mode" in
+run | test) ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 mapfile -t packages < <(grep -v '^#' .ci/packages | sed '/^$/d')
 missing=()
@@ -16,7 +23,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests are built only when they are to be run.
+testing=OFF
+[ "$mode" = test ] && testing=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing
 cmake --build build -j "$jobs"
 
 case "$mode" in
@@ -26,9 +36,5 @@ run)
 test)
     cd build
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs"
-    ;;
-*)
-    echo "usage: $0 [run|test]" >&2
-    exit 2
     ;;
 esac
