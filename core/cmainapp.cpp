@@ -242,3 +242,8 @@ QString CMainApp::CurrentUserShortName() const
 {
     return userAdmin ? userAdmin->CurrentUserShortName() : QString();
 }
+
+UserStamp CMainApp::CurrentUserStamp() const
+{
+    return userAdmin ? userAdmin->CurrentUserStamp() : UserStamp();
+}

@@ -138,6 +138,7 @@ public:
     int CurrentEmployeeNumber() const override;
     QString CurrentUserName() const override;
     QString CurrentUserShortName() const override;
+    UserStamp CurrentUserStamp() const override;
 
 public slots:
     void Timer();

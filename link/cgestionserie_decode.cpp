@@ -90,14 +90,15 @@ void HoldInsideRange(double &level, double replacement, int rangeMin, int rangeM
 // serial check text.
 void StampReader(LoggerRecord &record, LinkHost &host)
 {
-    if (!host.LoggedIn())
+    // One snapshot: the user may log out or change on the GUI thread while
+    // this link thread decodes.
+    const UserStamp user = host.CurrentUserStamp();
+    if (!user.loggedIn)
         return;
-    const int employee = host.CurrentEmployeeNumber();
-    const QString name = host.CurrentUserShortName();
-    record.userIdDownloaded = employee;
-    record.userNameDownloaded = name;
-    record.imageWork[New::kUserIdDownloaded] = quint8(employee);
-    PutText(record.imageWork, New::kSerialCheck, kTextBytes, name);
+    record.userIdDownloaded = user.employeeNumber;
+    record.userNameDownloaded = user.shortName;
+    record.imageWork[New::kUserIdDownloaded] = quint8(user.employeeNumber);
+    PutText(record.imageWork, New::kSerialCheck, kTextBytes, user.shortName);
 }
 
 } // namespace

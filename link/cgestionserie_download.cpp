@@ -154,8 +154,9 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
         }
     }
     if (!shortOffsets) {
-        record.userIdDownloaded = app.CurrentEmployeeNumber();
-        record.userNameDownloaded = app.CurrentUserShortName();
+        const UserStamp user = app.CurrentUserStamp();
+        record.userIdDownloaded = user.employeeNumber;
+        record.userNameDownloaded = user.shortName;
     }
     if (!shortOffsets || wrapped) {
         record.sampleCount = n;

@@ -48,6 +48,15 @@ int LinkHost::RowOfPort(const QString &portName) const
     return -1;
 }
 
+UserStamp LinkHost::CurrentUserStamp() const
+{
+    UserStamp stamp;
+    stamp.loggedIn = LoggedIn();
+    stamp.employeeNumber = CurrentEmployeeNumber();
+    stamp.shortName = CurrentUserShortName();
+    return stamp;
+}
+
 LinkSettings LinkHost::CurrentLinkSettings() const
 {
     QMutexLocker locker(&m_settingsLock);

@@ -51,6 +51,15 @@ struct LinkSettings {
     int adminMaxTrip = 0;
 };
 
+// The logged-in user as a record is stamped with: taken in one piece, so a
+// login or logout on the GUI thread never gives a link thread one user's
+// number with another user's name.
+struct UserStamp {
+    bool loggedIn = false;
+    int employeeNumber = 0;
+    QString shortName; // empty while nobody is logged in
+};
+
 // Takes a raised request: clears it before the caller acts, so a raise
 // that comes while the caller acts is seen at its next poll, and two raises
 // before one poll give one action.
@@ -120,6 +129,10 @@ public:
     virtual int CurrentEmployeeNumber() const = 0;
     virtual QString CurrentUserName() const = 0;
     virtual QString CurrentUserShortName() const = 0;
+    // Link threads stamp records from this. The default asks the answers
+    // above one by one, which suits a host whose user does not change
+    // meanwhile; CMainApp gives user administration's single snapshot.
+    virtual UserStamp CurrentUserStamp() const;
 
     // --- Clock --------------------------------------------------------------
     // The host clock; tests replace it.

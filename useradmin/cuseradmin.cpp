@@ -298,6 +298,7 @@ void CUserAdmin::RefreshCurrentUserSnapshot()
     quint32 rights = 0;
     if (index >= 0 && index < m_activeUsers.size()) {
         const UserRecord &record = m_activeUsers.at(index);
+        identity.loggedIn = true;
         identity.userName = record.userName;
         identity.firstName = record.firstName;
         identity.lastName = record.lastName;
@@ -325,18 +326,32 @@ QString CUserAdmin::CurrentUserName() const
 
 QString CUserAdmin::CurrentUserFullName() const
 {
-    if (!LoggedIn())
-        return QString();
     const Identity identity = IdentitySnapshot();
+    if (!identity.loggedIn)
+        return QString();
     return identity.firstName + QLatin1Char(' ') + identity.lastName;
+}
+
+QString CUserAdmin::ShortName(const Identity &identity)
+{
+    if (!identity.loggedIn)
+        return QString();
+    return identity.firstName.left(1) + QLatin1Char('.') + identity.lastName;
 }
 
 QString CUserAdmin::CurrentUserShortName() const
 {
-    if (!LoggedIn())
-        return QString();
+    return ShortName(IdentitySnapshot());
+}
+
+UserStamp CUserAdmin::CurrentUserStamp() const
+{
     const Identity identity = IdentitySnapshot();
-    return identity.firstName.left(1) + QLatin1Char('.') + identity.lastName;
+    UserStamp stamp;
+    stamp.loggedIn = identity.loggedIn;
+    stamp.employeeNumber = identity.employeeNumberValue;
+    stamp.shortName = ShortName(identity);
+    return stamp;
 }
 
 int CUserAdmin::CurrentEmployeeNumber() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/linkhost.h"
 #include "useradmin/userrecord.h"
 
 #include <QByteArray>
@@ -104,6 +105,9 @@ public:
     QString CurrentUserFullName() const;
     QString CurrentUserShortName() const;
     int CurrentEmployeeNumber() const;
+    // Number and short name of one and the same snapshot, for link threads
+    // that stamp a record while the GUI thread may log a user in or out.
+    UserStamp CurrentUserStamp() const;
 
     // --- Login check, rights, password rules --------------------------------
     int CheckLogin(const QString &userName, const QString &password) const;
@@ -181,6 +185,7 @@ signals:
 
 private:
     struct Identity {
+        bool loggedIn = false;
         QString userName;
         QString firstName;
         QString lastName;
@@ -195,6 +200,7 @@ private:
     void RefreshCurrentUserSnapshot();
     bool HasRight(quint16 flag) const;
     Identity IdentitySnapshot() const;
+    static QString ShortName(const Identity &identity);
     // Owner read and write only: the files hold password hashes and the
     // audit trail.
     static void MakePrivate(const QString &path);

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using ConfigImage::Bytes;
 
@@ -19,8 +20,15 @@ public:
     int CurrentEmployeeNumber() const override { return employee; }
     QString CurrentUserName() const override { return userName; }
     QString CurrentUserShortName() const override { return shortName; }
+    // A user administration that changed its user between the single
+    // answers above: its snapshot differs from them.
+    UserStamp CurrentUserStamp() const override
+    {
+        return snapshot ? *snapshot : LinkHost::CurrentUserStamp();
+    }
 
     bool loggedIn = true;
+    std::optional<UserStamp> snapshot;
     int employee = 300;
     QString userName = QStringLiteral("jdoe");
     QString shortName = QStringLiteral("J.Doe");
@@ -609,14 +617,26 @@ void TestConfigDecode::readerStamp_data()
     QTest::addColumn<int>("userId");
     QTest::addColumn<QString>("userName");
     QTest::addColumn<QByteArray>("image"); // byte 207, then bytes 224-239
+    // The host's one-piece snapshot of the user when it has its own: its
+    // number (-1: none), and its short name (empty: nobody logged in).
+    QTest::addColumn<int>("snapshotId");
+    QTest::addColumn<QString>("snapshotName");
 
     const QByteArray unchanged("09" "4b512d43432d3132332d3435363700ff");
     QTest::newRow("live read stamps the reader")
-        << false << true << 300 << "J.Doe" << QByteArray("2c" "4a2e446f65003132332d3435363700ff");
+        << false << true << 300 << "J.Doe" << QByteArray("2c" "4a2e446f65003132332d3435363700ff")
+        << -1 << QString();
     QTest::newRow("file decode keeps the image")
-        << true << true << 9 << "KQ-CC-123-4567" << unchanged;
+        << true << true << 9 << "KQ-CC-123-4567" << unchanged << -1 << QString();
     QTest::newRow("nobody logged in keeps the image")
-        << false << false << 9 << "KQ-CC-123-4567" << unchanged;
+        << false << false << 9 << "KQ-CC-123-4567" << unchanged << -1 << QString();
+    // The GUI thread logged another user in while the link decoded: number
+    // and name come from the same user.
+    QTest::newRow("user changed meanwhile: one user's number and name")
+        << false << true << 5 << "B.Lund" << QByteArray("05" "422e4c756e640032332d3435363700ff")
+        << 5 << "B.Lund";
+    QTest::newRow("logged out meanwhile keeps the image")
+        << false << true << 9 << "KQ-CC-123-4567" << unchanged << 0 << QString();
 }
 
 void TestConfigDecode::readerStamp()
@@ -626,9 +646,13 @@ void TestConfigDecode::readerStamp()
     QFETCH(int, userId);
     QFETCH(QString, userName);
     QFETCH(QByteArray, image);
+    QFETCH(int, snapshotId);
+    QFETCH(QString, snapshotName);
 
     TestHost host;
     host.loggedIn = loggedIn;
+    if (snapshotId >= 0)
+        host.snapshot = UserStamp{!snapshotName.isEmpty(), snapshotId, snapshotName};
     auto record = NewRecord(282, {"207:09"});
     CGestionSerie::DecodeConfigNew(*record, fromFile, host);
     QCOMPARE(record->userIdDownloaded, userId);

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include <sys/stat.h>
@@ -137,6 +139,7 @@ private slots:
     void isUserComplete();
     void employeeNumberChoices();
     void nameForms();
+    void stampIsOneUserAcrossThreads();
 };
 
 void TestUsersFile::firstStartMakesPrivateFolderAndDefaultAccount()
@@ -364,6 +367,46 @@ void TestUsersFile::nameForms()
     QCOMPARE(admin->CurrentUserShortName(), QString("A.Lind"));
     admin->SetCurrentUser(5);
     QCOMPARE(admin->currentUser(), -1);
+}
+
+void TestUsersFile::stampIsOneUserAcrossThreads()
+{
+    // A link thread stamps a record with the user while the GUI thread logs
+    // users in and out: every stamp it takes is one user's number with that
+    // same user's name, or nobody.
+    Home home;
+    auto admin = home.Open();
+    admin->m_activeUsers << Account("anna", "Anna", "Berg", "11", 0x8000)
+                         << Account("bo", "Bo", "Lund", "22", 0x8000);
+    const UserStamp anna{true, 11, QStringLiteral("A.Berg")};
+    const UserStamp bo{true, 22, QStringLiteral("B.Lund")};
+    const auto same = [](const UserStamp &a, const UserStamp &b) {
+        return a.loggedIn == b.loggedIn && a.employeeNumber == b.employeeNumber && a.shortName == b.shortName;
+    };
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    CUserAdmin *users = admin.get();
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        while (!stop.load()) {
+            const UserStamp stamp = users->CurrentUserStamp();
+            if (!same(stamp, UserStamp()) && !same(stamp, anna) && !same(stamp, bo))
+                ++torn;
+        }
+    }));
+    reader->start();
+    constexpr int kRounds = 2000;
+    for (int round = 0; round < kRounds; ++round) {
+        admin->SetCurrentUser(1);
+        admin->SetCurrentUser(-1);
+        admin->SetCurrentUser(2);
+    }
+    stop = true;
+    QVERIFY(reader->wait());
+    QCOMPARE(torn.load(), 0);
+    QVERIFY(same(admin->CurrentUserStamp(), bo));
+    admin->SetCurrentUser(-1);
+    QVERIFY(same(admin->CurrentUserStamp(), UserStamp()));
 }
 
 QTEST_MAIN(TestUsersFile)
