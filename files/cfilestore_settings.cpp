@@ -8,7 +8,9 @@
 
 #include <QColor>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -61,7 +63,10 @@ template <typename Owner, typename Number> KeyRule DecimalKey(const char *key, N
 {
     return {QLatin1String(key),
             [field](StoredSettings &s, const IniLine &line) {
-                PartOf<Owner>(s).*field = Number(line.Decimal());
+                // A value the field's type cannot hold reads as no number.
+                const double value = line.Decimal();
+                PartOf<Owner>(s).*field =
+                    std::fabs(value) <= double(std::numeric_limits<Number>::max()) ? Number(value) : Number(0);
             },
             [field](const StoredSettings &s) { return IniLine::FormatDecimal(double(PartOf<Owner>(s).*field)); }};
 }

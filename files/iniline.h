@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <cmath>
+
 // One KEY=value line of a settings or template file, split at every "=".
 // `parts` are the pieces as they stand (a colour uses parts 1 to 3);
 // `text` is everything after the first "=", as texts such as paths and
@@ -21,12 +23,14 @@ struct IniLine {
         const int value = parts.at(1).toInt(&ok, 10);
         return ok ? value : 0;
     }
-    // The second part as a decimal number with a point; 0 when it is none.
+    // The second part as a decimal number with a point; 0 when it is none,
+    // and for "inf", "nan" or a number too large for a double, which no
+    // setting can hold.
     double Decimal() const
     {
         bool ok = false;
         const double value = parts.at(1).toDouble(&ok);
-        return ok ? value : 0.0;
+        return ok && std::isfinite(value) ? value : 0.0;
     }
 
     // At most six significant digits, no trailing zeros: 83.144, -3.5, 0.

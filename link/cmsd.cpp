@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 
-#include <cmath>
-
 // Resources of a static library are registered by hand; outside any
 // namespace, as the macro requires.
 static void InitUsbTableResource()
@@ -20,7 +18,6 @@ static void InitUsbTableResource()
 }
 
 namespace {
-constexpr int kSecondsPerHour = 3600;
 constexpr int kLoggerEpochYear = 2000;
 // First byte of the clock line: the logger's set-clock command.
 constexpr int kClockCommand = 0x31;
@@ -159,15 +156,12 @@ bool CMsd::CommandFileExists(const QString &path) const
 
 QDateTime CMsd::LoggerWallClock() const
 {
-    const LinkSettings settings = m_host->CurrentLinkSettings();
     const QDateTime now = m_host->clock();
-    if (settings.timeZoneIndex == 0)
+    const std::optional<qint64> offset = LinkHost::ZoneOffsetSeconds(m_host->CurrentLinkSettings());
+    if (!offset)
         return now.toLocalTime();
-    double offset = static_cast<double>(settings.timeZone) * kSecondsPerHour;
-    if (settings.timeZoneDaylight != 0)
-        offset += kSecondsPerHour;
     // The zone's wall clock, whole seconds of offset.
-    return now.toUTC().addSecs(static_cast<qint64>(std::trunc(offset)));
+    return now.toUTC().addSecs(*offset);
 }
 
 QByteArray CMsd::ClockLine(const QDateTime &wallClock)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 // The flag bytes of the main window that link threads raise or read. The
 // window owns one; tests use a free-standing one. A request is raised by
@@ -145,6 +146,11 @@ public:
     static qint32 DateTimeToSeconds(const QDateTime &dateTime);
     // The host clock in logger time, in the zone chosen in the settings.
     qint32 LoggerClockNow() const;
+    // Whole seconds the chosen zone's wall clock is ahead of UTC, its
+    // daylight hour included; none when no zone is chosen, or when the
+    // stored zone lies more than a day from UTC, which only a damaged
+    // settings file holds: the host's local time stands then.
+    static std::optional<qint64> ZoneOffsetSeconds(const LinkSettings &settings);
     // The USB model's packed date-time word; invalid for impossible fields.
     static QDateTime UnpackDateTime(quint32 packed);
     // Offset of local time from UTC at today's local midnight, in hours.

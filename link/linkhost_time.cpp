@@ -8,6 +8,7 @@
 namespace {
 constexpr int kSecondsPerMinute = 60;
 constexpr int kSecondsPerHour = 3600;
+constexpr int kSecondsPerDay = 86400;
 constexpr int kMinutesPerHour = 60;
 constexpr int kMinutesPerDay = 1440;
 constexpr int kLoggerEpochYear = 2000;
@@ -44,17 +45,14 @@ qint32 LinkHost::DateTimeToSeconds(const QDateTime &dateTime)
 
 qint32 LinkHost::LoggerClockNow() const
 {
-    const LinkSettings settings = CurrentLinkSettings();
     const QDateTime now = clock();
-    if (settings.timeZoneIndex == 0)
+    const std::optional<qint64> offset = ZoneOffsetSeconds(CurrentLinkSettings());
+    if (!offset)
         return DateTimeToSeconds(now.toLocalTime());
 
     // The chosen zone's wall clock, read as if it were the host's local
     // time, because the logger's epoch is a local date-time.
-    double offset = static_cast<double>(settings.timeZone) * kSecondsPerHour;
-    if (settings.timeZoneDaylight != 0)
-        offset += kSecondsPerHour;
-    const QDateTime zone = now.toUTC().addSecs(static_cast<qint64>(std::trunc(offset)));
+    const QDateTime zone = now.toUTC().addSecs(*offset);
     const QDateTime wall(zone.date(), zone.time(), Qt::LocalTime);
     if (wall.isValid())
         return DateTimeToSeconds(wall);
@@ -63,6 +61,20 @@ qint32 LinkHost::LoggerClockNow() const
     // than giving the logger the epoch.
     const QDateTime afterGap(zone.date(), zone.time().addSecs(kSecondsPerHour), Qt::LocalTime);
     return DateTimeToSeconds(afterGap) - kSecondsPerHour;
+}
+
+std::optional<qint64> LinkHost::ZoneOffsetSeconds(const LinkSettings &settings)
+{
+    if (settings.timeZoneIndex == 0)
+        return std::nullopt;
+    double offset = static_cast<double>(settings.timeZone) * kSecondsPerHour;
+    if (settings.timeZoneDaylight != 0)
+        offset += kSecondsPerHour;
+    // Also keeps an infinite or absurd value from the float-to-integer
+    // conversion, which has no defined result out of range.
+    if (!(std::fabs(offset) <= kSecondsPerDay))
+        return std::nullopt;
+    return static_cast<qint64>(std::trunc(offset));
 }
 
 QDateTime LinkHost::UnpackDateTime(quint32 packed)

@@ -37,5 +37,14 @@ int CMkt::EnergyFromSetting(double kiloJoulePerMole)
     // The setting is stored with a few decimals; a product like
     // 83.144 * 1000 can land just below the integer, so allow a rounding
     // error far below the setting's precision before truncating.
-    return static_cast<int>(std::trunc(kiloJoulePerMole * kJoulePerKiloJoule + 1e-7));
+    const double joules = std::trunc(kiloJoulePerMole * kJoulePerKiloJoule + 1e-7);
+    // A damaged settings file may hold any number: saturate rather than
+    // convert a value an int cannot hold, which has no defined result.
+    if (std::isnan(joules))
+        return 0;
+    if (joules >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (joules <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(joules);
 }

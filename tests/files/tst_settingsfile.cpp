@@ -123,6 +123,11 @@ void TestSettingsFile::readTable_data()
     QTest::newRow("zone -1.5 kept") << Ini("TIME_ZONE=-1.5\nTIME_ZONE_INDEX=7\n") << "zone" << "-1.5/7";
     QTest::newRow("mkt decimal") << Ini("MKT_ACTIVATION_ENERGY=83.2\n") << "mkt" << "83.2";
     QTest::newRow("mkt not a number is 0") << Ini("MKT_ACTIVATION_ENERGY=8,3\n") << "mkt" << "0";
+    QTest::newRow("mkt infinite is 0") << Ini("MKT_ACTIVATION_ENERGY=inf\n") << "mkt" << "0";
+    QTest::newRow("mkt nan is 0") << Ini("MKT_ACTIVATION_ENERGY=nan\n") << "mkt" << "0";
+    QTest::newRow("mkt beyond a double is 0") << Ini("MKT_ACTIVATION_ENERGY=1e400\n") << "mkt" << "0";
+    QTest::newRow("zone beyond a float is 0")
+        << Ini("TIME_ZONE=1e300\nTIME_ZONE_INDEX=3\n") << "zone" << "0/3";
     QTest::newRow("language 5") << Ini("LANGUAGE=5\n") << "language" << "5";
     QTest::newRow("language 7 reads 0") << Ini("LANGUAGE=7\n") << "language" << "0";
     QTest::newRow("language -1 reads 0") << Ini("LANGUAGE=-1\n") << "language" << "0";

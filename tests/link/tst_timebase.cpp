@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <ctime>
+#include <limits>
 
 // Logger time under pinned host time zones. Every row names the zone it
 // runs in; Europe/Paris has daylight saving time, Asia/Kolkata and UTC have
@@ -168,6 +169,20 @@ void TestTimeBase::loggerClockNow_data()
     QTest::newRow("zone clock in the host's spring-forward gap")
         << QByteArray("Europe/Paris") << "2017-03-26 00:30:00" << 34 << 2.0f << 0
         << "2017-03-26 02:30:00" << -3600;
+    QTest::newRow("zone +14 with daylight saving")
+        << QByteArray("UTC") << "2017-09-07 13:26:52" << 45 << 14.0f << 1
+        << "2017-09-08 04:26:52" << 0;
+    // Only a damaged settings file holds a zone further than a day from
+    // UTC: the host's local time stands.
+    QTest::newRow("zone beyond a day")
+        << QByteArray("Asia/Kolkata") << "2017-09-07 13:26:52" << 40 << 1e30f << 0
+        << "2017-09-07 18:56:52" << 0;
+    QTest::newRow("infinite zone")
+        << QByteArray("Asia/Kolkata") << "2017-09-07 13:26:52" << 40 << std::numeric_limits<float>::infinity()
+        << 1 << "2017-09-07 18:56:52" << 0;
+    QTest::newRow("zone not a number")
+        << QByteArray("Asia/Kolkata") << "2017-09-07 13:26:52" << 40 << std::numeric_limits<float>::quiet_NaN()
+        << 0 << "2017-09-07 18:56:52" << 0;
 }
 
 void TestTimeBase::loggerClockNow()

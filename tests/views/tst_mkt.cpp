@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 class TestMkt : public QObject {
     Q_OBJECT
@@ -63,6 +64,10 @@ void TestMkt::energyFromSetting_data()
     QTest::newRow("default") << 83.144 << 83144;
     QTest::newRow("truncated, not rounded") << 83.1449 << 83144;
     QTest::newRow("other") << 100.1 << 100100;
+    // Values only a damaged settings file holds.
+    QTest::newRow("beyond int saturates") << 1e300 << std::numeric_limits<int>::max();
+    QTest::newRow("below int saturates") << -1e300 << std::numeric_limits<int>::min();
+    QTest::newRow("not a number is 0") << std::numeric_limits<double>::quiet_NaN() << 0;
 }
 
 void TestMkt::energyFromSetting()
