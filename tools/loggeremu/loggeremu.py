@@ -30,9 +30,10 @@ NEW_PASSWORD_MARK = 0x0A5A0000
 OLD_PASSWORD_OFFSET = 120
 PARENT_CHECK_SECONDS = 0.5
 # For this long after receiving these commands the logger works on its
-# memory and does not listen (a little less than the pause the host keeps
-# after each).
-BUSY_SECONDS = {0x04: 0.09, 0x07: 2.7, 0x0A: 1.8, 0x0C: 0.9}
+# memory and does not listen. Half the pause the host keeps after each: a
+# host that keeps no pause is caught, while a frame this emulator takes in
+# late on a loaded machine does not eat into the next one's margin.
+BUSY_SECONDS = {0x04: 0.05, 0x07: 1.5, 0x0A: 1.0, 0x0C: 0.5}
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 
 
