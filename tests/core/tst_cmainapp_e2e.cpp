@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+// Generous: under a loaded machine the scan and the link service that notice
+// an unplugged logger can take many seconds; a quiet run takes a few.
+constexpr int kWaitMs = 60000;
 // The two emulated clocks lie ten days apart from the host clock, so a
 // clock reply shows which logger it came from.
 constexpr int kClockOffsetSeconds = 10 * 24 * 3600;
