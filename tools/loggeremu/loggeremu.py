@@ -13,9 +13,11 @@ import argparse
 import datetime
 import os
 import pty
+import queue
 import random
 import select
 import sys
+import threading
 import time
 import tty
 
@@ -160,8 +162,7 @@ class Logger:
         return ".03%04X%02X%s" % (address, length & 0xFF, data.hex().upper())
 
     # --- commands --------------------------------------------------------
-    def handle(self, frame):
-        received = time.monotonic()
+    def handle(self, frame, received):
         if received < self.busy_until:
             # Still writing its flash after the last command: the frame is
             # lost, as on a real logger.
@@ -269,13 +270,12 @@ class Logger:
         self.reply(trailer)
 
 
-def serve(master, logger, parent):
-    # A test that dies without stopping its emulator leaves it to another
-    # parent: then there is nobody to answer any more.
-    line = None
-    while True:
-        if os.getppid() != parent:
-            return
+def read_frames(master, parent, arrivals):
+    """Reads the host's bytes as they arrive and stamps each read with its
+    arrival time, so the busy check sees when a frame came in, not when this
+    process got round to it (while it writes a download, or on a loaded
+    machine)."""
+    while os.getppid() == parent:
         ready, _, _ = select.select([master], [], [], PARENT_CHECK_SECONDS)
         if not ready:
             continue
@@ -284,13 +284,28 @@ def serve(master, logger, parent):
         except OSError:
             time.sleep(0.01)
             continue
+        arrivals.put((time.monotonic(), data))
+    arrivals.put(None)
+
+
+def serve(master, logger, parent):
+    # A test that dies without stopping its emulator leaves it to another
+    # parent: then there is nobody to answer any more.
+    arrivals = queue.Queue()
+    threading.Thread(target=read_frames, args=(master, parent, arrivals), daemon=True).start()
+    line = None
+    while True:
+        arrival = arrivals.get()
+        if arrival is None:
+            return
+        received, data = arrival
         for value in data:
             char = chr(value)
             if char == ".":
                 line = ""
             elif char in "\r\n":
                 if line:
-                    logger.handle(line)
+                    logger.handle(line, received)
                 line = None
             elif line is not None:
                 line += char
