@@ -50,40 +50,39 @@ struct ChannelStats {
     }
 };
 
+// One channel's statistics into its record fields; the view values of the
+// humidity and external channels are floats in the record.
+template <typename View>
+void StoreChannelStats(const ChannelStats &stats, double &min, double &max, QString &minText,
+                       QString &maxText, View &viewMin, View &viewMax, View &average)
+{
+    min = stats.shownMin;
+    max = stats.shownMax;
+    minText = stats.minText.trimmed();
+    maxText = stats.maxText.trimmed();
+    viewMin = View(stats.viewMin);
+    viewMax = View(stats.viewMax);
+    if (stats.count > 0)
+        average = View(stats.sum / stats.count);
+}
+
 void StoreStats(LoggerRecord &record, Channel channel, const ChannelStats &stats)
 {
-    const bool any = stats.count > 0;
-    const double average = any ? stats.sum / stats.count : 0.0;
     switch (channel) {
     case Channel::Internal:
-        record.intMin = stats.shownMin;
-        record.intMax = stats.shownMax;
-        record.intMinText = stats.minText.trimmed();
-        record.intMaxText = stats.maxText.trimmed();
-        record.intViewMin = stats.viewMin;
-        record.intViewMax = stats.viewMax;
-        if (any)
-            record.intAverage = average;
+        StoreChannelStats(stats, record.intMin, record.intMax, record.intMinText,
+                          record.intMaxText, record.intViewMin, record.intViewMax,
+                          record.intAverage);
         break;
     case Channel::Humidity:
-        record.humMin = stats.shownMin;
-        record.humMax = stats.shownMax;
-        record.humMinText = stats.minText.trimmed();
-        record.humMaxText = stats.maxText.trimmed();
-        record.humViewMin = float(stats.viewMin);
-        record.humViewMax = float(stats.viewMax);
-        if (any)
-            record.humAverage = float(average);
+        StoreChannelStats(stats, record.humMin, record.humMax, record.humMinText,
+                          record.humMaxText, record.humViewMin, record.humViewMax,
+                          record.humAverage);
         break;
     case Channel::External:
-        record.extMin = stats.shownMin;
-        record.extMax = stats.shownMax;
-        record.extMinText = stats.minText.trimmed();
-        record.extMaxText = stats.maxText.trimmed();
-        record.extViewMin = float(stats.viewMin);
-        record.extViewMax = float(stats.viewMax);
-        if (any)
-            record.extAverage = float(average);
+        StoreChannelStats(stats, record.extMin, record.extMax, record.extMinText,
+                          record.extMaxText, record.extViewMin, record.extViewMax,
+                          record.extAverage);
         break;
     }
 }
