@@ -64,10 +64,13 @@ QVector<FileCommands::OpenedFile> FileCommands::OpenFiles(const QStringList &pat
             continue;
         file.path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 
+        // The data file is read once: its sum is checked on the bytes that
+        // are then loaded.
+        std::optional<QByteArray> bytes;
         if (file.kind == OpenKind::DataFile) {
             // A file that cannot be read is passed over like an unknown one;
             // only a file that was read and fails its sum is corrupted.
-            const std::optional<QByteArray> bytes = CFileStore::ReadWholeFile(file.path);
+            bytes = CFileStore::ReadWholeFile(file.path);
             if (!bytes)
                 continue;
             if (!CFileStore::ChecksumValid(*bytes)) {
@@ -80,7 +83,7 @@ QVector<FileCommands::OpenedFile> FileCommands::OpenFiles(const QStringList &pat
         if (file.row < 0) {
             auto record = std::make_unique<LoggerRecord>();
             const bool loaded = file.kind == OpenKind::DataFile
-                ? m_store.OpenDataFile(file.path, *record, &CMsd::ConfigToHostOrder)
+                ? m_store.OpenDataBytes(*bytes, *record, &CMsd::ConfigToHostOrder)
                 : m_store.ImportLcf(file.path, *record);
             if (!loaded)
                 continue;
