@@ -38,15 +38,15 @@ void BM_PacedDownload(benchmark::State &state)
 {
     const int words = int(state.range(0));
     const double wireSeconds = words * 2 * kBitsPerByte / kBaud;
-    ImageSpec spec;
-    spec.memoryPages = 64;
-    spec.writePointerBytes = quint32(words) * 2;
+    ImageParams params;
+    params.memoryPages = 64;
+    params.writePointerBytes = quint32(words) * 2;
 
     LinkTestHost host;
     LoggerEmulator emulator(QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"));
     const QString port = emulator.Start(
         {"--firmware", "306", "--paced", "--image",
-         emulator.WriteFile("image.in", NewLayoutImage(spec)), "--readings",
+         emulator.WriteFile("image.in", NewLayoutImage(params)), "--readings",
          emulator.WriteFile("readings.in", RandomWords(words, 1))});
     if (port.isEmpty()) {
         state.SkipWithError("emulator did not start");

@@ -31,27 +31,27 @@ const QColor kMarkColor(150, 150, 150);
 constexpr int kExtAlarmShift = 16;
 constexpr int kHumAlarmShift = 20;
 
-struct ChannelSpec {
+struct ChannelAlarmFields {
     ZoneChannel counters;
     int alarmShift;
     // Levels in the order of ZoneColumn: HH, H, L, LL.
     double LoggerRecord::*levels[kZoneCount];
 };
 
-const ChannelSpec &SpecOf(Channel channel)
+const ChannelAlarmFields &AlarmFieldsOf(Channel channel)
 {
-    static const ChannelSpec kSpecs[] = {
+    static const ChannelAlarmFields kAlarmFields[] = {
         {kZoneInt, 0, {&LoggerRecord::intHH, &LoggerRecord::intH, &LoggerRecord::intL, &LoggerRecord::intLL}},
         {kZoneHum, kHumAlarmShift, {&LoggerRecord::humHH, &LoggerRecord::humH, &LoggerRecord::humL, &LoggerRecord::humLL}},
         {kZoneExt, kExtAlarmShift, {&LoggerRecord::extHH, &LoggerRecord::extH, &LoggerRecord::extL, &LoggerRecord::extLL}},
     };
-    return kSpecs[static_cast<int>(channel)];
+    return kAlarmFields[static_cast<int>(channel)];
 }
 
-bool AnyAlarmEnabled(const LoggerRecord &record, const ChannelSpec &spec)
+bool AnyAlarmEnabled(const LoggerRecord &record, const ChannelAlarmFields &fields)
 {
     const quint32 mask = (ConfigFlag::kIntHH | ConfigFlag::kIntH | ConfigFlag::kIntL | ConfigFlag::kIntLL)
-                         << spec.alarmShift;
+                         << fields.alarmShift;
     return (record.flags & mask) != 0;
 }
 
@@ -205,11 +205,11 @@ TableCell CTable::FormatCell(const LoggerRecord &record, Channel channel, int wo
     cell.shown = shown + 0.0;
     cell.text = QString::number(cell.shown, 'f', 1);
 
-    const ChannelSpec &spec = SpecOf(channel);
-    if (!AnyAlarmEnabled(record, spec))
+    const ChannelAlarmFields &fields = AlarmFieldsOf(channel);
+    if (!AnyAlarmEnabled(record, fields))
         return cell;
-    cell.zone = ZoneOf(v, record.*spec.levels[kZoneHH], record.*spec.levels[kZoneH],
-                       record.*spec.levels[kZoneL], record.*spec.levels[kZoneLL]);
+    cell.zone = ZoneOf(v, record.*fields.levels[kZoneHH], record.*fields.levels[kZoneH],
+                       record.*fields.levels[kZoneL], record.*fields.levels[kZoneLL]);
     cell.color = ZoneColor(cell.zone);
     return cell;
 }

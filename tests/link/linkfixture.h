@@ -128,7 +128,7 @@ private:
 
 // Configuration images in logger byte order, for the emulator and the
 // decoder tests.
-struct ImageSpec {
+struct ImageParams {
     QByteArray serial = "SN-1001";
     QByteArray product = "KQ-CC-S-8-L";
     QByteArray description = "Cold room";
@@ -163,56 +163,56 @@ inline void PutLittle(QByteArray &image, int offset, quint32 value, int bytes)
 }
 
 // Older layout, big-endian; firmware 277-281 with its extension fields.
-inline QByteArray OldLayoutImage(const ImageSpec &spec, int firmware)
+inline QByteArray OldLayoutImage(const ImageParams &params, int firmware)
 {
     QByteArray image(768, '\0');
-    PutBig(image, 14, spec.intervalSeconds, 2);
-    PutBig(image, 16, spec.flags & 0xFFFF, 2);
+    PutBig(image, 14, params.intervalSeconds, 2);
+    PutBig(image, 16, params.flags & 0xFFFF, 2);
     if (firmware >= 277) {
-        image[30] = char(spec.memoryPages);
-        image[124] = char(spec.sensorPresence);
-        PutBig(image, 126, spec.flags >> 16, 2);
-        PutBig(image, 184, spec.writePointerBytes, 4);
+        image[30] = char(params.memoryPages);
+        image[124] = char(params.sensorPresence);
+        PutBig(image, 126, params.flags >> 16, 2);
+        PutBig(image, 184, params.writePointerBytes, 4);
     } else {
-        PutBig(image, 30, quint32(spec.memoryPages) * 4096 > 0xFFFF ? 0x8000 : spec.memoryPages * 4096, 2);
-        PutBig(image, 32, spec.writePointerBytes, 2);
+        PutBig(image, 30, quint32(params.memoryPages) * 4096 > 0xFFFF ? 0x8000 : params.memoryPages * 4096, 2);
+        PutBig(image, 32, params.writePointerBytes, 2);
     }
-    image[35] = char(spec.rangeMin);
-    image[36] = char(spec.rangeMax);
-    PutBig(image, 54, spec.tripCount, 2);
-    PutBig(image, 56, spec.maxTrips, 2);
-    PutText(image, 64, spec.serial);
-    PutText(image, 80, spec.product);
-    PutText(image, 96, spec.description);
-    PutBig(image, 120, spec.password, 4);
+    image[35] = char(params.rangeMin);
+    image[36] = char(params.rangeMax);
+    PutBig(image, 54, params.tripCount, 2);
+    PutBig(image, 56, params.maxTrips, 2);
+    PutText(image, 64, params.serial);
+    PutText(image, 80, params.product);
+    PutText(image, 96, params.description);
+    PutBig(image, 120, params.password, 4);
     return image;
 }
 
 // Newer layout: the numeric head little-endian, texts as bytes.
-inline QByteArray NewLayoutImage(const ImageSpec &spec)
+inline QByteArray NewLayoutImage(const ImageParams &params)
 {
     QByteArray image(768, '\0');
-    image[4] = char(spec.rangeMin);
-    image[5] = char(spec.rangeMax);
-    image[6] = char(spec.memoryPages);
-    PutLittle(image, 8, spec.flags, 4);
-    PutLittle(image, 20, spec.intervalSeconds, 2);
-    PutLittle(image, 22, spec.tripCount, 2);
-    PutLittle(image, 24, spec.maxTrips, 2);
-    PutLittle(image, 48, spec.password, 4);
-    PutLittle(image, 56, spec.writePointerBytes, 4);
-    PutText(image, 128, spec.description);
-    PutText(image, 160, spec.serial);
-    PutText(image, 176, spec.product);
-    image[192] = char(spec.sensorPresence);
-    PutText(image, 224, spec.serial);
-    PutText(image, 240, spec.product);
+    image[4] = char(params.rangeMin);
+    image[5] = char(params.rangeMax);
+    image[6] = char(params.memoryPages);
+    PutLittle(image, 8, params.flags, 4);
+    PutLittle(image, 20, params.intervalSeconds, 2);
+    PutLittle(image, 22, params.tripCount, 2);
+    PutLittle(image, 24, params.maxTrips, 2);
+    PutLittle(image, 48, params.password, 4);
+    PutLittle(image, 56, params.writePointerBytes, 4);
+    PutText(image, 128, params.description);
+    PutText(image, 160, params.serial);
+    PutText(image, 176, params.product);
+    image[192] = char(params.sensorPresence);
+    PutText(image, 224, params.serial);
+    PutText(image, 240, params.product);
     return image;
 }
 
-inline QByteArray LayoutImage(const ImageSpec &spec, int firmware)
+inline QByteArray LayoutImage(const ImageParams &params, int firmware)
 {
-    return firmware >= 282 ? NewLayoutImage(spec) : OldLayoutImage(spec, firmware);
+    return firmware >= 282 ? NewLayoutImage(params) : OldLayoutImage(params, firmware);
 }
 
 // Sample words as the logger sends them (big-endian), random but repeatable.

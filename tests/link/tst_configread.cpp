@@ -68,7 +68,7 @@ void TestConfigRead::firmwareSelectsLayout()
     QFETCH(bool, ready);
 
     Fixture f(firmware);
-    const QByteArray image = LayoutImage(ImageSpec(), imageFirmware);
+    const QByteArray image = LayoutImage(ImageParams(), imageFirmware);
     f.Feed(ConfigLine(image, 0));
     const LoggerRecord &record = f.Record();
     QCOMPARE(record.imageRead[64], quint8(image[64]));
@@ -93,7 +93,7 @@ void TestConfigRead::lockedPageOnlyRefreshesHeader()
 {
     Fixture f(306);
     f.host.window->m_pageLocked = true;
-    f.Feed(ConfigLine(NewLayoutImage(ImageSpec()), 0));
+    f.Feed(ConfigLine(NewLayoutImage(ImageParams()), 0));
     QVERIFY(!f.Record().ready);
     QVERIFY(f.host.headerRequest);
     QVERIFY(f.host.window->m_listChanged);
@@ -140,16 +140,16 @@ void TestConfigRead::password()
     QFETCH(bool, asked);
 
     Fixture f(firmware);
-    ImageSpec spec;
+    ImageParams params;
     // The newer layout keeps a mark in bits 16-27 of a valid password word.
-    spec.password = quint32(password) | (firmware >= 282 && password ? 0x0A5A0000u : 0u);
+    params.password = quint32(password) | (firmware >= 282 && password ? 0x0A5A0000u : 0u);
     f.host.enteredPassword = entered;
     f.host.passwordPort = typedForThisLogger ? f.port : QStringLiteral("/dev/ttyOTHER");
     f.Record().readWithoutPassword = readWithout;
     f.Record().writeWithoutPassword = writeWithout;
     f.host.window->m_rebuildViews = true;
 
-    f.Feed(ConfigLine(LayoutImage(spec, firmware), 0));
+    f.Feed(ConfigLine(LayoutImage(params, firmware), 0));
     QCOMPARE(f.Record().passwordWord & 0xFFFF, quint32(password));
     QCOMPARE(f.Record().ready, ready);
     QCOMPARE(f.host.passwordRequest.load(), asked);
@@ -163,13 +163,13 @@ void TestConfigRead::password()
 void TestConfigRead::shortReadKeepsRestOfImage()
 {
     Fixture f(306);
-    QByteArray image = NewLayoutImage(ImageSpec());
+    QByteArray image = NewLayoutImage(ImageParams());
     image[500] = char(0x5A);
     f.Feed(ConfigLine(image, 0));
     QCOMPARE(f.Record().imageRead[500], quint8(0x5A));
 
     // The read after the password dialog asks for 255 bytes only.
-    ImageSpec other;
+    ImageParams other;
     other.description = "Freezer";
     const QByteArray head = NewLayoutImage(other).left(255);
     f.Feed(ConfigLine(head, 255));
@@ -182,7 +182,7 @@ void TestConfigRead::truncatedLineIsIgnored()
 {
     Fixture f(306);
     // Length byte 255, but only 100 data bytes arrived.
-    f.Feed(ConfigLine(NewLayoutImage(ImageSpec()).left(100), 255));
+    f.Feed(ConfigLine(NewLayoutImage(ImageParams()).left(100), 255));
     QVERIFY(!f.Record().ready);
     QVERIFY(f.Record().serialNumber.isEmpty());
     QCOMPARE(f.Record().imageRead[10], quint8(0));
@@ -251,9 +251,9 @@ void TestConfigRead::identityTest()
 void TestConfigRead::inconsistentImageAsksForReset()
 {
     Fixture f(306);
-    ImageSpec spec;
-    spec.rangeMin = -30;
-    f.Feed(ConfigLine(NewLayoutImage(spec), 0));
+    ImageParams params;
+    params.rangeMin = -30;
+    f.Feed(ConfigLine(NewLayoutImage(params), 0));
     QVERIFY(f.host.window->m_memoryCorrupted);
     QVERIFY(!f.Record().ready);
     QVERIFY(!f.host.loggerPageRequest);

@@ -161,13 +161,13 @@ void TestLinkEmulator::configurationRead()
     QFETCH(bool, garbage);
     QFETCH(QString, firmwareText);
 
-    ImageSpec spec;
-    spec.serial = "SN-4711";
-    spec.description = "Pharmacy";
-    spec.tripCount = 3;
+    ImageParams params;
+    params.serial = "SN-4711";
+    params.description = "Pharmacy";
+    params.tripCount = 3;
     Session s;
     LoggerEmulator &emulator = s.emulator;
-    const QString image = emulator.WriteFile("image.in", LayoutImage(spec, firmware));
+    const QString image = emulator.WriteFile("image.in", LayoutImage(params, firmware));
     QStringList options{"--firmware", QString::number(firmware), "--image", image, "--status", "80"};
     if (garbage)
         options << "--garbage";
@@ -192,7 +192,7 @@ void TestLinkEmulator::configurationRead()
 void TestLinkEmulator::passwordFlow()
 {
     Session s;
-    const QString image = s.emulator.WriteFile("image.in", NewLayoutImage(ImageSpec()));
+    const QString image = s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()));
     QVERIFY(s.Start({"--firmware", "306", "--image", image, "--password", "1234"}));
     s.ReadConfiguration();
     QTRY_VERIFY_WITH_TIMEOUT(s.host.passwordRequest, kWaitMs);
@@ -237,14 +237,14 @@ void TestLinkEmulator::download()
     QFETCH(int, wrapAt);
     QFETCH(bool, garbage);
 
-    ImageSpec spec;
+    ImageParams params;
     // The write pointer: the end of the readings, or where a wrapped memory
     // writes next (its oldest reading).
-    spec.writePointerBytes = quint32(wrapAt > 0 ? wrapAt : words) * 2;
+    params.writePointerBytes = quint32(wrapAt > 0 ? wrapAt : words) * 2;
     const QByteArray readings = RandomWords(words, quint32(firmware + words + wrapAt));
     Session s;
     QStringList options{"--firmware", QString::number(firmware),
-                        "--image", s.emulator.WriteFile("image.in", LayoutImage(spec, firmware)),
+                        "--image", s.emulator.WriteFile("image.in", LayoutImage(params, firmware)),
                         "--readings", s.emulator.WriteFile("readings.in", readings),
                         "--start-seconds", "1000", "--end-seconds", "2000000"};
     if (wrapAt > 0)
@@ -275,7 +275,7 @@ void TestLinkEmulator::download()
 void TestLinkEmulator::programmingWrite()
 {
     Session s;
-    const QByteArray before = NewLayoutImage(ImageSpec());
+    const QByteArray before = NewLayoutImage(ImageParams());
     QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before)}));
     s.ReadConfiguration();
     QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
@@ -314,7 +314,7 @@ void TestLinkEmulator::resendAfterLostEcho()
 {
     QFETCH(QString, fault);
     Session s;
-    const QByteArray before = NewLayoutImage(ImageSpec());
+    const QByteArray before = NewLayoutImage(ImageParams());
     QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before), fault, "1"}));
 
     QByteArray after = before;
@@ -338,7 +338,7 @@ void TestLinkEmulator::resendAfterLostEcho()
 void TestLinkEmulator::unconfirmedWriteStopsTransfer()
 {
     Session s;
-    const QByteArray before = NewLayoutImage(ImageSpec());
+    const QByteArray before = NewLayoutImage(ImageParams());
     QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before),
                      "--miss-echo", "1000"}));
     QByteArray after = before;
@@ -362,11 +362,11 @@ void TestLinkEmulator::unconfirmedWriteStopsTransfer()
 
 void TestLinkEmulator::stalledDownloadFails()
 {
-    ImageSpec spec;
-    spec.writePointerBytes = 3000 * 2;
+    ImageParams params;
+    params.writePointerBytes = 3000 * 2;
     Session s;
     QVERIFY(s.Start({"--firmware", "306",
-                     "--image", s.emulator.WriteFile("image.in", NewLayoutImage(spec)),
+                     "--image", s.emulator.WriteFile("image.in", NewLayoutImage(params)),
                      "--readings", s.emulator.WriteFile("readings.in", RandomWords(3000, 7)),
                      "--stop-download-after", "1"}));
     s.ReadConfiguration();

@@ -15,12 +15,12 @@ void UseZone(const QByteArray &zone)
     tzset();
 }
 
-// "yyyy-MM-dd HH:mm:ss" in the given time spec; date and time are parsed
+// "yyyy-MM-dd HH:mm:ss" in the given time specifier; date and time are parsed
 // apart so a reading in a local gap is not lost on the way.
-QDateTime Parse(const QString &text, Qt::TimeSpec spec)
+QDateTime Parse(const QString &text, Qt::TimeSpec timeSpec)
 {
     return QDateTime(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
-                     QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")), spec);
+                     QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")), timeSpec);
 }
 
 QDateTime Local(const QString &text)

@@ -716,12 +716,12 @@ void TestLoggerWindow::changeStartTimeFindsItsRecordAfterTheListChanged()
 void TestLoggerWindow::emulatedLoggerSelectedAndDownloaded()
 {
     LoggerEmulator emulator(EmulatorScript());
-    ImageSpec spec;
-    spec.serial = "SN-4711";
+    ImageParams params;
+    params.serial = "SN-4711";
     constexpr int kWords = 600;
-    spec.writePointerBytes = kWords * 2;
+    params.writePointerBytes = kWords * 2;
     const QString port = emulator.Start(
-        {"--firmware", "306", "--image", emulator.WriteFile("image.in", NewLayoutImage(spec)),
+        {"--firmware", "306", "--image", emulator.WriteFile("image.in", NewLayoutImage(params)),
          "--readings", emulator.WriteFile("readings.in", RandomWords(kWords, 11)), "--start-seconds",
          "1000", "--end-seconds", "2000000"});
     QVERIFY(!port.isEmpty());

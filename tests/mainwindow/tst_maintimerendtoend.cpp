@@ -40,12 +40,12 @@ void TestMainTimerEndToEnd::downloadedAndFiledWithoutAClick()
         readings.append(char(word >> 8));
         readings.append(char(word & 0xFF));
     }
-    ImageSpec spec;
-    spec.serial = "E2E-1";
-    spec.maxTrips = 100;
-    spec.writePointerBytes = quint32(readings.size());
+    ImageParams params;
+    params.serial = "E2E-1";
+    params.maxTrips = 100;
+    params.writePointerBytes = quint32(readings.size());
     LoggerEmulator emulator(EmulatorScript());
-    const QString image = emulator.WriteFile(QStringLiteral("image.bin"), NewLayoutImage(spec));
+    const QString image = emulator.WriteFile(QStringLiteral("image.bin"), NewLayoutImage(params));
     const QString samples = emulator.WriteFile(QStringLiteral("readings.bin"), readings);
     // A recording that started a day ago, one reading a minute.
     const int start = int(LinkHost::DateTimeToSeconds(QDateTime::currentDateTime().addDays(-1)));

@@ -52,8 +52,8 @@ struct EmulatedLogger {
 
     bool Start()
     {
-        ImageSpec spec;
-        const QString image = emulator.WriteFile(QStringLiteral("start.bin"), NewLayoutImage(spec));
+        ImageParams params;
+        const QString image = emulator.WriteFile(QStringLiteral("start.bin"), NewLayoutImage(params));
         const QString port = emulator.Start({"--firmware", "306", "--image", image, "--clock-offset",
                                              QString::number(-kBehindSeconds)});
         if (port.isEmpty())
