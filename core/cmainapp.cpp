@@ -34,7 +34,7 @@ public:
     void SetWriteProgress(int, int) override {}
     void SetGraphProgress(bool, int) override {}
     // Nobody to ask: no password typed, no choice made.
-    PasswordAnswer AskLoggerPassword(quint32) override { return {}; }
+    PasswordAnswer AskLoggerPassword(const QString &, quint32) override { return {}; }
     void ShowInformation(const QString &) override {}
 };
 

@@ -69,7 +69,7 @@ void CMainApp::RunPasswordStep()
     }
 
     m_passwordDialogOpen = true;
-    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(word);
+    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(port, word);
     m_passwordDialogOpen = false;
 
     // The answer belongs to this logger only. Its record may have been

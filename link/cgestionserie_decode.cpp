@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kSecondsPerDay = 86400;
 // Descriptions of the older layout continue in a second field once the
-// first (16 bytes, without terminator 15 characters) is full.
+// first (16 bytes, without terminator 15 characters) is full. Texts are one
+// byte a character, so the count of characters read is the count of bytes
+// programming wrote there.
 constexpr int kDescriptionFirstPartChars = 15;
 // Added to every TruncateToTenth result; the logger's firmware adds the
 // single-precision hundredth.
@@ -197,8 +199,7 @@ bool CGestionSerie::DecodeConfigNew(LoggerRecord &record, bool fromFile, LinkHos
     const Bytes &image = record.imageWork;
 
     record.deviceType = quint8(U8(image, New::kDeviceType));
-    record.description = RestoreDegreeSign(
-        RecordImageText(record, New::kDescription, New::kDescriptionBytes));
+    record.description = RecordImageText(record, New::kDescription, New::kDescriptionBytes);
     record.serialNumber = RecordImageText(record, New::kSerial, kTextBytes);
     record.productCode = RecordImageText(record, New::kProduct, kTextBytes);
     record.serialCheck = RecordImageText(record, New::kSerialCheck, kTextBytes);

@@ -12,9 +12,6 @@ namespace ConfigImage {
 namespace {
 
 constexpr quint8 kErasedByte = 0xFF;
-// The code a Latin-1 degree byte turns into when read as UTF-8.
-constexpr QChar kReplacement{0xFFFD};
-constexpr QChar kDegreeSign{0x00B0};
 constexpr int kMaxLatin1 = 0xFF;
 
 } // namespace
@@ -26,12 +23,7 @@ QString Text(const Bytes &image, int start, int end, bool stopAtFF)
     int stop = start;
     while (stop < end && image[stop] != 0 && !(stopAtFF && image[stop] == kErasedByte))
         ++stop;
-    return QString::fromUtf8(reinterpret_cast<const char *>(image.data() + start), stop - start);
-}
-
-QString RestoreDegreeSign(QString text)
-{
-    return text.replace(kReplacement, kDegreeSign);
+    return QString::fromLatin1(reinterpret_cast<const char *>(image.data() + start), stop - start);
 }
 
 void PutText(Bytes &image, int offset, int length, const QString &text)

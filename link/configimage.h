@@ -64,7 +64,7 @@ constexpr int kRangeMin = 35;
 constexpr int kRangeMax = 36;
 constexpr int kZoneHours = 37;
 constexpr int kStopAfterReadings = 38; // u16, up to 276
-constexpr int kLoggerStart = 40;    // programming stores the daylight switch here
+constexpr int kLoggerStart = 40;    // start of the recording; programming clears it
 constexpr int kTripCount = 54;
 constexpr int kMaxTrips = 56;
 constexpr int kEndTime = 60;
@@ -173,13 +173,11 @@ constexpr int kExpectedRangeMax = 80;
 // Low 28 bits of a password word; all clear means "no password".
 constexpr quint32 kPasswordValueMask = 0x0FFFFFFF;
 
-// Text of image bytes [start, end), read as UTF-8 (invalid bytes become
-// U+FFFD). It ends at the first NUL and, when stopAtFF is set, at the first
-// 0xFF (erased memory). Offsets outside the image are clamped.
+// Text of image bytes [start, end), one Latin-1 character a byte, as
+// programming writes them (a degree byte 0xB0 reads as the degree sign).
+// It ends at the first NUL and, when stopAtFF is set, at the first 0xFF
+// (erased memory). Offsets outside the image are clamped.
 QString Text(const Bytes &image, int start, int end, bool stopAtFF);
-// A Latin-1 degree byte 0xB0 in a description is not valid UTF-8; show the
-// replacement characters it became as degree signs again.
-QString RestoreDegreeSign(QString text);
 // Writes text into a fixed-size text field: one byte per character (codes
 // above 255 become 0), at most `length`, a NUL after a shorter text; the
 // bytes after that NUL keep their values.

@@ -102,8 +102,7 @@ void LinkHost::DecodeConfigImage(LoggerRecord &record)
         }
         record.startTime = UnpackDateTime(U32(image, Usb::kPackedStart));
         record.endTime = UnpackDateTime(U32(image, Usb::kPackedEnd));
-        record.description =
-            RestoreDegreeSign(ImageText(image, Old::kDescription, Usb::kDescriptionEnd));
+        record.description = ImageText(image, Old::kDescription, Usb::kDescriptionEnd);
         record.userIdConfigured = qint32(U8(image, Usb::kUserIdConfigured));
         record.userNameConfigured =
             ImageText(image, Usb::kUserNameConfigured, Usb::kUserNameEnd);

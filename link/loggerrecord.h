@@ -31,12 +31,17 @@ constexpr quint32 kStartAfterDelay = 0x200;
 constexpr quint32 kStopByButton = 0x400;
 constexpr quint32 kAutoRestart = 0x800;
 constexpr quint32 kStopAtTime = 0x1000;
+// The logger's display shows the temperature, the alarms.
+constexpr quint32 kShowTemperature = 0x4000;
+constexpr quint32 kShowAlarms = 0x8000;
 constexpr quint32 kExtAlarms = 0xF0000;
 constexpr quint32 kHumAlarms = 0xF00000;
 constexpr quint32 kIntEnabled = 0x1000000;
 constexpr quint32 kExtEnabled = 0x2000000;
 constexpr quint32 kHumEnabled = 0x4000000;
 constexpr quint32 kHalfInterval = 0x8000000;
+// A factory test recording; the page never offers it.
+constexpr quint32 kHardwareTest = 0x2000;
 }
 
 // Bits of LoggerRecord::statusWord.

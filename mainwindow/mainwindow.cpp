@@ -65,7 +65,10 @@ void MainWindow::Construct(const Options &options)
     connect(m_timer100ms, &QTimer::timeout, this, &MainWindow::Timer100ms);
     m_timer100ms->start(kTimer100msMs);
 
-    connect(this, &MainWindow::program, this, &MainWindow::on_m_actionProgram_triggered);
+    // Queued: a retry runs from the event loop, never inside the attempt
+    // that failed.
+    connect(this, &MainWindow::program, this, &MainWindow::on_m_actionProgram_triggered,
+            Qt::QueuedConnection);
     connect(this, &MainWindow::setStartAndEndTime, this, &MainWindow::on_m_radioButtonPrgStartAt_clicked);
 
     setMouseTracking(true);

@@ -16,6 +16,7 @@
 #include <optional>
 
 struct ActionInputs;
+struct ProgramPage;
 class CHistogram;
 class CPrint;
 class COption;
@@ -82,6 +83,12 @@ public:
     // (logger byte order) its memory writes were computed from.
     void FollowProgramming(int row, int queued, const ProgrammingFollowUp::Image &before);
 
+    // Programs the logger of the row from the Logger tab: the checks, the
+    // new configuration, the commands queued on its link (the USB model's
+    // data file rewritten). The length of the link's queue afterwards; 0
+    // when refused and for the USB model.
+    int ProgramLogger(int row);
+
     // Current row of the logger list, -1 when there is none.
     int CurrentLoggerRow() const;
 
@@ -108,7 +115,7 @@ public:
     void SelectLogger(int row) override;
     void SetWriteProgress(int maximum, int value) override;
     void SetGraphProgress(bool visible, int value) override;
-    PasswordAnswer AskLoggerPassword(quint32 passwordWord) override;
+    PasswordAnswer AskLoggerPassword(const QString &port, quint32 passwordWord) override;
     void ShowInformation(const QString &text) override;
 
     // --- File commands (mainwindow_filecommands.cpp) ---------------------------
@@ -148,6 +155,7 @@ public slots:
     void Timer100ms();
 
     void on_m_actionProgram_triggered();
+    void on_m_pushButtonProgram_clicked();
     void on_m_radioButtonPrgStartAt_clicked(bool checked);
     void on_m_actionExit_triggered();
     void on_m_actionLogout_triggered();
@@ -257,6 +265,34 @@ private:
     void NoteRetry();
     int RequeueProgramming(int row);
     void ShowPendingWarnings();
+
+    // --- Programming (programming/mainwindow_programming.cpp) ---------------
+    struct PreparedProgram {
+        std::unique_ptr<LoggerRecord> record; // with its new configuration
+        ProgrammingFollowUp::Image loggerOrder{};
+    };
+    struct ProgramQueued {
+        int frames = 0;
+        // What the memory writes were computed against (logger order).
+        ProgrammingFollowUp::Image before{};
+    };
+    bool MayProgram(const LoggerRecord &record) const;
+    // A logger's identity for the retries of its series: its port, or the
+    // USB model's data file.
+    static QString ProgramTargetOf(const LoggerRecord &record);
+    int RowOfProgramTarget() const;
+    ProgramPage ProgramPageInput() const;
+    void WarnProgramRefused(int text, const QString &serial);
+    // The checks and the new configuration; nothing when refused (the user
+    // was told).
+    std::optional<PreparedProgram> PrepareProgramming(int row);
+    ProgramQueued QueueProgramming(int row, const std::optional<ProgrammingFollowUp::Image> &erased);
+    ProgramQueued CommitProgramming(int row, PreparedProgram &prepared,
+                                    const std::optional<ProgrammingFollowUp::Image> &erased);
+    void ProgramUsbModel(const LoggerRecord &record);
+    // The factory reset's two halves: the erase, then the programming.
+    void EraseAndProgram(int row);
+    QString m_programTarget;
 
     ProgrammingFollowUp m_followUp;
     // The bytes the running programming series changes, and the

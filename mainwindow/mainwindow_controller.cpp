@@ -9,21 +9,11 @@
 #include "mainwindow/producttitle.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QLineEdit>
+#include "programming/cpass.h"
+
 #include <QMutexLocker>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-namespace {
-
-// Bits of a logger's password word that allow reading and writing without
-// the password.
-constexpr quint32 kReadAllowedBit = 1u << 31;
-constexpr quint32 kWriteAllowedBit = 1u << 30;
-
-} // namespace
+#include <optional>
 
 int MainWindow::CurrentLoggerRow() const
 {
@@ -98,42 +88,16 @@ void MainWindow::UpdateSensorWidgets()
         m_app->userAdmin->ResetLogoutCountdown();
 }
 
-ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(quint32 passwordWord)
+ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(const QString &port, quint32 passwordWord)
 {
-    // The logger password dialog: OK hands the typed number over, Read and
-    // Write go on without it where the logger's word allows that.
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("CPass"));
-    dialog.setWindowTitle(tr("Password... %1 %2").arg(ProductTitle::ProductName(), ProductTitle::Version()));
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *edit = new QLineEdit(&dialog);
-    edit->setObjectName(QStringLiteral("m_lineEditPassword"));
-    edit->setEchoMode(QLineEdit::Password);
-    layout->addWidget(edit);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    QPushButton *read = buttons->addButton(tr("Read"), QDialogButtonBox::ActionRole);
-    QPushButton *write = buttons->addButton(tr("Write"), QDialogButtonBox::ActionRole);
-    read->setObjectName(QStringLiteral("m_pushButtonRead"));
-    write->setObjectName(QStringLiteral("m_pushButtonWrite"));
-    read->setEnabled(passwordWord & kReadAllowedBit);
-    write->setEnabled(passwordWord & kWriteAllowedBit);
-    layout->addWidget(buttons);
-
-    PasswordAnswer answer;
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        answer.enteredPassword = edit->text().toInt();
-        dialog.accept();
-    });
-    connect(read, &QPushButton::clicked, &dialog, [&] {
-        answer.readWithoutPassword = true;
-        dialog.accept();
-    });
-    connect(write, &QPushButton::clicked, &dialog, [&] {
-        answer.writeWithoutPassword = true;
-        dialog.accept();
-    });
+    CMainApp *app = m_app.get();
+    CPass dialog(passwordWord, [app, port]() -> std::optional<quint32> {
+        QMutexLocker lock(&app->loggersLock);
+        const LoggerRecord *record = app->FindByPort(port);
+        return record ? std::optional<quint32>(record->passwordWord) : std::nullopt;
+    }, this);
     m_prompts->Run(dialog);
-    return answer;
+    return dialog.Answer();
 }
 
 void MainWindow::ShowInformation(const QString &text)

@@ -30,10 +30,6 @@ constexpr const char *kCorruptedQuestion =
 constexpr const char *kEraseQuestion =
     "Proceed with caution, it will erase the data logger completely.\nNo data will be recovered "
     "after this step.\nWould you like to reset to factory?";
-// The factory reset: the wake, the erase (command 07 with argument 01), then
-// wakes that keep the logger awake while it clears its memory.
-constexpr int kEraseArgument = 0x01;
-constexpr int kWakesAfterErase = 26;
 constexpr const char *kFactoryMaxTrips = "9999";
 constexpr const char *kFactoryTripCount = "0";
 constexpr const char *kTxtExtension = "txt";
@@ -241,13 +237,9 @@ void MainWindow::OfferFactoryReset(int currentRow)
             || !m_app->loggers[row].link)
             return;
         LoggerRecord &record = m_app->loggers[row];
-        CComm *link = record.link;
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommandByte(CComm::kCmdCommit, kEraseArgument);
-        for (int i = 0; i < kWakesAfterErase; ++i)
-            link->QueueCommand(CComm::kCmdWake);
         record.rangeMin = ConfigImage::New::kExpectedRangeMin;
         record.rangeMax = ConfigImage::New::kExpectedRangeMax;
+        record.tripCount = QString::fromLatin1(kFactoryTripCount).toInt();
         serialCheck = record.serialCheck;
         productCheck = record.productCheck;
     }
@@ -263,8 +255,7 @@ void MainWindow::OfferFactoryReset(int currentRow)
     for (QAbstractButton *box : factoryChecked)
         box->setChecked(true);
     m_ui->m_radioButtonHardwareTest->setChecked(false);
-    // Programming the logger from the page filled above comes with the
-    // Logger tab's programming step.
+    EraseAndProgram(row);
 }
 
 void MainWindow::on_m_tabWidget_currentChanged(int index)

@@ -24,11 +24,6 @@ constexpr int kWaitMs = 60000;
 constexpr int kClockOffsetSeconds = 10 * 24 * 3600;
 constexpr int kClockToleranceSeconds = 3600;
 
-QString EmulatorScript()
-{
-    return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py");
-}
-
 // The emulated ports named in the environment, in its order; the host's
 // own serial ports stay out of the test.
 QStringList EmulatedPorts()

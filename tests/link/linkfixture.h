@@ -210,6 +210,18 @@ inline QByteArray NewLayoutImage(const ImageParams &params)
     return image;
 }
 
+// A configuration image as the record holds it; missing bytes are 0.
+inline std::array<quint8, kConfigImageBytes> ToImage(const QByteArray &bytes)
+{
+    std::array<quint8, kConfigImageBytes> image{};
+    for (int i = 0; i < kConfigImageBytes && i < bytes.size(); ++i)
+        image[size_t(i)] = quint8(bytes[i]);
+    return image;
+}
+
+// The emulator script of the build tree.
+inline QString EmulatorScript() { return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"); }
+
 inline QByteArray LayoutImage(const ImageParams &params, int firmware)
 {
     return firmware >= 282 ? NewLayoutImage(params) : OldLayoutImage(params, firmware);

@@ -548,7 +548,7 @@ void TestConfigDecode::newLayoutFields()
         "64:09c407d001f4fe0c", "72:00000005", "76:ffed04d20915",
         "82:0bb80af00000fc18", "90:00000003", "94:f7bd0c1cfb05",
         "100:1f401b580fa003e8", "108:00020000", "112:0fa017700915",
-        "128:32b04320c2b000", "206:07", "207:09", "208:4a2e446f6500"});
+        "128:32b04320b000", "206:07", "207:09", "208:4a2e446f6500"});
     QVERIFY(CGestionSerie::DecodeConfigNew(*record, true, host));
     QCOMPARE(int(record->deviceType), 3);
     QCOMPARE(record->description, QStringLiteral("2\u00B0C \u00B0"));
@@ -733,9 +733,9 @@ void TestConfigDecode::fileOlderLayout()
     QCOMPARE(record->channelCount, 1);
     QCOMPARE(int(record->sensorPresence), 1);
     // The file reader stops at NUL only; erased bytes become part of the text.
-    QCOMPARE(record->serialNumber.left(4), QStringLiteral("KQ\uFFFD\uFFFD"));
+    QCOMPARE(record->serialNumber.left(4), QStringLiteral("KQ\u00FF\u00FF"));
     QCOMPARE(record->productCode, QStringLiteral("KQ"));
-    QCOMPARE(record->description, QStringLiteral("C\uFFFD"));
+    QCOMPARE(record->description, QStringLiteral("C\u00B0"));
 
     Apply(record->imageWork, {"32:0100"});
     host.DecodeConfigImage(*record);

@@ -200,17 +200,18 @@ void TestConfigImage::text_data()
 
     QTest::newRow("ended by NUL") << QByteArray("4b5100ffffffffff") << "KQ" << "KQ";
     QTest::newRow("ended by erased byte")
-        << QByteArray("4b51ff00ffffffff") << "KQ" << QStringLiteral("KQ\uFFFD");
+        << QByteArray("4b51ff00ffffffff") << "KQ" << QStringLiteral("KQ\u00FF");
     QTest::newRow("fills the field") << QByteArray("4142434445464748") << "ABCDEFGH"
                                      << "ABCDEFGH";
     QTest::newRow("erased field") << QByteArray("ffffffffffffffff") << ""
-                                  << QString(8, QChar(0xFFFD));
-    QTest::newRow("UTF-8 degree sign")
-        << QByteArray("32c2b04300ffffff") << QStringLiteral("2\u00B0C")
-        << QStringLiteral("2\u00B0C");
+                                  << QString(8, QChar(0x00FF));
+    // One character a byte, as programming writes them.
     QTest::newRow("Latin-1 degree byte") << QByteArray("32b04300ffffffff")
-                                         << QStringLiteral("2\uFFFDC")
-                                         << QStringLiteral("2\uFFFDC");
+                                         << QStringLiteral("2\u00B0C")
+                                         << QStringLiteral("2\u00B0C");
+    QTest::newRow("two bytes are two characters")
+        << QByteArray("32c2b04300ffffff") << QStringLiteral("2\u00C2\u00B0C")
+        << QStringLiteral("2\u00C2\u00B0C");
 }
 
 void TestConfigImage::text()

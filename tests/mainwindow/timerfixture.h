@@ -10,8 +10,12 @@
 #include "link/ccomm.h"
 #include "mainwindow/scriptedprompts.h"
 
+#include "platform/serialports.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMutexLocker>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -92,6 +96,32 @@ struct TimerFixture {
         return row;
     }
     void Select(int row) { window->RefreshListAndSelect(row); }
+
+    // A logger on an emulator's terminal with a started link that has read
+    // its configuration once; the row, -1 when nothing was read in time.
+    int AttachEmulated(const QString &port, quint16 firmware, int waitMs)
+    {
+        constexpr int kPollMs = 25;
+        CMainApp &app = *window->App();
+        int row = -1;
+        {
+            QMutexLocker lock(&app.loggersLock);
+            row = app.loggers.size();
+            links.push_back(std::make_unique<CComm>(&app, row, port));
+            auto record = std::make_unique<LoggerRecord>();
+            record->portName = port;
+            record->link = links.back().get();
+            record->firmwareVersion = firmware;
+            app.loggers.append(*record);
+        }
+        links.back()->StartLink(port, SerialPorts::kLoggerBaud, 0);
+        links.back()->QueueCommand(CComm::kCmdEnd);
+        QElapsedTimer waited;
+        waited.start();
+        while (Record(row).configReads == 0 && waited.elapsed() < waitMs)
+            QTest::qWait(kPollMs);
+        return Record(row).configReads > 0 ? row : -1;
+    }
 
     // What the link thread does at the end of a download.
     void FinishDownload(int row)

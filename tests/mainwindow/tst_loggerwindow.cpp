@@ -33,11 +33,6 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-QString EmulatorScript()
-{
-    return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py");
-}
-
 QStringList EmulatedPorts()
 {
     return SerialPorts::Merge({}, qEnvironmentVariable(SerialPorts::kExtraPortsVariable),

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
-QString EmulatorScript() { return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"); }
 
 } // namespace
 

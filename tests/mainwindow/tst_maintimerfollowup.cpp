@@ -29,16 +29,6 @@ constexpr int kTickMs = 25;
 // The logger's clock is an hour behind the host.
 constexpr int kBehindSeconds = 3600;
 
-QString EmulatorScript() { return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"); }
-
-Image ToImage(const QByteArray &bytes)
-{
-    Image image{};
-    for (int i = 0; i < kConfigImageBytes && i < bytes.size(); ++i)
-        image[size_t(i)] = quint8(bytes[i]);
-    return image;
-}
-
 void PutDescription(Image &image, const QByteArray &text)
 {
     for (int i = 0; i < ConfigImage::New::kDescriptionBytes; ++i)
@@ -59,24 +49,8 @@ struct EmulatedLogger {
         if (port.isEmpty())
             return false;
         f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
-        CMainApp &app = *f.window->App();
-        {
-            QMutexLocker lock(&app.loggersLock);
-            row = app.loggers.size();
-            f.links.push_back(std::make_unique<CComm>(&app, row, port));
-            auto record = std::make_unique<LoggerRecord>();
-            record->portName = port;
-            record->link = f.links.back().get();
-            record->firmwareVersion = 306;
-            app.loggers.append(*record);
-        }
-        f.links.back()->StartLink(port, SerialPorts::kLoggerBaud, 0);
-        f.links.back()->QueueCommand(CComm::kCmdEnd);
-        QElapsedTimer waited;
-        waited.start();
-        while (f.Record(row).configReads == 0 && waited.elapsed() < kWaitMs)
-            QTest::qWait(kTickMs);
-        return f.Record(row).configReads > 0;
+        row = f.AttachEmulated(port, 306, kWaitMs);
+        return row >= 0;
     }
 
     // What the Program action leaves behind: the changed bytes of `written`

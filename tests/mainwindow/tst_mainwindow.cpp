@@ -122,7 +122,6 @@ private slots:
     void cancelledLogin();
     void closeQuestion_data();
     void closeQuestion();
-    void loggerPasswordDialog_data();
     void loggerPasswordDialog();
     void informationBox();
     void logoutAndLoginAgain();
@@ -426,58 +425,44 @@ void TestMainWindow::closeQuestion()
     QVERIFY(fixture.TodaysAudit().trimmed().endsWith(QStringLiteral("Logout")));
 }
 
-void TestMainWindow::loggerPasswordDialog_data()
-{
-    QTest::addColumn<quint32>("word");
-    QTest::addColumn<QString>("press"); // button object name, or "" for OK
-    QTest::addColumn<bool>("readEnabled");
-    QTest::addColumn<bool>("writeEnabled");
-    QTest::addColumn<int>("entered");
-    QTest::addColumn<bool>("readWithout");
-    QTest::addColumn<bool>("writeWithout");
-    QTest::newRow("typed password") << quint32(0x1234) << "" << false << false << 1234 << false << false;
-    QTest::newRow("read allowed") << quint32(0x80000000) << "m_pushButtonRead" << true << false << 0 << true
-                                  << false;
-    QTest::newRow("write allowed") << quint32(0x40000000) << "m_pushButtonWrite" << false << true << 0 << false
-                                   << true;
-    QTest::newRow("both allowed") << quint32(0xC0000000) << "m_pushButtonRead" << true << true << 0 << true
-                                  << false;
-}
-
 void TestMainWindow::loggerPasswordDialog()
 {
-    QFETCH(quint32, word);
-    QFETCH(QString, press);
-    QFETCH(bool, readEnabled);
-    QFETCH(bool, writeEnabled);
-    QFETCH(int, entered);
-    QFETCH(bool, readWithout);
-    QFETCH(bool, writeWithout);
     WindowFixture fixture;
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
+    {
+        QMutexLocker lock(&window.App()->loggersLock);
+        LoggerRecord record;
+        record.portName = QStringLiteral("ttyPASS");
+        record.passwordWord = 0x800004D2; // 1234, read allowed
+        window.App()->loggers.append(record);
+    }
 
-    bool readWasEnabled = false, writeWasEnabled = false;
+    bool readWasEnabled = false, writeWasEnabled = false, wrongShown = false;
     fixture.prompts.onDialog = [&](QDialog &dialog) {
-        auto *read = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonRead"));
-        auto *write = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonWrite"));
-        readWasEnabled = read->isEnabled();
-        writeWasEnabled = write->isEnabled();
-        if (press.isEmpty()) {
-            dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassword"))->setText(QString::number(entered));
-            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        } else {
-            dialog.findChild<QPushButton *>(press)->click();
-        }
+        auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassPassword"));
+        auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonOK"));
+        readWasEnabled = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonRead"))->isEnabled();
+        writeWasEnabled = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonWrite"))->isEnabled();
+        // The logger's word is read from its record: a wrong password keeps
+        // the dialog open, the right one closes it.
+        edit->setText(QStringLiteral("999"));
+        ok->click();
+        wrongShown = !dialog.findChild<QLabel *>(QStringLiteral("m_labelWrongPassword"))->isHidden()
+                     && dialog.result() != QDialog::Accepted;
+        edit->setText(QStringLiteral("1234"));
+        ok->click();
         return dialog.result();
     };
-    const ControllerWindow::PasswordAnswer answer = window.AskLoggerPassword(word);
+    const ControllerWindow::PasswordAnswer answer =
+        window.AskLoggerPassword(QStringLiteral("ttyPASS"), 0x800004D2);
     QCOMPARE(fixture.prompts.dialogs, QStringList{QStringLiteral("CPass")});
-    QCOMPARE(readWasEnabled, readEnabled);
-    QCOMPARE(writeWasEnabled, writeEnabled);
-    QCOMPARE(answer.enteredPassword, entered);
-    QCOMPARE(answer.readWithoutPassword, readWithout);
-    QCOMPARE(answer.writeWithoutPassword, writeWithout);
+    QVERIFY(readWasEnabled);
+    QVERIFY(!writeWasEnabled);
+    QVERIFY(wrongShown);
+    QCOMPARE(answer.enteredPassword, 1234);
+    QVERIFY(!answer.readWithoutPassword);
+    QVERIFY(!answer.writeWithoutPassword);
 }
 
 void TestMainWindow::informationBox()

@@ -1,0 +1,330 @@
+// Programming a logger from the Logger tab: the Program command, the checks
+// that can refuse it, the new configuration and the commands queued on the
+// logger's link (or the USB model's data file rewritten on its drive), and
+// the factory reset of a logger whose configuration is corrupted.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "core/languagetable.h"
+#include "files/cfilestore.h"
+#include "link/ccomm.h"
+#include "link/cmsd.h"
+#include "link/configencoder.h"
+#include "mainwindow/producttitle.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+// Language table texts.
+constexpr int kTextStartTimePassed = 185;
+constexpr int kTextNoTripsLeft = 186;
+constexpr int kTextProgramQuestion = 187;
+
+constexpr const char *kConfigureAudit = "Configure: ";
+// A start at a time must lie more than this ahead when programming.
+constexpr qint64 kMinStartLeadSeconds = 300;
+constexpr const char *kProgressFormat = "%p%";
+constexpr const char *kProgressStyle =
+    "QProgressBar::chunk {background: QLinearGradient( x1: 0, y1: 0, x2: 1, y2: 0,stop: 0 "
+    "#FF0350,stop: 0.4999 #FF0020,stop: 0.5 #FF0019,stop: 1 #FF0000 );border-bottom-right-radius: "
+    "5px;border-bottom-left-radius: 5px;border: .px solid black;}";
+// The USB model is programmed at once: the bar shows half, then all.
+constexpr int kUsbProgressMaximum = 100;
+constexpr int kUsbProgressHalf = 50;
+// Attempts at rewriting the USB model's data file after the first.
+constexpr int kMaxUsbRetries = 9;
+constexpr int kDecimal = 10;
+// The factory reset: the wake, the erase (command 07 with argument 01), then
+// wakes that keep the logger awake while it clears its memory, which then
+// reads 0xFF throughout.
+constexpr int kEraseArgument = 0x01;
+constexpr int kWakesAfterErase = 26;
+constexpr quint8 kErasedByte = 0xFF;
+
+} // namespace
+
+void MainWindow::on_m_pushButtonProgram_clicked()
+{
+    on_m_actionProgram_triggered();
+}
+
+void MainWindow::on_m_actionProgram_triggered()
+{
+    // An automatic retry programs the logger of its series, wherever the
+    // selection is now; the user's press the logger of the current row.
+    const bool retry = m_programRetries > 0;
+    const int row = retry ? RowOfProgramTarget() : CurrentLoggerRow();
+    const std::unique_ptr<LoggerRecord> record = row < 0 ? nullptr : RecordCopy(row);
+    if (!record || !MayProgram(*record)) {
+        m_programRetries = 0;
+        return;
+    }
+
+    ShowLogger();
+    m_ui->m_actionProgram->setEnabled(false);
+    if (!m_pageLocked)
+        m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabLogger);
+    QProgressBar *bar = m_ui->m_progressBarWrite;
+    bar->setStyleSheet(QLatin1String(kProgressStyle));
+    bar->setFormat(QLatin1String(kProgressFormat));
+
+    bool confirmed = retry;
+    if (!retry) {
+        WindowPrompts::Message question;
+        question.icon = QMessageBox::Question;
+        question.title = ProductTitle::WindowTitle();
+        question.text = m_app->languageTable->Text(kTextProgramQuestion);
+        question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        question.defaultButton = QMessageBox::Ok;
+        confirmed = m_prompts->Ask(question) == QMessageBox::Ok;
+        if (!confirmed)
+            m_ui->m_actionProgram->setEnabled(true);
+    }
+    if (confirmed) {
+        if (m_app->LoggedIn())
+            Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
+        m_programTarget = ProgramTargetOf(*record);
+        const ProgramQueued queued = QueueProgramming(row, std::nullopt);
+        if (queued.frames > 0)
+            FollowProgramming(row, queued.frames, queued.before);
+    }
+    if (m_pageLocked) {
+        if (const std::unique_ptr<LoggerRecord> programmed = RecordCopy(row))
+            m_app->fileStore->LogProgramming(*programmed, m_ui->m_lineEditLoggerSerial->text(),
+                                             m_ui->m_labelPrgDuration->text(), m_app->settings,
+                                             m_app->admin);
+    }
+}
+
+int MainWindow::ProgramLogger(int row)
+{
+    return QueueProgramming(row, std::nullopt).frames;
+}
+
+bool MainWindow::MayProgram(const LoggerRecord &record) const
+{
+    // Data files have no logger behind them; a serial logger needs its
+    // link, and its password or the write choice made for it.
+    if (record.fromFile || !m_app->CanConfigure())
+        return false;
+    if (record.rawImageFile)
+        return true;
+    if (!record.link || record.disconnected)
+        return false;
+    const qint32 entered = m_app->passwordPort == record.portName ? m_app->enteredPassword.load() : 0;
+    return record.passwordAccepted || record.writeWithoutPassword
+           || LinkHost::PasswordMatches(record.passwordWord, entered);
+}
+
+QString MainWindow::ProgramTargetOf(const LoggerRecord &record)
+{
+    return record.rawImageFile ? record.usbFilePath : record.portName;
+}
+
+int MainWindow::RowOfProgramTarget() const
+{
+    QMutexLocker lock(&m_app->loggersLock);
+    for (int row = 0; row < m_app->loggers.size(); ++row)
+        if (!m_programTarget.isEmpty() && ProgramTargetOf(m_app->loggers.at(row)) == m_programTarget)
+            return row;
+    return -1;
+}
+
+ProgramPage MainWindow::ProgramPageInput() const
+{
+    using namespace ConfigFlag;
+    ProgramPage page;
+    page.serial = m_ui->m_lineEditLoggerSerial->text();
+    page.product = m_ui->m_lineEditLoggerProduct->text();
+    page.description = m_ui->m_lineEditLoggerDescription->text();
+    const std::pair<const QAbstractButton *, quint32> boxes[] = {
+        {m_ui->m_checkBoxLoggerAlarmHighHigh, kIntHH},
+        {m_ui->m_checkBoxLoggerAlarmHigh, kIntH},
+        {m_ui->m_checkBoxLoggerAlarmLow, kIntL},
+        {m_ui->m_checkBoxLoggerAlarmLowLow, kIntLL},
+        {m_ui->m_checkBoxLoggerAlarmHighHighExt, 0x10000},
+        {m_ui->m_checkBoxLoggerAlarmHighExt, 0x20000},
+        {m_ui->m_checkBoxLoggerAlarmLowExt, 0x40000},
+        {m_ui->m_checkBoxLoggerAlarmLowLowExt, 0x80000},
+        {m_ui->m_checkBoxLoggerAlarmHighHighHum, 0x100000},
+        {m_ui->m_checkBoxLoggerAlarmHighHum, 0x200000},
+        {m_ui->m_checkBoxLoggerAlarmLowHum, 0x400000},
+        {m_ui->m_checkBoxLoggerAlarmLowLowHum, 0x800000},
+        {m_ui->m_checkBoxLoggerAlarmSensorEnableIntTemp, kIntEnabled},
+        {m_ui->m_checkBoxLoggerAlarmSensorEnableExtTemp, kExtEnabled},
+        {m_ui->m_checkBoxLoggerAlarmSensorEnableIntHum, kHumEnabled},
+        {m_ui->m_radioButtonPrgStartAt, kStartAtTime},
+        {m_ui->m_radioButtonPrgStopContinue, kContinueWhenFull},
+        {m_ui->m_radioButtonPrgStopReading, kStopAfterReadings},
+        {m_ui->m_radioButtonPrgStartWait, kStartAfterDelay},
+        {m_ui->m_radioButtonPrgStopButonEnable, kStopByButton},
+        {m_ui->m_radioButtonPrgAutoRestartEnable, kAutoRestart},
+        {m_ui->m_radioButtonPrgStopAt, kStopAtTime},
+        {m_ui->m_radioButtonHardwareTest, kHardwareTest},
+        {m_ui->m_checkBoxLoggerShowTemp, kShowTemperature},
+        {m_ui->m_checkBoxLoggerShowAlarm, kShowAlarms},
+    };
+    for (const auto &[box, bit] : boxes)
+        if (box->isChecked())
+            page.checked |= bit;
+    page.startAt = m_ui->m_dateTimeEditPrgStartAt->dateTime();
+    page.stopAt = m_ui->m_dateTimeEditPrgStopAt->dateTime();
+    page.startWait = m_ui->m_dateTimeEditPrgStartWait->dateTime();
+    page.allowRead = m_ui->m_checkBoxLoggerAllowRead->isChecked();
+    page.allowWrite = m_ui->m_checkBoxLoggerAllowWrite->isChecked();
+    return page;
+}
+
+void MainWindow::WarnProgramRefused(int text, const QString &serial)
+{
+    WindowPrompts::Message message;
+    message.icon = QMessageBox::Warning;
+    message.title = ProductTitle::WindowTitle();
+    message.text = m_app->languageTable->Text(text).arg(serial);
+    message.buttons = QMessageBox::Ok;
+    m_prompts->Ask(message);
+}
+
+std::optional<MainWindow::PreparedProgram> MainWindow::PrepareProgramming(int row)
+{
+    std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    if (!record)
+        return std::nullopt;
+    const ProgramPage page = ProgramPageInput();
+
+    if ((page.checked & ConfigFlag::kStartAtTime)
+        && !(m_app->clock().addSecs(kMinStartLeadSeconds) < page.startAt)) {
+        WarnProgramRefused(kTextStartTimePassed, record->serialNumber);
+        emit setStartAndEndTime(true);
+        return std::nullopt;
+    }
+    record->maxTrips = m_ui->m_lineEditLoggerMaxTrip->text().toInt(nullptr, kDecimal);
+    if (record->tripCount >= record->maxTrips && record->maxTrips != kUnlimitedTrips) {
+        WarnProgramRefused(kTextNoTripsLeft, record->serialNumber);
+        return std::nullopt;
+    }
+
+    EncoderSettings settings;
+    settings.timeZoneHours = m_app->settings.timeZone;
+    settings.timeZoneDaylight = m_app->settings.timeZoneDaylight;
+    settings.celsius = m_app->settings.celsius != 0;
+    const qint32 entered = m_app->passwordPort == record->portName ? m_app->enteredPassword.load() : 0;
+    const EncodedConfig encoded =
+        ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_app->CurrentUserStamp()});
+    encoded.ApplyTo(*record);
+    record->sampleCount = 0;
+    PreparedProgram prepared;
+    prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
+    prepared.record = std::move(record);
+    return prepared;
+}
+
+MainWindow::ProgramQueued MainWindow::QueueProgramming(int row, const std::optional<ProgrammingFollowUp::Image> &erased)
+{
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row);
+    if (!prepared)
+        return {};
+    return CommitProgramming(row, *prepared, erased);
+}
+
+MainWindow::ProgramQueued MainWindow::CommitProgramming(int row, PreparedProgram &prepared,
+                                                        const std::optional<ProgrammingFollowUp::Image> &erased)
+{
+    LoggerRecord &record = *prepared.record;
+    if (!m_pageLocked)
+        m_fillingPage = false;
+
+    if (record.rawImageFile) {
+        {
+            QMutexLocker lock(&m_app->loggersLock);
+            if (row >= m_app->loggers.size())
+                return {};
+            m_app->loggers[row] = record;
+        }
+        ProgramUsbModel(record);
+        return {};
+    }
+
+    // The memory writes are computed against what the logger holds: its
+    // configuration as read, or erased memory after a factory reset.
+    ProgramQueued queued;
+    queued.before = erased.value_or(record.imageRead);
+    record.imageProgrammed = record.imageToProgram;
+    QMutexLocker lock(&m_app->loggersLock);
+    LoggerRecord *live = m_app->RecordAtRow(row);
+    if (!live || live->portName != record.portName || !live->link)
+        return {};
+    // Fields the link thread wrote meanwhile (a configuration read) give way
+    // to the programmed ones, as the copy is assigned back whole.
+    *live = record;
+    CComm *link = live->link;
+    if (record.statusWord & LoggerStatus::kSendCommand0A)
+        link->QueueCommandByte(CComm::kCmdPrepare, 0);
+    m_app->WriteChangedBytes(queued.before.data(), prepared.loggerOrder.data(),
+                             ProgrammingFollowUp::kFirstProgrammedByte, kConfigImageBytes, row, false);
+    link->QueueCommandByte(CComm::kCmdCommit, 0);
+    link->QueueCommand(CComm::kCmdEnd);
+    m_clockVerified = false;
+    m_clockCheckArmed = true;
+    queued.frames = link->QueueCommandLong(CComm::kCmdClock, quint32(m_app->LoggerClockNow()));
+    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
+        link->QueueCommand(CComm::kCmdWake);
+        queued.frames = link->QueueCommand(CComm::kCmdEnd);
+    }
+    return queued;
+}
+
+void MainWindow::ProgramUsbModel(const LoggerRecord &record)
+{
+    QProgressBar *bar = m_ui->m_progressBarWrite;
+    bar->setMaximum(kUsbProgressMaximum);
+    bar->setValue(kUsbProgressHalf);
+    const bool written = m_app->msd->ProgramLogger(record);
+    bar->setValue(kUsbProgressMaximum);
+    if (written) {
+        bar->setStyleSheet(QString());
+        m_programRetries = 0;
+        return;
+    }
+    // Tried again from the event loop (program() is queued), never from
+    // here.
+    if (++m_programRetries <= kMaxUsbRetries) {
+        emit program();
+        return;
+    }
+    m_programRetries = 0;
+    m_programFailed = true;
+}
+
+void MainWindow::EraseAndProgram(int row)
+{
+    // An erased logger holds no configuration this program can read: the
+    // erase is sent only when the programming that follows it can be done.
+    if (!m_app->CanConfigure())
+        return;
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row);
+    if (!prepared)
+        return;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        const LoggerRecord *record = m_app->RecordAtRow(row);
+        if (!record || !record->link || record->portName != prepared->record->portName)
+            return;
+        CComm *link = record->link;
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommandByte(CComm::kCmdCommit, kEraseArgument);
+        for (int i = 0; i < kWakesAfterErase; ++i)
+            link->QueueCommand(CComm::kCmdWake);
+    }
+    ProgrammingFollowUp::Image erased;
+    erased.fill(kErasedByte);
+    m_programRetries = 0;
+    m_programTarget = ProgramTargetOf(*prepared->record);
+    const ProgramQueued queued = CommitProgramming(row, *prepared, erased);
+    if (queued.frames > 0)
+        FollowProgramming(row, queued.frames, queued.before);
+}

@@ -1,0 +1,170 @@
+// The logger password dialog: which ways out it offers for a logger's
+// password word and a typed text, what it hands back, and that a wrong
+// password keeps it open and says so.
+
+#include "programming/cpass.h"
+
+#include <QtTest>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct Dialog {
+    std::optional<quint32> word;
+    CPass pass;
+
+    explicit Dialog(quint32 protectionWord)
+        : word(protectionWord), pass(protectionWord, [this] { return word; })
+    {
+    }
+    QLineEdit *Edit() { return pass.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassPassword")); }
+    QPushButton *Button(const char *name) { return pass.findChild<QPushButton *>(QLatin1String(name)); }
+    bool WrongShown()
+    {
+        return !pass.findChild<QLabel *>(QStringLiteral("m_labelWrongPassword"))->isHidden();
+    }
+};
+
+} // namespace
+
+class TestCPass : public QObject {
+    Q_OBJECT
+
+private slots:
+    void form();
+    void buttonsFollowTheTypedPassword_data();
+    void buttonsFollowTheTypedPassword();
+    void okWithTheRightPasswordCloses_data();
+    void okWithTheRightPasswordCloses();
+    void wrongPasswordSaysSoAndLetsTheUserRetry();
+    void readAndWriteChoices_data();
+    void readAndWriteChoices();
+    void loggerGoneWhileOpen();
+};
+
+void TestCPass::form()
+{
+    Dialog d(0x1234);
+    QCOMPARE(d.pass.objectName(), QStringLiteral("CPass"));
+    QCOMPARE(d.pass.windowTitle(), QStringLiteral("Password... VentraPlus 1.16.59"));
+    QCOMPARE(d.Edit()->maxLength(), 8);
+    QCOMPARE(d.Edit()->echoMode(), QLineEdit::Password);
+    QVERIFY(!(d.pass.windowFlags() & Qt::WindowContextHelpButtonHint));
+    QVERIFY(!d.WrongShown());
+}
+
+void TestCPass::buttonsFollowTheTypedPassword_data()
+{
+    QTest::addColumn<quint32>("word");
+    QTest::addColumn<QString>("typed"); // null: nothing typed yet
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<bool>("write");
+    QTest::newRow("protected, at open") << 0x04D2u << QString() << false << false;
+    QTest::newRow("read allowed, at open") << 0x800004D2u << QString() << true << false;
+    QTest::newRow("write allowed, at open") << 0x400004D2u << QString() << false << true;
+    QTest::newRow("right password opens both") << 0x04D2u << "1234" << true << true;
+    QTest::newRow("leading zeros") << 0x04D2u << "001234" << true << true;
+    QTest::newRow("a multiple of 65,536 apart") << 0x04D2u << QString::number(1234 + 65536) << true << true;
+    QTest::newRow("wrong keeps the logger's own") << 0x800004D2u << "1235" << true << false;
+    QTest::newRow("letters count as 0") << 0x04D2u << "12a4" << false << false;
+}
+
+void TestCPass::buttonsFollowTheTypedPassword()
+{
+    QFETCH(quint32, word);
+    QFETCH(QString, typed);
+    QFETCH(bool, read);
+    QFETCH(bool, write);
+    Dialog d(word);
+    if (!typed.isNull())
+        d.Edit()->setText(typed);
+    QCOMPARE(d.Button("m_pushButtonRead")->isEnabled(), read);
+    QCOMPARE(d.Button("m_pushButtonWrite")->isEnabled(), write);
+    QVERIFY(d.Button("m_pushButtonOK")->isEnabled());
+}
+
+void TestCPass::okWithTheRightPasswordCloses_data()
+{
+    QTest::addColumn<quint32>("word");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("entered");
+    QTest::newRow("password") << 0x04D2u << "1234" << 1234;
+    QTest::newRow("no password, anything typed") << 0u << "77" << 77;
+    QTest::newRow("no password, letters") << 0u << "abc" << 0;
+}
+
+void TestCPass::okWithTheRightPasswordCloses()
+{
+    QFETCH(quint32, word);
+    QFETCH(QString, typed);
+    QFETCH(int, entered);
+    Dialog d(word);
+    d.Edit()->setText(typed);
+    d.Button("m_pushButtonOK")->click();
+    QCOMPARE(d.pass.result(), int(QDialog::Accepted));
+    QCOMPARE(d.pass.Answer().enteredPassword, entered);
+    QVERIFY(!d.pass.Answer().readWithoutPassword);
+    QVERIFY(!d.pass.Answer().writeWithoutPassword);
+}
+
+void TestCPass::wrongPasswordSaysSoAndLetsTheUserRetry()
+{
+    Dialog d(0x04D2);
+    d.pass.show();
+    d.Edit()->setText(QStringLiteral("4321"));
+    d.Button("m_pushButtonOK")->click();
+    QVERIFY(d.pass.isVisible());
+    QVERIFY(d.WrongShown());
+    QCOMPARE(d.Edit()->selectedText(), QStringLiteral("4321"));
+    // Typing again takes the message away; the right password closes.
+    d.Edit()->setText(QStringLiteral("1234"));
+    QVERIFY(!d.WrongShown());
+    d.Button("m_pushButtonOK")->click();
+    QVERIFY(!d.pass.isVisible());
+    QCOMPARE(d.pass.Answer().enteredPassword, 1234);
+}
+
+void TestCPass::readAndWriteChoices_data()
+{
+    QTest::addColumn<quint32>("word");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("readWithout");
+    QTest::addColumn<bool>("writeWithout");
+    QTest::newRow("read allowed") << 0x800004D2u << "" << "m_pushButtonRead" << true << false;
+    QTest::newRow("write allowed") << 0x400004D2u << "" << "m_pushButtonWrite" << false << true;
+    QTest::newRow("write after the right password") << 0x04D2u << "1234" << "m_pushButtonWrite" << false
+                                                    << true;
+}
+
+void TestCPass::readAndWriteChoices()
+{
+    QFETCH(quint32, word);
+    QFETCH(QString, typed);
+    QFETCH(QString, press);
+    QFETCH(bool, readWithout);
+    QFETCH(bool, writeWithout);
+    Dialog d(word);
+    d.Edit()->setText(typed);
+    d.Button(press.toLatin1().constData())->click();
+    QCOMPARE(d.pass.result(), int(QDialog::Accepted));
+    QCOMPARE(d.pass.Answer().readWithoutPassword, readWithout);
+    QCOMPARE(d.pass.Answer().writeWithoutPassword, writeWithout);
+}
+
+void TestCPass::loggerGoneWhileOpen()
+{
+    // The logger left the list: typing changes nothing, OK just closes.
+    Dialog d(0x04D2);
+    d.word.reset();
+    d.Edit()->setText(QStringLiteral("1234"));
+    QVERIFY(!d.Button("m_pushButtonRead")->isEnabled());
+    d.Button("m_pushButtonOK")->click();
+    QCOMPARE(d.pass.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(TestCPass)
+#include "tst_cpass.moc"

@@ -1,0 +1,365 @@
+// Programming a logger from the window, end to end: a logger emulated on a
+// pseudo-terminal is programmed with the Program command and the follow-up
+// timer until its configuration reads back; the emulator's memory and the
+// frames it received are checked. Also the password that programs nothing,
+// the factory reset of a corrupted logger, and the USB model programmed
+// through its emulated drive folder.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/timerfixture.h"
+
+#include "link/cgestionserie.h"
+#include "link/cmsd.h"
+#include "link/configimage.h"
+#include "link/linkfixture.h"
+#include "platform/serialports.h"
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace {
+
+using timerfixture::TimerFixture;
+using Image = std::array<quint8, kConfigImageBytes>;
+
+constexpr int kWaitMs = 60000;
+constexpr int kTickMs = 25;
+
+// One memory write frame: "04", address (4 digits), length (2), data.
+struct WriteFrame {
+    int address;
+    int length;
+};
+
+WriteFrame ParseWrite(const QString &frame)
+{
+    return {frame.mid(2, 4).toInt(nullptr, 16), frame.mid(6, 2).toInt(nullptr, 16)};
+}
+
+struct Programming {
+    TimerFixture f;
+    LoggerEmulator emulator{EmulatorScript()};
+    QByteArray startImage;
+    int firmware = 306;
+    int row = -1;
+
+    bool Start(int firmwareVersion, const QByteArray &image, const QStringList &options = {})
+    {
+        firmware = firmwareVersion;
+        startImage = image;
+        const QString path = emulator.WriteFile(QStringLiteral("start.bin"), image);
+        const QString port = emulator.Start(QStringList{"--firmware", QString::number(firmware), "--image", path}
+                                            + options);
+        if (port.isEmpty())
+            return false;
+        f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+        row = f.AttachEmulated(port, quint16(firmware), kWaitMs);
+        if (row < 0)
+            return false;
+        f.Select(row);
+        return true;
+    }
+
+    template <typename T>
+    T *Widget(const char *name) const
+    {
+        return f.window->findChild<T *>(QLatin1String(name));
+    }
+
+    // Both timers of the window and the controller's 10 ms timer, until
+    // the follow-up has ended.
+    bool FollowToTheEnd()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (f.window->m_transferRunning && waited.elapsed() < kWaitMs) {
+            f.window->App()->Timer();
+            f.window->Timer100ms();
+            QTest::qWait(kTickMs);
+        }
+        return !f.window->m_transferRunning;
+    }
+
+    QStringList Commands() const { return emulator.Commands(); }
+    bool Received(const QString &code) const
+    {
+        for (const QString &frame : Commands())
+            if (frame.startsWith(code))
+                return true;
+        return false;
+    }
+
+    // The emulator's memory decoded as the program decodes a read.
+    std::unique_ptr<LoggerRecord> EmulatorRecord() const
+    {
+        auto record = std::make_unique<LoggerRecord>();
+        record->firmwareVersion = quint16(firmware);
+        record->imageWork = ToImage(emulator.Image());
+        FakeLinkHost host;
+        if (firmware >= ConfigImage::kFirstNewLayoutFirmware) {
+            LinkHost::SwapConfigByteOrder(record->imageWork.data());
+            CGestionSerie::DecodeConfigNew(*record, true, host);
+        } else {
+            CGestionSerie::DecodeConfigOld(*record, host);
+        }
+        return record;
+    }
+};
+
+QByteArray CorruptedNewImage()
+{
+    ImageParams params;
+    params.serial = "KQ-1001";
+    QByteArray image = NewLayoutImage(params);
+    PutText(image, ConfigImage::New::kSerialCheck, "KQ-9999"); // identity check fails
+    return image;
+}
+
+} // namespace
+
+class TestProgramLogger : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programWritesExactlyTheChangedBytes_data();
+    void programWritesExactlyTheChangedBytes();
+    void wrongTypedPasswordProgramsNothing();
+    void factoryResetErasesThenPrograms();
+    void factoryResetThatCannotProgramErasesNothing();
+    void usbModelProgrammedThroughItsDrive();
+};
+
+void TestProgramLogger::programWritesExactlyTheChangedBytes_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("newer") << 306 << "0";
+    QTest::newRow("newer, asks for 0A first") << 306 << "1";
+    QTest::newRow("older, extended") << 281 << "0";
+    QTest::newRow("older") << 276 << "0";
+}
+
+void TestProgramLogger::programWritesExactlyTheChangedBytes()
+{
+    QFETCH(int, firmware);
+    QFETCH(QString, status);
+    ImageParams params;
+    params.serial = "KQ-1001";
+    params.maxTrips = 100;
+    Programming p;
+    QVERIFY(p.Start(firmware, LayoutImage(params, firmware), {"--status", status}));
+
+    // What the user changed on the page; its slots keep the record up to
+    // date as the user edits.
+    const QString description = QStringLiteral("K\u00FChlraum 4\u00B0C");
+    p.Widget<QLineEdit>("m_lineEditLoggerDescription")->setText(description);
+    p.Widget<QLineEdit>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("100"));
+    p.Widget<QCheckBox>("m_checkBoxLoggerAlarmHighHigh")->setChecked(true);
+    p.Widget<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableIntTemp")->setChecked(true);
+    {
+        QMutexLocker lock(&p.f.window->App()->loggersLock);
+        LoggerRecord &record = p.f.window->App()->loggers[p.row];
+        record.description = description;
+        record.flags |= ConfigFlag::kIntHH | ConfigFlag::kIntEnabled;
+        record.intHH = 12.3;
+        record.intConsecutiveDelay = record.intTotalDelay = 1;
+        record.intervalSeconds = 120;
+    }
+
+    p.f.window->on_m_actionProgram_triggered();
+    QCOMPARE(p.f.prompts.messages.size(), 1); // the question, answered Ok
+    QCOMPARE(p.f.prompts.messages.first().text, QStringLiteral("Question?\n\nThis will program the Logger"));
+    QVERIFY(p.f.window->m_transferRunning);
+    QVERIFY(p.FollowToTheEnd());
+    QVERIFY2(p.f.prompts.messages.size() == 1, qPrintable(p.f.prompts.Texts().join('|')));
+
+    // The emulator holds the new configuration.
+    const std::unique_ptr<LoggerRecord> programmed = p.EmulatorRecord();
+    QCOMPARE(programmed->description, description);
+    QCOMPARE(programmed->intHH, 12.3);
+    QCOMPARE(programmed->intervalSeconds, 120);
+    QVERIFY(programmed->flags & ConfigFlag::kProgrammed);
+    QVERIFY(programmed->flags & ConfigFlag::kIntHH);
+
+    // The writes covered exactly the range from the first to the last
+    // changed byte, never bytes 0-3, at most 16 bytes a frame.
+    const QByteArray now = p.emulator.Image();
+    int first = -1, last = -1;
+    for (int i = 0; i < kConfigImageBytes; ++i) {
+        if (now[i] != p.startImage[i]) {
+            first = first < 0 ? i : first;
+            last = i;
+        }
+    }
+    QVERIFY(first >= ProgrammingFollowUp::kFirstProgrammedByte);
+    const QStringList commands = p.Commands();
+    std::vector<bool> covered(kConfigImageBytes, false);
+    int lastWrite = -1;
+    for (int i = 0; i < commands.size(); ++i) {
+        if (!commands[i].startsWith(QLatin1String("04")))
+            continue;
+        const WriteFrame write = ParseWrite(commands[i]);
+        QVERIFY(write.length >= 1 && write.length <= 16);
+        QVERIFY(write.address >= first && write.address + write.length - 1 <= last);
+        for (int b = write.address; b < write.address + write.length; ++b)
+            covered[size_t(b)] = true;
+        lastWrite = i;
+    }
+    for (int b = first; b <= last; ++b)
+        QVERIFY2(covered[size_t(b)], qPrintable(QString::number(b)));
+
+    // The commands in their order around the writes.
+    const int firstWrite = int(std::find_if(commands.begin(), commands.end(),
+                                            [](const QString &c) { return c.startsWith("04"); })
+                               - commands.begin());
+    if (status == QLatin1String("1"))
+        QCOMPARE(commands.at(firstWrite - 1), QStringLiteral("0A00"));
+    else
+        QVERIFY(!p.Received(QStringLiteral("0A")));
+    QStringList after = commands.mid(lastWrite + 1, firmware >= 282 ? 3 : 5);
+    after[2] = after[2].left(2);
+    QStringList expected{"0700", "0C", "06"};
+    if (firmware < 282)
+        expected << "00" << "0C";
+    QCOMPARE(after, expected);
+}
+
+void TestProgramLogger::wrongTypedPasswordProgramsNothing()
+{
+    Programming p;
+    QVERIFY(p.Start(306, NewLayoutImage(ImageParams()), {"--password", "1234"}));
+    p.f.prompts.onDialog = [](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassPassword"))->setText("999");
+        dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonOK"))->click();
+        // Still open after the wrong password: the user gives up.
+        if (dialog.result() != QDialog::Accepted)
+            dialog.reject();
+        return dialog.result();
+    };
+    p.f.window->App()->Timer();
+    QCOMPARE(p.f.prompts.dialogs, QStringList{QStringLiteral("CPass")});
+
+    p.Widget<QLineEdit>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
+    p.f.window->on_m_actionProgram_triggered();
+    QVERIFY(p.f.prompts.messages.isEmpty());
+    QVERIFY(!p.f.window->m_transferRunning);
+    for (const QString &frame : p.f.Frames(p.row))
+        QVERIFY2(!frame.startsWith(QLatin1String(".04")), qPrintable(frame));
+    QVERIFY(!p.Received(QStringLiteral("04")));
+}
+
+void TestProgramLogger::factoryResetErasesThenPrograms()
+{
+    Programming p;
+    QVERIFY(p.Start(306, CorruptedNewImage()));
+    QVERIFY(p.f.window->m_memoryCorrupted);
+    p.f.Tick(); // both questions answered Ok
+    QCOMPARE(p.f.prompts.messages.size(), 2);
+    QVERIFY(p.f.window->m_transferRunning);
+    QVERIFY(p.FollowToTheEnd());
+    QVERIFY2(p.f.prompts.messages.size() == 2, qPrintable(p.f.prompts.Texts().join('|')));
+
+    const QStringList commands = p.Commands();
+    const int erase = commands.indexOf(QStringLiteral("0701"));
+    QVERIFY(erase >= 0);
+    int write = -1;
+    for (int i = erase; i < commands.size() && write < 0; ++i)
+        if (commands[i].startsWith(QLatin1String("04")))
+            write = i;
+    QVERIFY(write > erase);
+
+    // The erased logger now holds a consistent configuration.
+    const std::unique_ptr<LoggerRecord> programmed = p.EmulatorRecord();
+    QCOMPARE(programmed->serialNumber, QStringLiteral("KQ-9999"));
+    QCOMPARE(programmed->maxTrips, int(kUnlimitedTrips));
+    QCOMPARE(programmed->tripCount, 0);
+    QCOMPARE(programmed->rangeMin, -40);
+    QCOMPARE(programmed->rangeMax, 80);
+    QVERIFY(programmed->flags & ConfigFlag::kProgrammed);
+    QVERIFY(!CGestionSerie::IdentityCorrupted(*programmed));
+}
+
+void TestProgramLogger::factoryResetThatCannotProgramErasesNothing()
+{
+    Programming p;
+    QVERIFY(p.Start(306, CorruptedNewImage()));
+    // A start time that has passed refuses the programming.
+    p.Widget<QRadioButton>("m_radioButtonPrgStartAt")->setChecked(true);
+    p.Widget<QDateTimeEdit>("m_dateTimeEditPrgStartAt")->setDateTime(QDateTime::currentDateTime().addSecs(-3600));
+    p.f.Tick();
+    QCOMPARE(p.f.prompts.messages.size(), 3);
+    QVERIFY(p.f.prompts.messages.last().text.contains(QStringLiteral("The start time has passed")));
+    QVERIFY(!p.f.window->m_transferRunning);
+    for (const QString &frame : p.f.Frames(p.row))
+        QVERIFY2(!frame.startsWith(QLatin1String(".07")), qPrintable(frame));
+    QVERIFY(!p.Received(QStringLiteral("07")));
+}
+
+void TestProgramLogger::usbModelProgrammedThroughItsDrive()
+{
+    TimerFixture f;
+    const QString path = f.folder.WriteDriveFile(QStringLiteral("LOG.WLG"), UsbDriveImage("USB-1", {0x10, 0x11}));
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    CMainApp &app = *f.window->App();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            app.Timer();
+            QMutexLocker lock(&app.loggersLock);
+            return app.loggers.size() == 1;
+        }(),
+        kWaitMs);
+    f.Select(0);
+    f.prompts.messages.clear();
+
+    const QString description = QStringLiteral("Fr\u00FChst\u00FCck -18\u00B0C, Lager 3");
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(description);
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
+    {
+        QMutexLocker lock(&app.loggersLock);
+        app.loggers[0].description = description;
+        app.loggers[0].intHH = 12.3;
+        app.loggers[0].intervalSeconds = 600;
+    }
+    f.window->on_m_actionProgram_triggered();
+    QCOMPARE(f.prompts.Texts(), QStringList{QStringLiteral("Question?\n\nThis will program the Logger")});
+    QCOMPARE(f.window->m_programRetries, 0);
+    QVERIFY(!f.window->m_transferRunning);
+
+    // The data file on the drive: the configuration in the logger's byte
+    // order, the built-in table, then erased memory.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QCOMPARE(written.size(), CMsd::kProgramFileBytes);
+    std::array<quint8, kConfigImageBytes> config{};
+    for (int i = 0; i < CMsd::kConfigBytes; ++i)
+        config[size_t(i)] = quint8(written[i]);
+    // Little-endian on the drive: the interval 600 s, the level 12.3 in
+    // tenths, the programmed flag.
+    QCOMPARE(written.mid(ConfigImage::Old::kInterval, 2).toHex(), QByteArray("5802"));
+    QCOMPARE(written.mid(ConfigImage::Old::kInternal.levels, 2).toHex(), QByteArray("7b00"));
+    QVERIFY(quint8(written[ConfigImage::Old::kFlagsLow]) & ConfigFlag::kProgrammed);
+    QCOMPARE(written.mid(ConfigImage::Old::kDescription, description.size()), description.toLatin1());
+    QCOMPARE(written.mid(ConfigImage::Old::kSerial, 6), QByteArray("USB-1\0", 6));
+    QFile table(QString::fromLatin1(CMsd::kTableResource));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    QCOMPARE(written.mid(CMsd::kConfigBytes, CMsd::kTableBytes), table.readAll());
+    QCOMPARE(written.mid(CMsd::kConfigBytes + CMsd::kTableBytes), QByteArray(CMsd::kErasedBytes, CMsd::kErasedByte));
+    // And the clock line for the logger.
+    QVERIFY(f.folder.ReadFile(QStringLiteral("drive/CMD.TXT")).startsWith(".31"));
+    auto *bar = f.window->findChild<QProgressBar *>("m_progressBarWrite");
+    QCOMPARE(bar->value(), 100);
+    QVERIFY(bar->styleSheet().isEmpty());
+}
+
+QTEST_MAIN(TestProgramLogger)
+#include "tst_programlogger.moc"
