@@ -305,7 +305,7 @@ void TestMainWindow::firstStartSettings()
     const QStringList told{QStringLiteral(
         "Warning!\n\nNo default data folder is chosen in the settings: the automatic steps after a "
         "download need one to write their files.")};
-    QCOMPARE(fixture.prompts.Texts(), folderSet ? QStringList() : told);
+    QCOMPARE(fixture.prompts.Texts(), window.App()->settings.defaultPath.isEmpty() ? told : QStringList());
 }
 
 void TestMainWindow::cancelledLogin()
