@@ -52,27 +52,6 @@ QString FixedText(const QByteArray &bytes, int offset, int size)
     return QString::fromLatin1(text);
 }
 
-// UTF-8 bytes of a text, at most `size` of them, never ending inside a
-// character.
-QByteArray ImageBytes(const QString &text, int size)
-{
-    QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= size)
-        return bytes;
-    int cut = size;
-    // Back off over continuation bytes to the start of the cut character.
-    while (cut > 0 && (quint8(bytes.at(cut)) & 0xC0) == 0x80)
-        --cut;
-    return bytes.left(cut);
-}
-
-void PutImageText(LoggerRecord &r, int offset, const QString &text)
-{
-    const QByteArray bytes = ImageBytes(text, ConfigImage::kTextBytes);
-    for (int i = 0; i < bytes.size(); ++i)
-        r.imageWork[size_t(offset + i)] = quint8(bytes.at(i));
-}
-
 // Saving writes the configuration image and opening decodes the record from
 // it: the image of an import (older layout, as the firmware word 0 says)
 // carries what the import knows, or a saved import would open without its
@@ -86,8 +65,9 @@ void WriteImportedImage(LoggerRecord &r)
     LinkHost::PutBigEndian(r.imageWork.data(), Old::kFlagsLow, r.flags & 0xFFFF, 16);
     r.imageWork[Old::kRangeMin] = quint8(qint8(r.rangeMin));
     r.imageWork[Old::kRangeMax] = quint8(qint8(r.rangeMax));
-    PutImageText(r, Old::kSerial, r.serialNumber);
-    PutImageText(r, Old::kDescription, r.description);
+    // Texts one byte a character, as programming writes them.
+    PutText(r.imageWork, Old::kSerial, kTextBytes, r.serialNumber);
+    PutText(r.imageWork, Old::kDescription, kTextBytes, r.description);
 }
 
 } // namespace
