@@ -115,6 +115,28 @@ struct Programming {
     }
 };
 
+// The window started with the USB drive's logger attached and selected.
+bool StartWithUsbDrive(TimerFixture &f)
+{
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    CMainApp &app = *f.window->App();
+    QElapsedTimer waited;
+    waited.start();
+    auto attached = [&] {
+        QMutexLocker lock(&app.loggersLock);
+        return app.loggers.size() == 1;
+    };
+    while (!attached() && waited.elapsed() < kWaitMs) {
+        app.Timer();
+        QTest::qWait(kTickMs);
+    }
+    if (!attached())
+        return false;
+    f.Select(0);
+    f.prompts.messages.clear();
+    return true;
+}
+
 QByteArray CorruptedNewImage()
 {
     ImageParams params;
@@ -130,13 +152,123 @@ class TestProgramLogger : public QObject {
     Q_OBJECT
 
 private slots:
+    void checksBeforeProgramming_data();
+    void checksBeforeProgramming();
+    void queueWithoutChangedBytes_data();
+    void queueWithoutChangedBytes();
+    void dataFileIsNeverProgrammed();
     void programWritesExactlyTheChangedBytes_data();
     void programWritesExactlyTheChangedBytes();
     void wrongTypedPasswordProgramsNothing();
     void factoryResetErasesThenPrograms();
     void factoryResetThatCannotProgramErasesNothing();
     void usbModelProgrammedThroughItsDrive();
+    void usbRetriesRunFromTheEventLoop();
 };
+
+void TestProgramLogger::checksBeforeProgramming_data()
+{
+    QTest::addColumn<int>("startInSeconds"); // 0: start at a time not chosen
+    QTest::addColumn<int>("tripCount");
+    QTest::addColumn<QString>("maxTrips");
+    QTest::addColumn<bool>("programmed");
+    QTest::addColumn<QString>("warning");
+    const QString passed = QStringLiteral("The start time has passed");
+    const QString noTrips = QStringLiteral("no longer capable of recieving new program instructions");
+    QTest::newRow("start 300 s ahead refused") << 300 << 0 << "100" << false << passed;
+    QTest::newRow("start 301 s ahead") << 301 << 0 << "100" << true << QString();
+    QTest::newRow("start passed") << -60 << 0 << "100" << false << passed;
+    QTest::newRow("trips used up") << 0 << 100 << "100" << false << noTrips;
+    QTest::newRow("trips left") << 0 << 99 << "100" << true << QString();
+    QTest::newRow("unlimited trips") << 0 << 12000 << "9999" << true << QString();
+    QTest::newRow("empty maximum counts as 0") << 0 << 0 << "" << false << noTrips;
+}
+
+void TestProgramLogger::checksBeforeProgramming()
+{
+    QFETCH(int, startInSeconds);
+    QFETCH(int, tripCount);
+    QFETCH(QString, maxTrips);
+    QFETCH(bool, programmed);
+    QFETCH(QString, warning);
+    TimerFixture f;
+    f.Start(QByteArray(), f.DataFolder());
+    const QDateTime now = QDateTime(QDate(2030, 5, 6), QTime(10, 0), Qt::LocalTime);
+    f.window->App()->clock = [now] { return now; };
+    const int row = f.AddLogger([&](LoggerRecord &r) { r.tripCount = tripCount; });
+    f.Select(row);
+    auto *startAt = f.window->findChild<QRadioButton *>("m_radioButtonPrgStartAt");
+    startAt->setChecked(startInSeconds != 0);
+    f.window->findChild<QDateTimeEdit *>("m_dateTimeEditPrgStartAt")->setDateTime(now.addSecs(startInSeconds));
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(maxTrips);
+    const int framesBefore = f.Frames(row).size(); // what the selection queued
+
+    const int queued = f.window->ProgramLogger(row);
+    QCOMPARE(queued > 0, programmed);
+    QCOMPARE(f.Frames(row).size(), programmed ? queued : framesBefore);
+    if (programmed) {
+        QVERIFY(f.prompts.messages.isEmpty());
+        QVERIFY(f.Record(row).flags & ConfigFlag::kProgrammed);
+        return;
+    }
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QCOMPARE(f.prompts.messages.first().icon, QMessageBox::Warning);
+    QVERIFY2(f.prompts.messages.first().text.contains(warning), qPrintable(f.prompts.messages.first().text));
+    QVERIFY(f.prompts.messages.first().text.contains(timerfixture::kSerial));
+    QCOMPARE(f.Record(row).flags & ConfigFlag::kProgrammed, 0u); // the record is unchanged
+}
+
+void TestProgramLogger::queueWithoutChangedBytes_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<quint32>("status");
+    QTest::addColumn<QStringList>("frames"); // the clock frame by its code
+    QTest::newRow("newer") << 306 << 0u << QStringList{".0700", ".0C", ".06"};
+    QTest::newRow("status asks for 0A") << 306 << 1u << QStringList{".0A00", ".0700", ".0C", ".06"};
+    QTest::newRow("older") << 281 << 0u << QStringList{".0700", ".0C", ".06", "................", ".00", ".0C"};
+}
+
+void TestProgramLogger::queueWithoutChangedBytes()
+{
+    QFETCH(int, firmware);
+    QFETCH(quint32, status);
+    QFETCH(QStringList, frames);
+    TimerFixture f;
+    f.Start(QByteArray(), f.DataFolder());
+    auto setUp = [&](LoggerRecord &r) {
+        r.firmwareVersion = quint16(firmware);
+        r.statusWord = status;
+    };
+    // The first logger's programming gives the image the second one holds.
+    const int first = f.AddLogger(setUp);
+    f.Select(first);
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
+    QVERIFY(f.window->ProgramLogger(first) > 0);
+    const Image holds = ProgrammingFollowUp::LoggerOrder(f.Record(first).imageToProgram, quint16(firmware));
+    const int row = f.AddLogger([&](LoggerRecord &r) {
+        setUp(r);
+        r.imageRead = holds;
+    });
+    const int framesBefore = f.Frames(row).size();
+    QVERIFY(f.window->ProgramLogger(row) > 0);
+    QStringList queued;
+    for (const QString &frame : f.Frames(row).mid(framesBefore))
+        queued << frame.trimmed().left(frame.startsWith(QLatin1String(".06")) ? 3 : 16);
+    QVERIFY2(queued == frames, qPrintable(queued.join('|')));
+}
+
+void TestProgramLogger::dataFileIsNeverProgrammed()
+{
+    TimerFixture f;
+    f.Start(QByteArray(), f.DataFolder());
+    const int row = f.AddLogger([](LoggerRecord &r) { r.fromFile = true; });
+    f.Select(row);
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
+    const QStringList before = f.Frames(row);
+    f.window->on_m_actionProgram_triggered();
+    QVERIFY(f.prompts.messages.isEmpty());
+    QCOMPARE(f.Frames(row), before);
+}
 
 void TestProgramLogger::programWritesExactlyTheChangedBytes_data()
 {
@@ -308,17 +440,8 @@ void TestProgramLogger::usbModelProgrammedThroughItsDrive()
 {
     TimerFixture f;
     const QString path = f.folder.WriteDriveFile(QStringLiteral("LOG.WLG"), UsbDriveImage("USB-1", {0x10, 0x11}));
-    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    QVERIFY(StartWithUsbDrive(f));
     CMainApp &app = *f.window->App();
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            app.Timer();
-            QMutexLocker lock(&app.loggersLock);
-            return app.loggers.size() == 1;
-        }(),
-        kWaitMs);
-    f.Select(0);
-    f.prompts.messages.clear();
 
     const QString description = QStringLiteral("Fr\u00FChst\u00FCck -18\u00B0C, Lager 3");
     f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(description);
@@ -359,6 +482,26 @@ void TestProgramLogger::usbModelProgrammedThroughItsDrive()
     auto *bar = f.window->findChild<QProgressBar *>("m_progressBarWrite");
     QCOMPARE(bar->value(), 100);
     QVERIFY(bar->styleSheet().isEmpty());
+}
+
+void TestProgramLogger::usbRetriesRunFromTheEventLoop()
+{
+    TimerFixture f;
+    const QString path = f.folder.WriteDriveFile(QStringLiteral("LOG.WLG"), UsbDriveImage("USB-1", {0x10}));
+    QVERIFY(StartWithUsbDrive(f));
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
+    // The logger's data file is gone: it is never created anew.
+    QVERIFY(QFile::remove(path));
+
+    f.window->on_m_actionProgram_triggered();
+    // The first attempt failed; the next one waits for the event loop.
+    QCOMPARE(f.window->m_programRetries, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->m_programFailed, kWaitMs);
+    QCOMPARE(f.window->m_programRetries, 0);
+    QVERIFY(!QFile::exists(path));
+    f.window->Timer100ms();
+    QCOMPARE(f.prompts.Texts(), (QStringList{QStringLiteral("Question?\n\nThis will program the Logger"),
+                                             QStringLiteral("Warning!\n\nProgram unsuccessful reconnect logger and try again.")}));
 }
 
 QTEST_MAIN(TestProgramLogger)
