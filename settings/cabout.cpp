@@ -1,6 +1,6 @@
 #include "settings/cabout.h"
 
-#include "useradmin/cuseradmin.h"
+#include "productversion.h"
 
 #include <QGridLayout>
 #include <QIcon>
@@ -22,7 +22,7 @@ CAbout::CAbout(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/Pictures/FAQ.png")));
     setWindowFlags(Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     setWindowTitle(tr("About... %1 %2")
-                       .arg(QString::fromLatin1(CUserAdmin::kProductName), QString::fromLatin1(CUserAdmin::kVersion)));
+                       .arg(QString::fromLatin1(ProductVersion::kProductName), QString::fromLatin1(ProductVersion::kVersion)));
 
     auto *layout = new QGridLayout(this);
     QFont font = m_labelName->font();
@@ -34,8 +34,8 @@ CAbout::CAbout(QWidget *parent)
     m_textBrowser->setObjectName(QStringLiteral("m_textBrowser"));
     m_textBrowser->setOpenExternalLinks(true);
     m_textBrowser->setHtml(tr("<p><b>%1</b> %2 - logger configuration, download, reports and audit trail.</p>")
-                               .arg(QString::fromLatin1(CUserAdmin::kVersion),
-                                    QString::fromLatin1(CUserAdmin::kBuildDate)));
+                               .arg(QString::fromLatin1(ProductVersion::kVersion),
+                                    QString::fromLatin1(ProductVersion::kBuildDate)));
     layout->addWidget(m_labelName, 0, 0);
     layout->addWidget(m_labelVersion, 1, 0);
     layout->addWidget(m_textBrowser, 2, 0);
@@ -61,10 +61,10 @@ QString CAbout::VersionLine(const QString &version, const QString &buildDate, co
 
 void CAbout::SetVersionTexts()
 {
-    m_labelName->setText(QString::fromLatin1(CUserAdmin::kProductName));
+    m_labelName->setText(QString::fromLatin1(ProductVersion::kProductName));
     // qVersion() is the library loaded at run time, not the one built
     // against.
-    m_labelVersion->setText(VersionLine(QString::fromLatin1(CUserAdmin::kVersion),
-                                        QString::fromLatin1(CUserAdmin::kBuildDate),
+    m_labelVersion->setText(VersionLine(QString::fromLatin1(ProductVersion::kVersion),
+                                        QString::fromLatin1(ProductVersion::kBuildDate),
                                         QString::fromLatin1(qVersion())));
 }
