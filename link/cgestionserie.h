@@ -48,6 +48,9 @@ public:
     static constexpr int kLineBytes = 2048;
     // A download block is collected into this many bytes at most.
     static constexpr int kRawBlockBytes = 2048;
+    // A memory reply's payload starts with the address (4 hexadecimal
+    // digits) and the length (2) before the data.
+    static constexpr int kMemoryHeadChars = 6;
 
     ~CGestionSerie() override;
     CGestionSerie(const CGestionSerie &) = delete;
