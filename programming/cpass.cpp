@@ -3,7 +3,7 @@
 #include "ui_cpass.h"
 
 #include "link/linkhost.h"
-#include "useradmin/cuseradmin.h"
+#include "productversion.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ CPass::CPass(quint32 protectionWord, WordSource currentWord, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("Password... %1 %2")
-                       .arg(QLatin1String(CUserAdmin::kProductName), QLatin1String(CUserAdmin::kVersion)));
+                       .arg(QLatin1String(ProductVersion::kProductName), QLatin1String(ProductVersion::kVersion)));
     m_ui->m_labelWrongPassword->hide();
     m_ui->m_pushButtonRead->setEnabled(protectionWord & PasswordBits::kReadWithout);
     m_ui->m_pushButtonWrite->setEnabled(protectionWord & PasswordBits::kWriteWithout);
