@@ -107,6 +107,18 @@ void TestMemoryOps::solveProgramTimes_data()
     // 86,400 / (32,383 / 1) + 1 = 3 s; (86,400 / 3 + 1) readings.
     QTest::newRow("0: interval from a day")
         << 0 << 1 << 1 << 60 << 0 << 86400 << 0 << 3 << 28801 << 86400 << 86403;
+    // Three days at 600 s on one channel: the memory allows 9 s.
+    QTest::newRow("0: three days, one channel")
+        << 0 << 1 << 1 << 600 << 0 << 259200 << 0 << 9 << 28801 << 259200 << 259209;
+    // With several channels the count holds one word per channel and
+    // reading: the logger stops after interval x count / channels, which is
+    // what the page shows, never a multiple of the chosen duration.
+    QTest::newRow("0: three days, two channels")
+        << 0 << 2 << 2 << 600 << 0 << 259200 << 0 << 17 << 30496 << 259200 << 259216;
+    QTest::newRow("0: three days, three channels")
+        << 0 << 3 << 3 << 600 << 0 << 259200 << 0 << 25 << 31107 << 259200 << 259225;
+    QTest::newRow("1: two channels") << 1 << 2 << 2 << 60 << 100 << 0 << 0 << 60 << 100 << 6000 << 3000;
+    QTest::newRow("2: three channels") << 2 << 3 << 3 << 30 << 9 << 5 << 0 << 30 << 9 << 5 << 90;
     QTest::newRow("0: no channel ticked changes nothing")
         << 0 << 0 << 1 << 60 << 5 << 86400 << 10 << 60 << 5 << 86400 << 10;
 }
