@@ -365,7 +365,7 @@ private:
     void SetDisplayFlag(quint32 bit, bool on);
     // The solver mode after a change of start, interval or channels: the
     // span fixes the count while both times are chosen.
-    void SolveTimes(int mode);
+    void SolveTimes(ProgramTimes mode);
     // What the start-at and stop-at fields show of the count and duration
     // without a full refresh.
     void ShowCountAndDuration();

@@ -10,7 +10,7 @@
 #include "link/displayunit.h"
 #include "programming/alarmlevels.h"
 #include "programming/loggerchannels.h"
-#include "programming/programtimes.h"
+#include "programming/programpanel.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QMutexLocker>
@@ -270,7 +270,7 @@ void MainWindow::ShowLogger()
         if (m_ui->m_lineEditLoggerProduct->text().isEmpty())
             m_ui->m_lineEditLoggerProduct->setText(record->productCode);
         m_ui->m_lineEditLoggerMemSize->setText(
-            configured ? tr(kMemoryPageText).arg(ProgramTimes::MemoryNumber(record->memorySize, record->rawImageFile))
+            configured ? tr(kMemoryPageText).arg(ProgramPanel::MemoryNumber(record->memorySize, record->rawImageFile))
                        : QString());
         m_ui->m_checkBoxLoggerShowAlarm->setVisible(!record->rawImageFile);
         m_ui->m_lineEditLoggerNbTrip->setText(configured ? tr("%1").arg(record->tripCount) : QString());
@@ -449,7 +449,7 @@ void MainWindow::ShowLoggerHeader()
             m_ui->m_lineEditLoggerDescription->setText(record->description);
         m_ui->m_lineEditLoggerMemSize->setText(
             configured ? m_app->languageTable->Text(kTextMemoryHeader)
-                             .arg(ProgramTimes::MemoryNumber(record->memorySize, record->rawImageFile))
+                             .arg(ProgramPanel::MemoryNumber(record->memorySize, record->rawImageFile))
                        : QString());
         m_ui->m_lineEditLoggerMaxTrip->setText(tr("%1").arg(record->maxTrips));
         m_ui->m_lineEditLoggerNbTrip->setText(configured ? tr("%1").arg(record->tripCount) : QString());

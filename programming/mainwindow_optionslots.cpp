@@ -18,8 +18,6 @@ namespace {
 // Passwords are 16-bit numbers; the word's bits 28 to 31 carry the rights.
 constexpr quint32 kMaxPassword = 0xFFFF;
 constexpr quint32 kRightBits = 0xF0000000;
-constexpr int kSolveDurationFromReadings = 1;
-constexpr int kSolveReadingsFromSpan = 4;
 constexpr int kMaxTripLimit = 9999;
 
 } // namespace
@@ -33,7 +31,7 @@ int MainWindow::CountEnabledSensors()
     return count;
 }
 
-void MainWindow::SolveTimes(int mode)
+void MainWindow::SolveTimes(ProgramTimes mode)
 {
     CountEnabledSensors();
     m_app->SolveProgramTimes(CurrentLoggerRow(), mode);
@@ -60,7 +58,7 @@ void MainWindow::OnChannelBoxClicked(int channel, bool checked)
         return;
     if (!checked && !otherChecked)
         widgets[size_t(channel)].enable->setChecked(true);
-    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? kSolveReadingsFromSpan : kSolveDurationFromReadings);
+    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan : ProgramTimes::DurationFromReadings);
     ShowLogger();
     UpdateProgramPanel();
     UpdateSensorWidgets();

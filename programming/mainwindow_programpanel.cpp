@@ -6,18 +6,13 @@
 
 #include "ui_mainwindow.h"
 
-#include "programming/programtimes.h"
+#include "programming/programpanel.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QMutexLocker>
 #include <QSignalBlocker>
 
 namespace {
-
-constexpr int kSolveIntervalFromDuration = 0;
-constexpr int kSolveDurationFromReadings = 1;
-constexpr int kSolveStopFromReadings = 2;
-constexpr int kSolveReadingsFromSpan = 4;
 
 // A start moved out of the past lies ten minutes ahead, a stop one minute.
 constexpr qint64 kStartAheadSeconds = 600;
@@ -131,8 +126,8 @@ void MainWindow::UpdateProgramPanel()
     if (!(count->hasFocus() && count->text().isEmpty()))
         count->setText(tr("%1").arg(record->stopAfterReadings));
     const int sensors = CountEnabledSensors();
-    ui.m_labelPrgDuration->setText(ProgramTimes::DurationText(
-        ProgramTimes::ShownDuration(record->stopAfterReadings, record->intervalSeconds, sensors)));
+    ui.m_labelPrgDuration->setText(ProgramPanel::DurationText(
+        ProgramPanel::ShownDuration(record->stopAfterReadings, record->intervalSeconds, sensors)));
 
     ui.m_dateTimeEditPrgStartAt->setDateTime(record->startAt);
     if (record->stopAt < record->startAt) {
@@ -145,7 +140,7 @@ void MainWindow::UpdateProgramPanel()
 
     QProgressBar *memory = ui.m_progressBarMem;
     memory->setMinimum(0);
-    const int words = int(ProgramTimes::MemoryWords(record->memorySize, record->usbModel));
+    const int words = int(ProgramPanel::MemoryWords(record->memorySize, record->usbModel));
     // An empty record shows an empty bar, not a busy one.
     memory->setMaximum(qMax(1, words));
     if (record->usbModel) {
@@ -173,7 +168,7 @@ void MainWindow::ShowCountAndDuration()
     m_ui->m_lineEditPrgStopReading->setText(QString::number(record->stopAfterReadings));
     // The duration counts word-seconds: one word per channel and reading.
     m_ui->m_labelPrgDuration->setText(
-        ProgramTimes::DurationText(record->durationSeconds / qMax(1, record->channelCount)));
+        ProgramPanel::DurationText(record->durationSeconds / qMax(1, record->channelCount)));
     m_fillingPage = false;
 }
 
@@ -244,7 +239,7 @@ void MainWindow::on_m_dateTimeEditPrgStartAt_dateTimeChanged(const QDateTime &va
         })
         || !changed)
         return;
-    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? kSolveReadingsFromSpan : kSolveStopFromReadings);
+    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan : ProgramTimes::StopFromReadings);
     if (!m_ui->m_radioButtonPrgStopReading->isChecked())
         ShowCountAndDuration();
 }
@@ -300,7 +295,7 @@ void MainWindow::on_m_dateTimeEditPrgStopAt_dateTimeChanged(const QDateTime &val
         return;
     if (!m_ui->m_radioButtonPrgStartAt->isChecked())
         return;
-    SolveTimes(kSolveReadingsFromSpan);
+    SolveTimes(ProgramTimes::ReadingsFromSpan);
     if (!m_ui->m_radioButtonPrgStopReading->isChecked())
         ShowCountAndDuration();
 }
@@ -353,13 +348,13 @@ void MainWindow::on_m_dateTimeEditPrgInterval_dateTimeChanged(const QDateTime &v
         return;
     const QTime time = value.time();
     const qint64 typed = time.hour() * 3600 + time.minute() * 60 + time.second();
-    const int interval = ProgramTimes::ClampInterval(typed);
+    const int interval = ProgramPanel::ClampInterval(typed);
     if (!EditCurrentRecord([&](LoggerRecord &record) {
             record.durationSeconds = 0;
             record.intervalSeconds = interval;
         }))
         return;
-    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? kSolveReadingsFromSpan : kSolveDurationFromReadings);
+    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan : ProgramTimes::DurationFromReadings);
     UpdateProgramPanel();
     m_ui->m_comboBoxPrgDuration->setCurrentIndex(0);
 }
@@ -369,10 +364,10 @@ void MainWindow::on_m_comboBoxPrgDuration_currentIndexChanged(int index)
     if (m_fillingProgramPanel || index < 0)
         return;
     if (!EditCurrentRecord([&](LoggerRecord &record) {
-            record.durationSeconds = qint32(index * ProgramTimes::kSecondsPerDay);
+            record.durationSeconds = qint32(index * ProgramPanel::kSecondsPerDay);
         }))
         return;
-    SolveTimes(kSolveIntervalFromDuration);
+    SolveTimes(ProgramTimes::IntervalFromDuration);
     UpdateProgramPanel();
 }
 
@@ -380,10 +375,10 @@ void MainWindow::on_m_pushButtonPrgStopAfterMax_clicked()
 {
     if (!EditCurrentRecord([](LoggerRecord &record) {
             record.durationSeconds = 0;
-            record.stopAfterReadings = ProgramTimes::MemoryWords(record.memorySize, record.rawImageFile);
+            record.stopAfterReadings = ProgramPanel::MemoryWords(record.memorySize, record.rawImageFile);
         }))
         return;
-    SolveTimes(kSolveDurationFromReadings);
+    SolveTimes(ProgramTimes::DurationFromReadings);
     UpdateProgramPanel();
     m_ui->m_comboBoxPrgDuration->setCurrentIndex(0);
 }
@@ -399,12 +394,12 @@ void MainWindow::on_m_lineEditPrgStopReading_textChanged(const QString &text)
     if (!EditCurrentRecord([&](LoggerRecord &record) {
             zero = text.trimmed().toLongLong() == 0;
             record.durationSeconds = 0;
-            record.stopAfterReadings = ProgramTimes::ReadingCountFromText(
-                text, ProgramTimes::MemoryWords(record.memorySize, record.rawImageFile));
+            record.stopAfterReadings = ProgramPanel::ReadingCountFromText(
+                text, ProgramPanel::MemoryWords(record.memorySize, record.rawImageFile));
         }))
         return;
     if (zero && !text.isEmpty())
         ShowLogger();
-    SolveTimes(kSolveDurationFromReadings);
+    SolveTimes(ProgramTimes::DurationFromReadings);
     UpdateProgramPanel();
 }

@@ -2,7 +2,7 @@
 // range and order, delays, the interval, counts, durations and memory texts.
 
 #include "programming/alarmlevels.h"
-#include "programming/programtimes.h"
+#include "programming/programpanel.h"
 
 #include <QtTest>
 
@@ -136,7 +136,7 @@ void TestPageRules::clampInterval()
 {
     QFETCH(qint64, typed);
     QFETCH(int, kept);
-    QCOMPARE(ProgramTimes::ClampInterval(typed), kept);
+    QCOMPARE(ProgramPanel::ClampInterval(typed), kept);
 }
 
 void TestPageRules::durationText_data()
@@ -156,7 +156,7 @@ void TestPageRules::durationText()
 {
     QFETCH(qint64, seconds);
     QFETCH(QString, text);
-    QCOMPARE(ProgramTimes::DurationText(seconds), text);
+    QCOMPARE(ProgramPanel::DurationText(seconds), text);
 }
 
 void TestPageRules::shownDuration_data()
@@ -176,7 +176,7 @@ void TestPageRules::shownDuration()
     QFETCH(qint64, interval);
     QFETCH(int, channels);
     QFETCH(qint64, seconds);
-    QCOMPARE(ProgramTimes::ShownDuration(words, interval, channels), seconds);
+    QCOMPARE(ProgramPanel::ShownDuration(words, interval, channels), seconds);
 }
 
 void TestPageRules::memoryWordsAndCount_data()
@@ -202,8 +202,8 @@ void TestPageRules::memoryWordsAndCount()
     QFETCH(QString, typed);
     QFETCH(quint32, max);
     QFETCH(quint32, count);
-    QCOMPARE(ProgramTimes::MemoryWords(memorySize, usb), max);
-    QCOMPARE(ProgramTimes::ReadingCountFromText(typed, max), count);
+    QCOMPARE(ProgramPanel::MemoryWords(memorySize, usb), max);
+    QCOMPARE(ProgramPanel::ReadingCountFromText(typed, max), count);
 }
 
 void TestPageRules::memoryNumber_data()
@@ -224,7 +224,7 @@ void TestPageRules::memoryNumber()
     QFETCH(qint32, memorySize);
     QFETCH(bool, raw);
     QFETCH(QString, number);
-    QCOMPARE(ProgramTimes::MemoryNumber(memorySize, raw), number);
+    QCOMPARE(ProgramPanel::MemoryNumber(memorySize, raw), number);
 }
 
 QTEST_GUILESS_MAIN(TestPageRules)

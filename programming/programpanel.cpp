@@ -1,9 +1,9 @@
-#include "programming/programtimes.h"
+#include "programming/programpanel.h"
 
 #include <QCoreApplication>
 #include <QTime>
 
-namespace ProgramTimes {
+namespace ProgramPanel {
 
 namespace {
 
@@ -59,4 +59,4 @@ QString MemoryNumber(qint32 memorySize, bool rawImageFile)
     return QString::number(kilobytes / 2.0, 'g', 6);
 }
 
-} // namespace ProgramTimes
+} // namespace ProgramPanel

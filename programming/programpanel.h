@@ -5,7 +5,7 @@
 
 // Numbers and texts of the start, stop and interval panel of the Logger
 // page.
-namespace ProgramTimes {
+namespace ProgramPanel {
 
 constexpr qint64 kSecondsPerDay = 86400;
 // The logger's interval field: the firmware refuses intervals below 5 s,
@@ -45,4 +45,4 @@ quint32 ReadingCountFromText(const QString &text, quint32 memoryWords);
 // The number of the memory text, in thousands of readings ("32", "0.5").
 QString MemoryNumber(qint32 memorySize, bool rawImageFile);
 
-} // namespace ProgramTimes
+} // namespace ProgramPanel
