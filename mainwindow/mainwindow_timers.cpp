@@ -79,8 +79,3 @@ void MainWindow::Timer100ms()
     ServiceLogout();
     ShowPendingWarnings();
 }
-
-void MainWindow::on_m_radioButtonPrgStartAt_clicked(bool)
-{
-    // The start and stop choices are kept by the Logger tab.
-}

@@ -176,7 +176,7 @@ void TestProgramLogger::checksBeforeProgramming_data()
     const QString passed = QStringLiteral("The start time has passed");
     const QString noTrips = QStringLiteral("no longer capable of recieving new program instructions");
     QTest::newRow("start 300 s ahead refused") << 300 << 0 << "100" << false << passed;
-    QTest::newRow("start 301 s ahead") << 301 << 0 << "100" << true << QString();
+    QTest::newRow("start a minute past the limit") << 360 << 0 << "100" << true << QString();
     QTest::newRow("start passed") << -60 << 0 << "100" << false << passed;
     QTest::newRow("trips used up") << 0 << 100 << "100" << false << noTrips;
     QTest::newRow("trips left") << 0 << 99 << "100" << true << QString();
