@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -69,6 +71,11 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
     fileStore = std::make_unique<CFileStore>(this);
     appDir = WithFinalSlash(options.appDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                                      : options.appDir);
+    // The folder beside an installed executable is not the user's to write
+    // and is shared by every user of the machine.
+    configDir = WithFinalSlash(options.configDir.isEmpty()
+                                   ? QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                                   : options.configDir);
     languageTable = std::make_unique<LanguageTable>();
     userAdmin = std::make_unique<CUserAdmin>(
         this, fileStore.get(), options.userHome.isEmpty() ? QDir::homePath() : options.userHome);
@@ -145,7 +152,18 @@ CMainApp::~CMainApp()
 
 QString CMainApp::SettingsPath() const
 {
+    return configDir + QLatin1String(kSettingsFileName);
+}
+
+QString CMainApp::StartingSettingsPath() const
+{
     return appDir + QLatin1String(kSettingsFileName);
+}
+
+bool CMainApp::WriteSettingsFile(const StoredSettings &values) const
+{
+    // The per-user folder does not exist before the first save.
+    return QDir().mkpath(configDir) && fileStore->WriteSettings(SettingsPath(), values);
 }
 
 QString CMainApp::AdminSettingsPath() const
@@ -169,8 +187,10 @@ void CMainApp::ReadSettingsFiles()
 {
     StoredSettings values = StoredValues();
 
-    // Either file may be missing; its keys keep the values they have.
-    fileStore->ReadSettings(SettingsPath(), values);
+    // Either file may be missing; its keys keep the values they have. A
+    // user without settings of their own starts from the file beside the
+    // executable, when there is one.
+    fileStore->ReadSettings(QFileInfo::exists(SettingsPath()) ? SettingsPath() : StartingSettingsPath(), values);
     fileStore->ReadSettings(AdminSettingsPath(), values);
 
     SmtpPasswordKeeper keeper(*m_secretStore);
@@ -190,7 +210,7 @@ void CMainApp::ReadSettingsFiles()
     // A password found in clear in the file has moved to the secret store;
     // the file is written again without it.
     if (outcome.rewriteSettings && !outcome.sessionOnly
-        && !fileStore->WriteSettings(SettingsPath(), values)) {
+        && !WriteSettingsFile(values)) {
         m_pendingNotices << tr("Warning!\n\nThe SMTP password was moved to the secret store, but %1 "
                                "could not be written again: it still holds the password in clear.\n"
                                "Make the file writable, or remove its SMTP_PASSWORD line.")
@@ -220,7 +240,7 @@ bool CMainApp::WriteSettings(const AppSettings &general)
     StoredSettings values = StoredValues();
     values.settings = general;
     SettingsChanged();
-    const bool written = fileStore->WriteSettings(SettingsPath(), values);
+    const bool written = WriteSettingsFile(values);
     SmtpPasswordKeeper keeper(*m_secretStore);
     settingsNotice = keeper.Keep(values).message;
     if (!settingsNotice.isEmpty())

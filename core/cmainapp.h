@@ -51,9 +51,13 @@ public:
 
     // What a test or the program may set instead of the defaults.
     struct Options {
-        // Folder of both settings files, with or without a final "/"; empty
-        // means the folder of the executable.
+        // Folder of "kVoxAdmin.ini" and of the "kVox.ini" that gives a new
+        // user's starting values, with or without a final "/"; empty means
+        // the folder of the executable.
         QString appDir;
+        // Folder of the user's own "kVox.ini"; empty means the per-user
+        // configuration folder (QStandardPaths::AppConfigLocation).
+        QString configDir;
         // Folder that holds user administration's hidden folder; empty means
         // the user's home directory.
         QString userHome;
@@ -87,8 +91,11 @@ public:
 
     AppSettings settings;
     AdminSettings admin;
-    // Folder of the settings files, ending in "/".
+    // Folder of the admin settings file and of the starting values, ending
+    // in "/".
     QString appDir;
+    // Folder of the user's "kVox.ini", ending in "/".
+    QString configDir;
     bool autoScanMode = true;
     QList<int> selectedLoggers;
     // Whether a PDF viewer was found at start.
@@ -113,7 +120,11 @@ public:
     // for this session only); empty when nothing. The next tick of the
     // 10 ms timer shows it.
     QString settingsNotice;
+    // The user's "kVox.ini", read and written.
     QString SettingsPath() const;
+    // "kVox.ini" beside the executable: the starting values of a user who
+    // has no settings file yet; only read.
+    QString StartingSettingsPath() const;
     QString AdminSettingsPath() const;
 
     // --- Timers and the link service ---------------------------------------
@@ -151,6 +162,8 @@ private:
     // The values the settings files hold, from their owners.
     StoredSettings StoredValues() const;
     void ReadSettingsFiles();
+    // Writes the user's "kVox.ini", making its folder first.
+    bool WriteSettingsFile(const StoredSettings &values) const;
     void TakeRequests();
     void RunPasswordStep();
     void ApplyProgress();

@@ -120,6 +120,18 @@ public:
     // Argon2id hash string of a password; an empty password stays empty (no
     // password). Empty optional when hashing fails (out of memory).
     static std::optional<QString> HashPassword(const QString &password);
+    // Argon2id work factors of new hashes. A stored hash carries its own,
+    // so a check verifies hashes of any cost.
+    struct HashCost {
+        unsigned long long opsLimit;
+        size_t memLimit;
+    };
+    // libsodium's "interactive" profile: about 64 MiB and a fraction of a
+    // second per hash, acceptable for a login.
+    static HashCost ProductHashCost();
+    // The cost HashPassword uses from now on, for the whole process. Only
+    // tests that hash many fixture passwords lower it.
+    static void SetHashCost(const HashCost &cost);
     // Whether a typed password opens a stored one (empty opens only empty).
     static bool VerifyPassword(const QString &stored, const QString &typed);
     static bool IsPasswordHash(const QString &stored);

@@ -3,16 +3,19 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <climits>
 
 namespace {
 
 constexpr int kSecondsPerMinute = 60;
 
-// The work factors of libsodium's "interactive" profile: about 64 MiB and a
-// fraction of a second per hash, acceptable for a login.
 constexpr unsigned long long kHashOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 constexpr size_t kHashMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+// Set before any thread hashes; read by HashPassword.
+std::atomic<unsigned long long> g_hashOpsLimit{kHashOpsLimit};
+std::atomic<size_t> g_hashMemLimit{kHashMemLimit};
 
 } // namespace
 
@@ -84,6 +87,17 @@ bool CUserAdmin::PasswordDue(int index) const
     return !(Now().date() < record.passwordValidUntil);
 }
 
+CUserAdmin::HashCost CUserAdmin::ProductHashCost()
+{
+    return {kHashOpsLimit, kHashMemLimit};
+}
+
+void CUserAdmin::SetHashCost(const HashCost &cost)
+{
+    g_hashOpsLimit = cost.opsLimit;
+    g_hashMemLimit = cost.memLimit;
+}
+
 std::optional<QString> CUserAdmin::HashPassword(const QString &password)
 {
     if (password.isEmpty())
@@ -91,7 +105,7 @@ std::optional<QString> CUserAdmin::HashPassword(const QString &password)
     QByteArray plain = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     const int result = crypto_pwhash_str(hash, plain.constData(), static_cast<unsigned long long>(plain.size()),
-                                         kHashOpsLimit, kHashMemLimit);
+                                         g_hashOpsLimit.load(), g_hashMemLimit.load());
     sodium_memzero(plain.data(), static_cast<size_t>(plain.size()));
     if (result != 0)
         return std::nullopt;

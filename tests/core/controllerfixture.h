@@ -141,6 +141,7 @@ struct ControllerFolder {
     {
         CMainApp::Options options;
         options.appDir = dir.path();
+        options.configDir = dir.path();
         options.userHome = dir.path();
         options.secretStore = secrets;
         options.pdfViewerAvailable = [pdfViewer] { return pdfViewer; };

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <atomic>
@@ -70,6 +71,7 @@ private slots:
     void startWithoutSettingsFiles();
     void startWithBothSettingsFiles_data();
     void startWithBothSettingsFiles();
+    void userSettingsInConfigFolder();
     void clearPasswordMovesToSecretStore();
     void clearPasswordLeftInFileIsTold();
     void auditWriteFailureShownOncePerStreak();
@@ -259,6 +261,41 @@ void AcceptNewFiles(const QString &folder)
 
 } // namespace
 
+void TestCMainApp::userSettingsInConfigFolder()
+{
+    ControllerFolder folder;
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([oldConfigHome] { qputenv("XDG_CONFIG_HOME", oldConfigHome); });
+    qputenv("XDG_CONFIG_HOME", folder.Path(QStringLiteral("config")).toLocal8Bit());
+    const QByteArray starting = "[SETTINGS]\r\nFIRST_INIT_LANGUAGE=0\r\nGENERAL_DEFAULT_PATH=/data/start\r\n";
+    folder.WriteFile(QStringLiteral("kVox.ini"), starting);
+    CMainApp::Options options = folder.Options();
+    options.configDir.clear();
+    const QString userFile = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+                             + QStringLiteral("/kVox.ini");
+    QVERIFY(userFile.startsWith(folder.Path(QStringLiteral("config/"))));
+    {
+        // No settings of the user's own: the file beside the executable
+        // gives the start, and a save goes to the user's folder only.
+        CMainApp app(nullptr, nullptr, options);
+        app.timer10ms->stop();
+        app.timer1Sec->stop();
+        QCOMPARE(app.settings.defaultPath, QStringLiteral("/data/start"));
+        QCOMPARE(app.SettingsPath(), userFile);
+        app.settings.defaultPath = QStringLiteral("/data/mine");
+        QVERIFY(app.WriteSettings());
+    }
+    QCOMPARE(folder.ReadFile(QStringLiteral("kVox.ini")), starting);
+    QFile written(userFile);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("GENERAL_DEFAULT_PATH=/data/mine"));
+    // From now on the user's own file holds.
+    CMainApp again(nullptr, nullptr, options);
+    again.timer10ms->stop();
+    again.timer1Sec->stop();
+    QCOMPARE(again.settings.defaultPath, QStringLiteral("/data/mine"));
+}
+
 void TestCMainApp::clearPasswordLeftInFileIsTold()
 {
     ControllerFolder folder;
@@ -270,6 +307,7 @@ void TestCMainApp::clearPasswordLeftInFileIsTold()
         QSKIP("no way to make a folder refuse new files here");
     CMainApp::Options options = folder.Options();
     options.appDir = appDir;
+    options.configDir = appDir;
     FakeControllerWindow window;
     CMainApp app(&window, nullptr, options);
     app.timer10ms->stop();

@@ -10,6 +10,7 @@
 #include "mainwindow/cmessage.h"
 #include "mainwindow/scriptedprompts.h"
 #include "settings/cupdate.h"
+#include "support/fixturehashcost.h"
 
 #include <QtTest>
 
@@ -148,6 +149,7 @@ class TestFileCommandsWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void commandLineStartOpensTheFile();
     void openDialogBatchStopsAtACorruptedFile();
     void dropOpensLocalFiles();
@@ -166,6 +168,11 @@ private slots:
     void checkForUpdateShowsAtOnce();
     void about();
 };
+
+void TestFileCommandsWindow::initTestCase()
+{
+    UseFixtureHashCost();
+}
 
 void TestFileCommandsWindow::commandLineStartOpensTheFile()
 {

@@ -14,6 +14,7 @@
 #include "tests/core/controllerfixture.h"
 #include "tests/link/linkfixture.h"
 #include "useradmin/cuseradmin.h"
+#include "support/fixturehashcost.h"
 
 #include <QtTest>
 
@@ -209,6 +210,7 @@ class TestLoggerWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void cleanup() { qunsetenv(SerialPorts::kExtraPortsVariable); }
     void emptyList();
     void rowsShowTheirRecords();
@@ -232,6 +234,11 @@ private slots:
     void changeStartTimeFindsItsRecordAfterTheListChanged();
     void emulatedLoggerSelectedAndDownloaded();
 };
+
+void TestLoggerWindow::initTestCase()
+{
+    UseFixtureHashCost();
+}
 
 void TestLoggerWindow::emptyList()
 {

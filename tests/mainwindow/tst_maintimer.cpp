@@ -11,6 +11,7 @@
 #include "link/ccomm.h"
 #include "link/configimage.h"
 #include "useradmin/cuseradmin.h"
+#include "support/fixturehashcost.h"
 
 #include <QtTest>
 
@@ -42,6 +43,7 @@ class TestMainTimer : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void stepsRunTwoTicksAfterTheRebuild();
     void downloadByHandRunsNoStep();
     void failedStepsWarnOnceAndStayUnsaved_data();
@@ -57,6 +59,11 @@ private slots:
     void fieldHelpUnderTheMouse();
     void tabChangeIsUserActivity();
 };
+
+void TestMainTimer::initTestCase()
+{
+    UseFixtureHashCost();
+}
 
 void TestMainTimer::stepsRunTwoTicksAfterTheRebuild()
 {

@@ -11,6 +11,7 @@
 #include "link/configimage.h"
 #include "link/linkfixture.h"
 #include "platform/serialports.h"
+#include "support/fixturehashcost.h"
 
 #include <QtTest>
 
@@ -123,12 +124,18 @@ class TestMainTimerFollowUp : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void successAfterTheClockWasSetAgain();
     void mismatchingReadBackProgramsTheSameLoggerAgain();
     void loggerOwnFieldThatMovedIsNoFailure();
     void retryLeavesItsAuditAndProductionLines();
     void finishedDownloadClearsTheSavedState();
 };
+
+void TestMainTimerFollowUp::initTestCase()
+{
+    UseFixtureHashCost();
+}
 
 void TestMainTimerFollowUp::successAfterTheClockWasSetAgain()
 {

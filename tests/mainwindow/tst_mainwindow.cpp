@@ -14,6 +14,7 @@
 #include "settings/coption.h"
 #include "settings/cupdate.h"
 #include "useradmin/cuseradmin.h"
+#include "support/fixturehashcost.h"
 
 #include <QtTest>
 
@@ -114,6 +115,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void constructorResults();
     void homePage_data();
     void homePage();
@@ -129,6 +131,11 @@ private slots:
     void currentRowMirrored();
     void mouseRestartsLogoutCountdown();
 };
+
+void TestMainWindow::initTestCase()
+{
+    UseFixtureHashCost();
+}
 
 void TestMainWindow::constructorResults()
 {

@@ -8,6 +8,7 @@
 #include "useradmin/cuseradminnewpass.h"
 #include "useradmin/cuseradminpass.h"
 #include "useradmin/cuseradminprompt.h"
+#include "support/fixturehashcost.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,12 +23,6 @@ namespace {
 
 const QDateTime kNow(QDate(2017, 12, 21), QTime(14, 3, 5), Qt::LocalTime);
 const QString kCancel = QStringLiteral("<cancel>");
-
-QString Hash(const QString &password)
-{
-    const std::optional<QString> hash = CUserAdmin::HashPassword(password);
-    return hash ? *hash : QString();
-}
 
 // Answers the login's questions from lists and records what it was shown.
 class ScriptedPrompt : public CUserAdminPrompt {
@@ -68,7 +63,7 @@ UserRecord Account(const QString &userName, const QString &password, const QDate
     r.userName = userName;
     r.firstName = "F";
     r.lastName = userName;
-    r.password = Hash(password);
+    r.password = FixtureHash(password);
     r.accountExpiry = kNow.addYears(1);
     r.passwordValidUntil = validUntil;
     r.flags = UserRecord::FlagActive | UserRecord::FlagViewer;
@@ -328,7 +323,7 @@ void TestLogin::newPasswordDialog()
     QFETCH(int, warnings);
     QFETCH(QString, result);
     QWidget window;
-    CUserAdminNewPass dialog(&window, "jdoe", Hash(current), Hash(previous));
+    CUserAdminNewPass dialog(&window, "jdoe", FixtureHash(current), FixtureHash(previous));
     int warned = 0;
     dialog.m_showWarning = [&warned](const QString &text) {
         QCOMPARE(text, QString("Warning!\n\nThe new password has to be different from the two previews ones."));
@@ -356,7 +351,7 @@ void TestLogin::newPasswordDialog()
 void TestLogin::newPasswordDialogOldTextWrongAgain()
 {
     QWidget window;
-    CUserAdminNewPass dialog(&window, "jdoe", Hash("Cur123"), QString());
+    CUserAdminNewPass dialog(&window, "jdoe", FixtureHash("Cur123"), QString());
     Ui::CUserAdminNewPass &ui = *dialog.m_ui;
     ui.m_lineEditOldPassword->setText("Cur123");
     ui.m_lineEditNewPassword->setText("New123");

@@ -2,6 +2,7 @@
 // inactivity countdown.
 #include "files/cfilestore.h"
 #include "useradmin/cuseradmin.h"
+#include "support/fixturehashcost.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,18 +13,12 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 1, 2), QTime(10, 0), Qt::LocalTime);
 
-QString Hash(const QString &password)
-{
-    const std::optional<QString> hash = CUserAdmin::HashPassword(password);
-    return hash ? *hash : QString();
-}
-
 UserRecord Account(const QString &userName, const QString &password, quint16 flags,
                    const QDateTime &expiry = kNow.addYears(1))
 {
     UserRecord r;
     r.userName = userName;
-    r.password = password.isEmpty() ? QString() : Hash(password);
+    r.password = password.isEmpty() ? QString() : FixtureHash(password);
     r.accountExpiry = expiry;
     r.flags = flags;
     return r;
@@ -41,6 +36,7 @@ struct Fixture {
 class TestLoginRules : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void checkLogin_data();
     void checkLogin();
     void adminWithPasswordRefusesEmpty();
@@ -54,6 +50,11 @@ private slots:
     void countdown_data();
     void countdown();
 };
+
+void TestLoginRules::initTestCase()
+{
+    UseFixtureHashCost();
+}
 
 void TestLoginRules::checkLogin_data()
 {
@@ -190,7 +191,7 @@ void TestLoginRules::changePassword()
     QVERIFY(!CUserAdmin::VerifyPassword(admin.password, "First12"));
     QCOMPARE(admin.passwordValidUntil, kNow.date().addDays(365));
     // Salted: the same password never gives the same stored text.
-    QVERIFY(Hash("Second3") != admin.password);
+    QVERIFY(CUserAdmin::HashPassword("Second3").value_or(QString()) != admin.password);
     // Saved with the change.
     CUserAdmin reloaded(nullptr, &f.store, f.dir.path(), [] { return kNow; });
     QCOMPARE(reloaded.m_activeUsers.at(0).password, admin.password);

@@ -2,6 +2,7 @@
 // damaged files, the default account, lookups and name forms.
 #include "files/cfilestore.h"
 #include "useradmin/cuseradmin.h"
+#include "support/fixturehashcost.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -126,6 +127,7 @@ QByteArray OldRecord()
 class TestUsersFile : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void firstStartMakesPrivateFolderAndDefaultAccount();
     void existingFolderMadePrivate();
     void severalAccountsExactBytes();
@@ -142,6 +144,11 @@ private slots:
     void nameForms();
     void stampIsOneUserAcrossThreads();
 };
+
+void TestUsersFile::initTestCase()
+{
+    UseFixtureHashCost();
+}
 
 void TestUsersFile::firstStartMakesPrivateFolderAndDefaultAccount()
 {
