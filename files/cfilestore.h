@@ -10,6 +10,7 @@
 class LinkHost;
 struct LoggerRecord;
 struct TableRow;
+class TableRowSource;
 struct StoredSettings;
 struct AppSettings;
 struct AdminSettings;
@@ -138,10 +139,16 @@ public:
     // call for; the rest are value columns. Latin-1, CR LF, no quoting; an
     // existing file is replaced. Returns the path written, or nothing when
     // the file cannot be written in full.
+    static std::optional<QString> ExportRows(const QString &path, const TableRowSource &rows,
+                                              const QStringList &titles, bool syncDateTime,
+                                              int fileCount, int dateFormat);
     static std::optional<QString> ExportTable(const QString &path, const QVector<TableRow> &rows,
                                               const QStringList &titles, bool syncDateTime,
                                               int fileCount, int dateFormat);
     // The bytes of such an export for the separator and title rule given.
+    static QByteArray EncodeRows(const TableRowSource &rows, const QStringList &titles,
+                                  bool syncDateTime, int fileCount, int dateFormat,
+                                  char separator, bool extraTitleSeparator);
     static QByteArray EncodeTable(const QVector<TableRow> &rows, const QStringList &titles,
                                   bool syncDateTime, int fileCount, int dateFormat,
                                   char separator, bool extraTitleSeparator);

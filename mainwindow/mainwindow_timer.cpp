@@ -66,6 +66,10 @@ void MainWindow::RefreshTableViews(const QList<int> &rows)
                 return;
         }
     }
+    // The statistics belong to the records (the data file keeps them); they
+    // are stored here, at every rebuild after a download, an open or a
+    // trim, before anything shows or exports them.
+    m_app->table->StoreStatistics(rows);
     m_app->table->SetTableWidget(m_ui->m_tableWidgetTable);
     if (m_app->table->FillHeader(rows))
         m_app->table->FillTable(rows);
@@ -146,7 +150,7 @@ void MainWindow::RunAutoSteps(int row)
         const QString path = CFileStore::NextFreeFileName(folder, *record, step.second);
         if (path.isEmpty())
             continue;
-        if (!CFileStore::ExportTable(path, m_app->table->Rows(), m_app->table->HeaderLabels(),
+        if (!CFileStore::ExportRows(path, m_app->table->Rows(), m_app->table->HeaderLabels(),
                                      settings.multiLinkSyncDateTime,
                                      m_app->selectedLoggers.size(), settings.dateFormat))
             WarnDestination(path);

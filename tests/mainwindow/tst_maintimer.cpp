@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -80,7 +81,7 @@ void TestMainTimer::stepsRunTwoTicksAfterTheRebuild()
     f.FinishDownload(row);
     f.Tick();
     QVERIFY2(f.Files().isEmpty(), "the rebuild ends its tick");
-    QCOMPARE(f.window->findChild<QTableWidget *>("m_tableWidgetTable")->rowCount(), kWords.size());
+    QCOMPARE(f.window->findChild<QTableView *>("m_tableWidgetTable")->model()->rowCount(), kWords.size());
     QCOMPARE(f.Record(row).viewCountdown, 2);
     f.Tick();
     QVERIFY(f.Files().isEmpty());
