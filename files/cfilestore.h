@@ -210,6 +210,23 @@ public:
     // A CSV field: quoted only when it holds a comma, a quote or a line break.
     static QString CsvField(const QString &value);
 
+    // --- Programming summary log (cfilestore_logs.cpp) ----------------------
+    // "VentraPlus.csv" in the default data folder: one line per verified
+    // programming, the host's time, the logger's clock and the values of the
+    // programmed logger's summary; the header line of labels is written
+    // when the file is created.
+    static const char *const kProgramSummaryName;
+    // Empty for an empty folder: the log is then not written at all.
+    static QString ProgramSummaryPath(const QString &folder);
+    // The header (when `withHeader`) and the line: each field followed by
+    // ",", times as "dd/MM/yyyy hh:mm:ss" (a clock never read is empty).
+    static QString ProgramSummaryText(const QStringList &labels, const QStringList &values,
+                                      const QDateTime &now, const QDateTime &loggerClock, bool withHeader);
+    // Appends the line to the folder's log. False for an empty folder or a
+    // file that cannot be written.
+    bool AppendProgramSummary(const QString &folder, const QStringList &labels, const QStringList &values,
+                              const QDateTime &now, const QDateTime &loggerClock) const;
+
     // --- New file names ----------------------------------------------------
     // The first free name for a new file of the record in the folder:
     // folder/serial.ext, with "_" and the trip count in at least four digits

@@ -18,6 +18,7 @@
 #include "views/ctable.h"
 
 #include <QMutexLocker>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -47,14 +48,22 @@ constexpr const char *kCsvExtension = "csv";
 void MainWindow::RebuildViews(int row)
 {
     // The graph and the histogram arrive with their own classes; the data
-    // table is rebuilt here.
+    // table and the summary are rebuilt here.
     RefreshTableViews(m_app->selectedLoggers);
+    RefreshSummary();
     {
         QMutexLocker lock(&m_app->loggersLock);
         if (LoggerRecord *record = m_app->RecordAtRow(row))
             MainLoop::ViewsRebuilt(*record);
     }
     UpdateProgramPanel();
+}
+
+void MainWindow::RefreshSummary()
+{
+    QTableWidget *summary = m_ui->m_tableWidgetTableSummary;
+    m_app->table->PrepareSummary(summary, m_app->selectedLoggers);
+    m_app->table->FillSummary(summary, m_app->selectedLoggers, false);
 }
 
 void MainWindow::RefreshTableViews(const QList<int> &rows)
@@ -294,4 +303,6 @@ void MainWindow::on_m_tabWidget_currentChanged(int index)
     // By page, not position: the Home tab may be absent.
     if (m_ui->m_tabWidget->widget(index) == m_ui->m_tabLogger)
         UpdateSensorWidgets();
+    if (m_ui->m_tabWidget->widget(index) == m_ui->m_tabSummary)
+        RefreshSummary();
 }

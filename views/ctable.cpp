@@ -18,11 +18,6 @@ constexpr int kChannelColumnWidth = 54;
 constexpr int kMaxSizedChannelCount = 9;
 constexpr int kHeaderFontPoints = 11;
 constexpr int kHeaderFontWeight = 11;
-
-bool TwoProbeProduct(const QString &productCode)
-{
-    return productCode.toLower().trimmed().contains(QLatin1String("ri-2d"));
-}
 } // namespace
 
 CTable::CTable(LinkHost &host, const AppSettings &settings, QObject *parent)
@@ -142,7 +137,7 @@ bool CTable::FillHeader(const QList<int> &requested)
         const LoggerRecord &record = m_host.loggers.at(row);
         const QList<Channel> shown = ShownChannels(record);
         shownCounts.append(shown.size());
-        const bool twoProbes = TwoProbeProduct(record.productCode);
+        const bool twoProbes = SummaryTable::TwoProbeProduct(record.productCode);
         for (Channel channel : shown) {
             QString label;
             if (single) {

@@ -5,6 +5,7 @@
 #include "views/cellformat.h"
 #include "views/ctablemodel.h"
 #include "views/readinglayout.h"
+#include "views/summarytable.h"
 
 #include <QColor>
 #include <QList>
@@ -16,6 +17,7 @@
 
 class LinkHost;
 class QTableView;
+class QTableWidget;
 struct AppSettings;
 
 // Builds the data table: one row per reading, one column per shown channel
@@ -49,6 +51,21 @@ public:
     // Computes the statistics of the listed records and stores them in the
     // records (zone counts, extremes with their cell texts, means, MKT).
     void StoreStatistics(const QList<int> &rows);
+
+    // The summary of the logger-list indexes, in selection order: the rows
+    // for the summary tab, or with `forReport` for the report pages, the
+    // report e-mail and the programming summary log.
+    QVector<SummaryRow> SummaryRows(const QList<int> &selection, bool forReport) const;
+    // Empties the table and lays it out for a label column and one column
+    // per listed record.
+    void PrepareSummary(QTableWidget *table, const QList<int> &selection) const;
+    // Sets the column titles (the records' serial numbers) and appends the
+    // summary rows to what the table holds.
+    void FillSummary(QTableWidget *table, const QList<int> &selection, bool forReport) const;
+    // Appends the row: the label in column 0, the values after it.
+    static void AddSummaryRow(QTableWidget *table, const SummaryRow &row);
+    // The program version the summary shows beside the firmware.
+    void SetVersion(const QString &version) { m_version = version; }
 
     // Cell of the sample word at index `word` of the record; "-" for an
     // index outside the sample store. Changes nothing in the record.
@@ -85,6 +102,7 @@ public:
 
 private:
     QList<int> ValidRows(const QList<int> &rows) const;
+    SummaryTable::Options SummaryOptions(bool forReport) const;
     // Widens every column that is narrower than its title or its widest
     // value in the view's font.
     void FitColumns();
@@ -95,5 +113,6 @@ private:
     QTableView *m_table = nullptr;
     int m_shownFile = -1;
     QStringList m_headerLabels;
+    QString m_version;
     CTableModel m_model;
 };
