@@ -2,7 +2,7 @@
 // the table shown in a view, for one channel x 131,072 readings and three
 // channels x 43,690; ten loggers merged by date and time; the CSV export.
 #include "benchrecords.h"
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "support/fakelinkhost.h"
 #include "views/ctable.h"

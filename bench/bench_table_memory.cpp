@@ -3,7 +3,7 @@
 // /proc/self/smaps_rollup counts it (Private_Clean + Private_Dirty). A
 // program of its own, so no earlier benchmark's heap is counted.
 #include "benchrecords.h"
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "support/fakelinkhost.h"
 #include "views/ctable.h"
 

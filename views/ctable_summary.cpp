@@ -3,7 +3,7 @@
 
 #include "views/ctable.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "link/linkhost.h"
 #include "views/monospacefont.h"
 
