@@ -11,6 +11,7 @@
 #include "reports/csendemail.h"
 #include "useradmin/cuseradmin.h"
 #include "views/ctable.h"
+#include "productversion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -92,7 +93,7 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
 
     table = std::make_unique<CTable>(*this, settings, this);
     table->SetTextLookup([this](int index) { return languageTable->Text(index); });
-    table->SetVersion(QString::fromLatin1(CUserAdmin::kVersion));
+    table->SetVersion(QString::fromLatin1(ProductVersion::kVersion));
 
     msd = std::make_unique<CMsd>(this, this);
     msd->start(QThread::IdlePriority);
