@@ -1,64 +1,35 @@
-// Data table on full loggers: the table fill, the statistics with mean
-// kinetic temperature, the CSV export, and merging two loggers.
+// Data table on full loggers: statistics with mean kinetic temperature and
+// the table shown in a view, for one channel x 131,072 readings and three
+// channels x 43,690; ten loggers merged by date and time; the CSV export.
+#include "benchrecords.h"
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "support/fakelinkhost.h"
 #include "views/ctable.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
-const QDateTime kStart(QDate(2024, 6, 1), QTime(8, 0, 0));
-
-// A logger whose memory is full: 131,072 words, three channels.
-LoggerRecord FullLogger(const QString &serial, const QDateTime &start)
-{
-    LoggerRecord record;
-    record.serialNumber = serial;
-    record.firmwareVersion = 300;
-    record.flags = ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled
-                   | 0xF | 0xF0000 | 0xF00000;
-    record.sensorPresence = SensorPresence::kInternal | SensorPresence::kExternal
-                            | SensorPresence::kDigital;
-    record.channelCount = 3;
-    record.intervalSeconds = 60;
-    record.startTime = start;
-    record.intLL = record.extLL = -10.0;
-    record.intL = record.extL = 2.0;
-    record.intH = record.extH = 8.0;
-    record.intHH = record.extHH = 25.0;
-    record.humLL = 10.0;
-    record.humL = 20.0;
-    record.humH = 60.0;
-    record.humHH = 80.0;
-    for (int i = 0; i + 2 < kMaxSampleWords; i += 3) {
-        const int step = (i / 3) % 400;
-        record.samples[i] = qint16(step - 100);     // -10.0 .. 29.9 degrees
-        record.samples[i + 1] = qint16(300 + step); // 30.0 .. 69.9 %RH
-        record.samples[i + 2] = qint16(50 - step / 4);
-    }
-    record.sampleCount = kMaxSampleWords;
-    record.downloadedCount = kMaxSampleWords;
-    record.dataPresent = true;
-    return record;
-}
 
 struct Setup {
     FakeLinkHost host;
     AppSettings settings;
     CTable table{host, settings};
-    QTableWidget widget;
+    QTableView view;
 
-    explicit Setup(int loggers)
+    // Loggers 30 s apart: lined up by date and time, every row of one falls
+    // between two rows of the next.
+    Setup(int loggers, int channels)
     {
         for (int i = 0; i < loggers; ++i)
-            host.loggers << FullLogger(QStringLiteral("S%1").arg(i), kStart.addSecs(30 * i));
+            host.loggers << *BenchRecords::FullLogger(QStringLiteral("S%1").arg(i),
+                                                      BenchRecords::kStart.addSecs(30 * i), channels);
+        view.resize(1000, 700);
+        view.show();
     }
     QList<int> Rows() const
     {
@@ -67,66 +38,73 @@ struct Setup {
             rows << i;
         return rows;
     }
-    void Fill(QTableWidget *target)
+    // What the view rebuild does, then one paint of the view.
+    void Fill(QTableView *target)
     {
+        table.StoreStatistics(Rows());
         table.SetTableWidget(target);
         if (table.FillHeader(Rows()))
             table.FillTable(Rows());
+        if (target)
+            target->repaint();
     }
 };
 
-void BM_TableFill(benchmark::State &state)
+void BM_FillWithStatistics(benchmark::State &state)
 {
-    Setup setup(1);
+    Setup setup(1, int(state.range(0)));
     for (auto _ : state)
-        setup.Fill(&setup.widget);
-    state.counters["rows"] = setup.widget.rowCount();
+        setup.Fill(&setup.view);
+    state.counters["rows"] = setup.view.model()->rowCount();
 }
-BENCHMARK(BM_TableFill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillWithStatistics)->Arg(1)->Arg(3)->ArgName("channels")->Unit(benchmark::kMillisecond);
 
 void BM_StatisticsWithMkt(benchmark::State &state)
 {
-    Setup setup(1);
+    Setup setup(1, int(state.range(0)));
     for (auto _ : state) {
-        setup.Fill(nullptr);
+        setup.table.StoreStatistics(setup.Rows());
         benchmark::DoNotOptimize(setup.host.loggers.at(0).intMkt);
     }
 }
-BENCHMARK(BM_StatisticsWithMkt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsWithMkt)->Arg(1)->Arg(3)->ArgName("channels")->Unit(benchmark::kMillisecond);
 
 void BM_CsvExport(benchmark::State &state)
 {
-    Setup setup(1);
+    Setup setup(1, int(state.range(0)));
     setup.Fill(nullptr);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("S0.csv"));
     for (auto _ : state) {
-        const auto written = CFileStore::ExportTable(path, setup.table.Rows(), setup.table.HeaderLabels(),
-                                                     true, 1, 0);
+        const auto written = CFileStore::ExportRows(path, setup.table.Rows(), setup.table.HeaderLabels(),
+                                                    true, 1, 0);
         if (!written)
             state.SkipWithError("export failed");
     }
 }
-BENCHMARK(BM_CsvExport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExport)->Arg(1)->Arg(3)->ArgName("channels")->Unit(benchmark::kMillisecond);
 
-// Two full loggers 30 s apart lined up by date and time: every row of one
-// falls between two rows of the other.
-void BM_MergeTwoLoggers(benchmark::State &state)
+void BM_MergeLoggers(benchmark::State &state)
 {
-    Setup setup(2);
+    Setup setup(int(state.range(0)), 3);
     for (auto _ : state)
-        setup.Fill(nullptr);
-    state.counters["rows"] = setup.table.Rows().size();
+        setup.Fill(&setup.view);
+    state.counters["rows"] = setup.table.Rows().RowCount();
 }
-BENCHMARK(BM_MergeTwoLoggers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeLoggers)->Arg(2)->Arg(10)->ArgName("loggers")->Unit(benchmark::kMillisecond);
 
-void BM_MergeTwoLoggersIntoWidget(benchmark::State &state)
+void BM_MergedCsvExport(benchmark::State &state)
 {
-    Setup setup(2);
-    for (auto _ : state)
-        setup.Fill(&setup.widget);
+    Setup setup(10, 3);
+    setup.Fill(nullptr);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("merged.csv"));
+    for (auto _ : state) {
+        if (!CFileStore::ExportRows(path, setup.table.Rows(), setup.table.HeaderLabels(), true, 10, 0))
+            state.SkipWithError("export failed");
+    }
 }
-BENCHMARK(BM_MergeTwoLoggersIntoWidget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergedCsvExport)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv)

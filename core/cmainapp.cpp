@@ -11,6 +11,7 @@
 #include "reports/csendemail.h"
 #include "useradmin/cuseradmin.h"
 #include "views/ctable.h"
+#include "productversion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -99,6 +100,7 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
 
     table = std::make_unique<CTable>(*this, settings, this);
     table->SetTextLookup([this](int index) { return languageTable->Text(index); });
+    table->SetVersion(QString::fromLatin1(ProductVersion::kVersion));
 
     msd = std::make_unique<CMsd>(this, this);
     msd->start(QThread::IdlePriority);
@@ -283,4 +285,28 @@ QString CMainApp::CurrentUserShortName() const
 UserStamp CMainApp::CurrentUserStamp() const
 {
     return userAdmin ? userAdmin->CurrentUserStamp() : UserStamp();
+}
+
+bool CMainApp::AppendProgramSummary(const QString &portName)
+{
+    if (settings.defaultPath.isEmpty())
+        return true;
+    int row = -1;
+    QDateTime loggerClock;
+    {
+        QMutexLocker lock(&loggersLock);
+        row = RowOfPort(portName);
+        if (const LoggerRecord *record = RecordAtRow(row))
+            loggerClock = record->loggerClock;
+    }
+    if (row < 0)
+        return true;
+    QStringList labels;
+    QStringList values;
+    for (const SummaryRow &summary : table->SummaryRows({row}, true)) {
+        labels << summary.label.trimmed();
+        values << summary.values.value(0).trimmed();
+    }
+    const QDateTime now = clock ? clock() : QDateTime::currentDateTime();
+    return fileStore->AppendProgramSummary(settings.defaultPath, labels, values, now, loggerClock);
 }

@@ -145,6 +145,13 @@ public:
     // listed).
     bool AttachLogger(const QString &name, AttachKind kind, int flowControl = 0);
 
+    // --- Programming summary log --------------------------------------------
+    // Appends the summary of the logger at the port (the one just
+    // programmed) to "VentraPlus.csv" in the default data folder, with its
+    // clock as last read. Nothing without a data folder or without such a
+    // logger. False only when the file could not be written.
+    bool AppendProgramSummary(const QString &portName);
+
     // --- Logged-in user (user administration answers) -----------------------
     bool LoggedIn() const override;
     bool CanDownload() const override;

@@ -10,6 +10,7 @@
 class LinkHost;
 struct LoggerRecord;
 struct TableRow;
+class TableRowSource;
 struct StoredSettings;
 struct AppSettings;
 struct AdminSettings;
@@ -165,10 +166,16 @@ public:
     // call for; the rest are value columns. Latin-1, CR LF, no quoting; an
     // existing file is replaced. Returns the path written, or nothing when
     // the file cannot be written in full.
+    static std::optional<QString> ExportRows(const QString &path, const TableRowSource &rows,
+                                              const QStringList &titles, bool syncDateTime,
+                                              int fileCount, int dateFormat);
     static std::optional<QString> ExportTable(const QString &path, const QVector<TableRow> &rows,
                                               const QStringList &titles, bool syncDateTime,
                                               int fileCount, int dateFormat);
     // The bytes of such an export for the separator and title rule given.
+    static QByteArray EncodeRows(const TableRowSource &rows, const QStringList &titles,
+                                  bool syncDateTime, int fileCount, int dateFormat,
+                                  char separator, bool extraTitleSeparator);
     static QByteArray EncodeTable(const QVector<TableRow> &rows, const QStringList &titles,
                                   bool syncDateTime, int fileCount, int dateFormat,
                                   char separator, bool extraTitleSeparator);
@@ -202,6 +209,23 @@ public:
                         const AdminSettings &admin) const;
     // A CSV field: quoted only when it holds a comma, a quote or a line break.
     static QString CsvField(const QString &value);
+
+    // --- Programming summary log (cfilestore_logs.cpp) ----------------------
+    // "VentraPlus.csv" in the default data folder: one line per verified
+    // programming, the host's time, the logger's clock and the values of the
+    // programmed logger's summary; the header line of labels is written
+    // when the file is created.
+    static const char *const kProgramSummaryName;
+    // Empty for an empty folder: the log is then not written at all.
+    static QString ProgramSummaryPath(const QString &folder);
+    // The header (when `withHeader`) and the line: each field followed by
+    // ",", times as "dd/MM/yyyy hh:mm:ss" (a clock never read is empty).
+    static QString ProgramSummaryText(const QStringList &labels, const QStringList &values,
+                                      const QDateTime &now, const QDateTime &loggerClock, bool withHeader);
+    // Appends the line to the folder's log. False for an empty folder or a
+    // file that cannot be written.
+    bool AppendProgramSummary(const QString &folder, const QStringList &labels, const QStringList &values,
+                              const QDateTime &now, const QDateTime &loggerClock) const;
 
     // --- New file names ----------------------------------------------------
     // The first free name for a new file of the record in the folder:

@@ -1,9 +1,14 @@
 #include "files/cfilestore.h"
 
-#include "files/tablerow.h"
+#include "files/fixeddigits.h"
+#include "files/tablerowsource.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+
 
 namespace {
 constexpr char kCsvSeparator = ',';
@@ -16,6 +21,35 @@ const QLatin1String kZlqExtension("zlq");
 const QByteArray kLineEnd("\r\n");
 // Marked readings end with this letter after the last separator.
 const QByteArray kMarkLetter("M");
+
+// "dd/MM/yyyy" or "MM/dd/yyyy" and "hh:mm:ss", written directly: parsing a
+// format text for every row of a full logger costs more than the rest of
+// the row. An invalid time gives empty fields.
+QByteArray DateText(const QDate &date, bool monthFirst)
+{
+    if (!date.isValid() || date.year() < 0)
+        return QByteArray();
+    char text[64];
+    char *end = FixedDigits::Put(text, unsigned(monthFirst ? date.month() : date.day()), 2);
+    *end++ = '/';
+    end = FixedDigits::Put(end, unsigned(monthFirst ? date.day() : date.month()), 2);
+    *end++ = '/';
+    end = FixedDigits::Put(end, unsigned(date.year()), 4);
+    return QByteArray(text, int(end - text));
+}
+
+QByteArray TimeText(const QTime &time)
+{
+    if (!time.isValid())
+        return QByteArray();
+    char text[64];
+    char *end = FixedDigits::Put(text, unsigned(time.hour()), 2);
+    *end++ = ':';
+    end = FixedDigits::Put(end, unsigned(time.minute()), 2);
+    *end++ = ':';
+    end = FixedDigits::Put(end, unsigned(time.second()), 2);
+    return QByteArray(text, int(end - text));
+}
 
 bool HasExtension(const QString &path, QLatin1String extension)
 {
@@ -35,6 +69,14 @@ QByteArray CFileStore::EncodeTable(const QVector<TableRow> &rows, const QStringL
                                    bool syncDateTime, int fileCount, int dateFormat,
                                    char separator, bool extraTitleSeparator)
 {
+    return EncodeRows(TableRowList(rows), titles, syncDateTime, fileCount, dateFormat, separator,
+                       extraTitleSeparator);
+}
+
+QByteArray CFileStore::EncodeRows(const TableRowSource &rows, const QStringList &titles,
+                                   bool syncDateTime, int fileCount, int dateFormat,
+                                   char separator, bool extraTitleSeparator)
+{
     // Columns before the values: one file shows number, elapsed and time;
     // several files lined up by date and time show number and time; lined
     // up by elapsed time, number and elapsed.
@@ -44,9 +86,6 @@ QByteArray CFileStore::EncodeTable(const QVector<TableRow> &rows, const QStringL
     const int prefixTitles = 1 + (elapsedColumn ? 1 : 0) + (timeColumn ? 1 : 0);
     const int timeTitle = timeColumn ? prefixTitles - 1 : -1;
     const int valueColumns = std::max(0, int(titles.size()) - prefixTitles);
-    const QString dateFormatText = dateFormat != 0 ? QStringLiteral("MM/dd/yyyy")
-                                                   : QStringLiteral("dd/MM/yyyy");
-    const QString timeFormatText = QStringLiteral("hh:mm:ss");
 
     QByteArray out;
     for (int i = 0; i < titles.size(); ++i) {
@@ -63,8 +102,15 @@ QByteArray CFileStore::EncodeTable(const QVector<TableRow> &rows, const QStringL
     }
     out += kLineEnd;
 
-    for (int r = 0; r < rows.size(); ++r) {
-        const TableRow &row = rows.at(r);
+    // Reserving a row's usual length spares the copies of a growing buffer:
+    // number, elapsed, date and time take up to 48 bytes, a value up to 8.
+    constexpr qint64 kPrefixBytes = 48;
+    constexpr qint64 kValueBytes = 8;
+    const qint64 reserve = out.size() + rows.RowCount() * (kPrefixBytes + kValueBytes * valueColumns);
+    out.reserve(int(std::min<qint64>(reserve, std::numeric_limits<int>::max() / 2)));
+    TableRow row;
+    for (int r = 0; r < rows.RowCount(); ++r) {
+        rows.ReadRow(r, row);
         out += QByteArray::number(r + 1);
         out += separator;
         if (elapsedColumn) {
@@ -72,9 +118,9 @@ QByteArray CFileStore::EncodeTable(const QVector<TableRow> &rows, const QStringL
             out += separator;
         }
         if (timeColumn) {
-            out += row.time.toString(dateFormatText).toLatin1();
+            out += DateText(row.time.date(), dateFormat != 0);
             out += separator;
-            out += row.time.toString(timeFormatText).toLatin1();
+            out += TimeText(row.time.time());
             out += separator;
         }
         const int cells = std::min(int(row.cells.size()), valueColumns);
@@ -93,10 +139,17 @@ std::optional<QString> CFileStore::ExportTable(const QString &path, const QVecto
                                                const QStringList &titles, bool syncDateTime,
                                                int fileCount, int dateFormat)
 {
+    return ExportRows(path, TableRowList(rows), titles, syncDateTime, fileCount, dateFormat);
+}
+
+std::optional<QString> CFileStore::ExportRows(const QString &path, const TableRowSource &rows,
+                                               const QStringList &titles, bool syncDateTime,
+                                               int fileCount, int dateFormat)
+{
     const QString target = ExportPath(path);
     const bool csv = HasExtension(target, kCsvExtension);
     const bool txt = HasExtension(target, kTxtExtension);
-    const QByteArray bytes = EncodeTable(rows, titles, syncDateTime, fileCount, dateFormat,
+    const QByteArray bytes = EncodeRows(rows, titles, syncDateTime, fileCount, dateFormat,
                                          csv ? kCsvSeparator : kTxtSeparator, txt);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))

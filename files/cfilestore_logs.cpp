@@ -22,6 +22,18 @@ constexpr int kTimeZoneSignificantDigits = 6;
 constexpr int kFirmwareMinorBits = 8;
 constexpr quint16 kFirmwareMinorMask = 0xFF;
 
+constexpr const char *kSummaryTimeFormat = "dd/MM/yyyy hh:mm:ss";
+constexpr const char *kSummaryFirstTitles = "Date/Time,RTC,";
+
+// Every field followed by a comma, as the log's readers expect.
+QString FieldsLine(const QStringList &fields)
+{
+    QString line;
+    for (const QString &field : fields)
+        line += CFileStore::CsvField(field) + QLatin1Char(',');
+    return line + QLatin1Char('\n');
+}
+
 QString YesNo(bool value) { return value ? QStringLiteral("Yes") : QStringLiteral("No"); }
 
 // An alarm level with exactly one decimal, in the unit of the settings.
@@ -40,6 +52,36 @@ QString FirmwareText(quint16 version)
 }
 
 } // namespace
+
+const char *const CFileStore::kProgramSummaryName = "VentraPlus.csv";
+
+QString CFileStore::ProgramSummaryPath(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(QLatin1String(kProgramSummaryName));
+}
+
+QString CFileStore::ProgramSummaryText(const QStringList &labels, const QStringList &values,
+                                       const QDateTime &now, const QDateTime &loggerClock, bool withHeader)
+{
+    QString text;
+    if (withHeader)
+        text = QLatin1String(kSummaryFirstTitles) + FieldsLine(labels);
+    const QString clock = loggerClock.isValid() ? loggerClock.toString(kSummaryTimeFormat) : QString();
+    return text + FieldsLine(QStringList{now.toString(kSummaryTimeFormat), clock} + values);
+}
+
+bool CFileStore::AppendProgramSummary(const QString &folder, const QStringList &labels,
+                                      const QStringList &values, const QDateTime &now,
+                                      const QDateTime &loggerClock) const
+{
+    const QString path = ProgramSummaryPath(folder);
+    if (path.isEmpty())
+        return false;
+    // Header and line in one write, as the production log does.
+    return AppendText(path, ProgramSummaryText(labels, values, now, loggerClock, !QFile::exists(path)));
+}
 
 const char *const CFileStore::kProductionLogHeader =
     "User,Customer,Order#,Date,Time,Old Serial No.,New Serial No.,Product Code,Time Zone,"

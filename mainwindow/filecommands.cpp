@@ -2,7 +2,7 @@
 
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
-#include "files/tablerow.h"
+#include "files/tablerowsource.h"
 #include "link/cmsd.h"
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
@@ -378,7 +378,9 @@ bool FileCommands::WriteDataFile(int row, const QString &path)
 
 std::optional<QString> FileCommands::WriteExport(const QString &path, const ExportInput &input)
 {
-    return CFileStore::ExportTable(path, input.rows, input.titles, input.syncDateTime,
+    if (!input.rows)
+        return std::nullopt;
+    return CFileStore::ExportRows(path, *input.rows, input.titles, input.syncDateTime,
                                    input.fileCount, input.dateFormat);
 }
 

@@ -13,7 +13,7 @@ class LinkHost;
 class QTemporaryDir;
 struct AppSettings;
 struct LoggerRecord;
-struct TableRow;
+class TableRowSource;
 
 // The file work behind the main window's file commands: opening a batch of
 // data files into the logger list, Save and Save As by the typed name, the
@@ -83,7 +83,8 @@ public:
     // What the readings exports write: the rows and titles the data table
     // kept after its last fill, and how several records were lined up.
     struct ExportInput {
-        QVector<TableRow> rows;
+        // The data table's rows; must outlive the export.
+        const TableRowSource *rows = nullptr;
         QStringList titles;
         bool syncDateTime = true;
         int fileCount = 1;

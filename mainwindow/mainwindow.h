@@ -244,6 +244,9 @@ public:
     // Refills the data table for the rows; nothing when one of them holds no
     // readings.
     void RefreshTableViews(const QList<int> &rows);
+    // The summary tab for the selected rows, from the statistics the last
+    // rebuild stored.
+    void RefreshSummary();
 
 private slots:
     void on_m_tabWidget_currentChanged(int index);

@@ -75,7 +75,7 @@ std::unique_ptr<LoggerRecord> MainWindow::RecordCopy(int row) const
 FileCommands::ExportInput MainWindow::CurrentExport() const
 {
     FileCommands::ExportInput input;
-    input.rows = m_app->table->Rows();
+    input.rows = &m_app->table->Rows();
     input.titles = m_app->table->HeaderLabels();
     input.syncDateTime = m_app->settings.multiLinkSyncDateTime;
     input.fileCount = m_app->selectedLoggers.size();

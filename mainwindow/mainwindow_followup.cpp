@@ -205,6 +205,9 @@ void MainWindow::FollowTransfer()
         bar->setValue(bar->maximum());
         bar->setStyleSheet(QString());
         bar->setFormat(clock.toString(QLatin1String(kProgressClockFormat)) + QLatin1String(kProgressPercent));
+        // The log names the logger that was programmed, whatever is selected now.
+        if (!m_app->AppendProgramSummary(m_transferPort))
+            Warn(AutoStepsFailedText(m_app->settings.defaultPath));
         UpdateActions();
         break;
     }

@@ -18,6 +18,7 @@
 #include "views/ctable.h"
 
 #include <QMutexLocker>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -43,14 +44,22 @@ constexpr const char *kCsvExtension = "csv";
 void MainWindow::RebuildViews(int row)
 {
     // The graph and the histogram arrive with their own classes; the data
-    // table is rebuilt here.
+    // table and the summary are rebuilt here.
     RefreshTableViews(m_app->selectedLoggers);
+    RefreshSummary();
     {
         QMutexLocker lock(&m_app->loggersLock);
         if (LoggerRecord *record = m_app->RecordAtRow(row))
             MainLoop::ViewsRebuilt(*record);
     }
     UpdateProgramPanel();
+}
+
+void MainWindow::RefreshSummary()
+{
+    QTableWidget *summary = m_ui->m_tableWidgetTableSummary;
+    m_app->table->PrepareSummary(summary, m_app->selectedLoggers);
+    m_app->table->FillSummary(summary, m_app->selectedLoggers, false);
 }
 
 void MainWindow::RefreshTableViews(const QList<int> &rows)
@@ -65,6 +74,10 @@ void MainWindow::RefreshTableViews(const QList<int> &rows)
                 return;
         }
     }
+    // The statistics belong to the records (the data file keeps them); they
+    // are stored here, at every rebuild after a download, an open or a
+    // trim, before anything shows or exports them.
+    m_app->table->StoreStatistics(rows);
     m_app->table->SetTableWidget(m_ui->m_tableWidgetTable);
     if (m_app->table->FillHeader(rows))
         m_app->table->FillTable(rows);
@@ -145,9 +158,9 @@ void MainWindow::RunAutoSteps(int row)
             continue;
         const QString path = CFileStore::NextFreeFileName(folder, *record, step.second);
         if (path.isEmpty()
-            || !CFileStore::ExportTable(path, m_app->table->Rows(), m_app->table->HeaderLabels(),
-                                        settings.multiLinkSyncDateTime,
-                                        m_app->selectedLoggers.size(), settings.dateFormat))
+            || !CFileStore::ExportRows(path, m_app->table->Rows(), m_app->table->HeaderLabels(),
+                                       settings.multiLinkSyncDateTime,
+                                       m_app->selectedLoggers.size(), settings.dateFormat))
             failed << QString::fromLatin1(step.second).toUpper();
     }
     if (!failed.isEmpty())
@@ -281,4 +294,6 @@ void MainWindow::on_m_tabWidget_currentChanged(int index)
     // By page, not position: the Home tab may be absent.
     if (m_ui->m_tabWidget->widget(index) == m_ui->m_tabLogger)
         UpdateSensorWidgets();
+    if (m_ui->m_tabWidget->widget(index) == m_ui->m_tabSummary)
+        RefreshSummary();
 }

@@ -2,41 +2,30 @@
 
 #include "files/tablerow.h"
 #include "link/loggerrecord.h"
+#include "views/cellformat.h"
+#include "views/ctablemodel.h"
+#include "views/readinglayout.h"
+#include "views/summarytable.h"
 
 #include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 #include <functional>
 
 class LinkHost;
+class QTableView;
 class QTableWidget;
 struct AppSettings;
 
-// One formatted sample word of the data table.
-struct TableCell {
-    QString text;
-    // Value in the channel's own unit (degrees Celsius or %RH); for a
-    // factory record the raw count that the text shows.
-    double value = 0.0;
-    // The number the text shows (degrees Fahrenheit when the display unit
-    // is Fahrenheit).
-    double shown = 0.0;
-    QColor color;
-    bool mark = false;
-    // Alarm zone (ZoneColumn) the value falls in; -1 for none.
-    int zone = -1;
-};
-
 // Builds the data table: one row per reading, one column per shown channel
 // of every listed record, merged by date-time or by elapsed time when
-// several records are listed. While it fills the table it computes each
-// record's statistics (zone counts, extremes, means, mean kinetic
-// temperature) into the record in the host's logger list. The rows and
-// labels of the last fill are kept for the readings exports.
+// several records are listed. The rows live in a model that formats a cell
+// only when it is shown or exported; the readings exports write its rows.
+// The statistics of the listed records are stored by StoreStatistics, which
+// the view rebuild calls before it fills the table.
 class CTable : public QObject {
     Q_OBJECT
 public:
@@ -49,19 +38,37 @@ public:
     ~CTable() override;
 
     void SetTextLookup(TextLookup lookup);
-    // The widget the following fills write to (may be null: the fill then
-    // only computes rows and statistics). Forgets the shown record.
-    void SetTableWidget(QTableWidget *table);
+    // The view the following fills show the rows in (may be null: the fill
+    // then only builds the rows). Forgets the shown record.
+    void SetTableWidget(QTableView *table);
 
     // Columns of the data table for the logger-list indexes, in selection
     // order. False when it built nothing: an empty list, or the single
     // record already shown.
     bool FillHeader(const QList<int> &rows);
-    // Rows and statistics for the same list.
+    // Rows for the same list.
     void FillTable(const QList<int> &rows);
+    // Computes the statistics of the listed records and stores them in the
+    // records (zone counts, extremes with their cell texts, means, MKT).
+    void StoreStatistics(const QList<int> &rows);
 
-    // Cell of the sample word at index `word` of the record; formatting
-    // changes nothing in the record (the zone counters belong to the fill).
+    // The summary of the logger-list indexes, in selection order: the rows
+    // for the summary tab, or with `forReport` for the report pages, the
+    // report e-mail and the programming summary log.
+    QVector<SummaryRow> SummaryRows(const QList<int> &selection, bool forReport) const;
+    // Empties the table and lays it out for a label column and one column
+    // per listed record.
+    void PrepareSummary(QTableWidget *table, const QList<int> &selection) const;
+    // Sets the column titles (the records' serial numbers) and appends the
+    // summary rows to what the table holds.
+    void FillSummary(QTableWidget *table, const QList<int> &selection, bool forReport) const;
+    // Appends the row: the label in column 0, the values after it.
+    static void AddSummaryRow(QTableWidget *table, const SummaryRow &row);
+    // The program version the summary shows beside the firmware.
+    void SetVersion(const QString &version) { m_version = version; }
+
+    // Cell of the sample word at index `word` of the record; "-" for an
+    // index outside the sample store. Changes nothing in the record.
     TableCell FormatIntTemp(const LoggerRecord &record, int word, bool celsius) const;
     TableCell FormatHumidity(const LoggerRecord &record, int word) const;
     TableCell FormatExtTemp(const LoggerRecord &record, int word, bool celsius) const;
@@ -73,40 +80,39 @@ public:
     static QString PadCell(QString &text);
     QString Text(int index) const;
 
-    const QVector<TableRow> &Rows() const { return m_rows; }
+    // The rows of the last fill, for the exports and the report pages.
+    const TableRowSource &Rows() const { return m_model; }
+    const CTableModel &Model() const { return m_model; }
     const QStringList &HeaderLabels() const { return m_headerLabels; }
     int ShownFile() const { return m_shownFile; }
-    QColor ZoneColor(int zone) const;
-    QColor NormalColor() const { return m_colorNormal; }
-    QColor NoAlarmColor() const { return m_colorNoAlarm; }
+    QColor ZoneColor(int zone) const { return CellFormat::ZoneColor(zone); }
+    QColor NormalColor() const { return CellFormat::NormalColor(); }
+    QColor NoAlarmColor() const { return CellFormat::NoAlarmColor(); }
 
     // Channels of a record that get a column, in column order.
-    static QList<Channel> ShownChannels(const LoggerRecord &record);
+    static QList<Channel> ShownChannels(const LoggerRecord &record)
+    {
+        return ReadingLayout::ShownChannels(record);
+    }
 
     // Language list indexes of the column titles.
     static constexpr int kTextTime = 125;
     static constexpr int kTextElapsed = 130;
-    // Loggers before this firmware record one internal temperature channel
-    // only, whatever their configuration says.
-    static constexpr quint16 kFirstMultiChannelFirmware = 277;
+    static constexpr quint16 kFirstMultiChannelFirmware = ReadingLayout::kFirstMultiChannelFirmware;
 
 private:
     QList<int> ValidRows(const QList<int> &rows) const;
-    void BuildRows(const QList<int> &rows);
-    void FillWidget(int recordCount);
-    QString TimeText(const QDateTime &time) const;
+    SummaryTable::Options SummaryOptions(bool forReport) const;
+    // Widens every column that is narrower than its title or its widest
+    // value in the view's font.
+    void FitColumns();
 
     LinkHost &m_host;
     const AppSettings &m_settings;
     TextLookup m_text;
-    QTableWidget *m_table = nullptr;
+    QTableView *m_table = nullptr;
     int m_shownFile = -1;
-    QColor m_colorHH;
-    QColor m_colorH;
-    QColor m_colorNormal;
-    QColor m_colorL;
-    QColor m_colorLL;
-    QColor m_colorNoAlarm;
     QStringList m_headerLabels;
-    QVector<TableRow> m_rows;
+    QString m_version;
+    CTableModel m_model;
 };

@@ -2,7 +2,7 @@
 
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
-#include "files/tablerow.h"
+#include "files/tablerowsource.h"
 #include "link/loggerrecord.h"
 #include "support/fakelinkhost.h"
 
@@ -69,11 +69,14 @@ QByteArray ReadFile(const QString &path)
 FileCommands::ExportInput OneRowExport()
 {
     FileCommands::ExportInput input;
-    TableRow row;
-    row.time = QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0));
-    row.cells << QStringLiteral("24.5");
-    row.colors << QColor(Qt::black);
-    input.rows << row;
+    static const TableRowList rows = [] {
+        TableRow row;
+        row.time = QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0));
+        row.cells << QStringLiteral("24.5");
+        row.colors << QColor(Qt::black);
+        return TableRowList({row});
+    }();
+    input.rows = &rows;
     input.titles << QStringLiteral("#") << QStringLiteral("Elapsed") << QStringLiteral("Time")
                  << QStringLiteral("Temp");
     return input;

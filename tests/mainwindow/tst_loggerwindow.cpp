@@ -25,6 +25,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <memory>
@@ -642,7 +643,7 @@ void TestLoggerWindow::changeStartTimeRebuildsViews()
     const int row = f.Append(FileWithReadings(QStringLiteral("/data/a.wlg"), start));
     f.window->RefreshListAndSelect(row);
     QTRY_VERIFY_WITH_TIMEOUT(!f.window->m_rebuildViews, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(f.Find<QTableWidget>("m_tableWidgetTable").rowCount() > 0, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Find<QTableView>("m_tableWidgetTable").model()->rowCount() > 0, kWaitMs);
 
     f.prompts.onDialog = [&](QDialog &dialog) {
         auto &startTime = static_cast<CStartTime &>(dialog);
@@ -659,11 +660,10 @@ void TestLoggerWindow::changeStartTimeRebuildsViews()
 
     // The main loop builds the views again; the data table starts at the
     // new time.
-    auto &table = f.Find<QTableWidget>("m_tableWidgetTable");
+    const QAbstractItemModel &table = *f.Find<QTableView>("m_tableWidgetTable").model();
     const auto firstRowHas = [&table](const QString &text) {
         for (int column = 0; column < table.columnCount(); ++column) {
-            const QTableWidgetItem *item = table.item(0, column);
-            if (item && item->text().contains(text))
+            if (table.index(0, column).data().toString().contains(text))
                 return true;
         }
         return false;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
@@ -88,7 +89,20 @@ void TestMainTimer::stepsRunTwoTicksAfterTheRebuild()
     f.FinishDownload(row);
     f.Tick();
     QVERIFY2(f.Files().isEmpty(), "the rebuild ends its tick");
-    QCOMPARE(f.window->findChild<QTableWidget *>("m_tableWidgetTable")->rowCount(), kWords.size());
+    QCOMPARE(f.window->findChild<QTableView *>("m_tableWidgetTable")->model()->rowCount(), kWords.size());
+    // The summary was rebuilt with the table, from the statistics of the
+    // downloaded readings: 21.5, 22.0, 22.5 and -1.0.
+    const auto *summary = f.window->findChild<QTableWidget *>("m_tableWidgetTableSummary");
+    QCOMPARE(summary->rowCount(), 63);
+    QCOMPARE(summary->columnCount(), 2);
+    QMap<QString, QString> values;
+    for (int r = 0; r < summary->rowCount(); ++r)
+        values.insert(summary->item(r, 0)->text(), summary->item(r, 1)->text());
+    QCOMPARE(values.value("Number of Records"), QString::number(kWords.size()));
+    QCOMPARE(values.value("Int. Temp. Value Max:"), QString::fromUtf8("22.5 (°C)"));
+    QCOMPARE(values.value("Int. Temp. Value Min:"), QString::fromUtf8("-1.0 (°C)"));
+    QCOMPARE(values.value("Int. Temp. Alarm HH"), QString("-"));
+    QCOMPARE(values.value("Int. Hum. Value Max:"), QString("-"));
     QCOMPARE(f.Record(row).viewCountdown, 2);
     f.Tick();
     QVERIFY(f.Files().isEmpty());

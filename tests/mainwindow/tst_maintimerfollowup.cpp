@@ -15,7 +15,9 @@
 
 #include <QtTest>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProgressBar>
 
 #include <optional>
@@ -159,6 +161,22 @@ void TestMainTimerFollowUp::successAfterTheClockWasSetAgain()
                  .match(bar->format())
                  .hasMatch(),
              qPrintable(bar->format()));
+
+    // The programming summary log got the header and the programmed
+    // logger's line: its serial number, description and clock.
+    QFile log(QDir(logger.f.DataFolder()).filePath(QStringLiteral("VentraPlus.csv")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(log.readAll()).remove(QLatin1Char('\r')).split(
+        QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Date/Time,RTC,Serial,Product Code,")), qPrintable(lines.at(0)));
+    const QStringList titles = lines.at(0).split(QLatin1Char(','));
+    const QStringList fields = lines.at(1).split(QLatin1Char(','));
+    QCOMPARE(fields.size(), titles.size());
+    const LoggerRecord record = logger.f.Record(logger.row);
+    QCOMPARE(fields.at(1), record.loggerClock.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    QCOMPARE(fields.at(2), record.serialNumber);
+    QCOMPARE(fields.at(titles.indexOf(QStringLiteral("Description"))), QStringLiteral("Trip 12"));
 }
 
 void TestMainTimerFollowUp::mismatchingReadBackProgramsTheSameLoggerAgain()

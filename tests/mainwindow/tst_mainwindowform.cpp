@@ -167,7 +167,8 @@ void TestMainWindowForm::objectKinds_data()
         const char *names;
     } groups[] = {
         {"QTabWidget", "m_tabWidget m_tabWidgetAlarm"},
-        {"QTableWidget", "m_tableWidgetLogger m_tableWidgetTable m_tableWidgetTableSummary"},
+        {"QTableWidget", "m_tableWidgetLogger m_tableWidgetTableSummary"},
+        {"QTableView", "m_tableWidgetTable"},
         {"QProgressBar", "m_progressBarWrite m_progressBarGraph m_progressBarMem"},
         {"QGroupBox", "m_groupBoxSettings m_groupBoxProgram groupBox_2 groupBox_3 groupBox_4"},
         {"QTextBrowser", "m_textBrowserHelp"},
@@ -532,7 +533,7 @@ void TestMainWindowForm::tables()
     QCOMPARE(m_ui->m_progressBarWrite->minimumWidth(), 352);
     QCOMPARE(m_ui->m_progressBarWrite->alignment(), Qt::AlignCenter);
 
-    QTableWidget *table = m_ui->m_tableWidgetTable;
+    QTableView *table = m_ui->m_tableWidgetTable;
     QCOMPARE(table->font().family(), QStringLiteral("Courier New"));
     QVERIFY(table->font().bold());
     QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
@@ -544,7 +545,7 @@ void TestMainWindowForm::tables()
     QCOMPARE(table->horizontalScrollMode(), QAbstractItemView::ScrollPerItem);
     QVERIFY(table->wordWrap());
     QCOMPARE(table->horizontalHeader()->minimumSectionSize(), 3);
-    QCOMPARE(table->columnCount(), 0);
+    QCOMPARE(table->model(), nullptr);
 
     QTableWidget *summary = m_ui->m_tableWidgetTableSummary;
     QCOMPARE(summary->editTriggers(), QAbstractItemView::NoEditTriggers);

@@ -2,9 +2,12 @@
 
 #include "files/appsettings.h"
 #include "support/fakelinkhost.h"
+#include "views/celltooltipdelegate.h"
 
+#include <QFontInfo>
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 #include <cmath>
@@ -67,21 +70,48 @@ struct Fixture {
     FakeLinkHost host;
     AppSettings settings;
     CTable table{host, settings};
-    QTableWidget widget;
+    QTableView widget;
 
-    // Header and rows for the listed rows, as the main window runs them.
+    // Statistics, header and rows for the listed rows, as the main window
+    // runs them.
     void Fill(const QList<int> &rows)
     {
+        table.StoreStatistics(rows);
         table.SetTableWidget(&widget);
         if (table.FillHeader(rows))
             table.FillTable(rows);
     }
+    QModelIndex Index(int row, int column) const { return widget.model()->index(row, column); }
     QString Text(int row, int column) const
     {
-        const QTableWidgetItem *item = widget.item(row, column);
-        return item ? item->text() : QStringLiteral("<none>");
+        const QModelIndex index = Index(row, column);
+        return index.isValid() ? index.data().toString() : QStringLiteral("<none>");
     }
-    QStringList Cells(int row) const { return table.Rows().at(row).cells; }
+    QColor Foreground(int row, int column) const
+    {
+        return Index(row, column).data(Qt::ForegroundRole).value<QBrush>().color();
+    }
+    QBrush Background(int row, int column) const
+    {
+        return Index(row, column).data(Qt::BackgroundRole).value<QBrush>();
+    }
+    int RowCount() const { return widget.model()->rowCount(); }
+    int ColumnCount() const { return widget.model()->columnCount(); }
+    int TableRows() const { return table.Rows().RowCount(); }
+    TableRow Row(int row) const
+    {
+        TableRow result;
+        table.Rows().ReadRow(row, result);
+        return result;
+    }
+    QStringList Cells(int row) const { return Row(row).cells; }
+    QVector<TableRow> AllRows() const
+    {
+        QVector<TableRow> rows;
+        for (int i = 0; i < TableRows(); ++i)
+            rows << Row(i);
+        return rows;
+    }
 };
 
 const QColor kHH(200, 0, 0), kH(255, 100, 100), kNormal(50, 200, 50), kL(100, 100, 255),
@@ -113,6 +143,9 @@ private slots:
     void trimmedWindow();
     void degenerateRecords_data();
     void degenerateRecords();
+    void columnsFitTheirTexts_data();
+    void columnsFitTheirTexts();
+    void scrollToLastReading();
 };
 
 void TestTable::singleRecordLayout()
@@ -123,12 +156,12 @@ void TestTable::singleRecordLayout()
 
     QCOMPARE(f.table.HeaderLabels(),
              (QStringList{"#", "Elapsed", "Time (dd/mm/yyyy)", QString::fromUtf8("Int.T°C")}));
-    QCOMPARE(f.widget.columnCount(), 4);
-    QCOMPARE(f.widget.columnWidth(0), 48);
-    QCOMPARE(f.widget.columnWidth(1), 64);
-    QCOMPARE(f.widget.columnWidth(2), 128);
-    QCOMPARE(f.widget.columnWidth(3), 54);
-    QCOMPARE(f.widget.rowCount(), 3);
+    QCOMPARE(f.ColumnCount(), 4);
+    // At least the form's widths; wider where the font needs it.
+    const int formWidths[] = {48, 64, 128, 54};
+    for (int column = 0; column < 4; ++column)
+        QVERIFY(f.widget.columnWidth(column) >= formWidths[column]);
+    QCOMPARE(f.RowCount(), 3);
     QCOMPARE(f.Text(0, 0), QString("1"));
     QCOMPARE(f.Text(0, 1), QString("00:00:00"));
     QCOMPARE(f.Text(0, 2), QString("21/03/2017 10:15:00"));
@@ -136,7 +169,7 @@ void TestTable::singleRecordLayout()
     QCOMPARE(f.Text(1, 3), QString("100.0"));
     QCOMPARE(f.Text(2, 1), QString("00:02:00"));
     QCOMPARE(f.Text(2, 3), QString(" -0.1"));
-    QCOMPARE(f.widget.item(0, 3)->foreground().color(), kBlack);
+    QCOMPARE(f.Foreground(0, 3), kBlack);
 
     const LoggerRecord &r = f.host.loggers.at(0);
     QCOMPARE(r.intMax, 100.0);
@@ -285,9 +318,9 @@ void TestTable::zones()
     f.host.loggers << record;
     f.Fill({0});
 
-    QCOMPARE(f.table.Rows().size(), 1);
-    QCOMPARE(f.table.Rows().at(0).colors.at(0), color);
-    QCOMPARE(f.widget.item(0, 3)->foreground().color(), color);
+    QCOMPARE(f.TableRows(), 1);
+    QCOMPARE(f.Row(0).colors.at(0), color);
+    QCOMPARE(f.Foreground(0, 3), color);
     const LoggerRecord &r = f.host.loggers.at(0);
     for (int ch = 0; ch < kChannelCount; ++ch) {
         for (int z = 0; z < kZoneCount; ++z) {
@@ -370,16 +403,16 @@ void TestTable::eventMarks()
     f.host.loggers << MakeRecord("M1", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0, true), Word(3.0)});
     f.host.loggers << MakeRecord("M2", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0, true), Word(3.0)});
     f.Fill({0});
-    QCOMPARE(f.table.Rows().at(1).mark, true);
-    QCOMPARE(f.table.Rows().at(0).mark, false);
+    QCOMPARE(f.Row(1).mark, true);
+    QCOMPARE(f.Row(0).mark, false);
     // Every item of a marked row, the first columns too, is on grey.
-    QCOMPARE(f.widget.item(1, 0)->background().color(), QColor(150, 150, 150));
-    QCOMPARE(f.widget.item(1, 3)->background().color(), QColor(150, 150, 150));
-    QCOMPARE(f.widget.item(0, 0)->background().style(), Qt::NoBrush);
+    QCOMPARE(f.Background(1, 0).color(), QColor(150, 150, 150));
+    QCOMPARE(f.Background(1, 3).color(), QColor(150, 150, 150));
+    QCOMPARE(f.Background(0, 0).style(), Qt::NoBrush);
 
     // With two records no row is marked.
     f.Fill({0, 1});
-    for (const TableRow &row : f.table.Rows())
+    for (const TableRow &row : f.AllRows())
         QCOMPARE(row.mark, false);
 }
 
@@ -426,7 +459,7 @@ void TestTable::headerForSeveralRecords()
     QCOMPARE(f.table.ShownFile(), -1);
     for (int i = 0; i < widths.size(); ++i)
         QCOMPARE(f.widget.columnWidth(i), widths.at(i));
-    QCOMPARE(f.widget.horizontalHeaderItem(2)->text(), labels.at(2));
+    QCOMPARE(f.widget.model()->headerData(2, Qt::Horizontal).toString(), labels.at(2));
 }
 
 void TestTable::oldFirmwareShowsOneChannel()
@@ -444,7 +477,7 @@ void TestTable::oldFirmwareShowsOneChannel()
     QCOMPARE(r.sensorPresence, quint8(SensorPresence::kInternal));
     QVERIFY(r.flags & ConfigFlag::kIntEnabled);
     QCOMPARE(f.table.HeaderLabels().last(), QString::fromUtf8("Ext.T°C"));
-    QCOMPARE(f.table.Rows().size(), 2);
+    QCOMPARE(f.TableRows(), 2);
     QCOMPARE(f.Cells(1), QStringList{" 50.0"});
 }
 
@@ -476,7 +509,7 @@ void TestTable::mergeInterleavedTimes()
     f.host.loggers << MakeRecord("C", ConfigFlag::kIntEnabled, {Word(7.0)}, 60, kStart.addSecs(180));
     f.Fill({0, 1, 2});
 
-    const QVector<TableRow> &rows = f.table.Rows();
+    const QVector<TableRow> rows = f.AllRows();
     const QList<QStringList> expected{
         {"  1.0", "-", "-", "-"},
         {"-", " 10.0", " 50.0", "-"},
@@ -492,12 +525,12 @@ void TestTable::mergeInterleavedTimes()
     }
     QCOMPARE(rows.at(1).time, kStart.addSecs(30));
     QCOMPARE(rows.at(5).time, kStart.addSecs(180));
-    QCOMPARE(f.widget.rowCount(), 6);
+    QCOMPARE(f.RowCount(), 6);
     QCOMPARE(f.Text(1, 0), QString("2"));
     QCOMPARE(f.Text(1, 1), QString("21/03/2017 10:15:30"));
     QCOMPARE(f.Text(1, 2), QString("-"));
     QCOMPARE(f.Text(1, 3), QString(" 10.0"));
-    QCOMPARE(f.widget.item(1, 2)->foreground().color(), kBlack);
+    QCOMPARE(f.Foreground(1, 2), kBlack);
 }
 
 void TestTable::mergeUnequalLengths()
@@ -508,7 +541,7 @@ void TestTable::mergeUnequalLengths()
     f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(4, 20.0, 1.0));
     f.Fill({0, 1});
 
-    const QVector<TableRow> &rows = f.table.Rows();
+    const QVector<TableRow> rows = f.AllRows();
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows.at(0).cells, (QStringList{"  1.0", " 40.0", " 20.0"}));
     QCOMPARE(rows.at(1).cells, (QStringList{"  2.0", " 41.0", " 21.0"}));
@@ -528,9 +561,9 @@ void TestTable::mergeByElapsed()
     f.Fill({0, 1});
 
     QCOMPARE(f.table.HeaderLabels().mid(0, 2), (QStringList{"#", "Elapsed"}));
-    QCOMPARE(f.widget.columnCount(), 4);
-    QCOMPARE(f.table.Rows().size(), 3);
-    QCOMPARE(f.table.Rows().at(2).cells, (QStringList{"  3.0", "  7.0"}));
+    QCOMPARE(f.ColumnCount(), 4);
+    QCOMPARE(f.TableRows(), 3);
+    QCOMPARE(f.Row(2).cells, (QStringList{"  3.0", "  7.0"}));
     QCOMPARE(f.Text(2, 1), QString("00:02:00"));
     QCOMPARE(f.Text(2, 2), QString("  3.0"));
 }
@@ -546,7 +579,7 @@ void TestTable::elapsedPastOneDay()
     f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(14, 50.0, 1.0), 7200);
     f.Fill({0, 1});
 
-    const QVector<TableRow> &rows = f.table.Rows();
+    const QVector<TableRow> rows = f.AllRows();
     QCOMPARE(rows.size(), 27);
     QCOMPARE(rows.at(2).cells, (QStringList{"  2.0", " 51.0"}));
     QCOMPARE(rows.at(25).cells, (QStringList{" 25.0", "-"}));
@@ -575,7 +608,7 @@ void TestTable::trimmedWindow()
     f.host.loggers << record;
     f.Fill({0});
 
-    QCOMPARE(f.widget.rowCount(), 11);
+    QCOMPARE(f.RowCount(), 11);
     QCOMPARE(f.Text(0, 0), QString("1"));
     QCOMPARE(f.Text(0, 1), QString("00:00:00"));
     QCOMPARE(f.Text(0, 2), QString("21/03/2017 10:25:00"));
@@ -623,8 +656,8 @@ void TestTable::degenerateRecords()
     record.viewStored = cursor1 != 0;
     f.host.loggers << record;
     f.Fill({0});
-    QCOMPARE(f.table.Rows().size(), expectedRows);
-    QCOMPARE(f.widget.rowCount(), expectedRows);
+    QCOMPARE(f.TableRows(), expectedRows);
+    QCOMPARE(f.RowCount(), expectedRows);
 
     // Listed after a good record, it adds dashes only; an index outside the
     // list is left out.
@@ -633,10 +666,88 @@ void TestTable::degenerateRecords()
     g.host.loggers << record;
     g.Fill({0, 1, 7, -1});
     QCOMPARE(g.table.HeaderLabels().size(), 4);
-    QVERIFY(g.table.Rows().size() >= 2);
-    QCOMPARE(g.table.Rows().at(0).cells.size(), 2);
+    QVERIFY(g.TableRows() >= 2);
+    QCOMPARE(g.Row(0).cells.size(), 2);
     if (expectedRows == 0)
-        QCOMPARE(g.table.Rows().at(1).cells, (QStringList{"  2.0", "-"}));
+        QCOMPARE(g.Row(1).cells, (QStringList{"  2.0", "-"}));
+}
+
+void TestTable::columnsFitTheirTexts_data()
+{
+    QTest::addColumn<bool>("celsius");
+    QTest::addColumn<int>("dateFormat");
+    QTest::newRow("Celsius, day first") << true << 0;
+    QTest::newRow("Fahrenheit, month first") << false << 1;
+}
+
+void TestTable::columnsFitTheirTexts()
+{
+    QFETCH(bool, celsius);
+    QFETCH(int, dateFormat);
+
+    Fixture f;
+    f.settings.celsius = celsius ? 1 : 0;
+    f.settings.dateFormat = dateFormat;
+    // Readings past a day, the widest values and a two-probe title.
+    LoggerRecord record = MakeRecord("KQ-2201-0042", ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled,
+                                     {Word(-102.4), Word(102.3), Word(-0.1), Word(1.0)}, 90000);
+    record.productCode = "RI-2D";
+    f.host.loggers << record;
+    f.Fill({0});
+
+    // The numbers line up in a monospaced font, whatever family the form
+    // names.
+    QVERIFY(QFontInfo(f.widget.font()).fixedPitch());
+    const QFontMetrics cellMetrics(f.widget.font());
+    const QFontMetrics headerMetrics(f.widget.horizontalHeader()->font());
+    auto *delegate = qobject_cast<CellToolTipDelegate *>(f.widget.itemDelegate());
+    QVERIFY(delegate);
+    f.widget.resize(1200, 400);
+    f.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.widget));
+    for (int column = 0; column < f.ColumnCount(); ++column) {
+        const int width = f.widget.columnWidth(column);
+        const QString title = f.widget.model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(width > headerMetrics.horizontalAdvance(title), qPrintable(title));
+        for (int row = 0; row < f.RowCount(); ++row) {
+            const QString text = f.Text(row, column);
+            QVERIFY2(width > cellMetrics.horizontalAdvance(text), qPrintable(text));
+            QStyleOptionViewItem option;
+            option.initFrom(&f.widget);
+            option.font = f.widget.font();
+            option.rect = f.widget.visualRect(f.Index(row, column));
+            QVERIFY2(!delegate->TextCut(option, f.Index(row, column)), qPrintable(text));
+            // A column the user narrows below its text shows the whole text
+            // as a tooltip.
+            option.rect.setWidth(cellMetrics.horizontalAdvance(text) / 2);
+            QVERIFY2(delegate->TextCut(option, f.Index(row, column)), qPrintable(text));
+        }
+    }
+    QCOMPARE(f.Text(1, 1), QString("1d 01:00:00"));
+}
+
+void TestTable::scrollToLastReading()
+{
+    Fixture f;
+    auto record = std::make_unique<LoggerRecord>(MakeRecord("FULL", ConfigFlag::kIntEnabled, {}));
+    for (int i = 0; i < kMaxSampleWords; ++i)
+        record->samples[i] = Word((i % 1000) / 10.0);
+    record->samples[kMaxSampleWords - 1] = Word(-12.3);
+    record->sampleCount = kMaxSampleWords;
+    f.host.loggers << *record;
+    f.Fill({0});
+    QCOMPARE(f.RowCount(), kMaxSampleWords);
+
+    f.widget.resize(600, 400);
+    f.widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.widget));
+    f.widget.scrollTo(f.Index(kMaxSampleWords - 1, 0));
+    QCOMPARE(f.widget.verticalScrollBar()->value(), f.widget.verticalScrollBar()->maximum());
+    const int bottomRow = f.widget.rowAt(f.widget.viewport()->height() - 1);
+    QCOMPARE(bottomRow, kMaxSampleWords - 1);
+    QCOMPARE(f.Text(bottomRow, 0), QString::number(kMaxSampleWords));
+    QCOMPARE(f.Text(bottomRow, 3), QString("-12.3"));
+    QCOMPARE(f.Text(bottomRow, 2), kStart.addSecs(qint64(kMaxSampleWords - 1) * 60).toString("dd/MM/yyyy hh:mm:ss"));
 }
 
 QTEST_MAIN(TestTable)

@@ -1,0 +1,101 @@
+// The summary table: one value column per listed record, built from the
+// rows of SummaryTable.
+
+#include "views/ctable.h"
+
+#include "files/appsettings.h"
+#include "link/linkhost.h"
+#include "views/monospacefont.h"
+
+#include <QHeaderView>
+#include <QMutexLocker>
+#include <QTableWidget>
+
+namespace {
+constexpr int kLabelColumnWidth = 200;
+constexpr int kValueColumnWidth = 300;
+constexpr int kRowHeight = 18;
+constexpr int kTableFontPoints = 11;
+constexpr int kTableFontWeight = 11;
+constexpr int kItemFontPoints = 8;
+constexpr int kItemFontWeight = 8;
+constexpr Qt::Alignment kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+} // namespace
+
+SummaryTable::Options CTable::SummaryOptions(bool forReport) const
+{
+    SummaryTable::Options options;
+    options.celsius = m_settings.celsius != 0;
+    options.dateFormat = m_settings.dateFormat;
+    options.mktActivationEnergy = m_settings.mktActivationEnergy;
+    options.forReport = forReport;
+    options.version = m_version;
+    options.text = [this](int index) { return Text(index); };
+    return options;
+}
+
+QVector<SummaryRow> CTable::SummaryRows(const QList<int> &selection, bool forReport) const
+{
+    QMutexLocker lock(&m_host.loggersLock);
+    QList<const LoggerRecord *> records;
+    for (int row : ValidRows(selection))
+        records.append(&m_host.loggers.at(row));
+    return SummaryTable::Rows(records, SummaryOptions(forReport));
+}
+
+void CTable::PrepareSummary(QTableWidget *table, const QList<int> &selection) const
+{
+    if (!table)
+        return;
+    const int columns = 1 + ValidRows(selection).size();
+    table->clear();
+    table->setRowCount(0);
+    table->setColumnCount(columns);
+    table->verticalHeader()->hide();
+    table->setColumnWidth(0, kLabelColumnWidth);
+    for (int column = 1; column < columns; ++column)
+        table->setColumnWidth(column, kValueColumnWidth);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setFont(MonospaceFont::Make(QStringLiteral("Courrier"), kTableFontPoints, kTableFontWeight));
+    table->verticalHeader()->setDefaultSectionSize(kRowHeight);
+}
+
+void CTable::FillSummary(QTableWidget *table, const QList<int> &selection, bool forReport) const
+{
+    if (!table)
+        return;
+    QStringList serials;
+    {
+        QMutexLocker lock(&m_host.loggersLock);
+        for (int row : ValidRows(selection))
+            serials << m_host.loggers.at(row).serialNumber;
+    }
+    const auto headerItem = [](const QString &text) {
+        auto *item = new QTableWidgetItem(text);
+        item->setTextAlignment(kAlignment);
+        return item;
+    };
+    table->setHorizontalHeaderItem(0, headerItem(SummaryTable::LabelTitle(SummaryOptions(forReport))));
+    for (int k = 0; k < serials.size() && k + 1 < table->columnCount(); ++k)
+        table->setHorizontalHeaderItem(k + 1, headerItem(serials.at(k)));
+    for (const SummaryRow &row : SummaryRows(selection, forReport))
+        AddSummaryRow(table, row);
+}
+
+void CTable::AddSummaryRow(QTableWidget *table, const SummaryRow &row)
+{
+    const QFont font = MonospaceFont::Make(QStringLiteral("Courrier"), kItemFontPoints, kItemFontWeight);
+    const int at = table->rowCount();
+    table->setRowCount(at + 1);
+    const QStringList cells = QStringList{row.label} + row.values;
+    for (int column = 0; column < cells.size() && column < table->columnCount(); ++column) {
+        auto *item = new QTableWidgetItem(cells.at(column));
+        item->setFont(font);
+        item->setTextAlignment(kAlignment);
+        if (row.coloured) {
+            item->setForeground(QBrush(row.text));
+            item->setBackground(row.background);
+        }
+        table->setItem(at, column, item);
+    }
+}
