@@ -142,7 +142,9 @@ public:
     // values. False (record untouched) when the file cannot be read.
     bool ReadTemplate(const QString &path, LoggerRecord &record) const;
     static QString TemplateText(const LoggerRecord &record, const AppSettings &settings);
-    static void ApplyTemplateLines(const QStringList &lines, LoggerRecord &record);
+    // False, with the record untouched, for lines without the header or
+    // with a value no field can hold.
+    static bool ApplyTemplateLines(const QStringList &lines, LoggerRecord &record);
 
     // --- Foreign logger files (".lcf") ------------------------------------
     // Imports the identity texts and the packed temperature readings. The

@@ -9,8 +9,11 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -30,34 +33,95 @@ QString Line(const QString &key, const QString &value)
     return key + QLatin1Char('=') + value + QStringLiteral("\r\n");
 }
 
-using Setter = std::function<void(LoggerRecord &, const IniLine &)>;
+// A setter stores one line's value and says whether the value is one the
+// field can hold; a template with any other value is refused whole.
+using Setter = std::function<bool(LoggerRecord &, const IniLine &)>;
 
 Setter Level(double LoggerRecord::*field)
 {
-    return [field](LoggerRecord &r, const IniLine &line) { r.*field = line.Decimal(); };
+    return [field](LoggerRecord &r, const IniLine &line) {
+        bool ok = false;
+        const double value = line.parts.at(1).toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return false;
+        r.*field = value;
+        return true;
+    };
 }
 
 Setter Delay(quint16 LoggerRecord::*field)
 {
-    return [field](LoggerRecord &r, const IniLine &line) { r.*field = quint16(line.Int()); };
-}
-
-Setter DateTime(QDateTime LoggerRecord::*field)
-{
     return [field](LoggerRecord &r, const IniLine &line) {
-        r.*field = QDateTime::fromString(line.parts.at(1), kDateTimePattern);
+        bool ok = false;
+        const uint value = line.parts.at(1).toUInt(&ok, 10);
+        if (!ok || value > std::numeric_limits<quint16>::max())
+            return false;
+        r.*field = quint16(value);
+        return true;
     };
 }
 
-void ReadStartDelay(LoggerRecord &r, const IniLine &line)
+// An empty date stands for a date the page never set; anything else has to
+// fit the pattern.
+Setter DateTime(QDateTime LoggerRecord::*field)
 {
-    r.startWait = QDateTime::fromString(line.parts.at(1), kStartDelayPattern);
-    // A delay that does not fit the pattern leaves the minutes as they were.
-    if (!r.startWait.isValid())
-        return;
-    const int days = r.startWait.date().year() - kReadBackBaseYear;
-    const QTime time = r.startWait.time();
-    r.startDelayMinutes = quint16(days * kMinutesPerDay + time.hour() * kMinutesPerHour + time.minute());
+    return [field](LoggerRecord &r, const IniLine &line) {
+        const QString text = line.parts.at(1);
+        const QDateTime value = QDateTime::fromString(text, kDateTimePattern);
+        if (!text.isEmpty() && !value.isValid())
+            return false;
+        r.*field = value;
+        return true;
+    };
+}
+
+bool ReadStartDelay(LoggerRecord &r, const IniLine &line)
+{
+    const QString text = line.parts.at(1);
+    const QDateTime wait = QDateTime::fromString(text, kStartDelayPattern);
+    if (!text.isEmpty() && !wait.isValid())
+        return false;
+    r.startWait = wait;
+    if (wait.isValid()) {
+        const int days = wait.date().year() - kReadBackBaseYear;
+        const QTime time = wait.time();
+        r.startDelayMinutes = quint16(days * kMinutesPerDay + time.hour() * kMinutesPerHour + time.minute());
+    }
+    return true;
+}
+
+// The writer writes the flags word as eight hexadecimal digits and the
+// interval as an unsigned number: read them back the same way, so a word
+// with bit 31 set and an interval written from a negative number return
+// as they were written.
+bool ReadMode(LoggerRecord &r, const IniLine &line)
+{
+    bool ok = false;
+    const uint flags = line.parts.at(1).toUInt(&ok, 16);
+    if (!ok)
+        return false;
+    r.flags = flags;
+    return true;
+}
+
+bool ReadInterval(LoggerRecord &r, const IniLine &line)
+{
+    bool ok = false;
+    const qlonglong value = line.parts.at(1).toLongLong(&ok, 10);
+    if (!ok || value < std::numeric_limits<qint32>::min() || value > std::numeric_limits<quint32>::max())
+        return false;
+    r.intervalSeconds = qint32(quint32(value));
+    return true;
+}
+
+bool ReadStopCount(LoggerRecord &r, const IniLine &line)
+{
+    bool ok = false;
+    const qulonglong value = line.parts.at(1).toULongLong(&ok, 10);
+    if (!ok || value > std::numeric_limits<quint32>::max())
+        return false;
+    r.stopAfterReadings = quint32(value);
+    return true;
 }
 
 // The keys the reader takes; the product code and the time zone lines are
@@ -66,13 +130,12 @@ const std::map<QString, Setter> &Setters()
 {
     using R = LoggerRecord;
     static const std::map<QString, Setter> setters = {
-        {"DESCRIPTION", [](R &r, const IniLine &line) { r.description = line.text; }},
-        {"MODE",
+        {"DESCRIPTION",
          [](R &r, const IniLine &line) {
-             bool ok = false;
-             const int flags = line.parts.at(1).toInt(&ok, 16);
-             r.flags = ok ? quint32(flags) : 0;
+             r.description = line.text;
+             return true;
          }},
+        {"MODE", ReadMode},
         {"ALARM_HIGH_HIGH", Level(&R::intHH)},
         {"ALARM_HIGH", Level(&R::intH)},
         {"ALARM_LOW", Level(&R::intL)},
@@ -91,12 +154,11 @@ const std::map<QString, Setter> &Setters()
         {"ALARM_LOW_LOW_EXT", Level(&R::extLL)},
         {"CONS_ALARM_DELAY_EXT", Delay(&R::extConsecutiveDelay)},
         {"TOTAL_ALARM_DELAY_EXT", Delay(&R::extTotalDelay)},
-        {"PRG_INTERVAL", [](R &r, const IniLine &line) { r.intervalSeconds = line.Int(); }},
+        {"PRG_INTERVAL", ReadInterval},
         {"PRG_START_DATE", DateTime(&R::startAt)},
         {"PRG_STOP_DATE", DateTime(&R::stopAt)},
         {"PRG_START_DELAY", ReadStartDelay},
-        {"PRG_STOP_AFTER_NB_READING",
-         [](R &r, const IniLine &line) { r.stopAfterReadings = line.parts.at(1).toUInt(); }},
+        {"PRG_STOP_AFTER_NB_READING", ReadStopCount},
     };
     return setters;
 }
@@ -140,13 +202,19 @@ QString CFileStore::TemplateText(const LoggerRecord &r, const AppSettings &setti
     return text;
 }
 
-void CFileStore::ApplyTemplateLines(const QStringList &lines, LoggerRecord &record)
+bool CFileStore::ApplyTemplateLines(const QStringList &lines, LoggerRecord &record)
 {
+    if (!lines.contains(kTemplateHeader))
+        return false;
+    // Read into a copy: a refused template leaves the record as it was.
+    auto read = std::make_unique<LoggerRecord>(record);
     for (const IniLine &line : IniLine::AfterHeader(lines, kTemplateHeader)) {
         const auto setter = Setters().find(line.Key());
-        if (setter != Setters().end())
-            setter->second(record, line);
+        if (setter != Setters().end() && !setter->second(*read, line))
+            return false;
     }
+    record = *read;
+    return true;
 }
 
 bool CFileStore::WriteTemplate(const QString &path, const LoggerRecord &record, const AppSettings &settings) const
@@ -157,8 +225,5 @@ bool CFileStore::WriteTemplate(const QString &path, const LoggerRecord &record, 
 bool CFileStore::ReadTemplate(const QString &path, LoggerRecord &record) const
 {
     const std::optional<QStringList> lines = ReadTextLines(path);
-    if (!lines)
-        return false;
-    ApplyTemplateLines(*lines, record);
-    return true;
+    return lines && ApplyTemplateLines(*lines, record);
 }

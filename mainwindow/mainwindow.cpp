@@ -6,6 +6,7 @@
 #include "files/cfilestore.h"
 #include "mainwindow/dialogwindowprompts.h"
 #include "mainwindow/producttitle.h"
+#include "programming/chelp.h"
 #include "settings/coption.h"
 #include "settings/cupdate.h"
 #include "settings/cwebview.h"
@@ -49,6 +50,12 @@ void MainWindow::Construct(const Options &options)
     }
 
     m_app = std::make_unique<CMainApp>(this, nullptr, options.app, this);
+    m_help = std::make_unique<CHelp>(*m_app->languageTable);
+    m_help->SetTextEdit(m_ui->m_textBrowserHelp);
+    for (const CHelp::Field &field : CHelp::Fields()) {
+        if (QWidget *widget = m_ui->m_tabLogger->findChild<QWidget *>(QLatin1String(field.widget)))
+            m_helpFields.emplace_back(widget, field.topic);
+    }
 
     m_ui->m_lineEditLoggerMemSize->setText(QStringLiteral(". Rec"));
     FillTripDurations();

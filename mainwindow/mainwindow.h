@@ -15,8 +15,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct ActionInputs;
+class CHelp;
 struct ProgramPage;
 class CHistogram;
 class CPrint;
@@ -316,7 +319,6 @@ private:
     // Port of the logger being programmed: the row alone may name another
     // logger once one is unplugged.
     QString m_transferPort;
-    int m_helpTopic = -1;
 
     // --- Logger page (programming/mainwindow_loggerpage.cpp,
     // mainwindow_alarmslots.cpp, mainwindow_optionslots.cpp,
@@ -410,4 +412,27 @@ private:
     void ShowCountAndDuration();
     // A failed automatic save of a comment is reported once per file.
     QString m_commentSaveFailedPath;
+
+    // --- Templates and the page lock (programming/mainwindow_template.cpp) --
+public:
+    // Applies the template at `path` to the selected logger and locks the
+    // page; false, with a warning, when the file cannot be read or is no
+    // template, and then nothing is changed or locked.
+    bool ApplyTemplate(const QString &path, bool readProductCode);
+    // Gives the page the look and editability of the lock state.
+    void LockProgramPage();
+    // False after unlocking a page locked for another product.
+    bool CheckTemplateCompatible();
+
+public slots:
+    void on_m_actionSaveProgramTemplate_triggered();
+    void on_m_actionLoadTemplateProgram_triggered();
+    void on_m_actionLock_triggered();
+
+private:
+    std::unique_ptr<LoggerRecord> TemplateFromPage() const;
+
+    // The field help pane and the widgets its poll tests.
+    std::unique_ptr<CHelp> m_help;
+    std::vector<std::pair<QWidget *, int>> m_helpFields;
 };

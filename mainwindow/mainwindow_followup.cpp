@@ -10,6 +10,7 @@
 #include "link/ccomm.h"
 #include "link/configimage.h"
 #include "mainwindow/producttitle.h"
+#include "programming/chelp.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QMutexLocker>
@@ -26,63 +27,6 @@ constexpr const char *kMemoryNotInitialisedWarning =
 constexpr const char *kConfigureAudit = "Configure: ";
 constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
-constexpr const char *kHelpPagePrefix = "qrc:/help/html/helpProgram";
-// The built-in pages come in English for every language until the help
-// pane picks the page of the chosen language.
-constexpr const char *kHelpPageSuffix = "_EN.html";
-
-// Fields of the Logger tab and their help pages, tested in this order. The
-// delay fields of the three channels share their pages.
-struct HelpField {
-    const char *widget;
-    int topic;
-    const char *page;
-};
-constexpr HelpField kHelpFields[] = {
-    {"m_lineEditLoggerSerial", 1, "Serial"},
-    {"m_lineEditLoggerProduct", 2, "Product"},
-    {"m_lineEditLoggerMemSize", 3, "MemSize"},
-    {"m_lineEditLoggerNbTrip", 4, "NbTrip"},
-    {"m_lineEditLoggerHighHigh", 6, "AlarmHH"},
-    {"m_lineEditLoggerHigh", 7, "AlarmH"},
-    {"m_lineEditLoggerLow", 8, "AlarmL"},
-    {"m_lineEditLoggerLowLow", 9, "AlarmLL"},
-    {"m_checkBoxLoggerAlarmHighHigh", 10, "AlarmRaiseHH"},
-    {"m_checkBoxLoggerAlarmHigh", 11, "AlarmRaiseH"},
-    {"m_checkBoxLoggerAlarmLow", 12, "AlarmRaiseL"},
-    {"m_checkBoxLoggerAlarmLowLow", 13, "AlarmRaiseLL"},
-    {"m_lineEditLoggerConsecutiveAlarmDelay", 14, "AlarmConsecutive"},
-    {"m_lineEditLoggerTotalAlarmDelay", 15, "AlarmTotal"},
-    {"m_lineEditLoggerConsecutiveAlarmDelayHum", 14, "AlarmConsecutive"},
-    {"m_lineEditLoggerTotalAlarmDelayHum", 15, "AlarmTotal"},
-    {"m_lineEditLoggerConsecutiveAlarmDelayExt", 14, "AlarmConsecutive"},
-    {"m_lineEditLoggerTotalAlarmDelayExt", 15, "AlarmTotal"},
-    {"m_dateTimeEditPrgInterval", 16, "Interval"},
-    {"m_radioButtonPrgStartAt", 17, "StartAt"},
-    {"m_dateTimeEditPrgStartAt", 18, "StartAtTime"},
-    {"m_radioButtonPrgStopAt", 19, "StopAt"},
-    {"m_dateTimeEditPrgStopAt", 20, "StopAtTime"},
-    {"m_radioButtonPrgStartWait", 21, "StartWait"},
-    {"m_dateTimeEditPrgStartWait", 22, "StartWaitTime"},
-    {"m_radioButtonPrgStopReading", 23, "StopAfter"},
-    {"m_lineEditPrgStopReading", 24, "StopAfterNb"},
-    {"m_pushButtonPrgStopAfterMax", 25, "StopAfterMax"},
-    {"m_radioButtonPrgStopButonEnable", 26, "StopEnable"},
-    {"m_radioButtonPrgStopContinue", 27, "Continu"},
-    {"m_radioButtonPrgAutoRestartEnable", 28, "Restart"},
-    {"m_comboBoxPrgDuration", 29, "UserDefined"},
-    {"m_labelPrgDuration", 30, "DurationCalculated"},
-    {"m_progressBarMem", 31, "MemProgressBar"},
-    {"m_lineEditLoggerPassword", 32, "Pass"},
-    {"m_checkBoxLoggerAllowRead", 33, "PassRead"},
-    {"m_checkBoxLoggerAllowWrite", 34, "PassWrite"},
-    {"m_labelFirmwareVersion", 35, "Firmware"},
-    {"m_lineEditLoggerDescription", 36, "Description"},
-    {"m_lineEditLoggerRange", 37, "Range"},
-    {"m_checkBoxLoggerShowTemp", 38, "ShowTemp"},
-    {"m_checkBoxLoggerShowAlarm", 39, "ShowAlarm"},
-};
-
 // The record being programmed, while it is still in the list with its link;
 // the caller holds the list lock.
 LoggerRecord *TransferRecord(CMainApp &app, int row, const QString &port)
@@ -108,15 +52,12 @@ void MainWindow::RunFollowUpSteps()
 
 void MainWindow::ShowFieldHelp()
 {
-    if (!m_app->settings.showHelp)
+    if (!m_app->settings.showHelp || !m_help)
         return;
-    for (const HelpField &field : kHelpFields) {
-        const QWidget *widget = m_ui->m_tabLogger->findChild<QWidget *>(QLatin1String(field.widget));
-        if (!widget || !widget->underMouse() || field.topic == m_helpTopic)
-            continue;
-        m_helpTopic = field.topic;
-        m_ui->m_textBrowserHelp->setSource(
-            QUrl(QLatin1String(kHelpPagePrefix) + QLatin1String(field.page) + QLatin1String(kHelpPageSuffix)));
+    // Every field is tested: the last one under the mouse decides.
+    for (const auto &[widget, topic] : m_helpFields) {
+        if (widget->underMouse())
+            m_help->ShowHelp(topic);
     }
 }
 

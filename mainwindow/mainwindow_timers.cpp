@@ -42,6 +42,8 @@ void MainWindow::Timer()
     }
     if (TakeRequest(m_refreshSensors))
         UpdateSensorWidgets();
+    if (TakeRequest(m_checkTemplate))
+        CheckTemplateCompatible();
     RunTimerSteps(row);
 }
 

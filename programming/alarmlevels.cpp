@@ -57,13 +57,16 @@ LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double h
     return check;
 }
 
+quint16 ClampDelay(qint64 delay)
+{
+    return quint16(qBound<qint64>(kMinDelay, delay, kMaxDelay));
+}
+
 quint16 DelayFromText(const QString &text)
 {
     bool ok = false;
     const qlonglong typed = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return kMinDelay;
-    return quint16(qBound<qlonglong>(kMinDelay, typed, kMaxDelay));
+    return ok ? ClampDelay(typed) : kMinDelay;
 }
 
 } // namespace AlarmLevels

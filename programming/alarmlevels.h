@@ -46,6 +46,8 @@ double RoundTenths(double value);
 // Only a range narrower than three steps cannot hold all four.
 LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double high);
 
+// A delay held to 1..254.
+quint16 ClampDelay(qint64 delay);
 // A typed delay: no number or below 1 gives 1, above 254 gives 254.
 quint16 DelayFromText(const QString &text);
 

@@ -236,8 +236,12 @@ void MainWindow::ShowLogger()
 {
     if (m_app->LoggedIn())
         m_app->userAdmin->ResetLogoutCountdown();
-    if (m_pageLocked)
+    // A locked page keeps its configuration; only the header follows the
+    // selected logger.
+    if (m_pageLocked) {
+        ShowLoggerHeader();
         return;
+    }
 
     // Factory widgets: the program never offers them.
     for (QWidget *factory : {static_cast<QWidget *>(m_ui->m_labelAdmin),
@@ -467,6 +471,9 @@ void MainWindow::UpdateSensorWidgets()
 {
     if (m_app->LoggedIn())
         m_app->userAdmin->ResetLogoutCountdown();
+    // A locked page holds its configuration and its locked controls.
+    if (m_pageLocked)
+        return;
     const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
     if (!record)
         return;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -64,7 +65,11 @@ private slots:
     void startDelay();
     void mode_data();
     void mode();
+    void writtenValuesReadBack_data();
+    void writtenValuesReadBack();
     void readRules();
+    void malformedRefused_data();
+    void malformedRefused();
     void missingFileLeavesRecord();
 };
 
@@ -150,9 +155,9 @@ void TestTemplate::mode_data()
     QTest::addColumn<quint32>("flags");
     QTest::newRow("bits 4 and 24") << "01000010" << quint32(0x01000010);
     QTest::newRow("lower case") << "0f0000ff" << quint32(0x0F0000FF);
-    QTest::newRow("largest") << "7FFFFFFF" << quint32(0x7FFFFFFF);
-    QTest::newRow("above 7FFFFFFF") << "80000000" << quint32(0);
-    QTest::newRow("not hex") << "xyz" << quint32(0);
+    QTest::newRow("7FFFFFFF") << "7FFFFFFF" << quint32(0x7FFFFFFF);
+    QTest::newRow("bit 31 as written") << "80000000" << quint32(0x80000000);
+    QTest::newRow("all bits") << "FFFFFFFF" << quint32(0xFFFFFFFF);
 }
 
 void TestTemplate::mode()
@@ -161,8 +166,35 @@ void TestTemplate::mode()
     QFETCH(quint32, flags);
     auto r = std::make_unique<LoggerRecord>();
     r->flags = 0x123;
-    CFileStore::ApplyTemplateLines({"[TEMPLATE]", "MODE=" + text}, *r);
+    QVERIFY(CFileStore::ApplyTemplateLines({"[TEMPLATE]", "MODE=" + text}, *r));
     QCOMPARE(r->flags, flags);
+}
+
+void TestTemplate::writtenValuesReadBack_data()
+{
+    QTest::addColumn<quint32>("flags");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("plain") << quint32(0x01000020) << 600;
+    QTest::newRow("bit 31") << quint32(0x81000020) << 600;
+    QTest::newRow("negative interval") << quint32(0x01000020) << -5;
+    QTest::newRow("largest interval") << quint32(0) << std::numeric_limits<int>::max();
+}
+
+void TestTemplate::writtenValuesReadBack()
+{
+    QFETCH(quint32, flags);
+    QFETCH(int, interval);
+    auto written = ProgrammedRecord();
+    written->flags = flags;
+    written->intervalSeconds = interval;
+    auto read = std::make_unique<LoggerRecord>();
+    QVERIFY(CFileStore::ApplyTemplateLines(CFileStore::TemplateText(*written, Zone()).split("\r\n"), *read));
+    QCOMPARE(read->flags, flags);
+    QCOMPARE(read->intervalSeconds, interval);
+    // A file written with a signed interval reads the same.
+    auto old = std::make_unique<LoggerRecord>();
+    QVERIFY(CFileStore::ApplyTemplateLines({"[TEMPLATE]", QStringLiteral("PRG_INTERVAL=%1").arg(interval)}, *old));
+    QCOMPARE(old->intervalSeconds, interval);
 }
 
 void TestTemplate::readRules()
@@ -170,24 +202,45 @@ void TestTemplate::readRules()
     auto r = std::make_unique<LoggerRecord>();
     r->intervalSeconds = 60;
     r->startDelayMinutes = 99;
-    CFileStore::ApplyTemplateLines({"PRG_INTERVAL=10", "DESCRIPTION=early", "[TEMPLATE]", "DESCRIPTION=first",
-                                    "description=lower", "DESCRIPTION=a=b", "ALARM_HIGH=abc",
-                                    "PRG_START_DATE=2024-03-09 07:05", "PRG_START_DELAY=soon",
-                                    "TIME_ZONE=3", "PRG_STOP_AFTER_NB_READING"},
-                                   *r);
+    QVERIFY(CFileStore::ApplyTemplateLines({"PRG_INTERVAL=10", "DESCRIPTION=early", "[TEMPLATE]", "DESCRIPTION=first",
+                                            "description=lower", "DESCRIPTION=a=b", "ALARM_HIGH=-2.5",
+                                            "PRG_START_DATE=", "PRG_START_DELAY=", "TIME_ZONE=3",
+                                            "PRG_STOP_AFTER_NB_READING"},
+                                           *r));
     QCOMPARE(r->intervalSeconds, 60);
     QCOMPARE(r->description, QString("a=b"));
-    QCOMPARE(r->intH, 0.0);
+    QCOMPARE(r->intH, -2.5);
     QVERIFY(!r->startAt.isValid());
     QVERIFY(!r->startWait.isValid());
     QCOMPARE(r->startDelayMinutes, quint16(99));
     QCOMPARE(r->stopAfterReadings, 0u);
+}
 
-    auto none = std::make_unique<LoggerRecord>();
-    none->description = "kept";
-    CFileStore::ApplyTemplateLines({"DESCRIPTION=x", "MODE=FF"}, *none);
-    QCOMPARE(none->description, QString("kept"));
-    QCOMPARE(none->flags, 0u);
+void TestTemplate::malformedRefused_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("no header") << QStringList{"DESCRIPTION=x", "MODE=FF"};
+    QTest::newRow("mode not hex") << QStringList{"[TEMPLATE]", "DESCRIPTION=x", "MODE=xyz"};
+    QTest::newRow("mode beyond 32 bits") << QStringList{"[TEMPLATE]", "MODE=100000000"};
+    QTest::newRow("level no number") << QStringList{"[TEMPLATE]", "ALARM_HIGH=abc"};
+    QTest::newRow("level infinite") << QStringList{"[TEMPLATE]", "ALARM_HIGH=inf"};
+    QTest::newRow("delay beyond 16 bits") << QStringList{"[TEMPLATE]", "CONS_ALARM_DELAY=65536"};
+    QTest::newRow("negative delay") << QStringList{"[TEMPLATE]", "TOTAL_ALARM_DELAY_EXT=-1"};
+    QTest::newRow("interval beyond 32 bits") << QStringList{"[TEMPLATE]", "PRG_INTERVAL=4294967296"};
+    QTest::newRow("count no number") << QStringList{"[TEMPLATE]", "PRG_STOP_AFTER_NB_READING=many"};
+    QTest::newRow("date in another pattern") << QStringList{"[TEMPLATE]", "PRG_START_DATE=2024-03-09 07:05"};
+    QTest::newRow("delay not a delay") << QStringList{"[TEMPLATE]", "PRG_START_DELAY=soon"};
+}
+
+void TestTemplate::malformedRefused()
+{
+    QFETCH(QStringList, lines);
+    auto r = std::make_unique<LoggerRecord>();
+    r->description = "kept";
+    r->flags = 0x123;
+    QVERIFY(!CFileStore::ApplyTemplateLines(lines, *r));
+    QCOMPARE(r->description, QString("kept"));
+    QCOMPARE(r->flags, 0x123u);
 }
 
 void TestTemplate::missingFileLeavesRecord()

@@ -5,7 +5,9 @@
 
 #include "mainwindow/mainwindow.h"
 
+#include "link/ccomm.h"
 #include "mainwindow/timerfixture.h"
+#include "useradmin/cuseradmin.h"
 #include "platform/serialports.h"
 #include "tests/link/linkfixture.h"
 
@@ -134,6 +136,13 @@ private slots:
     void stopChoiceDefaultsAndTrips();
     void memoryBar();
     void readPageIntoRecord();
+    void templateSavedAndLoadedBack_data();
+    void templateSavedAndLoadedBack();
+    void templateFittedToTheLogger();
+    void malformedTemplateChangesNothing_data();
+    void malformedTemplateChangesNothing();
+    void lockHeldUntilUnlockedWithTheRight();
+    void otherProductUnlocks();
     void emulatedLoggerOnThePage();
 };
 
@@ -487,6 +496,164 @@ void TestLoggerPage::readPageIntoRecord()
     QVERIFY(record.flags & ConfigFlag::kShowTemperature);
     QVERIFY(record.flags & ConfigFlag::kStartAfterDelay);
     QCOMPARE(record.intervalSeconds, 60);
+}
+
+void TestLoggerPage::templateSavedAndLoadedBack_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<double>("celsius");
+    QTest::newRow("celsius") << QByteArray("GENERAL_MODE_CELCIUS=1\r\n") << "5.5" << QByteArray("ALARM_LOW=5.5")
+                             << 5.5;
+    QTest::newRow("fahrenheit") << QByteArray("GENERAL_MODE_CELCIUS=0\r\n") << "41.0" << QByteArray("ALARM_LOW=41")
+                                << 5.0;
+}
+
+void TestLoggerPage::templateSavedAndLoadedBack()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, line);
+    QFETCH(double, celsius);
+    Page page(settings);
+    MainWindow &window = *page.fixture.window;
+    page.Type("m_lineEditLoggerLow", typed);
+    page.Type("m_lineEditLoggerTotalAlarmDelayExt", QStringLiteral("17"));
+    page.Find<QLineEdit>("m_lineEditLoggerDescription").setText(QStringLiteral("Frozen fish"));
+    const QString path = page.fixture.folder.Path(QStringLiteral("trip"));
+    page.fixture.prompts.saveAnswer = path;
+    window.on_m_actionSaveProgramTemplate_triggered();
+    const QByteArray file = page.fixture.folder.ReadFile(QStringLiteral("trip.xtp"));
+    QVERIFY(file.contains(line));
+    QVERIFY(file.contains("TOTAL_ALARM_DELAY_EXT=17"));
+
+    // Another configuration on the page, then the template back.
+    page.Type("m_lineEditLoggerLow", QStringLiteral("10.0"));
+    page.Type("m_lineEditLoggerTotalAlarmDelayExt", QStringLiteral("40"));
+    page.fixture.prompts.openAnswer = QStringList{path + QStringLiteral(".xtp")};
+    page.fixture.prompts.messages.clear();
+    window.on_m_actionLoadTemplateProgram_triggered();
+    QVERIFY(window.m_pageLocked);
+    QCOMPARE(page.Record().intL, celsius);
+    QCOMPARE(int(page.Record().extTotalDelay), 17);
+    QCOMPARE(page.Record().description, QStringLiteral("Frozen fish"));
+    QCOMPARE(page.Text("m_lineEditLoggerLow"), typed);
+    QCOMPARE(page.Text("m_lineEditLoggerTotalAlarmDelayExt"), QStringLiteral("17"));
+    // The lock belongs to this logger's product: the check passes.
+    QVERIFY(window.CheckTemplateCompatible());
+    QCOMPARE(page.fixture.prompts.Texts(), QStringList());
+}
+
+void TestLoggerPage::templateFittedToTheLogger()
+{
+    Page page;
+    const QString path = page.fixture.folder.Path(QStringLiteral("wide.xtp"));
+    page.fixture.folder.WriteFile(QStringLiteral("wide.xtp"),
+                                  "[TEMPLATE]\r\nPRODUCTION_CODE=OTHER\r\nMODE=81000FFF\r\nALARM_HIGH_HIGH=120\r\n"
+                                  "ALARM_HIGH=30\r\nALARM_LOW=10\r\nALARM_LOW_LOW=10\r\nCONS_ALARM_DELAY=300\r\n"
+                                  "TOTAL_ALARM_DELAY=2\r\nPRG_INTERVAL=2\r\nPRG_STOP_AFTER_NB_READING=99999\r\n");
+    page.fixture.prompts.openAnswer = QStringList{path};
+    page.fixture.window->on_m_actionLoadTemplateProgram_triggered();
+    const LoggerRecord record = page.Record();
+    QCOMPARE(record.intHH, 80.0);
+    QCOMPARE(record.intL, 10.1);
+    QCOMPARE(record.intLL, 10.0);
+    QCOMPARE(int(record.intConsecutiveDelay), 254);
+    QCOMPARE(int(record.intTotalDelay), 254);
+    QCOMPARE(record.intervalSeconds, 5);
+    QCOMPARE(record.stopAfterReadings, 32383u);
+    // Only the choices a template carries: not the programming mark, not
+    // bit 31.
+    QVERIFY(!(record.flags & ConfigFlag::kProgrammed));
+    QVERIFY(!(record.flags & 0x80000000u));
+    QVERIFY(record.flags & ConfigFlag::kIntEnabled);
+    QCOMPARE(page.Warnings(), 1);
+    // The product code of the file does not bind the lock.
+    QCOMPARE(page.fixture.window->m_lockedProductCode, page.Record().productCode);
+}
+
+void TestLoggerPage::malformedTemplateChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("no header") << QByteArray("ALARM_HIGH=5\r\n");
+    QTest::newRow("mode no number") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=5\r\nMODE=xyz\r\n");
+    QTest::newRow("delay beyond 16 bits") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=5\r\nCONS_ALARM_DELAY=70000\r\n");
+    QTest::newRow("level no number") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=abc\r\n");
+    QTest::newRow("date not a date") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=5\r\nPRG_START_DATE=soon\r\n");
+    QTest::newRow("no file") << QByteArray();
+}
+
+void TestLoggerPage::malformedTemplateChangesNothing()
+{
+    QFETCH(QByteArray, text);
+    Page page;
+    const QString path = page.fixture.folder.Path(QStringLiteral("bad.xtp"));
+    if (!text.isNull())
+        page.fixture.folder.WriteFile(QStringLiteral("bad.xtp"), text);
+    page.fixture.prompts.openAnswer = QStringList{path};
+    page.fixture.window->on_m_actionLoadTemplateProgram_triggered();
+    QCOMPARE(page.fixture.prompts.messages.size(), 1);
+    QVERIFY(page.fixture.prompts.messages.first().text.contains(QLatin1String("template")));
+    QCOMPARE(page.Record().intH, 20.0);
+    QVERIFY(!page.fixture.window->m_pageLocked);
+    QVERIFY(!page.fixture.window->m_checkTemplate);
+}
+
+void TestLoggerPage::lockHeldUntilUnlockedWithTheRight()
+{
+    Page page;
+    MainWindow &window = *page.fixture.window;
+    CUserAdmin &users = *window.App()->userAdmin;
+    const int admin = users.currentUser();
+    window.on_m_actionLock_triggered();
+    QVERIFY(window.m_pageLocked);
+    QVERIFY(page.Find<QLineEdit>("m_lineEditLoggerHighHigh").isReadOnly());
+    QVERIFY(!page.Find<QCheckBox>("m_checkBoxLoggerAlarmHighHigh").isEnabled());
+    QVERIFY(!page.Find<QRadioButton>("m_radioButtonPrgStartWait").isEnabled());
+    QVERIFY(page.Find<QDateTimeEdit>("m_dateTimeEditPrgInterval").isReadOnly());
+
+    // A selection shows the other logger's header, the page keeps its
+    // configuration.
+    const int other = page.fixture.AddLogger([](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.serialNumber = QStringLiteral("SN-99");
+        record.intHH = 11;
+        record.tripCount = 3;
+    });
+    page.Show(other);
+    QCOMPARE(page.Text("m_lineEditLoggerNbTrip"), QStringLiteral("3"));
+    QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), QStringLiteral("23.5"));
+
+    // Without the right the lock holds.
+    users.SetCurrentUser(-1);
+    window.on_m_actionLock_triggered();
+    QVERIFY(window.m_pageLocked);
+    users.SetCurrentUser(admin);
+    window.on_m_actionLock_triggered();
+    QVERIFY(!window.m_pageLocked);
+    QVERIFY(!page.Find<QLineEdit>("m_lineEditLoggerHighHigh").isReadOnly());
+    QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), QStringLiteral("11.0"));
+}
+
+void TestLoggerPage::otherProductUnlocks()
+{
+    Page page;
+    MainWindow &window = *page.fixture.window;
+    window.on_m_actionLock_triggered();
+    const int other = page.fixture.AddLogger([](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.productCode = QStringLiteral("KQ-OTHER");
+    });
+    page.Show(other);
+    const int queued = page.fixture.Frames(other).size();
+    QVERIFY(!window.CheckTemplateCompatible());
+    QVERIFY(!window.m_pageLocked);
+    QCOMPARE(page.fixture.prompts.messages.size(), 1);
+    QVERIFY(page.fixture.prompts.messages.first().text.contains(QLatin1String("KQ-OTHER")));
+    QVERIFY(!page.Find<QAction>("m_actionProgram").isEnabled());
+    // The logger is read again: wake, then the configuration.
+    QCOMPARE(page.fixture.Frames(other).mid(queued).last(), CComm::CommandFrame(CComm::kCmdEnd));
 }
 
 void TestLoggerPage::emulatedLoggerOnThePage()
