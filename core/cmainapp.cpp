@@ -61,6 +61,7 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
     if (windowFlags)
         this->window = windowFlags;
     m_secretStore = options.secretStore;
+    m_networkInterfaces = options.networkInterfaces ? options.networkInterfaces : &NetworkInterfaces::List;
     if (!m_secretStore)
         m_secretStore = std::make_shared<KeychainSecretStore>(QString::fromLatin1(kSecretService));
 
@@ -209,6 +210,15 @@ bool CMainApp::WriteSettings()
     if (!settingsNotice.isEmpty())
         m_pendingNotices << settingsNotice;
     return written;
+}
+
+bool CMainApp::ReadNetworkIdentity()
+{
+    const std::optional<QString> address = NetworkInterfaces::ChooseHardwareAddress(m_networkInterfaces());
+    if (!address)
+        return false;
+    interfaceMac = *address;
+    return true;
 }
 
 // --- Logged-in user ------------------------------------------------------------

@@ -87,6 +87,7 @@ void MainWindow::Construct(const Options &options)
 
     m_ui->m_lineEditLoggerPassword->setEchoMode(QLineEdit::Password);
 
+    SetUpUserTab();
     FillUserList();
     ShowSelectedUser();
     if (!Login()) {
@@ -148,14 +149,18 @@ int MainWindow::RunSettingsDialog()
         return m_prompts->ExistingDirectory(question);
     };
     const int result = m_prompts->Run(dialog);
-    if (!dialog.SettingsWritten() && result == QDialog::Accepted) {
-        WindowPrompts::Message message;
-        message.icon = QMessageBox::Warning;
-        message.title = ProductTitle::WindowTitle();
-        message.text = tr("Warning!\n\nThe settings could not be written to %1.").arg(m_app->SettingsPath());
-        m_prompts->Ask(message);
-    }
+    if (!dialog.SettingsWritten() && result == QDialog::Accepted)
+        WarnSettingsNotWritten();
     return result;
+}
+
+void MainWindow::WarnSettingsNotWritten()
+{
+    WindowPrompts::Message message;
+    message.icon = QMessageBox::Warning;
+    message.title = ProductTitle::WindowTitle();
+    message.text = tr("Warning!\n\nThe settings could not be written to %1.").arg(m_app->SettingsPath());
+    m_prompts->Ask(message);
 }
 
 void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage)
