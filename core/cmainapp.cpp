@@ -202,7 +202,13 @@ void CMainApp::SettingsChanged()
 
 bool CMainApp::WriteSettings()
 {
-    const StoredSettings values = StoredValues();
+    return WriteSettings(settings);
+}
+
+bool CMainApp::WriteSettings(const AppSettings &general)
+{
+    StoredSettings values = StoredValues();
+    values.settings = general;
     SettingsChanged();
     const bool written = fileStore->WriteSettings(SettingsPath(), values);
     SmtpPasswordKeeper keeper(*m_secretStore);

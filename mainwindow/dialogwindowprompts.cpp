@@ -1,5 +1,6 @@
 #include "mainwindow/dialogwindowprompts.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 
@@ -37,6 +38,11 @@ QString DialogWindowPrompts::ExistingDirectory(const FileQuestion &question)
     // A link is taken as the folder it is, not where it points.
     return QFileDialog::getExistingDirectory(m_window, question.caption, question.directory,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+QColor DialogWindowPrompts::ChooseColor(const QColor &initial)
+{
+    return QColorDialog::getColor(initial, m_window);
 }
 
 int DialogWindowPrompts::Run(QDialog &dialog)

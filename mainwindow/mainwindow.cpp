@@ -144,23 +144,13 @@ int MainWindow::RunSettingsDialog()
     COption dialog(m_app.get(), this);
     dialog.chooseFolder = [this](const QString &start) {
         WindowPrompts::FileQuestion question;
-        question.caption = tr("Default data folder");
+        question.caption = tr("%1 Default Path").arg(ProductTitle::ProductName());
         question.directory = start;
         return m_prompts->ExistingDirectory(question);
     };
-    const int result = m_prompts->Run(dialog);
-    if (!dialog.SettingsWritten() && result == QDialog::Accepted)
-        WarnSettingsNotWritten();
-    return result;
-}
-
-void MainWindow::WarnSettingsNotWritten()
-{
-    WindowPrompts::Message message;
-    message.icon = QMessageBox::Warning;
-    message.title = ProductTitle::WindowTitle();
-    message.text = tr("Warning!\n\nThe settings could not be written to %1.").arg(m_app->SettingsPath());
-    m_prompts->Ask(message);
+    dialog.chooseColor = [this](const QColor &initial) { return m_prompts->ChooseColor(initial); };
+    dialog.showWarning = [this](const QString &text) { ShowBox(QMessageBox::Warning, text); };
+    return m_prompts->Run(dialog);
 }
 
 void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage)

@@ -198,7 +198,6 @@ private:
     void ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage);
     void RunFirstStartSettings();
     int RunSettingsDialog();
-    void WarnSettingsNotWritten();
     void ServiceLogout();
     void EnableViewTabs(int row);
     void EnableTab(QWidget *page, bool enabled);

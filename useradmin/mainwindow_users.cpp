@@ -464,7 +464,7 @@ void MainWindow::on_m_lineEditUserAdminTimeOut_editingFinished()
     // Not a number: 0, which never logs out.
     users.logoutMinutes = m_ui->m_lineEditUserAdminTimeOut->text().toInt();
     if (!m_app->WriteSettings())
-        WarnSettingsNotWritten();
+        WarnUserTab(tr("Warning!\n\nThe settings could not be written to %1.").arg(m_app->SettingsPath()));
     users.ResetLogoutCountdown();
     Audit(tr("Change time out: %1 min").arg(users.logoutMinutes));
 }

@@ -277,7 +277,7 @@ void TestMainWindow::firstStartSettings()
             return int(QDialog::Rejected);
         firstStartSeen << (fixture.window == nullptr);
         if (typeFolder)
-            options->SetDefaultPath(dataFolder);
+            options->findChild<QLineEdit *>(QStringLiteral("m_lineEditGeneralDefaultPath"))->setText(dataFolder);
         if (accept)
             options->accept();
         else
@@ -288,7 +288,10 @@ void TestMainWindow::firstStartSettings()
 
     QCOMPARE(fixture.prompts.dialogs, QVector<QString>(runs, QStringLiteral("COption")).toList());
     const bool folderSet = typeFolder && accept ? true : settings.contains("GENERAL_DEFAULT_PATH");
-    QCOMPARE(window.App()->settings.defaultPath, folderSet ? dataFolder : QString());
+    // The dialog after a first start that left the folder empty offers the
+    // home folder.
+    const QString offered = runs == 2 && accept ? QDir::homePath() : QString();
+    QCOMPARE(window.App()->settings.defaultPath, folderSet ? dataFolder : offered);
     if (runs > 0 && accept) {
         const QString written = fixture.folder.ReadFile(QStringLiteral("kVox.ini"));
         QVERIFY(written.contains(QStringLiteral("FIRST_INIT_LANGUAGE=0")));
