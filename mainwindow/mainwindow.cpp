@@ -134,9 +134,12 @@ void MainWindow::RunFirstStartSettings()
 {
     if (m_app->languageTable->firstStart)
         RunSettingsDialog();
-    // Without a data folder no download can be saved: ask once more.
+    // Without a data folder no download can be saved: ask once more, and
+    // say what is missing when it is still not chosen.
     if (m_app->settings.defaultPath.isEmpty())
         RunSettingsDialog();
+    if (m_app->settings.defaultPath.isEmpty())
+        Warn(AutoStepsFailedText(QString()));
 }
 
 int MainWindow::RunSettingsDialog()
@@ -211,13 +214,18 @@ void MainWindow::OfferToSaveReadings()
             continue;
 
         const QString path = CFileStore::NextDataFileName(folder, snapshot);
-        const bool written = !path.isEmpty() && m_app->fileStore->SaveDataFile(path, row);
-        if (written) {
-            QMutexLocker lock(&m_app->loggersLock);
-            if (LoggerRecord *record = m_app->RecordAtRow(row)) {
-                record->filePath = path;
-                record->saved = true;
+        const CFileStore::SaveOutcome saved =
+            path.isEmpty() ? CFileStore::SaveOutcome() : m_app->fileStore->SaveDataFile(path, row);
+        if (saved) {
+            {
+                QMutexLocker lock(&m_app->loggersLock);
+                if (LoggerRecord *record = m_app->RecordAtRow(row)) {
+                    record->filePath = path;
+                    record->saved = true;
+                }
             }
+            if (saved.trimDropped)
+                Warn(tr(CFileStore::kTrimNotSavedWarning).arg(snapshot.serialNumber));
             continue;
         }
         // The readings exist only in memory: say so rather than let them go

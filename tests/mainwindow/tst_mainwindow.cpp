@@ -301,7 +301,11 @@ void TestMainWindow::firstStartSettings()
     }
     if (!accept)
         QCOMPARE(window.App()->languageTable->firstStart, 1);
-    QVERIFY(fixture.prompts.messages.isEmpty());
+    // Left without a folder, the user hears what it is needed for.
+    const QStringList told{QStringLiteral(
+        "Warning!\n\nNo default data folder is chosen in the settings: the automatic steps after a "
+        "download need one to write their files.")};
+    QCOMPARE(fixture.prompts.Texts(), window.App()->settings.defaultPath.isEmpty() ? told : QStringList());
 }
 
 void TestMainWindow::cancelledLogin()
@@ -378,6 +382,8 @@ void TestMainWindow::closeQuestion()
     MainWindow &window = fixture.Start();
     if (folder.isEmpty()) // the start offered the settings dialog once
         QCOMPARE(fixture.prompts.dialogs, QStringList{QStringLiteral("COption")});
+    // What the start told (no data folder) is another test's.
+    fixture.prompts.messages.clear();
 
     const QStringList kinds = records.split(QLatin1Char(' '));
     {
