@@ -7,7 +7,6 @@
 
 #include "useradmin/cuseradmin.h"
 
-#include <QDir>
 #include <QSignalBlocker>
 
 #include <array>
@@ -244,9 +243,7 @@ void MainWindow::ReportUsersFileWrite(bool written)
     if (m_usersFileFailureShown)
         return;
     m_usersFileFailureShown = true;
-    WarnUserTab(tr("Warning!\n\nThe user accounts could not be written to %1.\nThe changes hold until the "
-                   "program ends.")
-                    .arg(QDir::toNativeSeparators(m_app->userAdmin->m_usersFile)));
+    WarnUserTab(QStringLiteral("Warning!\n\n") + m_app->userAdmin->UsersNotSavedText());
 }
 
 void MainWindow::WarnUserTab(const QString &text)

@@ -44,6 +44,7 @@ private slots:
     void removingAnEarlierAccountKeepsTheLogin();
     void timeOut_data();
     void timeOut();
+    void usersFileFailureToldOncePerStreak();
 
 private:
     // A complete account made on the page: "jdoe", John Doe, employee
@@ -393,6 +394,36 @@ void TestUsersTab::timeOut()
     QVERIFY(f.folder.ReadFile("kVox.ini").contains("USER_ADMIN_LOGOUT_TIME=" + QByteArray::number(minutes)));
     QCOMPARE(f.AuditMessages().last(), QString("Change time out: %1 min").arg(minutes));
     QVERIFY(f.prompts.messages.isEmpty());
+}
+
+void TestUsersTab::usersFileFailureToldOncePerStreak()
+{
+    UsersTabFixture f;
+    f.Open();
+    f.Widget<QPushButton>("m_pushButtonUserAdminNew")->click();
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminUserName"), "jdoe");
+    QVERIFY(f.prompts.messages.isEmpty());
+    // The users file cannot be written: a folder has its name.
+    const QString usersFile = f.folder.Path(".VentraPlusUA/.ua.bin");
+    QVERIFY(QFile::remove(usersFile) && QDir().mkpath(usersFile));
+
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminFirstName"), "John");
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminLastName"), "Doe");
+
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QCOMPARE(f.prompts.messages.first().icon, QMessageBox::Warning);
+    QVERIFY2(f.prompts.messages.first().text.startsWith("Warning!\n\nThe users file"),
+             qPrintable(f.prompts.messages.first().text));
+    // The change holds in memory all the same.
+    QCOMPARE(f.Users().m_activeUsers.at(1).lastName, QString("Doe"));
+
+    // A write that works ends the streak; the next failure is told again.
+    QVERIFY(QDir().rmdir(usersFile));
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminFirstName"), "Jon");
+    QCOMPARE(f.StoredUser("jdoe")->lastName, QString("Doe"));
+    QVERIFY(QFile::remove(usersFile) && QDir().mkpath(usersFile));
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminFirstName"), "John");
+    QCOMPARE(f.prompts.messages.size(), 2);
 }
 
 QTEST_MAIN(TestUsersTab)
