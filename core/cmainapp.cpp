@@ -36,6 +36,7 @@ public:
     // Nobody to ask: no password typed, no choice made.
     PasswordAnswer AskLoggerPassword(quint32) override { return {}; }
     void ShowInformation(const QString &) override {}
+    QString WriteAttachment(int, const QString &, const QString &) override { return QString(); }
 };
 
 QString WithFinalSlash(const QString &folder)

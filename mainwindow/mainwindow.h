@@ -121,6 +121,7 @@ public:
     // The current record written as an e-mail attachment of the type word;
     // its full path in a private folder, which the sender removes.
     QString MakeAttachment(const QString &type);
+    QString WriteAttachment(int row, const QString &type, const QString &folder) override;
 
     // --- Pictures (mainwindow_graphmodes.cpp) -------------------------------
     // False when nothing could be saved.
