@@ -51,6 +51,11 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
     const qint64 interval = record.intervalSeconds;
     const qint64 readings = record.stopAfterReadings;
     const qint64 duration = record.durationSeconds;
+    // The count holds sample words, one per channel and reading: the logger
+    // takes one reading of all its channels each interval, so it stops
+    // after interval x words / channels seconds, not interval x words.
+    const qint64 wordsPerReading = qMax<qint64>(1, sensors);
+    const auto stopAfter = [&](qint64 words) { return record.startAt.addSecs(interval * words / wordsPerReading); };
 
     switch (mode) {
     case ProgramTimes::IntervalFromDuration: {
@@ -64,19 +69,19 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
         const qint64 newReadings = (duration / newInterval + 1) * sensors;
         record.intervalSeconds = qint32(newInterval);
         record.stopAfterReadings = quint32(newReadings);
-        record.stopAt = record.startAt.addSecs(newInterval * newReadings);
+        record.stopAt = record.startAt.addSecs(newInterval * newReadings / wordsPerReading);
         break;
     }
     case ProgramTimes::DurationFromReadings:
         if (interval == 0 || readings == 0)
             return;
         record.durationSeconds = qint32(interval * readings);
-        record.stopAt = record.startAt.addSecs(interval * readings);
+        record.stopAt = stopAfter(readings);
         break;
     case ProgramTimes::StopFromReadings:
         if (duration == 0)
             return;
-        record.stopAt = record.startAt.addSecs(interval * readings);
+        record.stopAt = stopAfter(readings);
         break;
     case ProgramTimes::ReadingsFromSpan: {
         const qint64 span = record.startAt.secsTo(record.stopAt);

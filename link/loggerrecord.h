@@ -31,6 +31,9 @@ constexpr quint32 kStartAfterDelay = 0x200;
 constexpr quint32 kStopByButton = 0x400;
 constexpr quint32 kAutoRestart = 0x800;
 constexpr quint32 kStopAtTime = 0x1000;
+// The logger's display shows the temperature, the alarms.
+constexpr quint32 kShowTemperature = 0x4000;
+constexpr quint32 kShowAlarms = 0x8000;
 constexpr quint32 kExtAlarms = 0xF0000;
 constexpr quint32 kHumAlarms = 0xF00000;
 constexpr quint32 kIntEnabled = 0x1000000;

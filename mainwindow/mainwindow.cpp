@@ -54,6 +54,7 @@ void MainWindow::Construct(const Options &options)
     FillTripDurations();
 
     SetGraphProgress(false, 0);
+    ConnectLoggerPage();
     ShowLogger();
     UpdateActions();
     UpdateProgramPanel();

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ class CUpdate;
 class CWebView;
 class QDragEnterEvent;
 class QDropEvent;
+class QCheckBox;
+class QDateTime;
 class QHBoxLayout;
 class QLineEdit;
 class QModelIndex;
@@ -349,4 +352,97 @@ private:
     // the user cancelled.
     QString AskUserDataFolder(const QString &auditText, const QString &caption);
     void ShowUserDataOutcome(bool success, const QString &successText, const QString &failureText);
+
+    // --- Logger page (programming/mainwindow_loggerpage.cpp,
+    // mainwindow_alarmslots.cpp, mainwindow_optionslots.cpp,
+    // mainwindow_programpanel.cpp) -------------------------------------------
+public:
+    // Copies the Logger page into the record of the current row: the one
+    // path by which the page's values reach a record before programming.
+    void ReadProgramPage();
+    // Temperatures between degrees Celsius and the display unit.
+    double ToDisplayUnit(double celsius) const;
+    double FromDisplayUnit(double value) const;
+    QString RangeText(double low, double high) const;
+    // Validates the typed thresholds of the current record, stores them
+    // with their enable bits and shows them again.
+    void ApplyAlarmLevels();
+    void WarnLevelsOutOfRange(int row);
+    // Checked channel boxes, also stored in the controller for the solver.
+    int CountEnabledSensors();
+
+public slots:
+    void on_m_lineEditLoggerTotalAlarmDelay_editingFinished();
+    void on_m_tabWidgetAlarm_currentChanged(int index);
+
+    void on_m_checkBoxLoggerAlarmSensorEnableIntTemp_clicked(bool checked);
+    void on_m_checkBoxLoggerAlarmSensorEnableIntHum_clicked(bool checked);
+    void on_m_checkBoxLoggerAlarmSensorEnableExtTemp_clicked(bool checked);
+    void on_m_lineEditLoggerPassword_textChanged(const QString &text);
+    void on_m_checkBoxLoggerAllowRead_clicked(bool checked);
+    void on_m_checkBoxLoggerAllowWrite_clicked(bool checked);
+    void on_m_checkBoxLoggerShowTemp_clicked(bool checked);
+    void on_m_checkBoxLoggerShowAlarm_clicked(bool checked);
+    void on_m_lineEditLoggerNbTrip_textChanged(const QString &text);
+    void on_m_lineEditLoggerMaxTrip_textChanged(const QString &text);
+    void on_m_lineEditComment_textChanged(const QString &text);
+    void on_m_lineEditLoggerRange_textChanged(const QString &text);
+
+    void on_m_radioButtonPrgStartWait_clicked(bool checked);
+    void on_m_dateTimeEditPrgStartAt_dateTimeChanged(const QDateTime &value);
+    void on_m_dateTimeEditPrgStartWait_editingFinished();
+    void on_m_radioButtonPrgStopAt_clicked(bool checked);
+    void on_m_dateTimeEditPrgStopAt_dateTimeChanged(const QDateTime &value);
+    void on_m_radioButtonPrgStopReading_clicked(bool checked);
+    void on_m_lineEditPrgStopReading_textChanged(const QString &text);
+    void on_m_pushButtonPrgStopAfterMax_clicked();
+    void on_m_radioButtonPrgStopContinue_clicked(bool checked);
+    void on_m_radioButtonPrgStopButonEnable_clicked(bool checked);
+    void on_m_radioButtonPrgAutoRestartEnable_clicked(bool checked);
+    void on_m_dateTimeEditPrgInterval_dateTimeChanged(const QDateTime &value);
+    void on_m_comboBoxPrgDuration_currentIndexChanged(int index);
+
+private:
+    // The widgets of one channel's alarm tab, in the order of
+    // LoggerChannels::All().
+    struct PageChannel {
+        std::array<QCheckBox *, 4> alarms; // high high, high, low, low low
+        std::array<QLineEdit *, 4> levels;
+        QLineEdit *consecutiveDelay;
+        QLineEdit *totalDelay;
+        QCheckBox *enable;
+        QWidget *tab;
+    };
+    std::array<PageChannel, 3> PageChannels() const;
+    // The threshold and delay widgets have one handler per kind.
+    void ConnectLoggerPage();
+    // Changes the record of the current row in place, under the list lock;
+    // false when there is no current row.
+    bool EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
+    bool ShowsCelsius() const;
+    // The password typed for this record's logger, 0 when none was typed
+    // for it: a password never carries over to another logger.
+    qint32 EnteredPasswordFor(const LoggerRecord &record) const;
+    void ShowChannelFields(const LoggerRecord &record);
+    void ShowPasswordFields(const LoggerRecord &record);
+    void ApplyPageTexts(const LoggerRecord *record);
+    // Level and delay edits open where their channel and boxes are on.
+    void EnableAlarmFields();
+    void SetPageEditable(bool editable);
+    void OnAlarmBoxClicked();
+    void OnLevelEdited();
+    void OnConsecutiveDelayChanged(int channel, const QString &text);
+    void OnTotalDelayChanged(int channel, const QString &text);
+    void OnTotalDelayFinished(int channel);
+    void OnChannelBoxClicked(int channel, bool checked);
+    void OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other);
+    void SetDisplayFlag(quint32 bit, bool on);
+    // The solver mode after a change of start, interval or channels: the
+    // span fixes the count while both times are chosen.
+    void SolveTimes(ProgramTimes mode);
+    // What the start-at and stop-at fields show of the count and duration
+    // without a full refresh.
+    void ShowCountAndDuration();
+    // A failed automatic save of a comment is reported once per file.
+    QString m_commentSaveFailedPath;
 };

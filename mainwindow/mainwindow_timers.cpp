@@ -84,8 +84,3 @@ void MainWindow::on_m_actionProgram_triggered()
 {
     // Programming a logger comes with the Logger tab.
 }
-
-void MainWindow::on_m_radioButtonPrgStartAt_clicked(bool)
-{
-    // The start and stop choices are kept by the Logger tab.
-}

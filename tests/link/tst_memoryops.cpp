@@ -113,6 +113,20 @@ void TestMemoryOps::solveProgramTimes_data()
         << ProgramTimes::IntervalFromDuration << 1 << 1 << 60 << 0 << 86400 << 0 << 3 << 28801 << 86400 << 86403;
     QTest::newRow("interval from duration: no channel ticked changes nothing")
         << ProgramTimes::IntervalFromDuration << 0 << 1 << 60 << 5 << 86400 << 10 << 60 << 5 << 86400 << 10;
+    // Three days at 600 s on one channel: the memory allows 9 s.
+    QTest::newRow("interval from duration: three days, one channel")
+        << ProgramTimes::IntervalFromDuration << 1 << 1 << 600 << 0 << 259200 << 0 << 9 << 28801 << 259200 << 259209;
+    // With several channels the count holds one word per channel and
+    // reading: the logger stops after interval x count / channels, which is
+    // what the page shows, never a multiple of the chosen duration.
+    QTest::newRow("interval from duration: three days, two channels")
+        << ProgramTimes::IntervalFromDuration << 2 << 2 << 600 << 0 << 259200 << 0 << 17 << 30496 << 259200 << 259216;
+    QTest::newRow("interval from duration: three days, three channels")
+        << ProgramTimes::IntervalFromDuration << 3 << 3 << 600 << 0 << 259200 << 0 << 25 << 31107 << 259200 << 259225;
+    QTest::newRow("duration from readings: two channels")
+        << ProgramTimes::DurationFromReadings << 2 << 2 << 60 << 100 << 0 << 0 << 60 << 100 << 6000 << 3000;
+    QTest::newRow("stop from readings: three channels")
+        << ProgramTimes::StopFromReadings << 3 << 3 << 30 << 9 << 5 << 0 << 30 << 9 << 5 << 90;
 }
 
 void TestMemoryOps::solveProgramTimes()

@@ -1,0 +1,69 @@
+#include "programming/alarmlevels.h"
+
+
+#include <array>
+#include <cmath>
+
+namespace AlarmLevels {
+
+namespace {
+
+constexpr double kHundredthsPerUnit = 100;
+constexpr double kTenthsPerUnit = 10;
+
+qint64 ToHundredths(double value)
+{
+    return qint64(std::floor(value * kHundredthsPerUnit + 0.5));
+}
+
+} // namespace
+
+double RoundHundredths(double value)
+{
+    return double(ToHundredths(value)) / kHundredthsPerUnit;
+}
+
+double RoundTenths(double value)
+{
+    return std::floor(value * kTenthsPerUnit + 0.5) / kTenthsPerUnit;
+}
+
+LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double high)
+{
+    // Whole hundredths, so that a step is exact and comparisons are not
+    // fooled by binary fractions.
+    const qint64 lo = ToHundredths(low);
+    const qint64 hi = ToHundredths(high);
+    // Lowest to highest: LL, L, H, HH.
+    const std::array<qint64, 4> typed{ToHundredths(levels.ll), ToHundredths(levels.l), ToHundredths(levels.h),
+                                      ToHundredths(levels.hh)};
+    std::array<qint64, 4> v = typed;
+    for (qint64 &value : v)
+        value = qBound(lo, value, qMax(lo, hi));
+    for (size_t i = 1; i < v.size(); ++i)
+        v[i] = qMax(v[i], v[i - 1] + kStepHundredths);
+    if (v.back() > hi) {
+        v.back() = hi;
+        for (size_t i = v.size() - 1; i > 0; --i)
+            v[i - 1] = qMin(v[i - 1], v[i] - kStepHundredths);
+    }
+
+    LevelCheck check;
+    check.adjusted = v != typed;
+    check.levels.ll = double(v[0]) / kHundredthsPerUnit;
+    check.levels.l = double(v[1]) / kHundredthsPerUnit;
+    check.levels.h = double(v[2]) / kHundredthsPerUnit;
+    check.levels.hh = double(v[3]) / kHundredthsPerUnit;
+    return check;
+}
+
+quint16 DelayFromText(const QString &text)
+{
+    bool ok = false;
+    const qlonglong typed = text.trimmed().toLongLong(&ok);
+    if (!ok)
+        return kMinDelay;
+    return quint16(qBound<qlonglong>(kMinDelay, typed, kMaxDelay));
+}
+
+} // namespace AlarmLevels

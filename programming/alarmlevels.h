@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The four alarm thresholds of one channel, high high to low low, in the
+// record's unit (degrees Celsius or percent relative humidity).
+struct ChannelLevels {
+    double hh = 0;
+    double h = 0;
+    double l = 0;
+    double ll = 0;
+};
+
+// Thresholds after the range and order rule; `adjusted` when any of them
+// had to move.
+struct LevelCheck {
+    ChannelLevels levels;
+    bool adjusted = false;
+};
+
+// Rules the Logger page applies to typed thresholds and delays.
+namespace AlarmLevels {
+
+// Neighbouring thresholds stay at least a tenth of the record's unit apart:
+// the logger compares whole tenths, and a tenth of a degree Celsius is
+// wider than a tenth of a degree Fahrenheit, so the order survives the
+// Fahrenheit display too.
+constexpr int kStepHundredths = 10;
+// Delays count readings; the logger keeps them in one byte, 255 meaning
+// "never".
+constexpr quint16 kMinDelay = 1;
+constexpr quint16 kMaxDelay = 254;
+// Humidity thresholds lie within 0 to 100 %RH.
+constexpr double kHumidityLow = 0;
+constexpr double kHumidityHigh = 100;
+
+// Rounded with halves upward (toward +infinity), as the logger's firmware
+// rounds.
+double RoundHundredths(double value);
+double RoundTenths(double value);
+
+// Brings every threshold inside low..high and keeps HH > H > L > LL with at
+// least one step between neighbours: values are raised from LL upward, and
+// when that pushes HH past the top they are lowered again from HH downward.
+// Only a range narrower than three steps cannot hold all four.
+LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double high);
+
+// A typed delay: no number or below 1 gives 1, above 254 gives 254.
+quint16 DelayFromText(const QString &text);
+
+} // namespace AlarmLevels

@@ -1,0 +1,194 @@
+// The alarm section of the Logger page: thresholds kept inside the
+// logger's range and in order, their enable bits, and the two delays of
+// each channel.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "core/languagetable.h"
+#include "mainwindow/producttitle.h"
+#include "programming/alarmlevels.h"
+#include "programming/loggerchannels.h"
+
+#include <QMutexLocker>
+
+namespace {
+
+constexpr int kTextLevelsOutOfRange = 184;
+
+} // namespace
+
+void MainWindow::ConnectLoggerPage()
+{
+    const auto widgets = PageChannels();
+    for (int c = 0; c < int(widgets.size()); ++c) {
+        const PageChannel &page = widgets[size_t(c)];
+        for (QCheckBox *box : page.alarms)
+            connect(box, &QCheckBox::clicked, this, &MainWindow::OnAlarmBoxClicked);
+        for (QLineEdit *edit : page.levels)
+            connect(edit, &QLineEdit::editingFinished, this, &MainWindow::OnLevelEdited);
+        connect(page.consecutiveDelay, &QLineEdit::textChanged, this,
+                [this, c](const QString &text) { OnConsecutiveDelayChanged(c, text); });
+        connect(page.totalDelay, &QLineEdit::textChanged, this,
+                [this, c](const QString &text) { OnTotalDelayChanged(c, text); });
+        // An edit emptied while typing shows its stored value once left.
+        connect(page.consecutiveDelay, &QLineEdit::editingFinished, this, [this] {
+            if (!m_fillingPage)
+                ShowLogger();
+        });
+        if (c != LoggerChannels::kInternal)
+            connect(page.totalDelay, &QLineEdit::editingFinished, this, [this, c] { OnTotalDelayFinished(c); });
+    }
+}
+
+void MainWindow::ApplyAlarmLevels()
+{
+    if (m_fillingPage)
+        return;
+    const int row = CurrentLoggerRow();
+    const std::unique_ptr<LoggerRecord> copy = RecordCopy(row);
+    if (!copy)
+        return;
+    LoggerRecord *record = copy.get();
+    m_fillingPage = true;
+
+    const auto &channels = LoggerChannels::All();
+    const auto widgets = PageChannels();
+    const bool celsius = ShowsCelsius();
+    // A record whose configuration was never read has no range to check
+    // against and no levels to keep.
+    const bool configured = record->memorySize > 0;
+    bool adjusted = false;
+    for (size_t c = 0; c < channels.size(); ++c) {
+        const ChannelFields &fields = channels[c];
+        const PageChannel &page = widgets[c];
+        for (size_t i = 0; i < 4; ++i)
+            record->flags = page.alarms[i]->isChecked() ? (record->flags | fields.alarmBits[i])
+                                                        : (record->flags & ~fields.alarmBits[i]);
+        // The internal channel follows its box on the page, the others the
+        // record: a channel the logger lacks or does not record is left as
+        // it is.
+        const bool internal = c == size_t(LoggerChannels::kInternal);
+        const bool checked = internal ? page.enable->isChecked()
+                                      : fields.Present(record->sensorPresence) && fields.Enabled(*record);
+        if (!configured || (!internal && !checked))
+            continue;
+        if (checked) {
+            ChannelLevels typed;
+            double *values[4] = {&typed.hh, &typed.h, &typed.l, &typed.ll};
+            for (size_t i = 0; i < 4; ++i) {
+                const double value = page.levels[i]->text().toDouble();
+                *values[i] = fields.temperature ? AlarmLevels::RoundHundredths(FromDisplayUnit(value))
+                                                : AlarmLevels::RoundTenths(value);
+            }
+            const double low = fields.temperature ? record->rangeMin : AlarmLevels::kHumidityLow;
+            const double high = fields.temperature ? record->rangeMax : AlarmLevels::kHumidityHigh;
+            const LevelCheck check = AlarmLevels::KeepInRangeAndOrder(typed, low, high);
+            adjusted = adjusted || check.adjusted;
+            record->*fields.levels[0] = check.levels.hh;
+            record->*fields.levels[1] = check.levels.h;
+            record->*fields.levels[2] = check.levels.l;
+            record->*fields.levels[3] = check.levels.ll;
+        }
+        for (size_t i = 0; i < 4; ++i) {
+            double &level = record->*fields.levels[i];
+            // In Fahrenheit the logger keeps levels whose Fahrenheit value
+            // has one decimal.
+            if (fields.temperature && !celsius)
+                level = LinkHost::QuantizeToFahrenheitTenths(level);
+            page.levels[i]->setText(
+                QString::number(fields.temperature ? ToDisplayUnit(level) : level, 'f', 1));
+        }
+    }
+
+    // Only the fields this step owns go back: a link thread may have
+    // written the record meanwhile.
+    EditCurrentRecord([&](LoggerRecord &target) {
+        for (const ChannelFields &fields : channels) {
+            const quint32 mask = fields.AlarmMask();
+            target.flags = (target.flags & ~mask) | (record->flags & mask);
+            for (double LoggerRecord::*level : fields.levels)
+                target.*level = record->*level;
+        }
+    });
+    m_fillingPage = false;
+    // One warning, however many channels needed a correction.
+    if (adjusted)
+        WarnLevelsOutOfRange(row);
+}
+
+void MainWindow::WarnLevelsOutOfRange(int row)
+{
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    if (!record)
+        return;
+    WindowPrompts::Message message;
+    message.icon = QMessageBox::Warning;
+    message.title = ProductTitle::WindowTitle();
+    message.text =
+        m_app->languageTable->Text(kTextLevelsOutOfRange).arg(RangeText(record->rangeMin, record->rangeMax));
+    message.buttons = QMessageBox::Ok;
+    m_prompts->Ask(message);
+}
+
+void MainWindow::OnAlarmBoxClicked()
+{
+    ApplyAlarmLevels();
+    UpdateSensorWidgets();
+}
+
+void MainWindow::OnLevelEdited()
+{
+    ApplyAlarmLevels();
+    ShowLogger();
+}
+
+void MainWindow::OnConsecutiveDelayChanged(int channel, const QString &text)
+{
+    if (m_fillingPage)
+        return;
+    const ChannelFields &fields = LoggerChannels::All()[size_t(channel)];
+    const quint16 delay = AlarmLevels::DelayFromText(text);
+    if (!EditCurrentRecord([&](LoggerRecord &record) { record.*fields.consecutiveDelay = delay; }))
+        return;
+    // Typing goes on in an emptied edit; it is shown again once left.
+    if (!text.isEmpty())
+        ShowLogger();
+    // The total delay counts at least the consecutive readings.
+    QLineEdit *total = PageChannels()[size_t(channel)].totalDelay;
+    if (total->text().toInt() < delay)
+        total->setText(tr("%1").arg(delay));
+}
+
+void MainWindow::OnTotalDelayChanged(int channel, const QString &text)
+{
+    if (m_fillingPage)
+        return;
+    const ChannelFields &fields = LoggerChannels::All()[size_t(channel)];
+    const quint16 delay = AlarmLevels::DelayFromText(text);
+    if (EditCurrentRecord([&](LoggerRecord &record) { record.*fields.totalDelay = delay; }) && !text.isEmpty())
+        ShowLogger();
+}
+
+void MainWindow::OnTotalDelayFinished(int channel)
+{
+    if (m_fillingPage)
+        return;
+    const ChannelFields &fields = LoggerChannels::All()[size_t(channel)];
+    const quint16 typed = AlarmLevels::DelayFromText(PageChannels()[size_t(channel)].totalDelay->text());
+    if (EditCurrentRecord([&](LoggerRecord &record) {
+            record.*fields.totalDelay = qMax(typed, record.*fields.consecutiveDelay);
+        }))
+        ShowLogger();
+}
+
+void MainWindow::on_m_lineEditLoggerTotalAlarmDelay_editingFinished()
+{
+    OnTotalDelayFinished(LoggerChannels::kInternal);
+}
+
+void MainWindow::on_m_tabWidgetAlarm_currentChanged(int)
+{
+    ShowLogger();
+}

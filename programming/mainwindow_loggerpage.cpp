@@ -1,0 +1,579 @@
+// The Logger page's display: the whole page, its header and the alarm
+// widgets from the record of the current row, the page's texts in the
+// current language, and the page read back into that record.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "core/languagetable.h"
+#include "link/displayunit.h"
+#include "programming/alarmlevels.h"
+#include "programming/loggerchannels.h"
+#include "programming/programpanel.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QMutexLocker>
+
+#include <cmath>
+
+namespace {
+
+// Texts of the language table the page shows.
+constexpr int kTextProgram = 0;
+constexpr int kTextHelp = 1;
+constexpr int kTextTripLabel = 8;
+constexpr int kTextRangeCelsius = 9;
+constexpr int kTextRangeFahrenheit = 126;
+constexpr int kTextEnable = 17;
+constexpr int kTextEnableSensor = 18;
+constexpr int kTextConsecutiveDelay = 19;
+constexpr int kTextTotalDelay = 20;
+constexpr int kTextHumidityTab = 21;
+constexpr int kTextExternalTab = 30;
+constexpr int kTextMemoryHeader = 190;
+constexpr int kTextUserDefined = 131;
+// Labels high high to low low: Fahrenheit, Celsius, humidity.
+constexpr int kTextLevelsFahrenheit = 13;
+constexpr int kTextLevelsCelsius = 26;
+constexpr int kTextLevelsHumidity = 22;
+// The trip label's text also names the time zone after " /".
+constexpr const char *kTripLabelCut = " /";
+
+constexpr const char *kFullBattery = ":/Pictures/FullBattery.png";
+constexpr const char *kEmptyBattery = ":/Pictures/EmptyBattery.png";
+constexpr const char *kNoComment = "Add Comment...";
+constexpr const char *kMemoryPageText = "%1K Rec.";
+constexpr const char *kNoMemoryText = ". Rec.";
+
+// The logger of the two-probe model: its internal channel is the left
+// probe, its external channel the right one.
+constexpr const char *kTwoProbeCode = "ri-2d";
+constexpr const char *kLeftProbeTab = "Left Ext.Temp.(NTC)";
+constexpr const char *kRightProbeTab = "Right Ext.Temp.(NTC)";
+constexpr const char *kProbeTab = "Int/Ext.Temp.(NTC)";
+constexpr const char *kDigitalTab = "Int. Temp.(Digital)";
+
+// The typed password as the page shows it: the logger's marker bits and
+// the read right are not part of the number.
+constexpr qint32 kShownPasswordMask = 0x05FFFFFF;
+
+bool IsTwoProbeModel(const QString &productCode)
+{
+    return productCode.toLower().trimmed().contains(QLatin1String(kTwoProbeCode));
+}
+
+// Texts set from the language table on every unlocked refresh.
+struct PageText {
+    const char *widget;
+    int text;
+};
+constexpr PageText kPageTexts[] = {
+    {"m_groupBoxProgram", kTextProgram},
+    {"m_actionProgram", kTextProgram},
+    {"m_labelMainPrgPassRW", 2},
+    {"m_checkBoxLoggerAllowWrite", 3},
+    {"m_labelMainPrgSerial", 4},
+    {"m_checkBoxLoggerAllowRead", 5},
+    {"m_labelMainPrgProduct", 6},
+    {"m_labelMainPrgMemSize", 7},
+    {"m_labelMainPrgDescription", 10},
+    {"m_groupBoxSettings", 11},
+    {"m_labelAlarmConDelay", kTextConsecutiveDelay},
+    {"m_labelAlarmConDelayHum", kTextConsecutiveDelay},
+    {"m_labelAlarmConDelayExt", kTextConsecutiveDelay},
+    {"m_labelAlarmTotDelay", kTextTotalDelay},
+    {"m_labelAlarmTotoDelayHim", kTextTotalDelay},
+    {"m_labelAlarmTotDelayExt", kTextTotalDelay},
+    {"m_labelAlarmHighHighHum", kTextLevelsHumidity},
+    {"m_labelAlarmHighHum", kTextLevelsHumidity + 1},
+    {"m_labelAlarmLowHum", kTextLevelsHumidity + 2},
+    {"m_labelAlarmLowLowHum", kTextLevelsHumidity + 3},
+    {"m_labelMainPrgStart", 31},
+    {"m_labelMainPrgInterval", 32},
+    {"m_labelMainPrgStop", 33},
+    {"m_radioButtonPrgStartAt", 34},
+    {"m_radioButtonPrgStopAt", 34},
+    {"m_radioButtonPrgStartWait", 35},
+    {"m_radioButtonPrgStopReading", 36},
+    {"m_pushButtonPrgStopAfterMax", 37},
+    {"m_labelPrgStopReading", 38},
+    {"m_checkBoxLoggerShowAlarm", 39},
+    {"m_checkBoxLoggerShowTemp", 40},
+    {"m_radioButtonPrgStopButonEnable", 41},
+    {"m_radioButtonPrgStopContinue", 42},
+    {"m_radioButtonPrgAutoRestartEnable", 43},
+    {"m_labelMainList", 44},
+    {"m_labelMainPrgDurationOfTrip", 45},
+    {"menuFile", 47},
+    {"m_actionLoad", 48},
+    {"m_actionSave", 49},
+    {"m_actionSaveAs", 50},
+    {"m_actionCloseSelectedFile", 51},
+    {"m_actionCloseAllFiles", 52},
+    {"m_actionOptions", 53},
+    {"m_actionLoadTemplateProgram", 55},
+    {"m_actionSaveProgramTemplate", 56},
+    {"m_actionGeneratPdf", 57},
+    {"m_actionCheckForUpdate", 58},
+    {"m_actionAbout", 59},
+    {"m_actionExit", 60},
+    {"menuLogger", 63},
+    {"m_actionDownload", 64},
+    {"m_actionLock", 65},
+    {"m_labelMainPrgMemoryProgressBar", 78},
+    {"m_actionPrintPrint", 198},
+    {"m_actionPrintPreview", 199},
+};
+// Captions of the main tabs.
+constexpr int kTextHomeTab = 62;
+constexpr int kTextGraphTab = 74;
+constexpr int kTextHistogramTab = 75;
+constexpr int kTextTableTab = 76;
+constexpr int kTextSummaryTab = 77;
+
+void SetObjectText(QObject *object, const QString &text)
+{
+    if (auto *action = qobject_cast<QAction *>(object))
+        action->setText(text);
+    else if (auto *menu = qobject_cast<QMenu *>(object))
+        menu->setTitle(text);
+    else if (auto *group = qobject_cast<QGroupBox *>(object))
+        group->setTitle(text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(object))
+        button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(object))
+        label->setText(text);
+}
+
+QString LevelText(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+} // namespace
+
+// --- Small services --------------------------------------------------------
+
+bool MainWindow::ShowsCelsius() const
+{
+    return m_app->settings.celsius != 0;
+}
+
+double MainWindow::ToDisplayUnit(double celsius) const
+{
+    return DisplayUnit::ToDisplay(celsius, ShowsCelsius());
+}
+
+double MainWindow::FromDisplayUnit(double value) const
+{
+    return DisplayUnit::FromDisplay(value, ShowsCelsius());
+}
+
+QString MainWindow::RangeText(double low, double high) const
+{
+    return DisplayUnit::RangeText(low, high, ShowsCelsius());
+}
+
+qint32 MainWindow::EnteredPasswordFor(const LoggerRecord &record) const
+{
+    QMutexLocker lock(&m_app->loggersLock);
+    return m_app->passwordPort == record.portName ? m_app->enteredPassword.load() : 0;
+}
+
+bool MainWindow::EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
+{
+    QMutexLocker lock(&m_app->loggersLock);
+    LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow());
+    if (!record)
+        return false;
+    edit(*record);
+    return true;
+}
+
+std::array<MainWindow::PageChannel, 3> MainWindow::PageChannels() const
+{
+    const Ui::MainWindow &ui = *m_ui;
+    return {{
+        {{ui.m_checkBoxLoggerAlarmHighHigh, ui.m_checkBoxLoggerAlarmHigh, ui.m_checkBoxLoggerAlarmLow,
+          ui.m_checkBoxLoggerAlarmLowLow},
+         {ui.m_lineEditLoggerHighHigh, ui.m_lineEditLoggerHigh, ui.m_lineEditLoggerLow, ui.m_lineEditLoggerLowLow},
+         ui.m_lineEditLoggerConsecutiveAlarmDelay,
+         ui.m_lineEditLoggerTotalAlarmDelay,
+         ui.m_checkBoxLoggerAlarmSensorEnableIntTemp,
+         ui.m_tabAlarmInt},
+        {{ui.m_checkBoxLoggerAlarmHighHighHum, ui.m_checkBoxLoggerAlarmHighHum, ui.m_checkBoxLoggerAlarmLowHum,
+          ui.m_checkBoxLoggerAlarmLowLowHum},
+         {ui.m_lineEditLoggerHighHighHum, ui.m_lineEditLoggerHighHum, ui.m_lineEditLoggerLowHum,
+          ui.m_lineEditLoggerLowLowHum},
+         ui.m_lineEditLoggerConsecutiveAlarmDelayHum,
+         ui.m_lineEditLoggerTotalAlarmDelayHum,
+         ui.m_checkBoxLoggerAlarmSensorEnableIntHum,
+         ui.m_tabAlarmIntHum},
+        {{ui.m_checkBoxLoggerAlarmHighHighExt, ui.m_checkBoxLoggerAlarmHighExt, ui.m_checkBoxLoggerAlarmLowExt,
+          ui.m_checkBoxLoggerAlarmLowLowExt},
+         {ui.m_lineEditLoggerHighHighExt, ui.m_lineEditLoggerHighExt, ui.m_lineEditLoggerLowExt,
+          ui.m_lineEditLoggerLowLowExt},
+         ui.m_lineEditLoggerConsecutiveAlarmDelayExt,
+         ui.m_lineEditLoggerTotalAlarmDelayExt,
+         ui.m_checkBoxLoggerAlarmSensorEnableExtTemp,
+         ui.m_tabAlarmExtNtc},
+    }};
+}
+
+void MainWindow::SetPageEditable(bool editable)
+{
+    // The password stays open: it is how a protected logger is opened.
+    for (QWidget *field : {static_cast<QWidget *>(m_ui->m_tabWidgetAlarm),
+                           static_cast<QWidget *>(m_ui->m_groupBoxProgram),
+                           static_cast<QWidget *>(m_ui->m_lineEditLoggerDescription)})
+        field->setEnabled(editable);
+}
+
+// --- ShowLogger -------------------------------------------------------------
+
+void MainWindow::ShowLogger()
+{
+    if (m_app->LoggedIn())
+        m_app->userAdmin->ResetLogoutCountdown();
+    if (m_pageLocked)
+        return;
+
+    // Factory widgets: the program never offers them.
+    for (QWidget *factory : {static_cast<QWidget *>(m_ui->m_labelAdmin),
+                             static_cast<QWidget *>(m_ui->m_lineEditLoggerMaxTrip),
+                             static_cast<QWidget *>(m_ui->m_radioButtonHardwareTest),
+                             static_cast<QWidget *>(m_ui->m_pushButtonFactoryInit),
+                             static_cast<QWidget *>(m_ui->m_pushButtonLoggerReadTime),
+                             static_cast<QWidget *>(m_ui->m_pushButtonLoggerSyncTime),
+                             static_cast<QWidget *>(m_ui->m_pushButtonPrgStartNow)})
+        factory->hide();
+    m_ui->m_lineEditLoggerSerial->setReadOnly(true);
+    m_ui->m_lineEditLoggerProduct->setReadOnly(true);
+    m_ui->m_lineEditLoggerRange->setReadOnly(true);
+
+    m_fillingPage = true;
+    m_ui->m_textBrowserHelp->setVisible(m_app->settings.showHelp);
+    const int row = CurrentLoggerRow();
+    m_app->currentLogger = row;
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    if (!record) {
+        m_ui->m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(kFullBattery)));
+        m_ui->m_labelBattery->setEnabled(false);
+    } else {
+        // A record whose configuration was never read holds no values yet:
+        // its fields stay empty rather than show zeros.
+        const bool configured = record->memorySize > 0;
+        m_ui->m_labelFirmwareVersion->setText(record->firmwareText);
+        if (m_ui->m_lineEditLoggerSerial->text().isEmpty())
+            m_ui->m_lineEditLoggerSerial->setText(record->serialNumber);
+        if (m_ui->m_lineEditLoggerProduct->text().isEmpty())
+            m_ui->m_lineEditLoggerProduct->setText(record->productCode);
+        m_ui->m_lineEditLoggerMemSize->setText(
+            configured ? tr(kMemoryPageText).arg(ProgramPanel::MemoryNumber(record->memorySize, record->rawImageFile))
+                       : QString());
+        m_ui->m_checkBoxLoggerShowAlarm->setVisible(!record->rawImageFile);
+        m_ui->m_lineEditLoggerNbTrip->setText(configured ? tr("%1").arg(record->tripCount) : QString());
+        m_ui->m_lineEditLoggerNbTrip->setReadOnly(true);
+
+        ShowPasswordFields(*record);
+
+        m_ui->m_lineEditLoggerMaxTrip->setText(tr("%1").arg(record->maxTrips));
+        if (m_ui->m_lineEditLoggerDescription->text().isEmpty())
+            m_ui->m_lineEditLoggerDescription->setText(record->description);
+        ShowChannelFields(*record);
+        // The boxes just shown decide which edits are open.
+        EnableAlarmFields();
+        m_ui->m_lineEditLoggerRange->setText(configured ? RangeText(record->rangeMin, record->rangeMax) : QString());
+
+        m_ui->m_checkBoxLoggerShowTemp->setChecked(record->flags & ConfigFlag::kShowTemperature);
+        m_ui->m_checkBoxLoggerShowTemp->setVisible(!record->rawImageFile && !record->usbModel);
+        m_ui->m_checkBoxLoggerShowAlarm->setChecked(record->flags & ConfigFlag::kShowAlarms);
+        m_ui->m_labelBattery->setEnabled(true);
+        m_ui->m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(
+            (record->statusWord & LoggerStatus::kLowBattery) ? kEmptyBattery : kFullBattery)));
+        m_ui->m_comboBoxPrgDuration->setEnabled(
+            !(m_ui->m_radioButtonPrgStartAt->isChecked() && m_ui->m_radioButtonPrgStopAt->isChecked()));
+    }
+
+    bool anyRecord = false;
+    {
+        QMutexLocker lock(&m_app->loggersLock);
+        anyRecord = !m_app->loggers.isEmpty();
+    }
+    for (QAction *action : {m_ui->m_actionLoadTemplateProgram, m_ui->m_actionSaveProgramTemplate,
+                            m_ui->m_actionChangeStartDateTime})
+        action->setEnabled(anyRecord);
+
+    m_ui->m_lineEditComment->setText(record && !record->comment.isEmpty() ? record->comment
+                                                                          : QString::fromLatin1(kNoComment));
+    ApplyPageTexts(record.get());
+    m_fillingPage = false;
+}
+
+void MainWindow::ShowPasswordFields(const LoggerRecord &record)
+{
+    const qint32 entered = EnteredPasswordFor(record);
+    const qint32 shown = entered & kShownPasswordMask;
+    m_ui->m_lineEditLoggerPassword->setText(shown != 0 ? QString::number(shown) : QString());
+    // The USB model has no password.
+    for (QWidget *field : {static_cast<QWidget *>(m_ui->m_labelMainPrgPassRW),
+                           static_cast<QWidget *>(m_ui->m_lineEditLoggerPassword)})
+        field->setEnabled(!record.usbModel);
+
+    const quint32 word = record.passwordWord;
+    const bool protectedLogger = (word & PasswordBits::kPasswordMask) != 0;
+    const bool matches = LinkHost::PasswordMatches(word, entered);
+    if (!m_transferRunning) {
+        QCheckBox *read = m_ui->m_checkBoxLoggerAllowRead;
+        QCheckBox *write = m_ui->m_checkBoxLoggerAllowWrite;
+        // A logger that anybody may write shows no rights to a user who has
+        // not typed its password.
+        const bool hideRights = entered == 0 && protectedLogger && (word & PasswordBits::kWriteWithout);
+        read->setChecked(!hideRights && (word & PasswordBits::kReadWithout));
+        write->setChecked(!hideRights && (entered != 0 || !protectedLogger) && (word & PasswordBits::kWriteWithout));
+        read->setEnabled(entered != 0 && matches);
+        write->setEnabled(entered != 0 && matches);
+    }
+
+    const bool satisfied = !protectedLogger || matches || record.passwordAccepted || record.writeWithoutPassword
+                           || (word & PasswordBits::kWriteWithout);
+    if (satisfied && word != 0)
+        EnableTab(m_ui->m_tabLogger, m_app->selectedLoggers.size() <= 1);
+    SetPageEditable(satisfied);
+}
+
+void MainWindow::ShowChannelFields(const LoggerRecord &record)
+{
+    const auto &channels = LoggerChannels::All();
+    const auto widgets = PageChannels();
+    const bool configured = record.memorySize > 0;
+    for (size_t c = 0; c < channels.size(); ++c) {
+        const ChannelFields &fields = channels[c];
+        const PageChannel &page = widgets[c];
+        // A file's readings tell nothing of a channel it did not record.
+        const bool blank = !configured
+                           || (record.dataPresent
+                               && (!fields.Enabled(record) || !fields.Present(record.sensorPresence)));
+        for (size_t i = 0; i < 4; ++i) {
+            page.alarms[i]->setChecked(record.flags & fields.alarmBits[i]);
+            const double level = record.*fields.levels[i];
+            page.levels[i]->setText(blank ? QString() : LevelText(fields.temperature ? ToDisplayUnit(level) : level));
+        }
+        page.consecutiveDelay->setText(blank ? QString() : tr("%1").arg(record.*fields.consecutiveDelay));
+        page.totalDelay->setText(blank ? QString() : tr("%1").arg(record.*fields.totalDelay));
+    }
+    // A level just below zero rounds to "-0.0"; the internal channel shows
+    // it as zero.
+    for (QLineEdit *edit : widgets[LoggerChannels::kInternal].levels) {
+        if (edit->text() == QLatin1String("-0.0"))
+            edit->setText(QStringLiteral("0.0"));
+    }
+}
+
+void MainWindow::ApplyPageTexts(const LoggerRecord *record)
+{
+    const LanguageTable &texts = *m_app->languageTable;
+    for (const PageText &entry : kPageTexts) {
+        if (QObject *object = findChild<QObject *>(QLatin1String(entry.widget)))
+            SetObjectText(object, texts.Text(entry.text));
+    }
+    QTabWidget *tabs = m_ui->m_tabWidget;
+    const std::pair<QWidget *, int> captions[] = {
+        {m_ui->m_tabLogger, kTextProgram},   {m_ui->m_tabHome, kTextHomeTab},
+        {m_ui->m_tabGraph, kTextGraphTab},   {m_ui->m_tabHistogram, kTextHistogramTab},
+        {m_ui->m_tabTable, kTextTableTab},   {m_ui->m_tabSummary, kTextSummaryTab},
+    };
+    for (const auto &[page, text] : captions) {
+        const int index = tabs->indexOf(page);
+        if (index != -1)
+            tabs->setTabText(index, texts.Text(text));
+    }
+    m_ui->m_textBrowserHelp->setHtml(texts.Text(kTextHelp).toHtmlEscaped());
+
+    const QString trip = texts.Text(kTextTripLabel);
+    const int cut = trip.indexOf(QLatin1String(kTripLabelCut));
+    m_ui->m_labelMainPrgTrip->setText(cut == -1 ? trip : trip.left(cut));
+
+    for (const PageChannel &channel : PageChannels()) {
+        for (QCheckBox *box : channel.alarms)
+            box->setText(texts.Text(kTextEnable));
+        channel.enable->setText(texts.Text(kTextEnableSensor));
+    }
+    QTabWidget *alarms = m_ui->m_tabWidgetAlarm;
+    alarms->setTabText(alarms->indexOf(m_ui->m_tabAlarmIntHum), texts.Text(kTextHumidityTab));
+    alarms->setTabText(alarms->indexOf(m_ui->m_tabAlarmExtNtc),
+                       record && IsTwoProbeModel(record->productCode) ? QString::fromLatin1(kRightProbeTab)
+                                                                      : texts.Text(kTextExternalTab));
+
+    const bool celsius = ShowsCelsius();
+    m_ui->m_labelRange->setText(texts.Text(celsius ? kTextRangeCelsius : kTextRangeFahrenheit));
+    const int levelTexts = celsius ? kTextLevelsCelsius : kTextLevelsFahrenheit;
+    QLabel *const unitLabels[2][4] = {
+        {m_ui->m_labelAlarmHighHigh, m_ui->m_labelAlarmHigh, m_ui->m_labelAlarmLow, m_ui->m_labelAlarmLowLow},
+        {m_ui->m_labelAlarmHighHighExt, m_ui->m_labelAlarmHighExt, m_ui->m_labelAlarmLowExt,
+         m_ui->m_labelAlarmLowLowExt},
+    };
+    for (const auto &labels : unitLabels) {
+        for (int i = 0; i < 4; ++i)
+            labels[i]->setText(texts.Text(levelTexts + i));
+    }
+    m_ui->m_comboBoxPrgDuration->setItemText(0, texts.Text(kTextUserDefined));
+}
+
+// --- ShowLoggerHeader ---------------------------------------------------------
+
+void MainWindow::ShowLoggerHeader()
+{
+    if (m_app->LoggedIn())
+        m_app->userAdmin->ResetLogoutCountdown();
+    m_fillingPage = true;
+    const int row = CurrentLoggerRow();
+    m_app->currentLogger = row;
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    if (!record) {
+        m_ui->m_labelFirmwareVersion->clear();
+        m_ui->m_lineEditLoggerSerial->clear();
+        m_ui->m_lineEditLoggerProduct->clear();
+        m_ui->m_lineEditLoggerMemSize->setText(QString::fromLatin1(kNoMemoryText));
+        m_ui->m_lineEditLoggerMaxTrip->clear();
+        m_ui->m_lineEditLoggerNbTrip->clear();
+        m_ui->m_labelBattery->setEnabled(false);
+        m_ui->m_lineEditLoggerRange->clear();
+    } else {
+        const bool configured = record->memorySize > 0;
+        m_ui->m_labelFirmwareVersion->setText(record->firmwareText);
+        m_ui->m_lineEditLoggerSerial->setText(record->serialNumber);
+        m_ui->m_lineEditLoggerProduct->setText(record->productCode);
+        if (m_pageLocked && !m_app->settings.lockDescription && !record->description.isEmpty())
+            m_ui->m_lineEditLoggerDescription->setText(record->description);
+        m_ui->m_lineEditLoggerMemSize->setText(
+            configured ? m_app->languageTable->Text(kTextMemoryHeader)
+                             .arg(ProgramPanel::MemoryNumber(record->memorySize, record->rawImageFile))
+                       : QString());
+        m_ui->m_lineEditLoggerMaxTrip->setText(tr("%1").arg(record->maxTrips));
+        m_ui->m_lineEditLoggerNbTrip->setText(configured ? tr("%1").arg(record->tripCount) : QString());
+        m_ui->m_lineEditLoggerRange->setText(configured ? RangeText(record->rangeMin, record->rangeMax) : QString());
+        m_ui->m_labelBattery->setEnabled(true);
+        m_ui->m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(
+            (record->statusWord & LoggerStatus::kLowBattery) ? kEmptyBattery : kFullBattery)));
+    }
+    m_fillingPage = false;
+}
+
+// --- UpdateSensorWidgets ------------------------------------------------------
+
+void MainWindow::UpdateSensorWidgets()
+{
+    if (m_app->LoggedIn())
+        m_app->userAdmin->ResetLogoutCountdown();
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    if (!record)
+        return;
+    const auto &channels = LoggerChannels::All();
+    const auto widgets = PageChannels();
+    for (size_t c = 0; c < channels.size(); ++c) {
+        // A data file's alarms are history: they cannot be changed.
+        widgets[c].tab->setEnabled(!record->fromFile && channels[c].Present(record->sensorPresence));
+        widgets[c].enable->setChecked(channels[c].Enabled(*record));
+    }
+    m_ui->m_checkBoxLoggerAlarmSensorEnableIntTemp->setEnabled(!record->rawImageFile);
+
+    QTabWidget *alarms = m_ui->m_tabWidgetAlarm;
+    const int internalTab = alarms->indexOf(m_ui->m_tabAlarmInt);
+    const quint8 presence = record->sensorPresence;
+    if ((presence & (SensorPresence::kInternal | SensorPresence::kDigital)) == SensorPresence::kInternal) {
+        if (IsTwoProbeModel(record->productCode)) {
+            alarms->setTabText(internalTab, QString::fromLatin1(kLeftProbeTab));
+            alarms->setTabText(alarms->indexOf(m_ui->m_tabAlarmExtNtc), QString::fromLatin1(kRightProbeTab));
+        } else {
+            alarms->setTabText(internalTab, QString::fromLatin1(kProbeTab));
+        }
+    }
+    if (presence & SensorPresence::kDigital)
+        alarms->setTabText(internalTab, QString::fromLatin1(kDigitalTab));
+
+    // The boxes are read from the page: a caller that changed one calls
+    // this to bring the edits in line.
+    for (const PageChannel &page : widgets) {
+        if (!page.enable->isChecked()) {
+            for (QCheckBox *box : page.alarms)
+                box->setChecked(false);
+        }
+    }
+    EnableAlarmFields();
+}
+
+void MainWindow::EnableAlarmFields()
+{
+    for (const PageChannel &page : PageChannels()) {
+        const bool on = page.enable->isChecked();
+        bool anyAlarm = false;
+        for (size_t i = 0; i < 4; ++i) {
+            page.alarms[i]->setEnabled(on);
+            page.levels[i]->setEnabled(on && page.alarms[i]->isChecked());
+            anyAlarm = anyAlarm || page.alarms[i]->isChecked();
+        }
+        page.consecutiveDelay->setEnabled(on && anyAlarm);
+        page.totalDelay->setEnabled(on && anyAlarm);
+    }
+}
+
+// --- Page to record -------------------------------------------------------------
+
+void MainWindow::ReadProgramPage()
+{
+    if (m_app->LoggedIn())
+        m_app->userAdmin->ResetLogoutCountdown();
+    const bool celsius = ShowsCelsius();
+    const auto &channels = LoggerChannels::All();
+    const auto widgets = PageChannels();
+    const Ui::MainWindow &ui = *m_ui;
+    EditCurrentRecord([&](LoggerRecord &record) {
+        record.description = ui.m_lineEditLoggerDescription->text();
+        for (size_t c = 0; c < channels.size(); ++c) {
+            const ChannelFields &fields = channels[c];
+            const PageChannel &page = widgets[c];
+            record.flags &= ~(fields.AlarmMask() | fields.enableBit);
+            // An edit left empty (a channel the readings do not show) keeps
+            // the record's value.
+            for (size_t i = 0; i < 4; ++i) {
+                if (page.alarms[i]->isChecked())
+                    record.flags |= fields.alarmBits[i];
+                const QString text = page.levels[i]->text();
+                if (text.isEmpty())
+                    continue;
+                const double typed = text.toDouble();
+                record.*fields.levels[i] =
+                    fields.temperature ? AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, celsius))
+                                       : typed;
+            }
+            if (page.enable->isChecked())
+                record.flags |= fields.enableBit;
+            if (!page.consecutiveDelay->text().isEmpty())
+                record.*fields.consecutiveDelay = AlarmLevels::DelayFromText(page.consecutiveDelay->text());
+            if (!page.totalDelay->text().isEmpty())
+                record.*fields.totalDelay = AlarmLevels::DelayFromText(page.totalDelay->text());
+        }
+        const QTime interval = ui.m_dateTimeEditPrgInterval->time();
+        record.intervalSeconds = interval.hour() * 3600 + interval.minute() * 60 + interval.second();
+        record.startAt = ui.m_dateTimeEditPrgStartAt->dateTime();
+        record.stopAt = ui.m_dateTimeEditPrgStopAt->dateTime();
+        record.startWait = ui.m_dateTimeEditPrgStartWait->dateTime();
+        record.stopAfterReadings = ui.m_lineEditPrgStopReading->text().toUInt();
+
+        const std::pair<QAbstractButton *, quint32> choices[] = {
+            {ui.m_radioButtonPrgStartAt, ConfigFlag::kStartAtTime},
+            {ui.m_radioButtonPrgStopAt, ConfigFlag::kStopAtTime},
+            {ui.m_radioButtonPrgStartWait, ConfigFlag::kStartAfterDelay},
+            {ui.m_radioButtonPrgStopReading, ConfigFlag::kStopAfterReadings},
+            {ui.m_radioButtonPrgStopContinue, ConfigFlag::kContinueWhenFull},
+            {ui.m_radioButtonPrgStopButonEnable, ConfigFlag::kStopByButton},
+            {ui.m_radioButtonPrgAutoRestartEnable, ConfigFlag::kAutoRestart},
+            {ui.m_checkBoxLoggerShowTemp, ConfigFlag::kShowTemperature},
+            {ui.m_checkBoxLoggerShowAlarm, ConfigFlag::kShowAlarms},
+        };
+        for (const auto &[button, bit] : choices)
+            record.flags = button->isChecked() ? (record.flags | bit) : (record.flags & ~bit);
+    });
+}

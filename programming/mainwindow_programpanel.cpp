@@ -1,0 +1,405 @@
+// The start, stop and interval panel of the Logger page: its refresh from
+// the record and the slots that keep start, stop, interval, count and
+// duration consistent with each other and with the logger's memory.
+
+#include "mainwindow/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include "programming/programpanel.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QMutexLocker>
+#include <QSignalBlocker>
+
+namespace {
+
+// A start moved out of the past lies ten minutes ahead, a stop one minute.
+constexpr qint64 kStartAheadSeconds = 600;
+constexpr qint64 kStopAheadSeconds = 60;
+// A stop found before its start is put a minute after it.
+constexpr qint64 kStopAfterStartSeconds = 60;
+// The USB model counts its start delay in one byte of days: the field's
+// two-digit year, at most 22 days.
+const QDateTime kUsbStartWaitLimit(QDate(2022, 1, 1), QTime(0, 0));
+
+constexpr const char *kDayMonthFormat = "dd/MM/yyyy HH:mm";
+constexpr const char *kMonthDayFormat = "MM/dd/yyyy HH:mm";
+constexpr const char *kPercentFormat = "%p%";
+constexpr const char *kRollOverFormat = "Roll over %p%";
+
+QDateTime WithoutSeconds(const QDateTime &value)
+{
+    QDateTime minute = value;
+    minute.setTime(QTime(value.time().hour(), value.time().minute()));
+    return minute;
+}
+
+quint32 SetBit(quint32 flags, quint32 bit, bool on)
+{
+    return on ? (flags | bit) : (flags & ~bit);
+}
+
+} // namespace
+
+void MainWindow::UpdateProgramPanel()
+{
+    // A locked page keeps what it shows.
+    if (m_pageLocked)
+        return;
+    if (m_app->LoggedIn())
+        m_app->userAdmin->ResetLogoutCountdown();
+    std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    if (!record)
+        return;
+    Ui::MainWindow &ui = *m_ui;
+    m_fillingProgramPanel = true;
+    const quint32 flags = record->flags;
+
+    ui.m_radioButtonPrgStartWait->setChecked(flags & ConfigFlag::kStartAfterDelay);
+    ui.m_radioButtonPrgStopReading->setChecked(flags & ConfigFlag::kStopAfterReadings);
+    ui.m_radioButtonPrgStopContinue->setChecked(flags & ConfigFlag::kContinueWhenFull);
+    ui.m_radioButtonPrgStopAt->setChecked((flags & ConfigFlag::kStopAtTime)
+                                          && !(flags & ConfigFlag::kContinueWhenFull));
+    ui.m_radioButtonPrgStopButonEnable->setChecked(flags & ConfigFlag::kStopByButton);
+
+    // Automatic restart needs the stop button and unlimited trips, and
+    // makes no sense for a single trip.
+    QRadioButton *restart = ui.m_radioButtonPrgAutoRestartEnable;
+    if (record->maxTrips == kUnlimitedTrips && ui.m_radioButtonPrgStopButonEnable->isChecked()) {
+        restart->setEnabled(true);
+        restart->setChecked(flags & ConfigFlag::kAutoRestart);
+    } else {
+        restart->setChecked(false);
+    }
+    if (record->maxTrips == 1) {
+        restart->setChecked(false);
+        restart->setEnabled(false);
+    }
+
+    if (record->startAtSeconds != 0 || record->usbModel
+        || (flags & (ConfigFlag::kStartAtTime | ConfigFlag::kStartAfterDelay)))
+        ui.m_radioButtonPrgStartAt->setChecked(flags & ConfigFlag::kStartAtTime);
+
+    const QString dateFormat =
+        QString::fromLatin1(m_app->settings.dateFormat == 0 ? kDayMonthFormat : kMonthDayFormat);
+    ui.m_dateTimeEditPrgStartAt->setDisplayFormat(dateFormat);
+    ui.m_dateTimeEditPrgStopAt->setDisplayFormat(dateFormat);
+
+    ui.m_dateTimeEditPrgStartWait->setEnabled(ui.m_radioButtonPrgStartWait->isChecked());
+    ui.m_dateTimeEditPrgStartAt->setEnabled(ui.m_radioButtonPrgStartAt->isChecked());
+    ui.m_labelPrgStopReading->setEnabled(ui.m_radioButtonPrgStopReading->isChecked());
+    ui.m_pushButtonPrgStopAfterMax->setEnabled(ui.m_radioButtonPrgStopReading->isChecked());
+    ui.m_dateTimeEditPrgStopAt->setEnabled(ui.m_radioButtonPrgStopAt->isChecked());
+
+    if (!ui.m_radioButtonPrgStopAt->isChecked() && !ui.m_radioButtonPrgStopReading->isChecked()
+        && !ui.m_radioButtonPrgStopContinue->isChecked()) {
+        // No stop choice: stop after a count. Its slot refreshes the panel
+        // once more; this refresh then goes on from the record it left.
+        ui.m_radioButtonPrgStopReading->setChecked(true);
+        m_fillingProgramPanel = false;
+        on_m_radioButtonPrgStopReading_clicked(true);
+        m_fillingProgramPanel = true;
+        record = RecordCopy(CurrentLoggerRow());
+        if (!record) {
+            m_fillingProgramPanel = false;
+            return;
+        }
+    }
+
+    // Stop choices need a start choice.
+    if (ui.m_radioButtonPrgStartWait->isChecked() || ui.m_radioButtonPrgStartAt->isChecked()) {
+        ui.m_radioButtonPrgStopReading->setEnabled(true);
+        ui.m_radioButtonPrgStopContinue->setEnabled(record->maxTrips == kUnlimitedTrips);
+    } else {
+        for (QWidget *stop : {static_cast<QWidget *>(ui.m_radioButtonPrgStopReading),
+                              static_cast<QWidget *>(ui.m_radioButtonPrgStopContinue),
+                              static_cast<QWidget *>(ui.m_labelPrgStopReading),
+                              static_cast<QWidget *>(ui.m_pushButtonPrgStopAfterMax),
+                              static_cast<QWidget *>(ui.m_dateTimeEditPrgStopAt)})
+            stop->setEnabled(false);
+    }
+
+    ui.m_dateTimeEditPrgInterval->setTime(QTime(0, 0).addSecs(qBound(0, record->intervalSeconds, 86399)));
+    // An emptied count being typed is not filled in under the cursor.
+    QLineEdit *count = ui.m_lineEditPrgStopReading;
+    if (!(count->hasFocus() && count->text().isEmpty()))
+        count->setText(tr("%1").arg(record->stopAfterReadings));
+    const int sensors = CountEnabledSensors();
+    ui.m_labelPrgDuration->setText(ProgramPanel::DurationText(
+        ProgramPanel::ShownDuration(record->stopAfterReadings, record->intervalSeconds, sensors)));
+
+    ui.m_dateTimeEditPrgStartAt->setDateTime(record->startAt);
+    if (record->stopAt < record->startAt) {
+        record->stopAt = record->startAt.addSecs(kStopAfterStartSeconds);
+        const QDateTime stopAt = record->stopAt;
+        EditCurrentRecord([&](LoggerRecord &target) { target.stopAt = stopAt; });
+    }
+    ui.m_dateTimeEditPrgStopAt->setDateTime(record->stopAt);
+    ui.m_dateTimeEditPrgStartWait->setDateTime(record->startWait);
+
+    QProgressBar *memory = ui.m_progressBarMem;
+    memory->setMinimum(0);
+    const int words = int(ProgramPanel::MemoryWords(record->memorySize, record->usbModel));
+    // An empty record shows an empty bar, not a busy one.
+    memory->setMaximum(qMax(1, words));
+    if (record->usbModel) {
+        memory->setValue(qBound(0, record->downloadedCount, words));
+        memory->setFormat(QString::fromLatin1(kPercentFormat));
+    } else if (record->statusWord & LoggerStatus::kMemoryWrapped) {
+        memory->setValue(memory->maximum());
+        memory->setFormat(QString::fromLatin1(kRollOverFormat));
+    } else {
+        memory->setValue(qBound(0, record->sampleCount, words));
+        memory->setFormat(QString::fromLatin1(kPercentFormat));
+    }
+    m_fillingProgramPanel = false;
+
+    ui.m_comboBoxPrgDuration->setEnabled(
+        !(ui.m_radioButtonPrgStartAt->isChecked() && ui.m_radioButtonPrgStopAt->isChecked()));
+}
+
+void MainWindow::ShowCountAndDuration()
+{
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    if (!record)
+        return;
+    m_fillingPage = true;
+    m_ui->m_lineEditPrgStopReading->setText(QString::number(record->stopAfterReadings));
+    // The duration counts word-seconds: one word per channel and reading.
+    m_ui->m_labelPrgDuration->setText(
+        ProgramPanel::DurationText(record->durationSeconds / qMax(1, record->channelCount)));
+    m_fillingPage = false;
+}
+
+// --- Start choices ------------------------------------------------------------------
+
+void MainWindow::on_m_radioButtonPrgStartAt_clicked(bool checked)
+{
+    QRadioButton *startAt = m_ui->m_radioButtonPrgStartAt;
+    if (checked) {
+        // Checked by the Program action too, when the start lies too
+        // close: a start in the past moves ten minutes ahead.
+        startAt->setChecked(true);
+        const QDateTime now = m_app->clock();
+        if (m_ui->m_dateTimeEditPrgStartAt->dateTime() < now)
+            m_ui->m_dateTimeEditPrgStartAt->setDateTime(WithoutSeconds(now.addSecs(kStartAheadSeconds)));
+        if (!EditCurrentRecord([](LoggerRecord &record) {
+                if (record.usbModel)
+                    record.flags &= ~ConfigFlag::kStartAfterDelay;
+                record.flags |= ConfigFlag::kStartAtTime;
+            }))
+            return;
+    } else {
+        const bool waitChecked = m_ui->m_radioButtonPrgStartWait->isChecked();
+        if (!EditCurrentRecord([&](LoggerRecord &record) {
+                if (waitChecked) {
+                    record.flags &= ~ConfigFlag::kStartAtTime;
+                    record.startAtSeconds = 0;
+                }
+            }))
+            return;
+        // A start choice always remains.
+        if (!waitChecked)
+            startAt->setChecked(true);
+    }
+    UpdateProgramPanel();
+    UpdateActions();
+}
+
+void MainWindow::on_m_radioButtonPrgStartWait_clicked(bool checked)
+{
+    const bool startAtChecked = m_ui->m_radioButtonPrgStartAt->isChecked();
+    if (!EditCurrentRecord([&](LoggerRecord &record) {
+            if (checked)
+                record.flags |= ConfigFlag::kStartAfterDelay;
+            else if (startAtChecked)
+                record.flags &= ~ConfigFlag::kStartAfterDelay;
+            // The USB model starts one way only.
+            if (record.usbModel)
+                record.flags &= ~ConfigFlag::kStartAtTime;
+        }))
+        return;
+    UpdateProgramPanel();
+    UpdateActions();
+}
+
+void MainWindow::on_m_dateTimeEditPrgStartAt_dateTimeChanged(const QDateTime &value)
+{
+    if (m_fillingPage || m_fillingProgramPanel)
+        return;
+    const QDateTime now = m_app->clock();
+    QDateTime start = WithoutSeconds(value);
+    if (start < now)
+        start = now;
+    bool changed = false;
+    if (!EditCurrentRecord([&](LoggerRecord &record) {
+            changed = record.startAt != start;
+            record.startAt = start;
+        })
+        || !changed)
+        return;
+    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan : ProgramTimes::StopFromReadings);
+    if (!m_ui->m_radioButtonPrgStopReading->isChecked())
+        ShowCountAndDuration();
+}
+
+void MainWindow::on_m_dateTimeEditPrgStartWait_editingFinished()
+{
+    if (m_fillingPage)
+        return;
+    QDateTimeEdit *field = m_ui->m_dateTimeEditPrgStartWait;
+    const QDateTime typed = field->dateTime();
+    bool limited = false;
+    EditCurrentRecord([&](LoggerRecord &record) {
+        limited = record.rawImageFile && typed > kUsbStartWaitLimit;
+        record.startWait = limited ? kUsbStartWaitLimit : typed;
+    });
+    if (limited) {
+        const QSignalBlocker blocker(field);
+        field->setDateTime(kUsbStartWaitLimit);
+    }
+}
+
+// --- Stop choices -------------------------------------------------------------------
+
+void MainWindow::on_m_radioButtonPrgStopAt_clicked(bool checked)
+{
+    if (!checked) {
+        if (EditCurrentRecord([](LoggerRecord &record) { record.flags &= ~ConfigFlag::kStopAtTime; }))
+            UpdateProgramPanel();
+        return;
+    }
+    const QDateTime now = m_app->clock();
+    if (m_ui->m_dateTimeEditPrgStopAt->dateTime() < now) {
+        const QDateTime stop = WithoutSeconds(now.addSecs(kStopAheadSeconds));
+        if (!EditCurrentRecord([&](LoggerRecord &record) { record.stopAt = stop; }))
+            return;
+        m_ui->m_dateTimeEditPrgStopAt->setDateTime(stop);
+    }
+    m_ui->m_radioButtonPrgStopReading->setChecked(false);
+    m_ui->m_radioButtonPrgStopContinue->setChecked(false);
+    if (EditCurrentRecord([](LoggerRecord &record) {
+            record.flags &= ~(ConfigFlag::kStopAfterReadings | ConfigFlag::kContinueWhenFull);
+            record.flags |= ConfigFlag::kStopAtTime;
+        }))
+        UpdateProgramPanel();
+}
+
+void MainWindow::on_m_dateTimeEditPrgStopAt_dateTimeChanged(const QDateTime &value)
+{
+    if (m_fillingPage || m_fillingProgramPanel || !m_ui->m_radioButtonPrgStopAt->isChecked())
+        return;
+    const QDateTime stop = WithoutSeconds(value);
+    if (!EditCurrentRecord([&](LoggerRecord &record) { record.stopAt = stop; }))
+        return;
+    if (!m_ui->m_radioButtonPrgStartAt->isChecked())
+        return;
+    SolveTimes(ProgramTimes::ReadingsFromSpan);
+    if (!m_ui->m_radioButtonPrgStopReading->isChecked())
+        ShowCountAndDuration();
+}
+
+void MainWindow::on_m_radioButtonPrgStopReading_clicked(bool checked)
+{
+    if (checked) {
+        m_ui->m_radioButtonPrgStopAt->setChecked(false);
+        m_ui->m_radioButtonPrgStopContinue->setChecked(false);
+    }
+    if (EditCurrentRecord([&](LoggerRecord &record) {
+            if (checked)
+                record.flags &= ~(ConfigFlag::kStopAtTime | ConfigFlag::kContinueWhenFull);
+            record.flags = SetBit(record.flags, ConfigFlag::kStopAfterReadings, checked);
+        }))
+        UpdateProgramPanel();
+}
+
+void MainWindow::on_m_radioButtonPrgStopContinue_clicked(bool checked)
+{
+    if (EditCurrentRecord([&](LoggerRecord &record) {
+            if (checked) {
+                record.stopAtSeconds = 0;
+                record.flags &= ~ConfigFlag::kStopAfterReadings;
+            }
+            record.flags = SetBit(record.flags, ConfigFlag::kContinueWhenFull, checked);
+        }))
+        UpdateProgramPanel();
+}
+
+void MainWindow::on_m_radioButtonPrgStopButonEnable_clicked(bool checked)
+{
+    if (EditCurrentRecord(
+            [&](LoggerRecord &record) { record.flags = SetBit(record.flags, ConfigFlag::kStopByButton, checked); }))
+        UpdateProgramPanel();
+}
+
+void MainWindow::on_m_radioButtonPrgAutoRestartEnable_clicked(bool checked)
+{
+    if (EditCurrentRecord(
+            [&](LoggerRecord &record) { record.flags = SetBit(record.flags, ConfigFlag::kAutoRestart, checked); }))
+        UpdateProgramPanel();
+}
+
+// --- Interval, count and duration -------------------------------------------------------
+
+void MainWindow::on_m_dateTimeEditPrgInterval_dateTimeChanged(const QDateTime &value)
+{
+    if (m_fillingProgramPanel)
+        return;
+    const QTime time = value.time();
+    const qint64 typed = time.hour() * 3600 + time.minute() * 60 + time.second();
+    const int interval = ProgramPanel::ClampInterval(typed);
+    if (!EditCurrentRecord([&](LoggerRecord &record) {
+            record.durationSeconds = 0;
+            record.intervalSeconds = interval;
+        }))
+        return;
+    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan : ProgramTimes::DurationFromReadings);
+    UpdateProgramPanel();
+    m_ui->m_comboBoxPrgDuration->setCurrentIndex(0);
+}
+
+void MainWindow::on_m_comboBoxPrgDuration_currentIndexChanged(int index)
+{
+    if (m_fillingProgramPanel || index < 0)
+        return;
+    if (!EditCurrentRecord([&](LoggerRecord &record) {
+            record.durationSeconds = qint32(index * ProgramPanel::kSecondsPerDay);
+        }))
+        return;
+    SolveTimes(ProgramTimes::IntervalFromDuration);
+    UpdateProgramPanel();
+}
+
+void MainWindow::on_m_pushButtonPrgStopAfterMax_clicked()
+{
+    if (!EditCurrentRecord([](LoggerRecord &record) {
+            record.durationSeconds = 0;
+            record.stopAfterReadings = ProgramPanel::MemoryWords(record.memorySize, record.rawImageFile);
+        }))
+        return;
+    SolveTimes(ProgramTimes::DurationFromReadings);
+    UpdateProgramPanel();
+    m_ui->m_comboBoxPrgDuration->setCurrentIndex(0);
+}
+
+void MainWindow::on_m_lineEditPrgStopReading_textChanged(const QString &text)
+{
+    if (m_fillingProgramPanel || m_fillingPage)
+        return;
+    // Shown only: the flags keep the stop choice until the refresh.
+    m_ui->m_radioButtonPrgStopAt->setChecked(false);
+    m_ui->m_radioButtonPrgStopContinue->setChecked(false);
+    bool zero = false;
+    if (!EditCurrentRecord([&](LoggerRecord &record) {
+            zero = text.trimmed().toLongLong() == 0;
+            record.durationSeconds = 0;
+            record.stopAfterReadings = ProgramPanel::ReadingCountFromText(
+                text, ProgramPanel::MemoryWords(record.memorySize, record.rawImageFile));
+        }))
+        return;
+    if (zero && !text.isEmpty())
+        ShowLogger();
+    SolveTimes(ProgramTimes::DurationFromReadings);
+    UpdateProgramPanel();
+}

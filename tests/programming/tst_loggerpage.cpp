@@ -1,0 +1,550 @@
+// The Logger page on a window: what it shows of a record in both units,
+// thresholds and delays kept to their rules, channels, the password that
+// opens a protected logger and no other, the start, stop and interval
+// panel, and an emulated logger's configuration on the page.
+
+#include "mainwindow/mainwindow.h"
+
+#include "mainwindow/timerfixture.h"
+#include "platform/serialports.h"
+#include "tests/link/linkfixture.h"
+
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using timerfixture::TimerFixture;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr const char *kWarningHead = "Warning!\n\nAlarm thresholds";
+
+// A serial logger of 64 KiB with an internal and an external sensor.
+void TwoChannelLogger(LoggerRecord &record)
+{
+    record.memorySize = 65535;
+    record.rangeMin = -40;
+    record.rangeMax = 80;
+    record.sensorPresence = SensorPresence::kInternal | SensorPresence::kExternal;
+    record.flags = ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled | ConfigFlag::kCelsius | ConfigFlag::kIntHH
+                   | ConfigFlag::kIntL | ConfigFlag::kStopAfterReadings | ConfigFlag::kStartAfterDelay;
+    record.intHH = 23.5;
+    record.intH = 20;
+    record.intL = 2;
+    record.intLL = -0.04;
+    record.extHH = 30;
+    record.extH = 25;
+    record.extL = 5;
+    record.extLL = -0.04;
+    record.intConsecutiveDelay = 3;
+    record.intTotalDelay = 12;
+    record.extConsecutiveDelay = 4;
+    record.extTotalDelay = 9;
+    record.tripCount = 7;
+    record.maxTrips = kUnlimitedTrips;
+    record.firmwareText = QStringLiteral("Ver 3.06");
+    record.stopAfterReadings = 100;
+    record.channelCount = 2;
+    record.startAt = QDateTime(QDate(2030, 1, 7), QTime(8, 0));
+    record.stopAt = record.startAt.addDays(1);
+}
+
+struct Page {
+    TimerFixture fixture;
+    int row = -1;
+
+    explicit Page(const QByteArray &settings = QByteArray(),
+                  const std::function<void(LoggerRecord &)> &setUp = TwoChannelLogger)
+    {
+        fixture.Start(settings, fixture.DataFolder());
+        row = fixture.AddLogger(setUp);
+        Show(row);
+        fixture.prompts.messages.clear();
+    }
+    // Selects a logger and refreshes the page as the decoded configuration
+    // of a live logger asks for.
+    void Show(int shown)
+    {
+        fixture.Select(shown);
+        MainWindow &window = *fixture.window;
+        window.UpdateSensorWidgets();
+        window.ShowLogger();
+        window.UpdateProgramPanel();
+        // The tab the rebuild of the views enables for the user's rights.
+        auto &tabs = Find<QTabWidget>("m_tabWidget");
+        tabs.setTabEnabled(tabs.indexOf(&Find<QWidget>("m_tabLogger")), true);
+    }
+    template <typename T>
+    T &Find(const char *name) const
+    {
+        T *widget = fixture.window->findChild<T *>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return *widget;
+    }
+    QString Text(const char *name) const { return Find<QLineEdit>(name).text(); }
+    LoggerRecord Record() const { return fixture.Record(row); }
+    // Types into a line edit as a user does and leaves it.
+    void Type(const char *name, const QString &text)
+    {
+        QLineEdit &edit = Find<QLineEdit>(name);
+        edit.setText(text);
+        emit edit.editingFinished();
+    }
+    int Warnings() const
+    {
+        int count = 0;
+        for (const QString &text : fixture.prompts.Texts())
+            count += text.startsWith(QLatin1String(kWarningHead)) ? 1 : 0;
+        return count;
+    }
+};
+
+} // namespace
+
+class TestLoggerPage : public QObject {
+    Q_OBJECT
+private slots:
+    void showsRecordInDisplayUnit_data();
+    void showsRecordInDisplayUnit();
+    void headerRefresh();
+    void thresholdsKeptInRangeAndOrder_data();
+    void thresholdsKeptInRangeAndOrder();
+    void fahrenheitLevelRoundTrip();
+    void delays_data();
+    void delays();
+    void lastChannelStaysOn();
+    void passwordOpensOnlyItsLogger();
+    void lockedPageUnchanged();
+    void intervalClamped_data();
+    void intervalClamped();
+    void durationChosenFromList();
+    void countTyped_data();
+    void countTyped();
+    void stopChoiceDefaultsAndTrips();
+    void memoryBar();
+    void readPageIntoRecord();
+    void emulatedLoggerOnThePage();
+};
+
+void TestLoggerPage::showsRecordInDisplayUnit_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QString>("hh");
+    QTest::addColumn<QString>("internalLL");
+    QTest::addColumn<QString>("externalLL");
+    QTest::addColumn<QString>("range");
+    QTest::newRow("celsius") << QByteArray("GENERAL_MODE_CELCIUS=1\r\n") << "23.5"
+                             << "0.0"
+                             << "-0.0"
+                             << "-40/+80";
+    QTest::newRow("fahrenheit") << QByteArray("GENERAL_MODE_CELCIUS=0\r\n") << "74.3"
+                                << "31.9"
+                                << "31.9"
+                                << "-40/+176";
+}
+
+void TestLoggerPage::showsRecordInDisplayUnit()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, hh);
+    QFETCH(QString, internalLL);
+    QFETCH(QString, externalLL);
+    QFETCH(QString, range);
+    Page page(settings);
+    QCOMPARE(page.Text("m_lineEditLoggerSerial"), timerfixture::kSerial);
+    QCOMPARE(page.Find<QLabel>("m_labelFirmwareVersion").text(), QStringLiteral("Ver 3.06"));
+    QCOMPARE(page.Text("m_lineEditLoggerMemSize"), QStringLiteral("32K Rec."));
+    QCOMPARE(page.Text("m_lineEditLoggerNbTrip"), QStringLiteral("7"));
+    QCOMPARE(page.Text("m_lineEditLoggerRange"), range);
+    QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), hh);
+    QCOMPARE(page.Text("m_lineEditLoggerLowLow"), internalLL);
+    QCOMPARE(page.Text("m_lineEditLoggerLowLowExt"), externalLL);
+    QCOMPARE(page.Text("m_lineEditLoggerConsecutiveAlarmDelay"), QStringLiteral("3"));
+    QCOMPARE(page.Text("m_lineEditLoggerTotalAlarmDelayExt"), QStringLiteral("9"));
+    QVERIFY(page.Find<QCheckBox>("m_checkBoxLoggerAlarmHighHigh").isChecked());
+    QVERIFY(!page.Find<QCheckBox>("m_checkBoxLoggerAlarmHigh").isChecked());
+    QVERIFY(page.Find<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableExtTemp").isChecked());
+    QVERIFY(!page.Find<QWidget>("m_tabAlarmIntHum").isEnabled());
+    QVERIFY(page.Find<QWidget>("m_tabAlarmExtNtc").isEnabled());
+    // Level edits of an enabled threshold are open, the others closed.
+    QVERIFY(page.Find<QLineEdit>("m_lineEditLoggerHighHigh").isEnabled());
+    QVERIFY(!page.Find<QLineEdit>("m_lineEditLoggerHigh").isEnabled());
+    QCOMPARE(page.Find<QLineEdit>("m_lineEditComment").text(), QStringLiteral("Add Comment..."));
+}
+
+void TestLoggerPage::headerRefresh()
+{
+    Page page;
+    page.fixture.window->ShowLoggerHeader();
+    QCOMPARE(page.Text("m_lineEditLoggerMemSize"), QStringLiteral("32k Rec."));
+    // A record whose configuration was never read shows empty fields.
+    LoggerRecord empty;
+    {
+        QMutexLocker lock(&page.fixture.window->App()->loggersLock);
+        empty.portName = page.Record().portName;
+        empty.link = page.Record().link;
+        page.fixture.window->App()->loggers[page.row] = empty;
+    }
+    page.fixture.window->ShowLogger();
+    QCOMPARE(page.Text("m_lineEditLoggerMemSize"), QString());
+    QCOMPARE(page.Text("m_lineEditLoggerRange"), QString());
+    QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), QString());
+    page.fixture.window->UpdateProgramPanel();
+    QCOMPARE(page.Find<QLabel>("m_labelPrgDuration").text(), QStringLiteral("00h00m00s"));
+}
+
+void TestLoggerPage::thresholdsKeptInRangeAndOrder_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("hh");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<double>("l");
+    QTest::addColumn<double>("ll");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("valid") << "m_lineEditLoggerHigh" << "21" << 23.5 << 21.0 << 2.0 << -5.0 << 0;
+    QTest::newRow("HH above the range") << "m_lineEditLoggerHighHigh" << "90" << 80.0 << 20.0 << 2.0 << -5.0 << 1;
+    QTest::newRow("H at the top") << "m_lineEditLoggerHigh" << "80" << 80.0 << 79.9 << 2.0 << -5.0 << 1;
+    QTest::newRow("L on LL") << "m_lineEditLoggerLow" << "-5" << 23.5 << 20.0 << -4.9 << -5.0 << 1;
+    QTest::newRow("LL above HH") << "m_lineEditLoggerLowLow" << "50" << 50.3 << 50.2 << 50.1 << 50.0 << 1;
+    QTest::newRow("no number counts as 0") << "m_lineEditLoggerLowLow" << "x" << 23.5 << 20.0 << 2.0 << 0.0 << 0;
+}
+
+void TestLoggerPage::thresholdsKeptInRangeAndOrder()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(double, hh);
+    QFETCH(double, h);
+    QFETCH(double, l);
+    QFETCH(double, ll);
+    QFETCH(int, warnings);
+    Page page(QByteArray(), [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.intLL = -5;
+    });
+    page.Type(edit.toLatin1().constData(), typed);
+    const LoggerRecord record = page.Record();
+    QCOMPARE(record.intHH, hh);
+    QCOMPARE(record.intH, h);
+    QCOMPARE(record.intL, l);
+    QCOMPARE(record.intLL, ll);
+    QCOMPARE(page.Warnings(), warnings);
+    QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), QString::number(hh, 'f', 1));
+    // The external channel's levels were valid and stay as they were.
+    QCOMPARE(record.extHH, 30.0);
+}
+
+void TestLoggerPage::fahrenheitLevelRoundTrip()
+{
+    Page page("GENERAL_MODE_CELCIUS=0\r\n");
+    page.Type("m_lineEditLoggerHighHigh", QStringLiteral("77.0"));
+    QCOMPARE(page.Record().intHH, 25.0);
+    QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), QStringLiteral("77.0"));
+    QCOMPARE(page.Warnings(), 0);
+}
+
+void TestLoggerPage::delays_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("consecutive");
+    QTest::addColumn<int>("total");
+    QTest::newRow("consecutive above 254") << "m_lineEditLoggerConsecutiveAlarmDelay" << "300" << 254 << 254;
+    QTest::newRow("consecutive raises the total") << "m_lineEditLoggerConsecutiveAlarmDelay" << "20" << 20 << 20;
+    QTest::newRow("consecutive below the total") << "m_lineEditLoggerConsecutiveAlarmDelay" << "5" << 5 << 12;
+    QTest::newRow("cleared is 1") << "m_lineEditLoggerConsecutiveAlarmDelay" << "" << 1 << 12;
+    QTest::newRow("negative is 1") << "m_lineEditLoggerConsecutiveAlarmDelay" << "-7" << 1 << 12;
+    QTest::newRow("total below the consecutive") << "m_lineEditLoggerTotalAlarmDelay" << "2" << 3 << 3;
+    QTest::newRow("total above 254") << "m_lineEditLoggerTotalAlarmDelay" << "999" << 3 << 254;
+}
+
+void TestLoggerPage::delays()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, typed);
+    QFETCH(int, consecutive);
+    QFETCH(int, total);
+    Page page;
+    page.Type(edit.toLatin1().constData(), typed);
+    QCOMPARE(int(page.Record().intConsecutiveDelay), consecutive);
+    QCOMPARE(int(page.Record().intTotalDelay), total);
+    QCOMPARE(page.Text("m_lineEditLoggerConsecutiveAlarmDelay"), QString::number(consecutive));
+    QCOMPARE(page.Text("m_lineEditLoggerTotalAlarmDelay"), QString::number(total));
+}
+
+void TestLoggerPage::lastChannelStaysOn()
+{
+    Page page;
+    QCheckBox &internal = page.Find<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableIntTemp");
+    QCheckBox &external = page.Find<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableExtTemp");
+    external.click();
+    QVERIFY(!(page.Record().flags & ConfigFlag::kExtEnabled));
+    QCOMPARE(page.fixture.window->App()->checkedSensorCount, 1);
+    internal.click();
+    QVERIFY(page.Record().flags & ConfigFlag::kIntEnabled);
+    QVERIFY(internal.isChecked());
+    // The external channel's alarm boxes went off with it.
+    QVERIFY(!page.Find<QCheckBox>("m_checkBoxLoggerAlarmHighHighExt").isEnabled());
+}
+
+void TestLoggerPage::passwordOpensOnlyItsLogger()
+{
+    Page page(QByteArray(), [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.passwordWord = 4321;
+    });
+    const int other = page.fixture.AddLogger([](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.passwordWord = 4321;
+    });
+    page.Show(page.row);
+    QWidget &alarms = page.Find<QWidget>("m_tabWidgetAlarm");
+    QWidget &program = page.Find<QWidget>("m_groupBoxProgram");
+    QLineEdit &password = page.Find<QLineEdit>("m_lineEditLoggerPassword");
+    QVERIFY(!alarms.isEnabled());
+    QVERIFY(!program.isEnabled());
+    QVERIFY(password.isEnabled());
+    QVERIFY(!page.Find<QCheckBox>("m_checkBoxLoggerAllowRead").isEnabled());
+
+    password.setText(QStringLiteral("1111"));
+    QVERIFY(!alarms.isEnabled());
+    password.setText(QStringLiteral("4321"));
+    QVERIFY(alarms.isEnabled());
+    QVERIFY(program.isEnabled());
+    QVERIFY(page.Find<QCheckBox>("m_checkBoxLoggerAllowWrite").isEnabled());
+    QCOMPARE(page.Record().passwordWord, 4321u);
+
+    // The other logger shares the password but was not opened by it.
+    page.Show(other);
+    QVERIFY(!alarms.isEnabled());
+    QCOMPARE(password.text(), QString());
+    page.Show(page.row);
+    QVERIFY(alarms.isEnabled());
+    QCOMPARE(password.text(), QStringLiteral("4321"));
+}
+
+void TestLoggerPage::lockedPageUnchanged()
+{
+    Page page;
+    page.fixture.window->m_pageLocked = true;
+    {
+        QMutexLocker lock(&page.fixture.window->App()->loggersLock);
+        LoggerRecord &record = page.fixture.window->App()->loggers[page.row];
+        record.intHH = 11;
+        record.tripCount = 8;
+        record.intervalSeconds = 900;
+    }
+    page.fixture.window->ShowLogger();
+    page.fixture.window->UpdateProgramPanel();
+    QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), QStringLiteral("23.5"));
+    QCOMPARE(page.Find<QDateTimeEdit>("m_dateTimeEditPrgInterval").time(), QTime(0, 1));
+    // The header follows the logger whatever the lock.
+    page.fixture.window->ShowLoggerHeader();
+    QCOMPARE(page.Text("m_lineEditLoggerNbTrip"), QStringLiteral("8"));
+    page.fixture.window->m_pageLocked = false;
+}
+
+void TestLoggerPage::intervalClamped_data()
+{
+    QTest::addColumn<QTime>("typed");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QTime>("shown");
+    QTest::newRow("zero") << QTime(0, 0) << 5 << QTime(0, 0, 5);
+    QTest::newRow("four seconds") << QTime(0, 0, 4) << 5 << QTime(0, 0, 5);
+    QTest::newRow("ten minutes") << QTime(0, 10) << 600 << QTime(0, 10);
+    QTest::newRow("twelve hours") << QTime(12, 0) << 43199 << QTime(11, 59, 59);
+}
+
+void TestLoggerPage::intervalClamped()
+{
+    QFETCH(QTime, typed);
+    QFETCH(int, seconds);
+    QFETCH(QTime, shown);
+    Page page;
+    QDateTimeEdit &interval = page.Find<QDateTimeEdit>("m_dateTimeEditPrgInterval");
+    page.Find<QComboBox>("m_comboBoxPrgDuration").setCurrentIndex(2);
+    interval.setTime(typed);
+    QCOMPARE(page.Record().intervalSeconds, seconds);
+    QCOMPARE(interval.time(), shown);
+    QCOMPARE(page.Find<QComboBox>("m_comboBoxPrgDuration").currentIndex(), 0);
+}
+
+void TestLoggerPage::durationChosenFromList()
+{
+    Page page(QByteArray(), [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.memorySize = 65536;
+        record.intervalSeconds = 600;
+        record.flags &= ~ConfigFlag::kExtEnabled;
+        record.channelCount = 1;
+    });
+    page.Find<QComboBox>("m_comboBoxPrgDuration").setCurrentIndex(3);
+    const LoggerRecord record = page.Record();
+    QCOMPARE(record.intervalSeconds, 9);
+    QCOMPARE(record.stopAfterReadings, 28801u);
+    QCOMPARE(page.Find<QLabel>("m_labelPrgDuration").text(), QStringLiteral("3d 00h00m09s"));
+    QCOMPARE(page.Text("m_lineEditPrgStopReading"), QStringLiteral("28801"));
+
+    // Two channels: the stop the page shows lies the shown duration after
+    // the start, not twice as far.
+    page.Find<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableExtTemp").click();
+    page.Find<QComboBox>("m_comboBoxPrgDuration").setCurrentIndex(0);
+    page.Find<QComboBox>("m_comboBoxPrgDuration").setCurrentIndex(3);
+    const LoggerRecord two = page.Record();
+    QCOMPARE(page.Find<QLabel>("m_labelPrgDuration").text(), QStringLiteral("3d 00h00m16s"));
+    QCOMPARE(two.startAt.secsTo(two.stopAt), qint64(259216));
+}
+
+void TestLoggerPage::countTyped_data()
+{
+    QTest::addColumn<bool>("usb");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<quint32>("count");
+    QTest::newRow("plain") << false << "500" << 500u;
+    QTest::newRow("zero is one") << false << "0" << 1u;
+    QTest::newRow("above the memory") << false << "99999" << 32384u;
+    QTest::newRow("negative is the memory") << false << "-1" << 32384u;
+    QTest::newRow("max serial") << false << "max" << 32384u;
+    QTest::newRow("max usb") << true << "max" << 32768u;
+}
+
+void TestLoggerPage::countTyped()
+{
+    QFETCH(bool, usb);
+    QFETCH(QString, typed);
+    QFETCH(quint32, count);
+    Page page(QByteArray(), [usb](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.memorySize = 65536;
+        record.rawImageFile = usb;
+    });
+    if (typed == QLatin1String("max"))
+        page.Find<QPushButton>("m_pushButtonPrgStopAfterMax").click();
+    else
+        page.Find<QLineEdit>("m_lineEditPrgStopReading").setText(typed);
+    QCOMPARE(page.Record().stopAfterReadings, count);
+    QCOMPARE(page.Text("m_lineEditPrgStopReading"), QString::number(count));
+}
+
+void TestLoggerPage::stopChoiceDefaultsAndTrips()
+{
+    Page page(QByteArray(), [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.flags &= ~ConfigFlag::kStopAfterReadings;
+        record.flags |= ConfigFlag::kStopByButton | ConfigFlag::kAutoRestart;
+        record.maxTrips = 1;
+    });
+    // No stop choice in the record: stop after a count.
+    QVERIFY(page.Find<QRadioButton>("m_radioButtonPrgStopReading").isChecked());
+    QVERIFY(page.Record().flags & ConfigFlag::kStopAfterReadings);
+    QRadioButton &restart = page.Find<QRadioButton>("m_radioButtonPrgAutoRestartEnable");
+    QVERIFY(!restart.isChecked());
+    QVERIFY(!restart.isEnabled());
+    QVERIFY(!page.Find<QRadioButton>("m_radioButtonPrgStopContinue").isEnabled());
+
+    // Unchecking the only start choice leaves it checked.
+    QRadioButton &wait = page.Find<QRadioButton>("m_radioButtonPrgStartWait");
+    wait.click();
+    QVERIFY(wait.isChecked());
+    QVERIFY(page.Record().flags & ConfigFlag::kStartAfterDelay);
+}
+
+void TestLoggerPage::memoryBar()
+{
+    Page page(QByteArray(), [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.memorySize = 65536;
+        record.statusWord = LoggerStatus::kMemoryWrapped;
+    });
+    QProgressBar &bar = page.Find<QProgressBar>("m_progressBarMem");
+    QCOMPARE(bar.maximum(), 32384);
+    QCOMPARE(bar.value(), bar.maximum());
+    QCOMPARE(bar.text(), QStringLiteral("Roll over 100%"));
+}
+
+void TestLoggerPage::readPageIntoRecord()
+{
+    Page page("GENERAL_MODE_CELCIUS=0\r\n");
+    page.Find<QLineEdit>("m_lineEditLoggerHighHigh").setText(QStringLiteral("86.0"));
+    page.Find<QLineEdit>("m_lineEditLoggerDescription").setText(QStringLiteral("Truck 9"));
+    page.Find<QCheckBox>("m_checkBoxLoggerShowTemp").setChecked(true);
+    page.fixture.window->ReadProgramPage();
+    const LoggerRecord record = page.Record();
+    QCOMPARE(record.intHH, 30.0);
+    QCOMPARE(record.description, QStringLiteral("Truck 9"));
+    QVERIFY(record.flags & ConfigFlag::kShowTemperature);
+    QVERIFY(record.flags & ConfigFlag::kStartAfterDelay);
+    QCOMPARE(record.intervalSeconds, 60);
+}
+
+void TestLoggerPage::emulatedLoggerOnThePage()
+{
+    LoggerEmulator emulator(QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"));
+    ImageParams params;
+    params.serial = "SN-5150";
+    params.flags = 0x1000000 | 0x40 | 0x1 | 0x100 | 0x200;
+    QByteArray image = NewLayoutImage(params);
+    // Levels in hundredths and delays, little-endian as the logger keeps
+    // its numeric head.
+    PutLittle(image, 64, 2350, 2);
+    PutLittle(image, 66, 2000, 2);
+    PutLittle(image, 68, 200, 2);
+    PutLittle(image, 70, quint16(-500), 2);
+    PutLittle(image, 72, 6, 2);
+    PutLittle(image, 74, 30, 2);
+    const QString port = emulator.Start({"--firmware", "306", "--image", emulator.WriteFile("image.in", image)});
+    QVERIFY(!port.isEmpty());
+    qputenv(SerialPorts::kExtraPortsVariable, QFile::encodeName(port));
+
+    ControllerFolder folder;
+    ScriptedPrompts prompts;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.dir.path());
+    folder.WriteFile(QStringLiteral("kVox.ini"), "[SETTINGS]\r\nFIRST_INIT_LANGUAGE=0\r\n"
+                                                 "GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\nGENERAL_MODE_CELCIUS=0\r\n");
+    prompts.login.AdminFirstLogin();
+    MainWindow::Options options;
+    options.app = folder.Options(false, [] {
+        return SerialPorts::Merge({}, qEnvironmentVariable(SerialPorts::kExtraPortsVariable),
+                                  [](const QString &path) { return QFile::exists(path); });
+    });
+    options.prompts = &prompts;
+    options.showHomePage = [](QWidget *, const QUrl &) {};
+    auto owned = std::make_unique<MainWindow>(options);
+    MainWindow &window = *owned;
+    const auto text = [&](const char *name) { return window.findChild<QLineEdit *>(QLatin1String(name))->text(); };
+
+    QTRY_COMPARE_WITH_TIMEOUT(text("m_lineEditLoggerSerial"), QStringLiteral("SN-5150"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(text("m_lineEditLoggerHighHigh"), QStringLiteral("74.3"), kWaitMs);
+    QCOMPARE(text("m_lineEditLoggerProduct"), QStringLiteral("KQ-CC-S-8-L"));
+    QCOMPARE(text("m_lineEditLoggerRange"), QStringLiteral("-40/+176"));
+    QCOMPARE(text("m_lineEditLoggerLowLow"), QStringLiteral("23.0"));
+    QCOMPARE(text("m_lineEditLoggerConsecutiveAlarmDelay"), QStringLiteral("6"));
+    QCOMPARE(text("m_lineEditLoggerTotalAlarmDelay"), QStringLiteral("30"));
+    QCOMPARE(text("m_lineEditLoggerNbTrip"), QStringLiteral("5"));
+
+    // The same logger in Celsius, after the settings change.
+    window.App()->settings.celsius = 1;
+    window.ShowLogger();
+    QCOMPARE(text("m_lineEditLoggerHighHigh"), QStringLiteral("23.5"));
+    QCOMPARE(text("m_lineEditLoggerLowLow"), QStringLiteral("-5.0"));
+    QCOMPARE(text("m_lineEditLoggerRange"), QStringLiteral("-40/+80"));
+    owned.reset();
+    QDir::setCurrent(previous);
+    qunsetenv(SerialPorts::kExtraPortsVariable);
+}
+
+QTEST_MAIN(TestLoggerPage)
+#include "tst_loggerpage.moc"

@@ -1,0 +1,231 @@
+// Rules of the Logger page's fields without a window: thresholds kept in
+// range and order, delays, the interval, counts, durations and memory texts.
+
+#include "programming/alarmlevels.h"
+#include "programming/programpanel.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ChannelLevels)
+
+class TestPageRules : public QObject {
+    Q_OBJECT
+private slots:
+    void levelsInRangeAndOrder_data();
+    void levelsInRangeAndOrder();
+    void rounding_data();
+    void rounding();
+    void delayFromText_data();
+    void delayFromText();
+    void clampInterval_data();
+    void clampInterval();
+    void durationText_data();
+    void durationText();
+    void shownDuration_data();
+    void shownDuration();
+    void memoryWordsAndCount_data();
+    void memoryWordsAndCount();
+    void memoryNumber_data();
+    void memoryNumber();
+};
+
+namespace {
+ChannelLevels Levels(double hh, double h, double l, double ll)
+{
+    return ChannelLevels{hh, h, l, ll};
+}
+} // namespace
+
+void TestPageRules::levelsInRangeAndOrder_data()
+{
+    QTest::addColumn<ChannelLevels>("typed");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<ChannelLevels>("kept");
+    QTest::addColumn<bool>("adjusted");
+    QTest::newRow("in range and order") << Levels(30, 25, 2, 0) << -40.0 << 80.0 << Levels(30, 25, 2, 0) << false;
+    QTest::newRow("HH above the range, H at the top")
+        << Levels(90, 80, 2, 0) << -40.0 << 80.0 << Levels(80, 79.9, 2, 0) << true;
+    QTest::newRow("L equal to LL") << Levels(30, 25, 10, 10) << -40.0 << 80.0 << Levels(30, 25, 10.1, 10) << true;
+    QTest::newRow("humidity above 100") << Levels(120, 80, 20, 10) << 0.0 << 100.0 << Levels(100, 80, 20, 10)
+                                        << true;
+    // All four at the top: lowered one step each, none left above the
+    // range, none out of order.
+    QTest::newRow("all at the top") << Levels(95, 95, 95, 95) << -40.0 << 80.0 << Levels(80, 79.9, 79.8, 79.7)
+                                    << true;
+    QTest::newRow("all at the bottom")
+        << Levels(-50, -60, -70, -80) << -40.0 << 80.0 << Levels(-39.7, -39.8, -39.9, -40) << true;
+    // Reversed order: raised from LL upward, then lowered from the top.
+    QTest::newRow("reversed") << Levels(0, 2, 25, 79.95) << -40.0 << 80.0 << Levels(80, 79.9, 79.8, 79.7) << true;
+    QTest::newRow("H below L inside the range")
+        << Levels(30, 5, 10, 0) << -40.0 << 80.0 << Levels(30, 10.1, 10, 0) << true;
+}
+
+void TestPageRules::levelsInRangeAndOrder()
+{
+    QFETCH(ChannelLevels, typed);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(ChannelLevels, kept);
+    QFETCH(bool, adjusted);
+    const LevelCheck check = AlarmLevels::KeepInRangeAndOrder(typed, low, high);
+    QCOMPARE(check.adjusted, adjusted);
+    QCOMPARE(check.levels.hh, kept.hh);
+    QCOMPARE(check.levels.h, kept.h);
+    QCOMPARE(check.levels.l, kept.l);
+    QCOMPARE(check.levels.ll, kept.ll);
+    // What every outcome holds, whatever was typed.
+    QVERIFY(check.levels.hh <= high && check.levels.ll >= low);
+    QVERIFY(check.levels.hh - check.levels.h >= 0.1 - 1e-9);
+    QVERIFY(check.levels.h - check.levels.l >= 0.1 - 1e-9);
+    QVERIFY(check.levels.l - check.levels.ll >= 0.1 - 1e-9);
+}
+
+void TestPageRules::rounding_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("hundredths");
+    QTest::addColumn<double>("tenths");
+    QTest::newRow("halves up") << 2.125 << 2.13 << 2.1;
+    QTest::newRow("negative halves toward plus") << -0.125 << -0.12 << -0.1;
+    QTest::newRow("tenths half up") << 55.25 << 55.25 << 55.3;
+}
+
+void TestPageRules::rounding()
+{
+    QFETCH(double, value);
+    QFETCH(double, hundredths);
+    QFETCH(double, tenths);
+    QCOMPARE(AlarmLevels::RoundHundredths(value), hundredths);
+    QCOMPARE(AlarmLevels::RoundTenths(value), tenths);
+}
+
+void TestPageRules::delayFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("delay");
+    QTest::newRow("plain") << "20" << 20;
+    QTest::newRow("above 254") << "300" << 254;
+    QTest::newRow("zero") << "0" << 1;
+    QTest::newRow("empty") << "" << 1;
+    QTest::newRow("no number") << "abc" << 1;
+    QTest::newRow("negative") << "-5" << 1;
+    // Not taken modulo 65,536: a big number is a big delay.
+    QTest::newRow("65,536") << "65536" << 254;
+}
+
+void TestPageRules::delayFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, delay);
+    QCOMPARE(int(AlarmLevels::DelayFromText(text)), delay);
+}
+
+void TestPageRules::clampInterval_data()
+{
+    QTest::addColumn<qint64>("typed");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("zero") << qint64(0) << 5;
+    QTest::newRow("four seconds") << qint64(4) << 5;
+    QTest::newRow("ten minutes") << qint64(600) << 600;
+    QTest::newRow("12:00:00") << qint64(43200) << 43199;
+    QTest::newRow("23:59:59") << qint64(86399) << 43199;
+}
+
+void TestPageRules::clampInterval()
+{
+    QFETCH(qint64, typed);
+    QFETCH(int, kept);
+    QCOMPARE(ProgramPanel::ClampInterval(typed), kept);
+}
+
+void TestPageRules::durationText_data()
+{
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << qint64(0) << "00h00m00s";
+    QTest::newRow("below a day") << qint64(86399) << "23h59m59s";
+    QTest::newRow("one day") << qint64(86400) << "1d 00h00m00s";
+    QTest::newRow("300,000 s") << qint64(300000) << "3d 11h20m00s";
+    QTest::newRow("three days nine seconds") << qint64(259209) << "3d 00h00m09s";
+    QTest::newRow("30 days 5 hours") << qint64(30 * 86400 + 5 * 3600) << "30d 05h00m00s";
+    QTest::newRow("negative span") << qint64(-60) << "00h00m00s";
+}
+
+void TestPageRules::durationText()
+{
+    QFETCH(qint64, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(ProgramPanel::DurationText(seconds), text);
+}
+
+void TestPageRules::shownDuration_data()
+{
+    QTest::addColumn<quint32>("words");
+    QTest::addColumn<qint64>("interval");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<qint64>("seconds");
+    QTest::newRow("one channel") << 28801u << qint64(9) << 1 << qint64(259209);
+    QTest::newRow("two channels") << 30496u << qint64(17) << 2 << qint64(259216);
+    QTest::newRow("no channel counts as one") << 100u << qint64(60) << 0 << qint64(6000);
+}
+
+void TestPageRules::shownDuration()
+{
+    QFETCH(quint32, words);
+    QFETCH(qint64, interval);
+    QFETCH(int, channels);
+    QFETCH(qint64, seconds);
+    QCOMPARE(ProgramPanel::ShownDuration(words, interval, channels), seconds);
+}
+
+void TestPageRules::memoryWordsAndCount_data()
+{
+    QTest::addColumn<qint32>("memorySize");
+    QTest::addColumn<bool>("usb");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<quint32>("max");
+    QTest::addColumn<quint32>("count");
+    QTest::newRow("serial max") << 65536 << false << "100" << 32384u << 100u;
+    QTest::newRow("usb max") << 65536 << true << "100" << 32768u << 100u;
+    QTest::newRow("zero is one") << 65536 << false << "0" << 32384u << 1u;
+    QTest::newRow("no number is one") << 65536 << false << "x" << 32384u << 1u;
+    QTest::newRow("above the memory") << 65536 << false << "40000" << 32384u << 32384u;
+    QTest::newRow("negative is the memory") << 65536 << false << "-3" << 32384u << 32384u;
+    QTest::newRow("empty record") << 0 << false << "5" << 0u << 0u;
+}
+
+void TestPageRules::memoryWordsAndCount()
+{
+    QFETCH(qint32, memorySize);
+    QFETCH(bool, usb);
+    QFETCH(QString, typed);
+    QFETCH(quint32, max);
+    QFETCH(quint32, count);
+    QCOMPARE(ProgramPanel::MemoryWords(memorySize, usb), max);
+    QCOMPARE(ProgramPanel::ReadingCountFromText(typed, max), count);
+}
+
+void TestPageRules::memoryNumber_data()
+{
+    QTest::addColumn<qint32>("memorySize");
+    QTest::addColumn<bool>("raw");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("65,535 bytes") << 65535 << false << "32";
+    QTest::newRow("65,536 bytes") << 65536 << false << "32";
+    QTest::newRow("1,023 bytes") << 1023 << false << "0.5";
+    QTest::newRow("nothing") << 0 << false << "0";
+    QTest::newRow("raw 65,536 bytes") << 65536 << true << "32";
+    QTest::newRow("raw 131,072 bytes") << 131072 << true << "65";
+}
+
+void TestPageRules::memoryNumber()
+{
+    QFETCH(qint32, memorySize);
+    QFETCH(bool, raw);
+    QFETCH(QString, number);
+    QCOMPARE(ProgramPanel::MemoryNumber(memorySize, raw), number);
+}
+
+QTEST_GUILESS_MAIN(TestPageRules)
+#include "tst_pagerules.moc"
