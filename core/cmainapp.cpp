@@ -39,6 +39,7 @@ public:
     // Nobody to ask: no password typed, no choice made.
     PasswordAnswer AskLoggerPassword(const QString &, quint32) override { return {}; }
     void ShowInformation(const QString &) override {}
+    QString WriteAttachment(int, const QString &, const QString &) override { return QString(); }
 };
 
 QString WithFinalSlash(const QString &folder)
@@ -64,6 +65,7 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
     if (windowFlags)
         this->window = windowFlags;
     m_secretStore = options.secretStore;
+    m_networkInterfaces = options.networkInterfaces ? options.networkInterfaces : &NetworkInterfaces::List;
     if (!m_secretStore)
         m_secretStore = std::make_shared<KeychainSecretStore>(QString::fromLatin1(kSecretService));
 
@@ -248,6 +250,15 @@ bool CMainApp::WriteSettings(const AppSettings &general)
     if (!settingsNotice.isEmpty())
         m_pendingNotices << settingsNotice;
     return written;
+}
+
+bool CMainApp::ReadNetworkIdentity()
+{
+    const std::optional<QString> address = NetworkInterfaces::ChooseHardwareAddress(m_networkInterfaces());
+    if (!address)
+        return false;
+    interfaceMac = *address;
+    return true;
 }
 
 // --- Logged-in user ------------------------------------------------------------

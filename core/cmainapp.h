@@ -3,6 +3,7 @@
 #include "files/appsettings.h"
 #include "core/controllerwindow.h"
 #include "link/linkhost.h"
+#include "platform/networkinterfaces.h"
 
 #include <QList>
 #include <QObject>
@@ -67,6 +68,8 @@ public:
         std::function<bool()> pdfViewerAvailable;
         // Ports the scanner looks at; null means the host's serial ports.
         std::function<QStringList()> portLister;
+        // The host's network interfaces; null means the real ones.
+        std::function<QList<NetworkInterfaces::Entry>()> networkInterfaces;
     };
 
     // `window` may be null: the controller then runs without a window.
@@ -100,6 +103,15 @@ public:
     QList<int> selectedLoggers;
     // Whether a PDF viewer was found at start.
     bool pdfViewerFound = false;
+    // Hardware address of the network interface ReadNetworkIdentity chose
+    // last; empty until one was chosen. The backup and restore audit lines
+    // carry it.
+    QString interfaceMac;
+    // Chooses the first running interface with an IPv4 address and a real
+    // hardware address and keeps its address in interfaceMac; false (and
+    // interfaceMac unchanged) when none qualifies.
+    bool ReadNetworkIdentity();
+
     // What the user must be told about the start (the SMTP password could
     // not be kept in the secret store); empty when nothing. The first tick
     // of the 10 ms timer shows it.
@@ -190,6 +202,7 @@ private:
 
     std::unique_ptr<ControllerWindow> m_noWindow;
     std::shared_ptr<SecretStore> m_secretStore;
+    std::function<QList<NetworkInterfaces::Entry>()> m_networkInterfaces;
     // The links of the records; a record's `link` points into this list.
     std::vector<std::unique_ptr<CComm>> m_links;
     QList<int> m_pendingEmailRows;

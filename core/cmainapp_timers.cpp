@@ -158,7 +158,23 @@ void CMainApp::StartEmailJob(int row)
         m_pendingEmailRows << row;
         return;
     }
-    emailJob = new CSendEmail(this, this);
+    CSendEmail::Account account;
+    account.host = settings.smtpServerAddress;
+    account.port = settings.smtpServerPort;
+    account.user = settings.smtpUserName;
+    account.password = settings.smtpPassword;
+    account.senderName = settings.smtpSenderName;
+    account.senderEmail = settings.smtpSenderEmail;
+    account.recipientName = settings.smtpRecipientName;
+    account.recipientEmail = settings.smtpRecipientEmail;
+    account.subject = settings.smtpSubject;
+    account.attachedFiles = settings.smtpAttachedFiles;
+    emailJob = new CSendEmail(
+        this, this, account,
+        [this](int jobRow, const QString &type, const QString &folder) {
+            return mainWindow->WriteAttachment(jobRow, type, folder);
+        },
+        [this](int value) { mainWindow->SetGraphProgress(true, value); });
     emailJob->Start(row);
 }
 
@@ -178,13 +194,14 @@ void CMainApp::FinishEmailJob()
     emailJob = nullptr;
     ended->timer->stop();
     const bool sent = ended->sent;
+    const QString failure = ended->failure;
     ended.reset();
     mainWindow->SetGraphProgress(false, 0);
     mainWindow->UpdateActions();
     if (!m_pendingEmailRows.isEmpty())
         StartEmailJob(m_pendingEmailRows.takeFirst());
     if (!sent)
-        mainWindow->ShowInformation(QString::fromLatin1(kEmailFailedText));
+        mainWindow->ShowInformation(QString::fromLatin1(kEmailFailedText) + failure);
 }
 
 // --- 1 s timer -------------------------------------------------------------------

@@ -38,4 +38,9 @@ public:
 
     // An information box with the window's usual title and an OK button.
     virtual void ShowInformation(const QString &text) = 0;
+
+    // Writes the record at the row as an e-mail attachment of the type word
+    // ("wlg", "txt", "csv", "pdf" or "jpg") into the folder; its path, empty
+    // when it was not written.
+    virtual QString WriteAttachment(int row, const QString &type, const QString &folder) = 0;
 };

@@ -35,7 +35,9 @@ QString DialogWindowPrompts::SaveFileName(const FileQuestion &question)
 
 QString DialogWindowPrompts::ExistingDirectory(const FileQuestion &question)
 {
-    return QFileDialog::getExistingDirectory(m_window, question.caption, question.directory);
+    // A link is taken as the folder it is, not where it points.
+    return QFileDialog::getExistingDirectory(m_window, question.caption, question.directory,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
 QColor DialogWindowPrompts::ChooseColor(const QColor &initial)

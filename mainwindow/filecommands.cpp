@@ -312,30 +312,48 @@ bool FileCommands::GeneratePdf(int row, const QString &path)
 
 QString FileCommands::MakeAttachment(int row, const QString &type, const ExportInput &exportInput)
 {
+    {
+        QMutexLocker lock(&m_host.loggersLock);
+        if (m_host.RecordAtRow(row) == nullptr)
+            return QString();
+    }
+    const QString folder = NewAttachmentFolder();
+    if (folder.isEmpty())
+        return QString();
+    // A file that cannot be written is still named: the mail then carries
+    // an empty attachment and the sender reports its own outcome.
+    return PutAttachment(row, type, folder, exportInput).first;
+}
+
+QString FileCommands::WriteAttachment(int row, const QString &type, const QString &folder,
+                                      const ExportInput &exportInput)
+{
+    const std::pair<QString, bool> put = PutAttachment(row, type, folder, exportInput);
+    return put.second ? put.first : QString();
+}
+
+std::pair<QString, bool> FileCommands::PutAttachment(int row, const QString &type, const QString &folder,
+                                                     const ExportInput &exportInput)
+{
     QString name;
     {
         QMutexLocker lock(&m_host.loggersLock);
         const LoggerRecord *record = m_host.RecordAtRow(row);
         if (record == nullptr)
-            return QString();
+            return {QString(), false};
         name = AttachmentFileName(*record, type);
     }
-    const QString folder = NewAttachmentFolder();
-    if (folder.isEmpty())
-        return QString();
     const QString path = folder + QLatin1Char('/') + name;
-
-    // A file that cannot be written is still named: the mail then carries
-    // an empty attachment and the sender reports its own outcome.
+    bool written = false;
     if (type == QLatin1String(kDataExtension))
-        m_store.SaveDataFile(path, row);
+        written = bool(m_store.SaveDataFile(path, row));
     else if (type == QLatin1String(kTxtExtension) || type == QLatin1String(kCsvExtension))
-        WriteExport(path, exportInput);
+        written = WriteExport(path, exportInput).has_value();
     else if (type == QLatin1String(kPdfExtension) && m_hooks.writePdf)
-        m_hooks.writePdf(row, path);
+        written = m_hooks.writePdf(row, path);
     else if (type == QLatin1String(kJpgExtension) && m_hooks.writeGraphPicture)
-        m_hooks.writeGraphPicture(path);
-    return path;
+        written = m_hooks.writeGraphPicture(path);
+    return {path, written};
 }
 
 QString FileCommands::AttachmentFolder() const

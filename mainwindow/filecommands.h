@@ -168,12 +168,19 @@ public:
     // folder can be made. A user's file of the same name elsewhere is never
     // touched.
     QString MakeAttachment(int row, const QString &type, const ExportInput &exportInput);
+    // Writes the attachment into the folder: its path, empty when the row
+    // holds no record or the file was not written.
+    QString WriteAttachment(int row, const QString &type, const QString &folder, const ExportInput &exportInput);
     // The private folder of the attachments, removed with this object;
     // empty before the first attachment.
     QString AttachmentFolder() const;
 
 private:
     bool WriteDataFile(int row, const QString &path);
+    // The attachment's file name in the folder and whether it was written;
+    // an empty name when the row holds no record.
+    std::pair<QString, bool> PutAttachment(int row, const QString &type, const QString &folder,
+                                           const ExportInput &exportInput);
     std::optional<QString> WriteExport(const QString &path, const ExportInput &input);
     void UpdateRecord(int row, const std::function<void(LoggerRecord &)> &change);
     QString NewAttachmentFolder();

@@ -98,6 +98,7 @@ void MainWindow::Construct(const Options &options)
 
     m_ui->m_lineEditLoggerPassword->setEchoMode(QLineEdit::Password);
 
+    SetUpUserTab();
     FillUserList();
     ShowSelectedUser();
     if (!Login()) {
@@ -161,13 +162,7 @@ int MainWindow::RunSettingsDialog()
         return m_prompts->ExistingDirectory(question);
     };
     dialog.chooseColor = [this](const QColor &initial) { return m_prompts->ChooseColor(initial); };
-    dialog.showWarning = [this](const QString &text) {
-        WindowPrompts::Message message;
-        message.icon = QMessageBox::Warning;
-        message.title = ProductTitle::WindowTitle();
-        message.text = text;
-        m_prompts->Ask(message);
-    };
+    dialog.showWarning = [this](const QString &text) { ShowBox(QMessageBox::Warning, text); };
     return m_prompts->Run(dialog);
 }
 

@@ -7,6 +7,7 @@
 #include "mainwindow/filecommands.h"
 #include "mainwindow/windowprompts.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QString>
 #include <QUrl>
@@ -37,6 +38,7 @@ class QModelIndex;
 class QTableWidgetItem;
 class QTimer;
 class QWidget;
+struct UserRecord;
 namespace Ui {
 class MainWindow;
 }
@@ -101,10 +103,6 @@ public:
 
     // The login loop; false when the login was cancelled.
     bool Login();
-    void FillUserList();
-    void ShowSelectedUser();
-    // One audit trail entry of the logged-in user.
-    void Audit(const QString &message);
 
     // The save question for every record whose downloaded readings are not
     // saved yet; run by the close.
@@ -124,6 +122,8 @@ public:
     void SetGraphProgress(bool visible, int value) override;
     PasswordAnswer AskLoggerPassword(const QString &port, quint32 passwordWord) override;
     void ShowInformation(const QString &text) override;
+    // A box with one Ok button and the window's title.
+    void ShowBox(QMessageBox::Icon icon, const QString &text);
 
     // --- File commands (mainwindow_filecommands.cpp) ---------------------------
     // Opens data files into the list: menu, drop and command line.
@@ -134,6 +134,7 @@ public:
     // The current record written as an e-mail attachment of the type word;
     // its full path in a private folder, which the sender removes.
     QString MakeAttachment(const QString &type);
+    QString WriteAttachment(int row, const QString &type, const QString &folder) override;
 
     // --- Pictures (mainwindow_graphmodes.cpp) -------------------------------
     // False when nothing could be saved.
@@ -319,6 +320,79 @@ private:
     // Port of the logger being programmed: the row alone may name another
     // logger once one is unplugged.
     QString m_transferPort;
+
+    // --- Users tab (useradmin/mainwindow_users.cpp) ---------------------------
+public:
+    // The account list: the active accounts, then the removed ones with
+    // "-Disable"; no row current.
+    void FillUserList();
+    // The fields of the selected account, or an empty page without one.
+    void ShowSelectedUser();
+    // The page's fields into the selected account and the users file. False
+    // when nothing was stored (no account selected, a password pair that
+    // differs, a change that would leave no administrator).
+    bool StoreSelectedUser();
+
+public slots:
+    void on_m_listWidgetUserAdminList_itemSelectionChanged();
+    void on_m_lineEditUserAdminUserName_editingFinished();
+    void on_m_lineEditUserAdminFirstName_editingFinished();
+    void on_m_lineEditUserAdminLastName_editingFinished();
+    void on_m_lineEditUserAdminPassword_textChanged(const QString &text);
+    void on_m_lineEditUserAdminPassword_editingFinished();
+    void on_m_lineEditUserAdminPassword2_editingFinished();
+    void on_m_comboBoxUserAdminEmployeeNb_currentIndexChanged(int index);
+    void on_m_dateTimeEditUserAdminPassExp_dateTimeChanged(const QDateTime &dateTime);
+    void on_m_spinBoxUserAdminPassDuration_valueChanged(int days);
+    void on_m_checkBoxUserAdminAccessAdmin_clicked(bool checked);
+    void on_m_checkBoxUserAdminAccessViewer_clicked(bool checked);
+    void on_m_checkBoxUserAdminAccessDownload_clicked(bool checked);
+    void on_m_checkBoxUserAdminAccessConfigure_clicked(bool checked);
+    void on_m_radioButtonUserAdminActiveYes_clicked();
+    void on_m_radioButtonUserAdminActiveNo_clicked();
+    void on_m_pushButtonUserAdminNew_clicked();
+    void on_m_pushButtonUserAdminRemove_clicked();
+    void on_m_lineEditUserAdminTimeOut_editingFinished();
+
+private:
+    void SetUpUserTab();
+    // Index in the active list of the selected account, -1 when no active
+    // account's row is current.
+    int SelectedUser() const;
+    void StoreName(const QLineEdit *field, QString UserRecord::*name, const QString &label);
+    void StoreRight(quint16 box, bool checked, const QString &rightName);
+    void StoreActive(bool yesClicked);
+    // Whether replacing the active account at index (removing it when
+    // null) would take away the last administrator; the user is told so.
+    bool TakesLastAdministrator(int index, const UserRecord *replacement);
+    // A failed write is reported once, until a write succeeds again.
+    void ReportUsersFileWrite(bool written);
+    void WarnUserTab(const QString &text);
+    bool m_usersFileFailureShown = false;
+
+    // --- Audit trail view, messages, backup and restore
+    //     (useradmin/mainwindow_audit.cpp) ------------------------------------
+public:
+    // One audit trail entry of the logged-in user; then today's trail is
+    // shown.
+    void Audit(const QString &message);
+    // The trail of one day, scrolled to its newest entry; the date field is
+    // left as it is.
+    void ShowAuditOfDate(const QDate &date);
+
+public slots:
+    void on_m_dateEditUserAdminDate_dateTimeChanged(const QDateTime &dateTime);
+    void on_m_plainTextEditUserAdminMessage_textChanged();
+    void on_m_pushButtonUserAdminAddAuditMessage_clicked();
+    void on_m_lineEditComment_editingFinished();
+    void on_m_actionBackup_triggered();
+    void on_m_actionRestore_triggered();
+
+private:
+    // The audit line naming the host, then the folder chooser; empty when
+    // the user cancelled.
+    QString AskUserDataFolder(const QString &auditText, const QString &caption);
+    void ShowUserDataOutcome(bool success, const QString &successText, const QString &failureText);
 
     // --- Logger page (programming/mainwindow_loggerpage.cpp,
     // mainwindow_alarmslots.cpp, mainwindow_optionslots.cpp,

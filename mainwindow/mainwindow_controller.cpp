@@ -33,8 +33,13 @@ ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(const QString &po
 
 void MainWindow::ShowInformation(const QString &text)
 {
+    ShowBox(QMessageBox::Information, text);
+}
+
+void MainWindow::ShowBox(QMessageBox::Icon icon, const QString &text)
+{
     WindowPrompts::Message message;
-    message.icon = QMessageBox::Information;
+    message.icon = icon;
     message.title = ProductTitle::WindowTitle();
     message.text = text;
     m_prompts->Ask(message);

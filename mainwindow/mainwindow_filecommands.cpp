@@ -191,3 +191,8 @@ QString MainWindow::MakeAttachment(const QString &type)
 {
     return Files().MakeAttachment(CurrentLoggerRow(), type, CurrentExport());
 }
+
+QString MainWindow::WriteAttachment(int row, const QString &type, const QString &folder)
+{
+    return Files().WriteAttachment(row, type, folder, CurrentExport());
+}

@@ -1,4 +1,4 @@
-// Login, logout and the least of the users tab the login needs.
+// Login and logout.
 
 #include "mainwindow/mainwindow.h"
 
@@ -23,9 +23,11 @@ bool MainWindow::Login()
     ApplyWindowTitle();
     EnableTab(m_ui->m_tabUserAdmin, users.CanAdminister());
     m_ui->m_dateEditUserAdminDate->setDateTime(QDateTime::currentDateTime());
-    m_ui->m_plainTextEditUserAdminAudit->setPlainText(users.ReadAudit(m_ui->m_dateEditUserAdminDate->date()));
+    ShowAuditOfDate(QDate::currentDate());
     UpdateActions();
-    ShowSelectedUser();
+    // The page follows the new user: their own row is protected, and no
+    // password typed before the logout is left in the fields.
+    on_m_listWidgetUserAdminList_itemSelectionChanged();
     show();
     return true;
 }
@@ -36,34 +38,6 @@ void MainWindow::ApplyWindowTitle()
     setWindowTitle(tr("%1 %2 User: %3 (#%4)")
                        .arg(ProductTitle::ProductName(), ProductTitle::Version(), users.CurrentUserName())
                        .arg(users.CurrentEmployeeNumber()));
-}
-
-void MainWindow::FillUserList()
-{
-    m_fillingUserTab = true;
-    m_ui->m_listWidgetUserAdminList->clear();
-    for (const UserRecord &user : qAsConst(m_app->userAdmin->m_activeUsers))
-        m_ui->m_listWidgetUserAdminList->addItem(user.userName);
-    m_fillingUserTab = false;
-}
-
-void MainWindow::ShowSelectedUser()
-{
-    m_fillingUserTab = true;
-    const int row = m_ui->m_listWidgetUserAdminList->currentRow();
-    const QList<UserRecord> &users = m_app->userAdmin->m_activeUsers;
-    const UserRecord shown = row >= 0 && row < users.size() ? users.at(row) : UserRecord();
-    m_ui->m_lineEditUserAdminUserName->setText(shown.userName);
-    m_ui->m_lineEditUserAdminFirstName->setText(shown.firstName);
-    m_ui->m_lineEditUserAdminLastName->setText(shown.lastName);
-    m_fillingUserTab = false;
-}
-
-void MainWindow::Audit(const QString &message)
-{
-    CUserAdmin &users = *m_app->userAdmin;
-    users.AddAuditEntry(message);
-    m_ui->m_plainTextEditUserAdminAudit->setPlainText(users.ReadAudit(QDate::currentDate()));
 }
 
 void MainWindow::on_m_actionLogout_triggered()

@@ -15,10 +15,6 @@
 
 namespace {
 
-// An account whose user name holds this text is a row the users tab has
-// just added and not named yet; it stays out of the users file.
-const QString kUnnamedUserMark = QStringLiteral("New User");
-
 constexpr QFileDevice::Permissions kPrivateFilePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr mode_t kPrivateFolderMode = 0700;
 
@@ -166,7 +162,7 @@ QByteArray CUserAdmin::EncodeUsers() const
     out << static_cast<qint16>(m_activeUsers.size() + m_removedUsers.size());
     for (const QList<UserRecord> *list : {&m_activeUsers, &m_removedUsers}) {
         for (const UserRecord &record : *list) {
-            if (record.userName.isEmpty() || record.userName.contains(kUnnamedUserMark))
+            if (record.userName.isEmpty() || IsUnnamed(record.userName))
                 continue;
             out << record;
         }
@@ -261,7 +257,7 @@ bool CUserAdmin::IsUserComplete(int index) const
     const UserRecord &record = m_activeUsers.at(index);
     if (record.userName == QLatin1String(kDefaultUserName))
         return true;
-    if (record.userName == kUnnamedUserMark)
+    if (record.userName == QLatin1String(kNewUserName))
         return false;
     if (record.firstName.isEmpty() || record.lastName.isEmpty() || record.employeeNumber.isEmpty())
         return false;

@@ -43,6 +43,14 @@ public:
     static constexpr int kPasswordValidDays = 365;
     static constexpr int kMaxEmployeeNumber = 99;
     static constexpr int kMinPasswordLength = 6;
+    // The user name of an account the users tab has just added and not
+    // named yet. An account whose name holds this text stays out of the
+    // users file, so no other name may hold it.
+    static constexpr const char *kNewUserName = "New User";
+    // One limit for the user name, the first and last names and the
+    // password: the users tab's fields hold no more, and no store takes
+    // more.
+    static constexpr int kMaxTextLength = 16;
 
     // "VentraPlus 1.16.59", the title of the dialogs and message boxes.
     static QString WindowTitle();
@@ -79,6 +87,38 @@ public:
     QStringList EmployeeNumberChoices(int index) const;
     void FillEmployeeNumbers(int index, QComboBox *box) const;
 
+    // --- Editing accounts (the users tab) -------------------------------------
+    enum class NameCheck {
+        Unchanged, // the account's own name
+        Accepted,  // a new name that may be stored
+        Empty,
+        TooLong,
+        Taken,    // another account, active or removed, has it
+        Reserved, // holds the new-account text
+    };
+    // Whether the active account at index may take the typed user name.
+    NameCheck CheckUserName(int index, const QString &typed) const;
+    static bool IsUnnamed(const QString &userName);
+    // Whether the account can open the program as an administrator now: an
+    // active, unexpired, named account with the Admin right and a password
+    // (the default account may have none).
+    bool IsUsableAdministrator(const UserRecord &record) const;
+    // Whether some account can still log in as an administrator once the
+    // active account at index is replaced by `replacement` (removed when
+    // null).
+    bool KeepsAdministrator(int index, const UserRecord *replacement) const;
+    // The rights after a click on one right's box (one Flag bit) left it
+    // `checked`: an account keeps at least one right (none when the click
+    // would take the last one away), and any right but Admin clears Admin.
+    static std::optional<quint16> RightsAfterClick(quint16 rights, quint16 box, bool checked);
+    // The days the users tab shows until a password is due, within 0-365.
+    static int PasswordDaysLeft(const QDate &today, const QDate &validUntil);
+    // Takes the active account at index out of the active list: a new,
+    // unnamed account is dropped, any other is marked removed and kept in
+    // the removed list. The logged-in user stays the same account. The
+    // users file is not written.
+    void RemoveUser(int index);
+
     // The users file bytes for the current lists.
     QByteArray EncodeUsers() const;
 
@@ -113,6 +153,11 @@ public:
     bool CanConfigure() const;
     bool CanView() const;
     static bool CheckPasswordRule(const QString &password);
+    // What a password against the rule is answered with.
+    static QString PasswordRuleText();
+    // The audit message of a stored new password; the password is never
+    // written.
+    static QString PasswordChangedMessage(const QString &userName);
     // Whether the password of the active account at index must be changed
     // today.
     bool PasswordDue(int index) const;

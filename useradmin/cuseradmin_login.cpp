@@ -26,8 +26,7 @@ bool CUserAdmin::Login(CUserAdminPrompt &prompt)
             if (!newPassword)
                 continue;
             if (!CheckPasswordRule(*newPassword)) {
-                prompt.ShowInformation(tr("Password should have at least 6 characters, including minimum 1 digit "
-                                          "and 1 capital letter."));
+                prompt.ShowInformation(PasswordRuleText());
                 continue;
             }
             const PasswordChange change = ChangePassword(index, *newPassword);
@@ -40,7 +39,7 @@ bool CUserAdmin::Login(CUserAdminPrompt &prompt)
                                    + tr(" After a restart the old password applies again."));
             // Written before the user is logged in: the entry's heading
             // names nobody, the message names the account.
-            AddAuditEntry(QStringLiteral("User: %1 Change password: **** --> ****").arg(user.userName));
+            AddAuditEntry(PasswordChangedMessage(user.userName));
         }
 
         SetCurrentUser(index);

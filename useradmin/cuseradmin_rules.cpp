@@ -77,6 +77,16 @@ bool CUserAdmin::CheckPasswordRule(const QString &password)
     return digit && capital;
 }
 
+QString CUserAdmin::PasswordRuleText()
+{
+    return tr("Password should have at least 6 characters, including minimum 1 digit and 1 capital letter.");
+}
+
+QString CUserAdmin::PasswordChangedMessage(const QString &userName)
+{
+    return QStringLiteral("User: %1 Change password: **** --> ****").arg(userName);
+}
+
 bool CUserAdmin::PasswordDue(int index) const
 {
     const UserRecord &record = m_activeUsers.at(index);

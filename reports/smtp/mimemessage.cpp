@@ -124,6 +124,9 @@ QList<MimePart*> MimeMessage::getParts() const
     return {};
 }
 
+void MimeMessage::setReplyTo(EmailAddress* address) { replyTo = address; }
+EmailAddress* MimeMessage::getReplyTo() const { return replyTo; }
+
 void MimeMessage::setHeaderEncoding(MimePart::Encoding encoding) { headerEncoding = encoding; }
 MimePart::Encoding MimeMessage::getHeaderEncoding() const { return headerEncoding; }
 
@@ -133,7 +136,9 @@ QString MimeMessage::checkHeaders() const
         return QStringLiteral("the message has no sender");
     if (!content)
         return QStringLiteral("the message has no content");
-    const QList<EmailAddress*> lists[] = {QList<EmailAddress*>{sender}, recipientsTo, recipientsCc, recipientsBcc};
+    const QList<EmailAddress*> replyToList = replyTo ? QList<EmailAddress*>{replyTo} : QList<EmailAddress*>();
+    const QList<EmailAddress*> lists[] = {QList<EmailAddress*>{sender}, replyToList, recipientsTo, recipientsCc,
+                                          recipientsBcc};
     for (const QList<EmailAddress*>& list : lists) {
         for (const EmailAddress* address : list) {
             if (!address)
@@ -194,6 +199,8 @@ QString MimeMessage::toString()
     text += addressLine(QStringLiteral("To:"), recipientsTo);
     if (!recipientsCc.isEmpty())
         text += addressLine(QStringLiteral("Cc:"), recipientsCc);
+    if (replyTo)
+        text += addressLine(QStringLiteral("Reply-To:"), {replyTo});
     text += QLatin1String("Subject: ") + MimeHeader::unstructured(subject, headerEncoding) + QLatin1String("\r\n");
     text += QLatin1String("Date: ") + date + QLatin1String("\r\n");
     text += QLatin1String("Message-ID: ") + messageId + QLatin1String("\r\n");

@@ -35,6 +35,10 @@ public:
     // for any other value.
     const QList<EmailAddress*>& getRecipients(RecipientType type = RecipientTo) const;
 
+    // Where replies go when that is not the sender (null: no Reply-To).
+    void setReplyTo(EmailAddress* replyTo);
+    EmailAddress* getReplyTo() const;
+
     void setSubject(const QString& subject);
     const QString& getSubject() const;
 
@@ -68,6 +72,7 @@ private:
     QList<EmailAddress*> recipientsTo;
     QList<EmailAddress*> recipientsCc;
     QList<EmailAddress*> recipientsBcc;
+    EmailAddress* replyTo = nullptr;
     QString subject;
     MimePart* content = nullptr;
     MimePart::Encoding headerEncoding = MimePart::Encoding8Bit;

@@ -65,6 +65,15 @@ public:
         calls << QStringLiteral("ShowInformation");
         informations << text;
     }
+    // Writes a small file of the type into the folder.
+    QString WriteAttachment(int row, const QString &type, const QString &folder) override
+    {
+        calls << QStringLiteral("WriteAttachment(%1,%2)").arg(row).arg(type);
+        QFile file(folder + QStringLiteral("/attachment.") + type);
+        if (!file.open(QIODevice::WriteOnly) || file.write(type.toLatin1()) != type.size())
+            return QString();
+        return file.fileName();
+    }
 };
 
 class MemorySecretStore : public SecretStore {

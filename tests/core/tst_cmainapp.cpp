@@ -822,7 +822,12 @@ void TestCMainApp::failedEmailReportedOnce()
 
     QTRY_VERIFY(app.emailJob == nullptr);
     QTest::qWait(50);
-    QCOMPARE(window.informations, QStringList{QString::fromLatin1(CMainApp::kEmailFailedText)});
+    // No mail server is set: the failure names the server it could not
+    // reach.
+    QCOMPARE(window.informations.size(), 1);
+    QVERIFY2(window.informations.first().startsWith(QString::fromLatin1(CMainApp::kEmailFailedText))
+                 && window.informations.first().contains(QLatin1String("No connection to the mail server")),
+             qPrintable(window.informations.first()));
     QVERIFY(window.calls.contains(QStringLiteral("SetGraphProgress(0,0)")));
     QMutexLocker lock(&app.loggersLock);
     QVERIFY(!app.loggers[0].emailSent);

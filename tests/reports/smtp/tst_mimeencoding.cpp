@@ -409,6 +409,8 @@ void TestMimeEncoding::checkHeaders_data()
     QTest::newRow("address blank") << "address" << "a b@example.com" << false;
     QTest::newRow("address bracket") << "address" << "a@example.com>" << false;
     QTest::newRow("address non-ASCII") << "address" << "j\u00F6rg@example.com" << false;
+    QTest::newRow("reply-to clean") << "replyTo" << "carl@example.com" << true;
+    QTest::newRow("reply-to CR LF") << "replyTo" << "carl@example.com>\r\nBcc: evil@example.com" << false;
     QTest::newRow("content type CR LF") << "contentType" << "text/plain\r\nX: y" << false;
     QTest::newRow("header line bare LF") << "header" << "X-A: 1\nX-B: 2\r\n" << false;
     QTest::newRow("header without line end") << "header" << "X-A: 1" << false;
@@ -425,10 +427,12 @@ void TestMimeEncoding::checkHeaders()
     QFETCH(bool, accepted);
     EmailAddress sender(QStringLiteral("anna@example.com"), QStringLiteral("Anna"));
     EmailAddress to(QStringLiteral("bob@example.com"));
+    EmailAddress replyTo(QStringLiteral("carl@example.com"));
     MimeText text(QStringLiteral("body"));
     MimeMessage message;
     message.setSender(field == QLatin1String("sender") ? nullptr : &sender);
     message.addTo(&to);
+    message.setReplyTo(&replyTo);
     message.addPart(&text);
     if (field == QLatin1String("subject"))
         message.setSubject(value);
@@ -436,6 +440,8 @@ void TestMimeEncoding::checkHeaders()
         to.setName(value);
     else if (field == QLatin1String("address"))
         to.setAddress(value);
+    else if (field == QLatin1String("replyTo"))
+        replyTo.setAddress(value);
     else if (field == QLatin1String("contentType"))
         text.setContentType(value);
     else if (field == QLatin1String("header"))

@@ -12,7 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include "support/loopbackserver.h"
+#include "support/smtpserver.h"
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -30,51 +30,6 @@ constexpr int kProcessWaitMs = 20000;
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kUser = QStringLiteral("pr\u00FCfer");
 const QString kPassword = QStringLiteral("s\u00E9cret:1");
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// One run of tests/data/reports/smtp/smtp_server.py, stopped by its own pid.
-class SmtpServer {
-public:
-    SmtpServer(const QString& folder, const QStringList& arguments)
-        : m_folder(MadeFolder(folder)),
-          m_server(QStringLiteral(VP_TEST_DATA_DIR "/reports/smtp/smtp_server.py"),
-                   QStringList{QStringLiteral("--out"), folder} + arguments)
-    {
-    }
-
-    int port() const { return m_server.Port(); }
-
-    // The server records into the folder from its first message on.
-    static QString MadeFolder(const QString& folder)
-    {
-        QDir().mkpath(folder);
-        return folder;
-    }
-    bool exists(const QString& name) const { return QFile::exists(m_folder + QLatin1Char('/') + name); }
-    QByteArray file(const QString& name) const { return readFile(m_folder + QLatin1Char('/') + name); }
-    QStringList lines(const QString& name) const
-    {
-        return QString::fromUtf8(file(name)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    QJsonObject record(int message) const
-    {
-        return QJsonDocument::fromJson(file(QStringLiteral("%1.json").arg(message))).object();
-    }
-    // Decoded payload of leaf part number index of the received message.
-    QByteArray part(const QJsonObject& record, int index) const
-    {
-        return file(record.value(QStringLiteral("parts")).toArray().at(index).toObject().value(QStringLiteral("file")).toString());
-    }
-
-private:
-    QString m_folder;
-    LoopbackServer m_server;
-};
 
 QStringList strings(const QJsonValue& value)
 {
@@ -139,7 +94,6 @@ private slots:
 
 private:
     QString folder(const QString& name) const { return m_dir.filePath(name); }
-    bool makeCertificate(const QString& name, const QString& host);
     QStringList tlsArguments(const QString& mode, const QString& certificate) const;
     std::unique_ptr<SmtpClient> plainClient(const SmtpServer& server) const;
 
@@ -147,30 +101,13 @@ private:
     int m_run = 0;
 };
 
-bool TestSmtpDelivery::makeCertificate(const QString& name, const QString& host)
-{
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=") + host,
-                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:") + host,
-                   QStringLiteral("-keyout"), folder(name + QStringLiteral(".key")),
-                   QStringLiteral("-out"), folder(name + QStringLiteral(".pem"))});
-    const bool ok = openssl.waitForFinished(kProcessWaitMs) && openssl.exitCode() == 0;
-    if (!ok)
-        qWarning("%s", openssl.readAll().constData());
-    return ok;
-}
-
 void TestSmtpDelivery::initTestCase()
 {
     qRegisterMetaType<SmtpClient::SmtpError>();
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFile::exists(kPython), "needs /usr/bin/python3 with python3-aiosmtpd");
-    QVERIFY(makeCertificate(QStringLiteral("good"), QStringLiteral("localhost")));
-    QVERIFY(makeCertificate(QStringLiteral("other"), QStringLiteral("other.invalid")));
+    QVERIFY(SmtpServer::MakeCertificate(m_dir.path(), QStringLiteral("good"), QStringLiteral("localhost")));
+    QVERIFY(SmtpServer::MakeCertificate(m_dir.path(), QStringLiteral("other"), QStringLiteral("other.invalid")));
 }
 
 QStringList TestSmtpDelivery::tlsArguments(const QString& mode, const QString& certificate) const

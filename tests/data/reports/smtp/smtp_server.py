@@ -90,6 +90,13 @@ class Recorder:
         return "250 OK queued as %d" % n
 
 
+class DroppingSMTP(SMTP):
+    """Closes the connection when the client asks to send its message."""
+
+    async def smtp_DATA(self, arg):
+        self.transport.close()
+
+
 class Authenticator:
     def __init__(self, out, user, password):
         self.out = out
@@ -112,6 +119,7 @@ def main():
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
     parser.add_argument("--reject", action="append", default=[])
+    parser.add_argument("--drop-at-data", action="store_true")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
@@ -125,8 +133,10 @@ def main():
     handler = Recorder(args.out, args.reject)
     authenticator = Authenticator(args.out, args.user, args.password)
 
+    server_class = DroppingSMTP if args.drop_at_data else SMTP
+
     def factory():
-        return SMTP(handler,
+        return server_class(handler,
                     hostname="mail.test",
                     tls_context=context if args.mode == "starttls" else None,
                     # Implicit TLS is invisible to aiosmtpd; the plain mode lets

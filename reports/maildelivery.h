@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class MimeMessage;
+class SmtpClient;
+
+// One message through one client: connect, login, send and quit, the first
+// failure ending the exchange (no QUIT after it).
+namespace MailDelivery {
+
+// Empty when the message was sent; otherwise what went wrong, in words the
+// operator can act on.
+QString Send(SmtpClient &client, MimeMessage &message);
+
+} // namespace MailDelivery

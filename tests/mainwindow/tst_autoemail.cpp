@@ -1,0 +1,215 @@
+// The automatic e-mail of a downloaded logger against a loopback SMTP server
+// with implicit TLS and AUTH: the attachments the settings choose, each the
+// same as the program writes it alone, made in a private folder that is gone
+// afterwards; a refused login or a dropped connection told once.
+
+#include "mainwindow/timerfixture.h"
+
+#include "support/smtpserver.h"
+
+#include <QtTest>
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kUser = QStringLiteral("mailer");
+const QString kPassword = QStringLiteral("Pa55word");
+const QString kFailed = QStringLiteral("EMail send Failed...     Error\n");
+
+QByteArray PdfText(const QByteArray &pdf, const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/probe.pdf");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+        return QByteArray();
+    file.close();
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    pdftotext.waitForFinished(LoopbackServer::kProcessWaitMs);
+    return pdftotext.readAllStandardOutput();
+}
+
+// What the jobs left in the temporary folder of the run.
+QStringList Left(const QString &temp)
+{
+    QStringList left;
+    QDirIterator it(temp, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        left << it.next();
+    return left;
+}
+
+QStringList Names(const QJsonObject &record)
+{
+    QStringList names;
+    for (const QJsonValue &part : record.value(QStringLiteral("parts")).toArray())
+        names << part.toObject().value(QStringLiteral("filename")).toString();
+    return names;
+}
+
+} // namespace
+
+class TestAutoEmail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { qunsetenv("TMPDIR"); }
+    void attachments_data();
+    void attachments();
+    void failureToldOnce_data();
+    void failureToldOnce();
+
+private:
+    struct Run {
+        timerfixture::TimerFixture f;
+        QString temp;
+        int row = -1;
+    };
+    // A window whose settings mail to the server with the attachment bits,
+    // a downloaded logger on its first row, and the private temporary
+    // folder of the run in TMPDIR.
+    void Prepare(Run &run, int port, int bits, const QString &password);
+    // Starts the job and ticks until it has ended and been reported.
+    static bool MailAndWait(Run &run);
+
+    QTemporaryDir m_dir;
+    QStringList m_tls;
+    int m_runs = 0;
+};
+
+void TestAutoEmail::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_tls = SmtpServer::TrustedTls(m_dir.path(), kUser, kPassword);
+    QVERIFY(!m_tls.isEmpty());
+}
+
+void TestAutoEmail::Prepare(Run &run, int port, int bits, const QString &password)
+{
+    run.f.Start(QStringLiteral("SMTP_SERVER_ADDRESS=localhost\r\nSMTP_SERVER_PORT=%1\r\nSMTP_USER_NAME=%2\r\n"
+                               "SMTP_PASSWORD=%3\r\nSMTP_SENDER_NAME=Logger desk\r\n"
+                               "SMTP_SENDER_EMAIL=desk@example.com\r\nSMTP_RECIPIENT_NAME=Anna\r\n"
+                               "SMTP_RECIPIENT_EMAIL=anna@example.com\r\nSMTP_SUBJECT=Readings\r\n"
+                               "SMTP_ATACHED_FILES=%4\r\n")
+                    .arg(port)
+                    .arg(kUser, password)
+                    .arg(bits)
+                    .toUtf8(),
+                run.f.DataFolder());
+    // Set once the window stands: only what comes after it lands there.
+    run.temp = run.f.folder.Path(QStringLiteral("tmp"));
+    QDir().mkpath(run.temp);
+    qputenv("TMPDIR", QFile::encodeName(run.temp));
+    run.row = run.f.AddLogger([](LoggerRecord &record) { record.description = QStringLiteral("Cold room"); });
+    run.f.Select(run.row);
+    run.f.FinishDownload(run.row);
+    run.f.Tick();
+}
+
+bool TestAutoEmail::MailAndWait(Run &run)
+{
+    CMainApp &app = *run.f.window->App();
+    app.StartEmailJob(run.row);
+    return QTest::qWaitFor(
+        [&app] {
+            app.Timer();
+            return app.emailJob == nullptr;
+        },
+        LoopbackServer::kProcessWaitMs * 3);
+}
+
+void TestAutoEmail::attachments_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QStringList>("files");
+
+    QTest::newRow("none") << 0 << QStringList{};
+    QTest::newRow("data file") << 0x01 << QStringList{"SN-77.wlg"};
+    QTest::newRow("all five") << 0x1F << QStringList{"SN-77.wlg", "SN-77.txt", "SN-77.csv", "SN-77.pdf", "SN-77.jpg"};
+}
+
+void TestAutoEmail::attachments()
+{
+    QFETCH(int, bits);
+    QFETCH(QStringList, files);
+    SmtpServer server(m_dir.filePath(QStringLiteral("run%1").arg(++m_runs)), m_tls);
+    QVERIFY(server.port() != 0);
+    Run run;
+    Prepare(run, server.port(), bits, kPassword);
+    // Files of the operator under the attachments' names stay as they are.
+    run.f.folder.WriteFile(QStringLiteral("SN-77.wlg"), "operator's own");
+    run.f.folder.WriteFile(QStringLiteral("data/SN-77.wlg"), "operator's own");
+
+    QVERIFY(MailAndWait(run));
+
+    QVERIFY2(run.f.prompts.messages.isEmpty(), qPrintable(run.f.prompts.Texts().join('|')));
+    QVERIFY(run.f.Record(run.row).emailSent);
+    QVERIFY(!run.f.Record(run.row).saved);
+    const QJsonObject mail = server.record(1);
+    QCOMPARE(Names(mail), QStringList{QString()} + files);
+    QCOMPARE(server.part(mail, 0), QByteArray("Serial:     SN-77\r\nDescription:Cold room\r\n"));
+    QCOMPARE(mail.value("mail_from").toString(), QString("desk@example.com"));
+    QVERIFY(!server.exists(QStringLiteral("2.json")));
+
+    // Each attachment as the program writes it alone (the PDF carries its
+    // moment of writing, so its text is compared).
+    QTemporaryDir alone(m_dir.filePath(QStringLiteral("alone-XXXXXX")));
+    for (int i = 0; i < files.size(); ++i) {
+        const QString type = QFileInfo(files.at(i)).suffix();
+        const QString path = run.f.window->WriteAttachment(run.row, type, alone.path());
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(type));
+        const QByteArray written = file.readAll();
+        QVERIFY(!written.isEmpty());
+        if (type == QLatin1String("pdf"))
+            QCOMPARE(PdfText(server.part(mail, i + 1), alone.path()), PdfText(written, alone.path()));
+        else
+            QVERIFY2(server.part(mail, i + 1) == written, qPrintable(type));
+    }
+    QVERIFY2(Left(run.temp).isEmpty(), qPrintable(Left(run.temp).join('|')));
+    QCOMPARE(run.f.folder.ReadFile(QStringLiteral("SN-77.wlg")), QByteArray("operator's own"));
+    QCOMPARE(run.f.folder.ReadFile(QStringLiteral("data/SN-77.wlg")), QByteArray("operator's own"));
+}
+
+void TestAutoEmail::failureToldOnce_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("drop");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("login refused") << "wrong" << false << "refused the login";
+    QTest::newRow("connection dropped") << kPassword << true << "stopped answering";
+}
+
+void TestAutoEmail::failureToldOnce()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, drop);
+    QFETCH(QString, reason);
+    SmtpServer server(m_dir.filePath(QStringLiteral("run%1").arg(++m_runs)),
+                      m_tls + (drop ? QStringList{QStringLiteral("--drop-at-data")} : QStringList()));
+    QVERIFY(server.port() != 0);
+    Run run;
+    Prepare(run, server.port(), 0x01, password);
+    const LoggerRecord before = run.f.Record(run.row);
+
+    QVERIFY(MailAndWait(run));
+    run.f.window->App()->Timer();
+
+    QCOMPARE(run.f.prompts.messages.size(), 1);
+    const QString text = run.f.prompts.messages.first().text;
+    QVERIFY2(text.startsWith(kFailed) && text.contains(reason), qPrintable(text));
+    const LoggerRecord after = run.f.Record(run.row);
+    QVERIFY(!after.emailSent);
+    QCOMPARE(after.saved, before.saved);
+    QCOMPARE(after.filePath, before.filePath);
+    QVERIFY(!server.exists(QStringLiteral("1.json")));
+    QVERIFY2(Left(run.temp).isEmpty(), qPrintable(Left(run.temp).join('|')));
+}
+
+QTEST_MAIN(TestAutoEmail)
+#include "tst_autoemail.moc"
