@@ -5,6 +5,8 @@
 #include "support/fakelinkhost.h"
 #include "views/ctable.h"
 
+#include "offscreenbenchmarks.h"
+
 #include <QApplication>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -131,10 +133,5 @@ BENCHMARK(BM_MergeTwoLoggersIntoWidget)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

@@ -58,7 +58,7 @@ FileCommands &MainWindow::Files()
         return record && MakePrint()->SavePdf(path, record.get());
     };
     hooks.writeGraphPicture = [this](const QString &path) {
-        return SaveWidgetImage(m_ui->m_widgetGraph, path);
+        return SaveWidgetImage(GraphWidget(), path);
     };
     m_fileCommands = std::make_unique<FileCommands>(*m_app, *m_app->fileStore, m_app->settings, std::move(hooks));
     return *m_fileCommands;

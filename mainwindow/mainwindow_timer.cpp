@@ -43,8 +43,10 @@ constexpr const char *kCsvExtension = "csv";
 
 void MainWindow::RebuildViews(int row)
 {
-    // The graph and the histogram arrive with their own classes; the data
-    // table is rebuilt here.
+    // Graph, histogram, then the data table, which recomputes the
+    // statistics the next rebuild reads.
+    if (row >= 0)
+        RebuildPlots(row);
     RefreshTableViews(m_app->selectedLoggers);
     {
         QMutexLocker lock(&m_app->loggersLock);

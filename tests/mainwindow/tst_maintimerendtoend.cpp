@@ -9,6 +9,7 @@
 #include "core/controllerfixture.h"
 #include "files/cfilestore.h"
 #include "link/linkfixture.h"
+#include "mainwindow/portwindow.h"
 #include "mainwindow/scriptedprompts.h"
 #include "platform/serialports.h"
 
@@ -66,12 +67,7 @@ void TestMainTimerEndToEnd::downloadedAndFiledWithoutAClick()
                            "GENERAL_AUTO_GENERATE_TXT_LOGGER=1\r\nGENERAL_AUTO_GENERATE_CSV_LOGGER=1\r\n"
                            "GENERAL_AUTO_GENERATE_PDF_LOGGER=0\r\n");
     ScriptedPrompts prompts;
-    prompts.login.AdminFirstLogin();
-    MainWindow::Options options;
-    options.app = folder.Options(false, [port] { return QStringList{port}; });
-    options.prompts = &prompts;
-    options.showHomePage = [](QWidget *, const QUrl &) {};
-    auto window = std::make_unique<MainWindow>(options);
+    auto window = OpenWindowOnPort(folder, prompts, port);
 
     const QStringList expected{"E2E-1.csv", "E2E-1.txt", "E2E-1.wlg"};
     QTRY_COMPARE_WITH_TIMEOUT(QDir(data).entryList(QDir::Files, QDir::Name), expected, kWaitMs);
