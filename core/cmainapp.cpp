@@ -72,6 +72,12 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
     languageTable = std::make_unique<LanguageTable>();
     userAdmin = std::make_unique<CUserAdmin>(
         this, fileStore.get(), options.userHome.isEmpty() ? QDir::homePath() : options.userHome);
+    // Raised once per streak of failed writes; the next tick shows it.
+    connect(userAdmin.get(), &CUserAdmin::AuditWriteFailed, this, [this](const QString &path) {
+        m_pendingNotices << tr("Warning!\n\nThe audit trail could not be written to %1.\nEntries are "
+                               "lost until it can be written again.")
+                                .arg(QDir::toNativeSeparators(path));
+    });
 
     ReadSettingsFiles();
 
@@ -183,8 +189,13 @@ void CMainApp::ReadSettingsFiles()
 
     // A password found in clear in the file has moved to the secret store;
     // the file is written again without it.
-    if (outcome.rewriteSettings && !outcome.sessionOnly)
-        fileStore->WriteSettings(SettingsPath(), values);
+    if (outcome.rewriteSettings && !outcome.sessionOnly
+        && !fileStore->WriteSettings(SettingsPath(), values)) {
+        m_pendingNotices << tr("Warning!\n\nThe SMTP password was moved to the secret store, but %1 "
+                               "could not be written again: it still holds the password in clear.\n"
+                               "Make the file writable, or remove its SMTP_PASSWORD line.")
+                                .arg(QDir::toNativeSeparators(SettingsPath()));
+    }
 }
 
 void CMainApp::SettingsChanged()
@@ -201,7 +212,13 @@ void CMainApp::SettingsChanged()
 
 bool CMainApp::WriteSettings()
 {
-    const StoredSettings values = StoredValues();
+    return WriteSettings(settings);
+}
+
+bool CMainApp::WriteSettings(const AppSettings &general)
+{
+    StoredSettings values = StoredValues();
+    values.settings = general;
     SettingsChanged();
     const bool written = fileStore->WriteSettings(SettingsPath(), values);
     SmtpPasswordKeeper keeper(*m_secretStore);

@@ -106,6 +106,9 @@ public:
     // and keeps the SMTP password in the secret store. False when the file
     // could not be written.
     bool WriteSettings();
+    // The same with other general settings than the live ones (the settings
+    // dialog saves a language change beside the settings from before it).
+    bool WriteSettings(const AppSettings &general);
     // What the user must be told after WriteSettings (the password is kept
     // for this session only); empty when nothing. The next tick of the
     // 10 ms timer shows it.

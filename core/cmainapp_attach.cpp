@@ -38,10 +38,19 @@ bool CMainApp::AttachUsbFile(const QString &path)
     const std::optional<QByteArray> bytes = msd->ReadDataFile(path);
     auto record = std::make_unique<LoggerRecord>();
     // The cursors of a new record are unset, so the view is not narrowed.
-    if (!bytes
-        || !fileStore->OpenDataBytes(*bytes, *record, CMsd::ConfigToHostOrder,
-                                     CFileStore::OpenAs::LiveLogger))
+    if (!bytes)
         return false;
+    const CFileStore::OpenOutcome opened = fileStore->OpenDataBytes(
+        *bytes, *record, CMsd::ConfigToHostOrder, CFileStore::OpenAs::LiveLogger);
+    if (!opened)
+        return false;
+    if (opened.CutShort())
+        m_pendingNotices << tr("Warning!\n\nThe data file of USB logger %1 holds fewer readings "
+                               "than its settings say (%2 of %3 values): the file was cut short.\n"
+                               "Only the readings it holds are shown.")
+                                .arg(record->serialNumber)
+                                .arg(opened.takenWords)
+                                .arg(opened.announcedWords);
     record->dataPresent = true;
     record->rawImageFile = true;
     record->usbFilePath = path;

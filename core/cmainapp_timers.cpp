@@ -3,6 +3,7 @@
 #include "core/rowshift.h"
 
 #include "link/ccomm.h"
+#include "link/cgestionserie.h"
 #include "link/cmsd.h"
 #include "platform/serialports.h"
 #include "reports/csendemail.h"
@@ -120,7 +121,10 @@ void CMainApp::ApplyProgress()
         progressRequest.fetch_and(~Progress::kValue);
         word = progressRequest.load();
     }
-    if (word & Progress::kFinish) {
+    if (word & Progress::kCancel) {
+        mainWindow->SetWriteProgress(kResetProgressMaximum, 0);
+        progressRequest = 0;
+    } else if (word & Progress::kFinish) {
         mainWindow->SetWriteProgress(0, progressMaximum.load());
         progressRequest = 0;
     }
@@ -231,6 +235,8 @@ void CMainApp::ServiceLoggerLinks()
 bool CMainApp::DropDisconnected(int index)
 {
     CComm *link = nullptr;
+    QString serial;
+    QString port;
     {
         QMutexLocker lock(&loggersLock);
         const LoggerRecord &record = loggers.at(index);
@@ -238,6 +244,8 @@ bool CMainApp::DropDisconnected(int index)
             return false;
         if (!record.rawImageFile)
             link = record.link;
+        serial = record.serialNumber;
+        port = record.portName;
     }
 
     // The receive side writes into the record until its thread has ended;
@@ -248,9 +256,20 @@ bool CMainApp::DropDisconnected(int index)
         link->wait();
         link->ClosePort();
         if (progressRequest.load() & Progress::kRunning) {
-            PostProgress(Progress::kFinish, 0, 0);
-            mainWindow->SetWriteProgress(kResetProgressMaximum, 0);
+            PostProgress(Progress::kCancel, 0, 0);
+            ApplyProgress();
         }
+    }
+    // A logger that goes while it sends its readings or takes a new
+    // configuration leaves work undone that nobody would see otherwise.
+    if (link) {
+        if (link->Receiver()->DownloadActive())
+            m_pendingNotices << tr("Warning!\n\nThe connection to logger %1 on %2 was lost during "
+                                   "the download.\nIts readings were not downloaded.").arg(serial, port);
+        else if (link->ProgrammingPending())
+            m_pendingNotices << tr("Warning!\n\nThe connection to logger %1 on %2 was lost during "
+                                   "the programming.\nThe logger may not hold the new configuration: "
+                                   "connect it again and program it again.").arg(serial, port);
     }
 
     std::unique_ptr<CComm> released;

@@ -70,16 +70,35 @@ std::optional<QByteArray> CFileStore::ReadWholeFile(const QString &path)
     return bytes;
 }
 
-bool CFileStore::WriteWholeFile(const QString &path, const QByteArray &bytes)
+namespace {
+
+bool SaveWhole(const QString &path, const QByteArray &bytes, bool ownerOnly)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // Set on the temporary file, before any byte is in it.
+    if (ownerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         return false;
     }
     return file.commit();
+}
+
+} // namespace
+
+bool CFileStore::WriteWholeFile(const QString &path, const QByteArray &bytes)
+{
+    return SaveWhole(path, bytes, false);
+}
+
+bool CFileStore::WritePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    return SaveWhole(path, bytes, true);
 }
 
 std::optional<QStringList> CFileStore::ReadTextLines(const QString &path)

@@ -49,6 +49,9 @@ public:
 
     // Writes the bytes in place of the file's contents through QSaveFile.
     static bool WriteWholeFile(const QString &path, const QByteArray &bytes);
+    // The same for a file only its owner may read (0600 from the moment it
+    // appears), whatever the umask and the permissions it had.
+    static bool WritePrivateFile(const QString &path, const QByteArray &bytes);
     // The whole contents of a file; empty optional when it cannot be read.
     static std::optional<QByteArray> ReadWholeFile(const QString &path);
 
@@ -67,7 +70,21 @@ public:
     // Writes the record at the index of the logger list, with its untrimmed
     // readings and the checksum. False when the index is not in the list, the
     // readings do not fit the file's layout or the file cannot be written.
-    bool SaveDataFile(const QString &path, int index) const;
+    // A trim whose cursors the file's 16-bit fields cannot hold is left out
+    // (the file keeps every reading) and said so in the outcome, never
+    // written wrapped.
+    struct SaveOutcome {
+        bool written = false;
+        bool trimDropped = false;
+        explicit operator bool() const { return written; }
+    };
+    SaveOutcome SaveDataFile(const QString &path, int index) const;
+    // Whether the record's cursor window fits a data file's fields.
+    static bool CursorsFit(const LoggerRecord &record);
+    // Shown, with the serial number, when a save left the trim out.
+    static constexpr const char *kTrimNotSavedWarning =
+        "Warning!\n\nThe trim of logger %1 starts or ends past reading 32767, which a data "
+        "file cannot hold.\nThe file was saved with all readings, without the trim.";
     // Reads a data file, or the raw memory image of the USB logger, into
     // the record. On false (unreadable, truncated or beyond the format's
     // limits) the record is untouched. The configuration image is not
@@ -83,8 +100,18 @@ public:
     // The same for bytes already read. The USB logger's drive file is
     // opened as a live logger: decoded as one, not as a file from disk.
     enum class OpenAs { DataFile, LiveLogger };
-    bool OpenDataBytes(const QByteArray &bytes, LoggerRecord &record, RawImageOrder rawToHostOrder,
-                       OpenAs kind = OpenAs::DataFile) const;
+    // Whether the bytes opened, and how many sample words the configuration
+    // announced against the words taken as readings: fewer when the file
+    // ends early or its write pointer lies past the logger's memory.
+    struct OpenOutcome {
+        bool opened = false;
+        int announcedWords = 0;
+        int takenWords = 0;
+        bool CutShort() const { return opened && takenWords < announcedWords; }
+        explicit operator bool() const { return opened; }
+    };
+    OpenOutcome OpenDataBytes(const QByteArray &bytes, LoggerRecord &record,
+                              RawImageOrder rawToHostOrder, OpenAs kind = OpenAs::DataFile) const;
     // The bytes of a data file for the record, checksum included; empty
     // when the readings do not fit the layout the firmware version selects.
     static std::optional<QByteArray> EncodeDataFile(const LoggerRecord &record);

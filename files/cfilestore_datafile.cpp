@@ -24,6 +24,8 @@ constexpr quint8 kRawImageMarker = 0xA5;
 // Configuration block plus the table after it, at the head of a raw image.
 constexpr int kRawHeadBytes = 512;
 constexpr quint32 kNullStringLength = 0xFFFFFFFF;
+// The cursor fields are signed 16-bit.
+constexpr int kMaxFileCursor = 0x7FFF;
 
 bool OldLayout(quint16 version)
 {
@@ -46,19 +48,23 @@ bool ReadString(QDataStream &in, QString &text)
     return in.status() == QDataStream::Ok;
 }
 
-// Sample words of a raw image: every byte pair after the head, a last odd
-// byte counting as one more word.
+// Sample words of a raw image: every whole byte pair after the head. A last
+// odd byte is half a word the logger never finished writing.
 int RawImageWords(const QByteArray &bytes)
 {
     const int sampleBytes = qMax(0, bytes.size() - kRawHeadBytes);
-    return (sampleBytes + 1) / 2;
+    return sampleBytes / 2;
 }
+
+// Erased logger memory reads as all ones.
+constexpr qint16 kErasedWord = qint16(-1);
 
 bool DecodeRawImage(const QByteArray &bytes, LoggerRecord &record)
 {
-    const int words = RawImageWords(bytes);
-    if (words > kMaxSampleWords)
+    // Longer than any logger memory, even by half a word: not a logger's.
+    if (bytes.size() > kRawHeadBytes + 2 * kMaxSampleWords)
         return false;
+    const int words = RawImageWords(bytes);
     record.fromFile = true;
     record.rawImageFile = true;
     record.autoDownloadRequested = false;
@@ -69,10 +75,7 @@ bool DecodeRawImage(const QByteArray &bytes, LoggerRecord &record)
         record.imageWork[i] = i < bytes.size() ? quint8(bytes[i]) : 0;
     for (int w = 0; w < words; ++w) {
         const int at = kRawHeadBytes + 2 * w;
-        const quint8 high = quint8(bytes[at]);
-        // A last odd byte is the high half of a sample whose low half is 0.
-        const quint8 low = at + 1 < bytes.size() ? quint8(bytes[at + 1]) : 0;
-        record.samples[w] = qint16(quint16(high << 8 | low));
+        record.samples[w] = qint16(quint16(quint8(bytes[at]) << 8 | quint8(bytes[at + 1])));
     }
     record.comment = QString("");
     record.cursor1 = 0;
@@ -181,8 +184,12 @@ std::optional<QByteArray> CFileStore::EncodeDataFile(const LoggerRecord &record)
             for (int i = 0; i < count; ++i)
                 out << record.samples[i];
         }
-        out << record.comment << qint16(record.cursor1) << qint16(record.cursor2)
-            << qint8(record.viewStored ? 1 : 0) << record.intViewMax << record.intViewMin
+        // The cursors have 16 bits in the file; a window they cannot hold
+        // is left out rather than stored wrapped onto other readings.
+        const bool trim = CursorsFit(record);
+        out << record.comment << qint16(trim ? record.cursor1 : 0)
+            << qint16(trim ? record.cursor2 : 0)
+            << qint8(trim && record.viewStored ? 1 : 0) << record.intViewMax << record.intViewMin
             << record.intAverage << double(record.humViewMax) << double(record.humViewMin)
             << double(record.humAverage) << double(record.extViewMax) << double(record.extViewMin)
             << double(record.extAverage);
@@ -219,21 +226,30 @@ bool CFileStore::LoadDataFile(const QString &path, LoggerRecord &record) const
     return bytes && DecodeDataFile(*bytes, record);
 }
 
-bool CFileStore::SaveDataFile(const QString &path, int index) const
+bool CFileStore::CursorsFit(const LoggerRecord &record)
 {
+    const auto fits = [](int cursor) { return cursor >= 0 && cursor <= kMaxFileCursor; };
+    return fits(record.cursor1) && fits(record.cursor2);
+}
+
+CFileStore::SaveOutcome CFileStore::SaveDataFile(const QString &path, int index) const
+{
+    SaveOutcome outcome;
     if (!m_host)
-        return false;
+        return outcome;
     // A copy taken under the lock: a link thread may write the record while
     // the file is built.
     std::unique_ptr<LoggerRecord> copy;
     {
         QMutexLocker lock(&m_host->loggersLock);
         if (index < 0 || index >= m_host->loggers.size())
-            return false;
+            return outcome;
         copy = std::make_unique<LoggerRecord>(m_host->loggers.at(index));
     }
     const std::optional<QByteArray> bytes = EncodeDataFile(*copy);
-    return bytes && WriteWholeFile(path, *bytes);
+    outcome.written = bytes && WriteWholeFile(path, *bytes);
+    outcome.trimDropped = outcome.written && copy->viewStored && !CursorsFit(*copy);
+    return outcome;
 }
 
 bool CFileStore::OpenDataFile(const QString &path, LoggerRecord &record, RawImageOrder rawToHostOrder) const
@@ -242,14 +258,15 @@ bool CFileStore::OpenDataFile(const QString &path, LoggerRecord &record, RawImag
     return bytes && OpenDataBytes(*bytes, record, rawToHostOrder);
 }
 
-bool CFileStore::OpenDataBytes(const QByteArray &bytes, LoggerRecord &record,
-                               RawImageOrder rawToHostOrder, OpenAs kind) const
+CFileStore::OpenOutcome CFileStore::OpenDataBytes(const QByteArray &bytes, LoggerRecord &record,
+                                                  RawImageOrder rawToHostOrder, OpenAs kind) const
 {
+    OpenOutcome outcome;
     if (!m_host)
-        return false;
+        return outcome;
     auto opened = std::make_unique<LoggerRecord>(record);
     if (!DecodeDataFile(bytes, *opened))
-        return false;
+        return outcome;
     if (kind == OpenAs::LiveLogger)
         opened->fromFile = false;
     const bool rawImage = ConfigImage::IsRawUsbImage(opened->firmwareVersion);
@@ -257,13 +274,26 @@ bool CFileStore::OpenDataBytes(const QByteArray &bytes, LoggerRecord &record,
     // own count; where it announces more (a file cut short or altered before
     // its checksum was written), the words past the file's end were never
     // read and would show as readings of 0.0.
-    const int held = rawImage ? RawImageWords(opened->rawFileBytes) : opened->sampleCount;
+    int held = rawImage ? RawImageWords(opened->rawFileBytes) : opened->sampleCount;
     if (rawImage && rawToHostOrder)
         rawToHostOrder(opened->imageWork.data());
     m_host->DecodeConfigImage(*opened);
+    outcome.announcedWords = qMax(opened->sampleCount, 0);
+    if (rawImage) {
+        // A USB logger's write pointer past its own memory points into
+        // erased memory, which holds no readings.
+        if (opened->memorySize > 0)
+            held = qMin(held, opened->memorySize / 2);
+        if (outcome.announcedWords > held) {
+            while (held > 0 && opened->samples[size_t(held - 1)] == kErasedWord)
+                --held;
+        }
+    }
     opened->sampleCount = qMin(opened->sampleCount, held);
     opened->downloadedCount = qMin(opened->downloadedCount, held);
+    outcome.takenWords = qMax(opened->sampleCount, 0);
     LinkHost::ApplyTrimWindow(*opened);
     record = *opened;
-    return true;
+    outcome.opened = true;
+    return outcome;
 }

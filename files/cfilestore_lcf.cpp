@@ -3,6 +3,8 @@
 // to five bytes after the last block marker.
 #include "files/cfilestore.h"
 
+#include "link/configimage.h"
+#include "link/linkhost.h"
 #include "link/loggerrecord.h"
 
 #include <cmath>
@@ -48,6 +50,44 @@ QString FixedText(const QByteArray &bytes, int offset, int size)
         text.append(char(byte));
     }
     return QString::fromLatin1(text);
+}
+
+// UTF-8 bytes of a text, at most `size` of them, never ending inside a
+// character.
+QByteArray ImageBytes(const QString &text, int size)
+{
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() <= size)
+        return bytes;
+    int cut = size;
+    // Back off over continuation bytes to the start of the cut character.
+    while (cut > 0 && (quint8(bytes.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    return bytes.left(cut);
+}
+
+void PutImageText(LoggerRecord &r, int offset, const QString &text)
+{
+    const QByteArray bytes = ImageBytes(text, ConfigImage::kTextBytes);
+    for (int i = 0; i < bytes.size(); ++i)
+        r.imageWork[size_t(offset + i)] = quint8(bytes.at(i));
+}
+
+// Saving writes the configuration image and opening decodes the record from
+// it: the image of an import (older layout, as the firmware word 0 says)
+// carries what the import knows, or a saved import would open without its
+// serial number, description, interval and unit. The layout's description
+// field holds 16 bytes; a longer description is cut there.
+void WriteImportedImage(LoggerRecord &r)
+{
+    using namespace ConfigImage;
+    r.imageWork.fill(0);
+    LinkHost::PutBigEndian(r.imageWork.data(), Old::kInterval, quint32(r.intervalSeconds), 16);
+    LinkHost::PutBigEndian(r.imageWork.data(), Old::kFlagsLow, r.flags & 0xFFFF, 16);
+    r.imageWork[Old::kRangeMin] = quint8(qint8(r.rangeMin));
+    r.imageWork[Old::kRangeMax] = quint8(qint8(r.rangeMax));
+    PutImageText(r, Old::kSerial, r.serialNumber);
+    PutImageText(r, Old::kDescription, r.description);
 }
 
 } // namespace
@@ -129,6 +169,7 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     r.cursor1 = 0;
     r.cursor2 = 0;
     r.viewStored = false;
+    WriteImportedImage(r);
     return true;
 }
 

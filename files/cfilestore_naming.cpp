@@ -10,6 +10,8 @@ constexpr int kLastNumber = 999;
 const QLatin1String kDataExtension("wlg");
 const QLatin1String kPdfExtension("pdf");
 const QChar kReplacement(QLatin1Char('_'));
+// Names the files of a logger without a usable serial number.
+constexpr const char *kFallbackName = "Logger";
 } // namespace
 
 QString CFileStore::SafeFileNamePart(const QString &serial)
@@ -22,6 +24,10 @@ QString CFileStore::SafeFileNamePart(const QString &serial)
     }
     if (part.startsWith(QLatin1Char('.')))
         part[0] = kReplacement;
+    // Nothing of the serial number left: a visible name rather than one
+    // made of the extension alone, which would be a hidden file.
+    if (part.count(kReplacement) == part.size())
+        return QLatin1String(kFallbackName);
     return part;
 }
 

@@ -138,6 +138,19 @@ QStringList CComm::QueuedFrames() const
     return commandQueue;
 }
 
+bool CComm::ProgrammingPending() const
+{
+    QMutexLocker lock(&queueLock);
+    if (writePending)
+        return true;
+    for (const QString &frame : commandQueue) {
+        if (frame.startsWith(kWritePrefix) || frame.startsWith(kPreparePrefix)
+            || frame.startsWith(kCommitPrefix))
+            return true;
+    }
+    return false;
+}
+
 QString CComm::PendingWrite() const
 {
     QMutexLocker lock(&queueLock);
@@ -269,10 +282,14 @@ bool CComm::WriteFrame(const QString &frame)
     // before the pause that gives the logger its time after the frame.
     const QByteArray bytes = frame.toLatin1();
     if (port->write(bytes) != bytes.size() || !port->waitForBytesWritten(kWriteWaitMs)) {
-        if (port->error() == QSerialPort::ResourceError)
+        if (port->error() == QSerialPort::ResourceError) {
             ClosePortInThread();
-        else
+        } else {
+            // What did not leave is dropped, so the frame goes out again
+            // whole, and once, when it is retried.
+            port->clear(QSerialPort::Output);
             port->clearError();
+        }
         return false;
     }
     return true;
@@ -354,8 +371,8 @@ bool CComm::SendStep()
         // one did, or the frame after it arrives while the logger is busy.
         if (!Pause(kPauseBeforeWriteMs))
             return false;
-        WriteFrame(pending);
-        Pause(kPauseAfterWriteMs);
+        if (WriteFrame(pending))
+            Pause(kPauseAfterWriteMs);
         return true;
     }
 
@@ -366,6 +383,10 @@ bool CComm::SendStep()
             return false;
         head = commandQueue.first();
     }
+    // A frame the port would not take is tried again after the same turns
+    // as an unconfirmed write, and as often.
+    if (writeFailures > 0 && resendCountdown != 0)
+        return false;
     forceResend = false;
     resendCountdown = kResendTurns;
     endCommandSent = head.startsWith(kEndPrefix);
@@ -374,9 +395,18 @@ bool CComm::SendStep()
         return false;
     if (head.startsWith(kClockPrefix) && !Pause(kPauseBeforeClockMs))
         return false;
+    if (!WriteFrame(head)) {
+        if (++writeFailures > kMaxWriteResends) {
+            GiveUpTransfer(QCoreApplication::translate("CComm",
+                "Warning!\n\nThe port %1 did not take a command after %2 attempts; "
+                "the commands still waiting for the logger were dropped.")
+                .arg(PortName()).arg(kMaxWriteResends + 1));
+        }
+        return false;
+    }
+    writeFailures = 0;
     if (head.startsWith(kDownloadPrefix))
         receiver->DownloadRequested();
-    WriteFrame(head);
     if (isWrite) {
         SetPendingWrite(head);
         resendCount = 0;
@@ -398,22 +428,26 @@ bool CComm::SendStep()
 
 void CComm::GiveUpWrite()
 {
+    GiveUpTransfer(QCoreApplication::translate("CComm",
+        "The logger on %1 did not confirm a memory write after %2 attempts; "
+        "the programming was stopped.").arg(PortName()).arg(kMaxWriteResends + 1));
+}
+
+void CComm::GiveUpTransfer(const QString &text)
+{
     // Committing a half-written configuration would leave the logger with
     // a mix of old and new fields: drop the rest of the transfer.
-    QString name;
     {
         QMutexLocker lock(&queueLock);
         commandQueue.clear();
         pendingWrite.clear();
         writePending = false;
-        name = portName;
     }
     resendCount = 0;
     resendCountdown = 0;
+    writeFailures = 0;
     forceResend = false;
-    app->PostLinkError(QCoreApplication::translate("CComm",
-        "The logger on %1 did not confirm a memory write after %2 attempts; "
-        "the programming was stopped.").arg(name).arg(kMaxWriteResends + 1));
+    app->PostLinkError(text);
 }
 
 void CComm::CheckDownloadStall()

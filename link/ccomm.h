@@ -96,6 +96,9 @@ public:
     QStringList QueuedFrames() const;
     // Whether a memory write still waits for its echo.
     bool WritePending() const { return writePending.load(); }
+    // Whether a programming is under way: a memory write waits for its echo,
+    // or a write, prepare or commit frame is still queued.
+    bool ProgrammingPending() const;
 
     // --- Life cycle (GUI thread) ----------------------------------------------
     // Stores the port and its flow control (a SerialPorts::Flow value) and
@@ -152,6 +155,8 @@ private:
     // One turn's sending step; true when something was written.
     bool SendStep();
     void GiveUpWrite();
+    // Drops the queue and the pending write and reports `text`.
+    void GiveUpTransfer(const QString &text);
     void CheckDownloadStall();
     int Append(const QStringList &frames);
     void SetPendingWrite(const QString &frame);
@@ -179,4 +184,6 @@ private:
     // Link thread only.
     int resendCountdown = 0;
     int resendCount = 0;
+    // Attempts in a row at the queue's head that the port did not take.
+    int writeFailures = 0;
 };

@@ -86,10 +86,10 @@ void CGestionSerie::FeedByte(char byte)
 
     if (rawRemaining > 0) {
         // Raw block bytes are data whatever their value. Bytes past the
-        // buffer are counted but not kept, so the framing stays in step
-        // with what the logger announced.
-        if (rawCount < kRawBlockBytes)
-            rawBlock[rawCount++] = byte;
+        // largest block are counted but not kept, so the framing stays in
+        // step with what the logger announced.
+        if (rawCount < int(rawBlock.size()))
+            rawBlock[size_t(rawCount++)] = byte;
         --rawRemaining;
         lineLength = 0;
     } else if (lineLength > kLineBytes - 2) {

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
 
 class CComm;
 class LinkHost;
@@ -46,8 +47,9 @@ public:
     // --- Receive side (cgestionserie.cpp) ---------------------------------
     // Longest reply line, full stop to carriage return, plus its NUL.
     static constexpr int kLineBytes = 2048;
-    // A download block is collected into this many bytes at most.
-    static constexpr int kRawBlockBytes = 2048;
+    // A download block is collected whole, as long as its announcement
+    // says, up to the bytes of a full sample memory.
+    static constexpr int kMaxRawBlockBytes = kMaxSampleWords * 2;
 
     ~CGestionSerie() override;
     CGestionSerie(const CGestionSerie &) = delete;
@@ -69,8 +71,9 @@ public:
     void DownloadRequested();
     bool DownloadActive() const { return downloadActive.load(); }
     qint64 MillisecondsSinceActivity() const;
-    // Gives up a stalled download: the progress ends, the record keeps no
-    // new data.
+    // Gives up a download (stalled, or short of its announced words): the
+    // progress ends without showing completion, and the record keeps what
+    // it held before and is marked for another try.
     void AbortDownload();
 
     // Identity test of a newer-layout image its decoder found inconsistent:
@@ -93,6 +96,7 @@ private:
     void HandleBlockOrTrailer(LoggerRecord &record);
     void StoreBlock(LoggerRecord &record, int offset);
     void FinishDownload(LoggerRecord &record, int count, quint32 startSeconds, quint32 endSeconds);
+    void FailDownload(LoggerRecord *record, const QString &reason);
     void HandleConfiguration(LoggerRecord &record);
     // Payload characters of the current line (between the code and the
     // carriage return).
@@ -109,13 +113,19 @@ private:
     quint32 dwordFields[kLineBytes / 4] = {};
     int rawRemaining = 0;
     int rawCount = 0;
-    char rawBlock[kRawBlockBytes] = {};
+    // Sized by each announcement.
+    std::vector<char> rawBlock;
 
     std::atomic<bool> downloadActive{false};
     QElapsedTimer activity;
     // Sample count of the configuration read before the download: where a
     // wrapped memory's oldest reading is.
     int countBeforeDownload = 0;
-    // Sample words stored by the running download (highest position + 1).
+    // The running download's words, taken into the record only when its
+    // trailer accounts for all of them, so a download that fails half way
+    // leaves the record's earlier readings as they were.
+    std::vector<qint16> downloadWords;
+    bool downloadStarted = false;
+    // Sample words stored by the running download.
     int wordsStored = 0;
 };

@@ -46,23 +46,6 @@ void ApplyBlankMemory(LoggerRecord &record, LinkHost &host)
     host.programTimesRequest.store(true);
 }
 
-// Words per reading: the internal temperature counts once for the
-// thermistor and once more for the digital sensor, as the logger stores it.
-int CountChannels(quint8 presence, quint32 flags)
-{
-    const bool intOn = flags & ConfigFlag::kIntEnabled;
-    const bool extOn = flags & ConfigFlag::kExtEnabled;
-    const bool humOn = flags & ConfigFlag::kHumEnabled;
-    int count = 0;
-    if ((presence & SensorPresence::kInternal) && intOn)
-        ++count;
-    if ((presence & SensorPresence::kExternal) && extOn)
-        ++count;
-    if (presence & SensorPresence::kDigital)
-        count += int(intOn) + int(humOn);
-    return count;
-}
-
 // Levels and delays (0 read as 1) of one channel, and its statistics with
 // the two highest by tenth truncation and the logger's own by
 // TruncateToTenth.

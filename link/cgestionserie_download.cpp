@@ -3,6 +3,9 @@
 #include "link/ccomm.h"
 #include "link/linkhost.h"
 
+#include <QCoreApplication>
+#include <QMutexLocker>
+
 #include <algorithm>
 
 namespace {
@@ -43,11 +46,29 @@ qint64 CGestionSerie::MillisecondsSinceActivity() const
 void CGestionSerie::AbortDownload()
 {
     downloadActive = false;
+    downloadStarted = false;
     rawRemaining = 0;
     rawCount = 0;
+    wordsStored = 0;
     LinkHost &app = App();
-    app.PostProgress(Progress::kFinish, 0, 0);
+    {
+        // The lock is recursive: the receive side may already hold it.
+        QMutexLocker lock(&app.loggersLock);
+        if (LoggerRecord *record = app.FindByPort(link->PortName()))
+            record->downloadFailed = true;
+    }
+    app.PostProgress(Progress::kCancel, 0, 0);
     app.actionsRequest = true;
+}
+
+void CGestionSerie::FailDownload(LoggerRecord *record, const QString &reason)
+{
+    const QString serial = record ? record->serialNumber : QString();
+    AbortDownload();
+    App().PostLinkError(QCoreApplication::translate("CGestionSerie",
+        "Warning!\n\nThe download from logger %1 on %2 failed: %3\n"
+        "Its readings were not kept; download it again.")
+        .arg(serial, link->PortName(), reason));
 }
 
 void CGestionSerie::HandleBlockAnnouncement()
@@ -56,6 +77,8 @@ void CGestionSerie::HandleBlockAnnouncement()
         return;
     rawCount = 0;
     rawRemaining = wordFields[0];
+    // The whole block is kept, whatever size the logger chose for it.
+    rawBlock.resize(size_t(qBound(0, rawRemaining, kMaxRawBlockBytes)));
 }
 
 void CGestionSerie::HandleBlockOrTrailer(LoggerRecord &record)
@@ -75,7 +98,7 @@ void CGestionSerie::HandleBlockOrTrailer(LoggerRecord &record)
     if (shortOffsets) {
         FinishDownload(record, wordFields[1], PackDword(byteFields, 4), PackDword(byteFields, 8));
     } else {
-        FinishDownload(record, int(qMin<quint32>(dwordFields[1], quint32(kMaxSampleWords))),
+        FinishDownload(record, int(qMin<quint32>(dwordFields[1], quint32(kMaxSampleWords + 1))),
                        dwordFields[2], dwordFields[3]);
     }
 }
@@ -86,31 +109,32 @@ void CGestionSerie::StoreBlock(LoggerRecord &record, int offset)
     if (offset == 0) {
         app.actionsRequest = true;
         app.PostProgress(Progress::kStart, record.sampleCount, 0);
-        std::fill(record.samples.begin(), record.samples.end(), qint16(0));
+        downloadWords.assign(size_t(kMaxSampleWords), qint16(0));
+        downloadStarted = true;
         record.downloadPosition = 0;
+        record.downloadFailed = false;
         countBeforeDownload = record.sampleCount;
         wordsStored = 0;
         downloadActive = true;
         activity.restart();
         app.PostProgress(Progress::kValue, 0, 0);
     }
+    if (!downloadStarted)
+        return;
     app.PostProgress(Progress::kValue, 0, record.downloadPosition);
 
     // The memory size in bytes bounds the word position too: a loose bound
     // the logger's own firmware uses, kept for the same results.
     const int bound = qMin(qMax(record.memorySize, 0), kMaxSampleWords);
-    const bool shortOffsets = record.firmwareVersion <= kLastShortOffsetFirmware;
     const int words = rawCount / kBytesPerWord;
     for (int k = 0; k < words; ++k) {
         const int position = record.downloadPosition + k;
         if (position < 0 || position >= bound)
             break;
-        const quint8 high = quint8(rawBlock[kBytesPerWord * k]);
-        const quint8 low = quint8(rawBlock[kBytesPerWord * k + 1]);
-        record.samples[size_t(position)] = qint16(quint16(high << 8 | low));
-        wordsStored = qMax(wordsStored, position + 1);
-        if (shortOffsets)
-            record.downloadedCount = position;
+        const quint8 high = quint8(rawBlock[size_t(kBytesPerWord * k)]);
+        const quint8 low = quint8(rawBlock[size_t(kBytesPerWord * k + 1)]);
+        downloadWords[size_t(position)] = qint16(quint16(high << 8 | low));
+        ++wordsStored;
     }
     record.downloadPosition = qMin(offset + words, qMax(record.memorySize, 0));
 }
@@ -119,12 +143,21 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
                                    quint32 endSeconds)
 {
     LinkHost &app = App();
-    // A logger that announces more words than it sent gets no credit for
-    // the missing ones.
-    const int n = qBound(0, qMin(count, wordsStored), kMaxSampleWords);
+    // Every word the trailer counts must have arrived, once: a block the
+    // receive side could not take whole, or one lost or repeated on the
+    // line, would otherwise give readings at the wrong times.
+    const int stored = downloadStarted ? wordsStored : 0;
+    if (count != stored || count > kMaxSampleWords) {
+        FailDownload(&record, QCoreApplication::translate("CGestionSerie",
+            "the logger announced %1 sample words and %2 arrived.").arg(count).arg(stored));
+        return;
+    }
+    const int n = count;
     const bool shortOffsets = record.firmwareVersion <= kLastShortOffsetFirmware;
     const int before = downloadActive ? countBeforeDownload : record.sampleCount;
 
+    if (downloadStarted)
+        std::copy(downloadWords.begin(), downloadWords.end(), record.samples.begin());
     record.downloadedCount = n;
     record.startSeconds = qint32(startSeconds);
     record.endSeconds = qint32(endSeconds);
@@ -138,18 +171,15 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
             std::rotate(record.samples.begin(), record.samples.begin() + before,
                         record.samples.begin() + n);
         }
-        if (!shortOffsets) {
-            if (record.channelCount > 0) {
-                const qint64 readings = n / record.channelCount;
-                record.startSeconds =
-                    qint32(qint64(record.endSeconds) - readings * record.intervalSeconds);
+        // The trailer's end is the time of the last reading held, so with R
+        // readings the first one lies R - 1 intervals before it.
+        if (record.channelCount > 0 && n >= record.channelCount) {
+            const qint64 readings = n / record.channelCount;
+            record.startSeconds = qint32(qint64(record.endSeconds)
+                                         - (readings - 1) * record.intervalSeconds);
+            if (!shortOffsets)
                 LinkHost::PutBigEndian(record.imageWork.data(), ConfigImage::New::kLoggerStart,
                                        quint32(record.startSeconds), 32);
-                record.startTime = LinkHost::SecondsToDateTime(record.startSeconds);
-            }
-        } else {
-            record.startSeconds =
-                qint32(qint64(record.endSeconds) - qint64(n) * record.intervalSeconds);
             record.startTime = LinkHost::SecondsToDateTime(record.startSeconds);
         }
     }
@@ -163,9 +193,11 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
         record.untrimmedCount = n;
     }
     record.dataPresent = true;
+    record.downloadFailed = false;
     // New readings are not in any data file yet: closing asks again.
     record.saved = false;
     downloadActive = false;
+    downloadStarted = false;
     wordsStored = 0;
 
     app.window->m_rebuildViews = true;

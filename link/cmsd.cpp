@@ -96,10 +96,26 @@ void CMsd::Turn()
         return;
     const QString path = UsbFilePath();
     if (state.load() == kIdle && path.isEmpty()) {
-        if (FindLoggerDrive()) {
-            int expected = kIdle;
-            state.compare_exchange_strong(expected, kFound);
+        if (!FindLoggerDrive()) {
+            m_refusedRoot.clear();
+            return;
         }
+        const QString root = DriveRoot();
+        const QString reason = RefusalReason(UsbFilePath());
+        if (!reason.isEmpty()) {
+            // Tried once per plugging: attaching a drive the link cannot use
+            // would drop it a turn later and attach it again, over and over.
+            ClearUsbFilePath();
+            if (root != m_refusedRoot) {
+                m_refusedRoot = root;
+                m_host->PostLinkError(tr("Warning!\n\nThe USB logger drive %1 was ignored: %2")
+                                          .arg(QDir::toNativeSeparators(root), reason));
+            }
+            return;
+        }
+        m_refusedRoot.clear();
+        int expected = kIdle;
+        state.compare_exchange_strong(expected, kFound);
         return;
     }
     if (state.load() == kAttached && !path.isEmpty() && !CommandFileExists(path)) {
@@ -116,8 +132,8 @@ bool CMsd::FindLoggerDrive()
             continue;
         // An emulated drive is plugged in while it holds the command file,
         // so taking the file away is unplugging it.
-        if (volume.emulated
-            && !QFileInfo(QDir(volume.rootPath).filePath(kCommandFileName)).exists())
+        const QFileInfo commandFile(QDir(volume.rootPath).filePath(kCommandFileName));
+        if (volume.emulated && !commandFile.exists() && !commandFile.isSymLink())
             continue;
         const QDir root(volume.rootPath);
         const QStringList names =
@@ -134,6 +150,17 @@ bool CMsd::FindLoggerDrive()
         return true;
     }
     return false;
+}
+
+QString CMsd::RefusalReason(const QString &path) const
+{
+    if (!CommandFileExists(path))
+        return tr("its command file %1 is not a regular file on the drive, or cannot be read.")
+            .arg(QLatin1String(kCommandFileName));
+    if (!ReadDataFile(path))
+        return tr("it holds no data file %1 that is a regular file on the drive and no longer "
+                  "than a logger's memory.").arg(QLatin1String(kDataFileFilter));
+    return QString();
 }
 
 QString CMsd::CommandFilePath(const QString &dataFilePath)

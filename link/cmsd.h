@@ -73,8 +73,10 @@ public:
 
     // One turn of the loop: nothing without a logged-in user who may
     // download or configure; in state idle with no known path, look for the
-    // drive; in state attached, report the drive gone when its command
-    // file cannot be opened.
+    // drive and report it found only when its command file and data file
+    // pass the drive checks (a drive refused is reported to the host once
+    // and not tried again until it goes away); in state attached, report
+    // the drive gone when its command file cannot be opened.
     void Turn();
 
     // Looks for the first drive labelled "TalloUSB" (exact, case-sensitive)
@@ -126,6 +128,9 @@ protected:
 
 private:
     bool MayAttach() const;
+    // Why the drive of the data file at `path` cannot serve as the logger's
+    // link; empty when it can.
+    QString RefusalReason(const QString &path) const;
     // "CMD.TXT" beside a data file.
     static QString CommandFilePath(const QString &dataFilePath);
 
@@ -138,4 +143,5 @@ private:
     QString m_usbFileName;              // guarded by m_lock
     QString m_driveRoot;                // guarded by m_lock
     QByteArray m_programImage;          // GUI thread
+    QString m_refusedRoot;              // watcher thread (Turn)
 };

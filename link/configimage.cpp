@@ -136,4 +136,19 @@ double HundredthsDropped(quint16 field)
     return TruncateTenths(qint16(whole) / 100.0);
 }
 
+int CountChannels(quint8 presence, quint32 flags)
+{
+    const bool intOn = flags & ConfigFlag::kIntEnabled;
+    const bool extOn = flags & ConfigFlag::kExtEnabled;
+    const bool humOn = flags & ConfigFlag::kHumEnabled;
+    int count = 0;
+    if ((presence & SensorPresence::kInternal) && intOn)
+        ++count;
+    if ((presence & SensorPresence::kExternal) && extOn)
+        ++count;
+    if (presence & SensorPresence::kDigital)
+        count += int(intOn) + int(humOn);
+    return count;
+}
+
 } // namespace ConfigImage

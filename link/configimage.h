@@ -226,6 +226,12 @@ void StoreChannel(LoggerRecord &record, Channel channel, const ChannelValues &va
 // A sample count read from an image, bounded by the record's sample array.
 int ClampSampleCount(qint64 count);
 
+// Words per reading: the channels fitted and enabled. The internal
+// temperature counts once for the thermistor and once more for the digital
+// sensor, as the logger stores it. A disabled channel takes no word, so the
+// download and a data file of it must count alike.
+int CountChannels(quint8 presence, quint32 flags);
+
 // Whether a firmware version marks a raw USB memory image.
 inline bool IsRawUsbImage(quint16 firmwareVersion)
 {

@@ -85,8 +85,9 @@ void LinkHost::PostProgress(int kind, int maximum, int value)
         }
         break;
     case Progress::kFinish:
+    case Progress::kCancel:
         if (progressRequest.load() != 0)
-            progressRequest.fetch_or(Progress::kFinish);
+            progressRequest.fetch_or(kind);
         break;
     default:
         break;

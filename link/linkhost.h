@@ -71,6 +71,9 @@ namespace Progress {
 constexpr int kStart = 1;
 constexpr int kValue = 2;
 constexpr int kFinish = 4;
+// Ends a progress that failed: the bar goes back to empty rather than to a
+// full bar that looks like success.
+constexpr int kCancel = 8;
 constexpr int kRunning = 0x80;
 }
 

@@ -123,9 +123,7 @@ void LinkHost::DecodeConfigImage(LoggerRecord &record)
         record.memorySize = qint32(U8(image, Old::kMemorySize)) * kMemoryPageBytes;
         const quint8 presence = quint8(U8(image, Old::kSensorPresence));
         record.sensorPresence = presence;
-        record.channelCount = int(bool(presence & SensorPresence::kInternal))
-            + int(bool(presence & SensorPresence::kExternal))
-            + 2 * int(bool(presence & SensorPresence::kDigital));
+        record.channelCount = CountChannels(presence, record.flags);
         if (presence & SensorPresence::kExternal)
             StoreFileChannel(record, Channel::External, ReadChannel(image, Old::kExternal),
                              record.rangeMin, record.rangeMax);

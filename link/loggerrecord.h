@@ -165,6 +165,10 @@ struct LoggerRecord {
     bool passwordAccepted = false;
     qint32 viewCountdown = 0;
     bool autoDownloadBlocked = false;
+    // The last download ended without its readings (stalled, cut off, or
+    // short of the count its trailer gave): the record keeps what it held
+    // before, and Download is offered again.
+    bool downloadFailed = false;
     // Where the automatic steps after the automatic download stand: the
     // readings are awaited, the views were rebuilt from them (the steps run
     // when viewCountdown ends), the steps have run.

@@ -21,22 +21,33 @@ struct RecordVerdict {
     QString tip;
 };
 
-bool PasswordSatisfied(const ActionInputs &in)
+// What the password allows: the password itself (or none set) allows
+// both; the dialog's Read choice allows downloading and reading, its Write
+// choice programming.
+struct PasswordVerdict {
+    bool read = false;
+    bool write = false;
+};
+
+PasswordVerdict JudgePassword(const ActionInputs &in)
 {
     const bool protectedWord = (in.passwordWord & kPasswordPresentMask) != 0;
-    return !protectedWord || LinkHost::PasswordMatches(in.passwordWord, in.enteredPassword)
-           || in.passwordAccepted || in.writeWithoutPassword;
+    const bool known = !protectedWord || LinkHost::PasswordMatches(in.passwordWord, in.enteredPassword)
+                       || in.passwordAccepted;
+    return {known || in.readWithoutPassword, known || in.writeWithoutPassword};
 }
 
 RecordVerdict JudgeRecord(const ActionInputs &in)
 {
     RecordVerdict verdict;
-    if (!PasswordSatisfied(in)) {
+    const PasswordVerdict password = JudgePassword(in);
+    // Only a logger on a link or on its drive can be downloaded.
+    const bool logger = !in.fromFile && (in.hasLink || in.rawImageFile);
+    verdict.allowDownload = logger && password.read;
+    if (!password.write) {
         verdict.tip += QLatin1String(ProgramTip::kPasswordProtected);
     } else {
         verdict.allowProgram = true;
-        // Only a logger on a link or on its drive can be programmed.
-        const bool logger = !in.fromFile && (in.hasLink || in.rawImageFile);
         if (!logger) {
             verdict.tip += QLatin1String(ProgramTip::kNotALogger);
             verdict.allowProgram = false;
@@ -49,9 +60,6 @@ RecordVerdict JudgeRecord(const ActionInputs &in)
             verdict.tip += QLatin1String(ProgramTip::kNoSensor);
             verdict.allowProgram = false;
         }
-        // The Write choice of the password dialog lets the user program the
-        // logger, not read its readings.
-        verdict.allowDownload = logger && !in.writeWithoutPassword;
     }
 
     if (in.autoDownload) {
@@ -115,8 +123,9 @@ ActionStates StateOfRecord(const ActionInputs &in)
         s.loadTemplateProgram = s.saveProgramTemplate = false;
         s.lock = false;
     }
-    // An automatic download is running.
-    if (in.autoDownloadRequested && !in.dataPresent) {
+    // An automatic download is running (one that failed may be tried again
+    // by hand).
+    if (in.autoDownloadRequested && !in.dataPresent && !in.downloadFailed) {
         s.programButton = false;
         s.download = false;
         s.generatePdf = false;
@@ -170,8 +179,10 @@ void ActionInputs::SetRecord(const LoggerRecord &record)
     ready = record.ready;
     dataPresent = record.dataPresent;
     autoDownloadRequested = record.autoDownloadRequested;
+    downloadFailed = record.downloadFailed;
     viewStored = record.viewStored;
     writeWithoutPassword = record.writeWithoutPassword;
+    readWithoutPassword = record.readWithoutPassword;
 }
 
 ActionStates ComputeActionStates(const ActionInputs &in)

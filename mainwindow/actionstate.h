@@ -21,11 +21,13 @@ struct ActionInputs {
     bool ready = false;
     bool dataPresent = false;
     bool autoDownloadRequested = false;
+    bool downloadFailed = false;
     bool viewStored = false;
     // The password typed for this logger (0 when none was typed for it) and
-    // the password dialog's Write choice for it.
+    // the password dialog's Read and Write choices for it.
     qint32 enteredPassword = 0;
     bool writeWithoutPassword = false;
+    bool readWithoutPassword = false;
 
     // Rows selected together in the list.
     int selectedCount = 0;

@@ -1,5 +1,6 @@
 #include "mainwindow/dialogwindowprompts.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 
@@ -35,6 +36,11 @@ QString DialogWindowPrompts::SaveFileName(const FileQuestion &question)
 QString DialogWindowPrompts::ExistingDirectory(const FileQuestion &question)
 {
     return QFileDialog::getExistingDirectory(m_window, question.caption, question.directory);
+}
+
+QColor DialogWindowPrompts::ChooseColor(const QColor &initial)
+{
+    return QColorDialog::getColor(initial, m_window);
 }
 
 int DialogWindowPrompts::Run(QDialog &dialog)

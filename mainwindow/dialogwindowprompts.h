@@ -14,6 +14,7 @@ public:
     QStringList OpenFileNames(const FileQuestion &question) override;
     QString SaveFileName(const FileQuestion &question) override;
     QString ExistingDirectory(const FileQuestion &question) override;
+    QColor ChooseColor(const QColor &initial) override;
     int Run(QDialog &dialog) override;
     CUserAdminPrompt &LoginPrompt() override;
 

@@ -83,7 +83,7 @@ QVector<FileCommands::OpenedFile> FileCommands::OpenFiles(const QStringList &pat
         if (file.row < 0) {
             auto record = std::make_unique<LoggerRecord>();
             const bool loaded = file.kind == OpenKind::DataFile
-                ? m_store.OpenDataBytes(*bytes, *record, &CMsd::ConfigToHostOrder)
+                ? bool(m_store.OpenDataBytes(*bytes, *record, &CMsd::ConfigToHostOrder))
                 : m_store.ImportLcf(file.path, *record);
             if (!loaded)
                 continue;
@@ -363,9 +363,16 @@ QString FileCommands::NewAttachmentFolder()
 
 bool FileCommands::WriteDataFile(int row, const QString &path)
 {
-    if (!m_store.SaveDataFile(path, row))
+    const CFileStore::SaveOutcome saved = m_store.SaveDataFile(path, row);
+    if (!saved)
         return false;
-    UpdateRecord(row, [](LoggerRecord &record) { record.saved = true; });
+    QString serial;
+    UpdateRecord(row, [&serial](LoggerRecord &record) {
+        record.saved = true;
+        serial = record.serialNumber;
+    });
+    if (saved.trimDropped)
+        Warn(QString::fromLatin1(CFileStore::kTrimNotSavedWarning).arg(serial));
     return true;
 }
 

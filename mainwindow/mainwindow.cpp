@@ -133,9 +133,12 @@ void MainWindow::RunFirstStartSettings()
 {
     if (m_app->languageTable->firstStart)
         RunSettingsDialog();
-    // Without a data folder no download can be saved: ask once more.
+    // Without a data folder no download can be saved: ask once more, and
+    // say what is missing when it is still not chosen.
     if (m_app->settings.defaultPath.isEmpty())
         RunSettingsDialog();
+    if (m_app->settings.defaultPath.isEmpty())
+        Warn(AutoStepsFailedText(QString()));
 }
 
 int MainWindow::RunSettingsDialog()
@@ -143,19 +146,19 @@ int MainWindow::RunSettingsDialog()
     COption dialog(m_app.get(), this);
     dialog.chooseFolder = [this](const QString &start) {
         WindowPrompts::FileQuestion question;
-        question.caption = tr("Default data folder");
+        question.caption = tr("%1 Default Path").arg(ProductTitle::ProductName());
         question.directory = start;
         return m_prompts->ExistingDirectory(question);
     };
-    const int result = m_prompts->Run(dialog);
-    if (!dialog.SettingsWritten() && result == QDialog::Accepted) {
+    dialog.chooseColor = [this](const QColor &initial) { return m_prompts->ChooseColor(initial); };
+    dialog.showWarning = [this](const QString &text) {
         WindowPrompts::Message message;
         message.icon = QMessageBox::Warning;
         message.title = ProductTitle::WindowTitle();
-        message.text = tr("Warning!\n\nThe settings could not be written to %1.").arg(m_app->SettingsPath());
+        message.text = text;
         m_prompts->Ask(message);
-    }
-    return result;
+    };
+    return m_prompts->Run(dialog);
 }
 
 void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage)
@@ -216,13 +219,18 @@ void MainWindow::OfferToSaveReadings()
             continue;
 
         const QString path = CFileStore::NextDataFileName(folder, snapshot);
-        const bool written = !path.isEmpty() && m_app->fileStore->SaveDataFile(path, row);
-        if (written) {
-            QMutexLocker lock(&m_app->loggersLock);
-            if (LoggerRecord *record = m_app->RecordAtRow(row)) {
-                record->filePath = path;
-                record->saved = true;
+        const CFileStore::SaveOutcome saved =
+            path.isEmpty() ? CFileStore::SaveOutcome() : m_app->fileStore->SaveDataFile(path, row);
+        if (saved) {
+            {
+                QMutexLocker lock(&m_app->loggersLock);
+                if (LoggerRecord *record = m_app->RecordAtRow(row)) {
+                    record->filePath = path;
+                    record->saved = true;
+                }
             }
+            if (saved.trimDropped)
+                Warn(tr(CFileStore::kTrimNotSavedWarning).arg(snapshot.serialNumber));
             continue;
         }
         // The readings exist only in memory: say so rather than let them go

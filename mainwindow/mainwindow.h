@@ -250,8 +250,12 @@ private:
     // automatic steps, the description counter and the factory reset.
     void RunTimerSteps(int row);
     void RunAutoSteps(int row);
-    void SaveAutomatically(int row, const LoggerRecord &record);
-    void WarnDestination(const QString &path);
+    // False when no data file was written.
+    bool SaveAutomatically(int row, const LoggerRecord &record);
+    // Why the automatic steps could not write into the data folder.
+    static QString AutoStepsFailedText(const QString &folder);
+    // A warning box through the prompts (the text begins with "Warning!").
+    void Warn(const QString &text);
     int CorruptedLoggerRow(int currentRow) const;
     void OfferFactoryReset(int currentRow);
     // Steps of a 25 ms tick before the logout: field help, admin refresh,

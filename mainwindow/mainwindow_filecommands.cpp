@@ -30,13 +30,7 @@ FileCommands &MainWindow::Files()
     if (m_fileCommands)
         return *m_fileCommands;
     FileCommands::Hooks hooks;
-    hooks.warn = [this](const QString &text) {
-        WindowPrompts::Message message;
-        message.icon = QMessageBox::Warning;
-        message.title = ProductTitle::WindowTitle();
-        message.text = text;
-        m_prompts->Ask(message);
-    };
+    hooks.warn = [this](const QString &text) { Warn(text); };
     hooks.audit = [this](const QString &message) {
         if (m_app->LoggedIn())
             Audit(message);

@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char *kDestinationWarning =
     "Warning!\n\nThe destination is not available or doesn't exist.\n%1";
+constexpr const char *kNoDataFolderWarning =
+    "Warning!\n\nNo default data folder is chosen in the settings: the automatic steps after a "
+    "download need one to write their files.";
 constexpr const char *kCorruptedQuestion =
     "This Data Logger's memory is corrupted.\nWould you like to reset to factory?";
 constexpr const char *kEraseQuestion =
@@ -121,8 +124,11 @@ void MainWindow::RunAutoSteps(int row)
     if (!record)
         return;
 
-    if (plan.save)
-        SaveAutomatically(row, *record);
+    // Each step that wrote nothing is named in one warning after the others
+    // have run.
+    QStringList failed;
+    if (plan.save && !SaveAutomatically(row, *record))
+        failed << tr("data file");
 
     const QString folder = settings.defaultPath;
     if (plan.pdf) {
@@ -132,13 +138,11 @@ void MainWindow::RunAutoSteps(int row)
             if (LoggerRecord *live = m_app->RecordAtRow(row))
                 live->pdfPath = path;
         }
-        if (!path.isEmpty()) {
-            CPrint print(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
-            if (!print.SavePdf(path, record.get()))
-                WarnDestination(path);
-            else if (plan.openPdf)
-                PdfViewer::OpenFileInViewer(path);
-        }
+        CPrint print(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
+        if (path.isEmpty() || !print.SavePdf(path, record.get()))
+            failed << QStringLiteral("PDF");
+        else if (plan.openPdf)
+            PdfViewer::OpenFileInViewer(path);
     }
     const std::pair<bool, const char *> exports[] = {{plan.txt, kTxtExtension},
                                                      {plan.csv, kCsvExtension}};
@@ -146,18 +150,27 @@ void MainWindow::RunAutoSteps(int row)
         if (!step.first)
             continue;
         const QString path = CFileStore::NextFreeFileName(folder, *record, step.second);
-        if (path.isEmpty())
-            continue;
-        if (!CFileStore::ExportTable(path, m_app->table->Rows(), m_app->table->HeaderLabels(),
-                                     settings.multiLinkSyncDateTime,
-                                     m_app->selectedLoggers.size(), settings.dateFormat))
-            WarnDestination(path);
+        if (path.isEmpty()
+            || !CFileStore::ExportTable(path, m_app->table->Rows(), m_app->table->HeaderLabels(),
+                                        settings.multiLinkSyncDateTime,
+                                        m_app->selectedLoggers.size(), settings.dateFormat))
+            failed << QString::fromLatin1(step.second).toUpper();
     }
+    if (!failed.isEmpty())
+        Warn(AutoStepsFailedText(folder) + tr("\nNot written for logger %1: %2.")
+                                               .arg(record->serialNumber, failed.join(QLatin1String(", "))));
     if (plan.email)
         m_app->StartEmailJob(row);
 }
 
-void MainWindow::SaveAutomatically(int row, const LoggerRecord &record)
+QString MainWindow::AutoStepsFailedText(const QString &folder)
+{
+    if (folder.isEmpty())
+        return tr(kNoDataFolderWarning);
+    return tr(kDestinationWarning).arg(folder);
+}
+
+bool MainWindow::SaveAutomatically(int row, const LoggerRecord &record)
 {
     const QString path = CFileStore::NextDataFileName(m_app->settings.defaultPath, record);
     {
@@ -166,22 +179,26 @@ void MainWindow::SaveAutomatically(int row, const LoggerRecord &record)
             live->filePath = path;
     }
     // Saved only once the file holds the readings; otherwise closing asks.
-    const bool written = !path.isEmpty() && m_app->fileStore->SaveDataFile(path, row);
-    if (written) {
+    const CFileStore::SaveOutcome saved =
+        path.isEmpty() ? CFileStore::SaveOutcome() : m_app->fileStore->SaveDataFile(path, row);
+    if (!saved)
+        return false;
+    {
         QMutexLocker lock(&m_app->loggersLock);
         if (LoggerRecord *live = m_app->RecordAtRow(row))
             live->saved = true;
-        return;
     }
-    WarnDestination(path.isEmpty() ? m_app->settings.defaultPath : path);
+    if (saved.trimDropped)
+        Warn(tr(CFileStore::kTrimNotSavedWarning).arg(record.serialNumber));
+    return true;
 }
 
-void MainWindow::WarnDestination(const QString &path)
+void MainWindow::Warn(const QString &text)
 {
     WindowPrompts::Message message;
     message.icon = QMessageBox::Warning;
     message.title = ProductTitle::WindowTitle();
-    message.text = tr(kDestinationWarning).arg(path);
+    message.text = text;
     message.buttons = QMessageBox::Ok;
     m_prompts->Ask(message);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,8 @@ public:
     virtual QStringList OpenFileNames(const FileQuestion &question) = 0;
     virtual QString SaveFileName(const FileQuestion &question) = 0;
     virtual QString ExistingDirectory(const FileQuestion &question) = 0;
+    // The platform's colour dialog; an invalid colour means cancelled.
+    virtual QColor ChooseColor(const QColor &initial) = 0;
 
     // Runs a modal dialog and returns its result code (QDialog::Accepted or
     // Rejected, or what the dialog's done() gave).

@@ -49,8 +49,9 @@ CUserAdmin::CUserAdmin(QObject *parent, const CFileStore *fileStore, const QStri
                      "saved until the file is restored from a backup or removed.")
                       .arg(QDir::toNativeSeparators(m_usersFile));
     }
+    bool stored = true;
     if (!HasActiveAdministrator()) {
-        AddUser(QLatin1String(kDefaultUserName));
+        stored = RestoreDefaultAdministrator();
         notice << (loaded || fileExisted
                        ? tr("No active administrator account was found.")
                        : tr("No user accounts were found."))
@@ -58,8 +59,10 @@ CUserAdmin::CUserAdmin(QObject *parent, const CFileStore *fileStore, const QStri
                      "a new password.")
                       .arg(QLatin1String(kDefaultUserName));
     } else if (migrated) {
-        SaveUsers(m_usersFile);
+        stored = SaveUsers(m_usersFile);
     }
+    if (!stored && !m_usersFileDamaged)
+        notice << UsersNotSavedText();
     if (!notice.isEmpty())
         startupNotice = QStringLiteral("Warning!\n\n") + notice.join(QLatin1Char(' '));
 
@@ -80,13 +83,23 @@ QDateTime CUserAdmin::Now() const
 
 void CUserAdmin::MakeFolder()
 {
-    if (QFileInfo::exists(m_folder))
-        return;
     // Made private from the start rather than tightened afterwards: the
     // folder holds the password hashes and the audit trail. The leading dot
     // of its name hides it. A failure shows up later as files that cannot
     // be written.
-    ::mkdir(QFile::encodeName(m_folder).constData(), kPrivateFolderMode);
+    const QByteArray folder = QFile::encodeName(m_folder);
+    if (!QFileInfo::exists(m_folder)) {
+        ::mkdir(folder.constData(), kPrivateFolderMode);
+        return;
+    }
+    // A folder an earlier version made, or one copied in, is made private
+    // now, and so are its files, whatever modes they had.
+    const QFileInfo info(m_folder);
+    if (!info.isDir() || info.isSymLink())
+        return;
+    ::chmod(folder.constData(), kPrivateFolderMode);
+    for (const QString &name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+        MakePrivate(m_folder + QLatin1Char('/') + name);
 }
 
 void CUserAdmin::MakePrivate(const QString &path)
@@ -176,6 +189,30 @@ bool CUserAdmin::SaveUsers(const QString &path)
         return false;
     }
     return file.commit();
+}
+
+QString CUserAdmin::UsersNotSavedText() const
+{
+    return tr("The users file %1 could not be written: the change holds only until the program "
+              "ends.").arg(QDir::toNativeSeparators(m_usersFile));
+}
+
+bool CUserAdmin::RestoreDefaultAdministrator()
+{
+    // A user name names one account: an "admin" that was made inactive or
+    // removed becomes the default administrator again rather than getting a
+    // twin.
+    const int index = FindUserByName(QLatin1String(kDefaultUserName));
+    if (index < 0)
+        return AddUser(QLatin1String(kDefaultUserName));
+    UserRecord record = index < m_activeUsers.size() ? m_activeUsers.takeAt(index)
+                                                     : m_removedUsers.takeAt(index - m_activeUsers.size());
+    // An empty password is always due: its first login sets a new one.
+    record.password.clear();
+    record.accountExpiry = Now().addYears(kAccountValidYears);
+    record.flags = UserRecord::FlagAdmin | UserRecord::FlagUnlockAdmin | UserRecord::FlagActive;
+    m_activeUsers.append(record);
+    return SaveUsers(m_usersFile);
 }
 
 bool CUserAdmin::AddUser(const QString &userName)

@@ -128,8 +128,17 @@ public:
     static bool IsPasswordHash(const QString &stored);
     // Stores a new password for the active account at index: the old one
     // becomes the previous password, the new one is valid for 365 days, and
-    // the users file is written. False when hashing fails (nothing changes).
-    bool ChangePassword(int index, const QString &newPassword);
+    // the users file is written. False when hashing fails (nothing changes);
+    // `saved` false when the users file could not be written (the password
+    // holds until the program ends).
+    struct PasswordChange {
+        bool changed = false;
+        bool saved = false;
+        explicit operator bool() const { return changed; }
+    };
+    PasswordChange ChangePassword(int index, const QString &newPassword);
+    // Told when a store of the users file failed.
+    QString UsersNotSavedText() const;
 
     // --- Inactivity countdown and logout ------------------------------------
     int logoutMinutes = kDefaultLogoutMinutes;
@@ -196,6 +205,9 @@ private:
     QDateTime Now() const;
     void MakeFolder();
     bool MigratePlainPasswords();
+    // Makes the account named "admin" the active default administrator
+    // again, or adds it; false when the users file was not written.
+    bool RestoreDefaultAdministrator();
     bool HasActiveAdministrator() const;
     void RefreshCurrentUserSnapshot();
     bool HasRight(quint16 flag) const;

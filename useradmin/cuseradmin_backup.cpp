@@ -89,7 +89,7 @@ int CUserAdmin::FileByteSum(const QString &path)
 bool CUserAdmin::WriteCheckValue(const QString &path, int value)
 {
     const QByteArray text = QByteArray::number(static_cast<quint32>(value), kHexBase).toUpper();
-    return CFileStore::WriteWholeFile(path, text);
+    return CFileStore::WritePrivateFile(path, text);
 }
 
 std::optional<quint32> CUserAdmin::ReadCheckValue(const QString &path)
@@ -109,7 +109,9 @@ bool CUserAdmin::Backup(const QString &folder)
             continue;
         // The check value is summed over the very bytes that were copied.
         const std::optional<QByteArray> bytes = CFileStore::ReadWholeFile(InFolder(m_folder, name));
-        if (!bytes || !CFileStore::WriteWholeFile(InFolder(folder, backupName), *bytes))
+        // The copies hold password hashes and the audit trail: private
+        // wherever the backup goes.
+        if (!bytes || !CFileStore::WritePrivateFile(InFolder(folder, backupName), *bytes))
             return false;
         sum += static_cast<quint32>(ByteSum(*bytes));
     }

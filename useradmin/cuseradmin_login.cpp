@@ -30,10 +30,14 @@ bool CUserAdmin::Login(CUserAdminPrompt &prompt)
                                           "and 1 capital letter."));
                 continue;
             }
-            if (!ChangePassword(index, *newPassword)) {
+            const PasswordChange change = ChangePassword(index, *newPassword);
+            if (!change) {
                 prompt.ShowWarning(tr("Warning!\n\nThe new password could not be stored."));
                 continue;
             }
+            if (!change.saved)
+                prompt.ShowWarning(tr("Warning!\n\nThe new password was not saved. ") + UsersNotSavedText()
+                                   + tr(" After a restart the old password applies again."));
             // Written before the user is logged in: the entry's heading
             // names nobody, the message names the account.
             AddAuditEntry(QStringLiteral("User: %1 Change password: **** --> ****").arg(user.userName));

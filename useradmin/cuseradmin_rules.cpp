@@ -120,19 +120,21 @@ bool CUserAdmin::VerifyPassword(const QString &stored, const QString &typed)
     return match;
 }
 
-bool CUserAdmin::ChangePassword(int index, const QString &newPassword)
+CUserAdmin::PasswordChange CUserAdmin::ChangePassword(int index, const QString &newPassword)
 {
+    PasswordChange change;
     const std::optional<QString> hash = HashPassword(newPassword);
     if (!hash)
-        return false;
+        return change;
     UserRecord &record = m_activeUsers[index];
     record.previousPassword = record.password;
     record.password = *hash;
     record.passwordValidUntil = Now().date().addDays(kPasswordValidDays);
+    change.changed = true;
     // When the file cannot be written the new password holds until the
-    // program ends.
-    SaveUsers(m_usersFile);
-    return true;
+    // program ends; the caller says so.
+    change.saved = SaveUsers(m_usersFile);
+    return change;
 }
 
 void CUserAdmin::ResetLogoutCountdown()

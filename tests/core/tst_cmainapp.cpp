@@ -13,6 +13,8 @@
 
 #include <QDate>
 #include <QMutexLocker>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -69,6 +71,8 @@ private slots:
     void startWithBothSettingsFiles_data();
     void startWithBothSettingsFiles();
     void clearPasswordMovesToSecretStore();
+    void clearPasswordLeftInFileIsTold();
+    void auditWriteFailureShownOncePerStreak();
     void requestsActOnceEach();
     void progressWord_data();
     void progressWord();
@@ -81,6 +85,8 @@ private slots:
     void dropLastRecordLeavesNoCurrentRow();
     void serialAttachOncePerPort();
     void usbFileAttachesAsLiveLogger();
+    void usbFileCutShortIsTold_data();
+    void usbFileCutShortIsTold();
     void usbFileThatDoesNotLoadAttachesNothing_data();
     void usbFileThatDoesNotLoadAttachesNothing();
     void usbDriveGoneDropsRawImagesOnly();
@@ -221,6 +227,92 @@ void TestCMainApp::clearPasswordMovesToSecretStore()
     // The next start takes it from the store.
     CMainApp again(&window, nullptr, folder.Options());
     QCOMPARE(again.settings.smtpPassword, QStringLiteral("s3cret=x"));
+}
+
+namespace {
+
+bool CanCreateIn(const QString &folder)
+{
+    QFile probe(folder + QStringLiteral("/probe"));
+    const bool created = probe.open(QIODevice::WriteOnly);
+    if (created)
+        probe.remove();
+    return created;
+}
+
+// Makes a folder refuse new files, also to root (as the tests may run):
+// without write permission, else immutable. False when neither works here.
+bool RefuseNewFiles(const QString &folder)
+{
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!CanCreateIn(folder))
+        return true;
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder});
+    return !CanCreateIn(folder);
+}
+
+void AcceptNewFiles(const QString &folder)
+{
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace
+
+void TestCMainApp::clearPasswordLeftInFileIsTold()
+{
+    ControllerFolder folder;
+    const QString appDir = folder.Path(QStringLiteral("app"));
+    QVERIFY(QDir().mkpath(appDir));
+    folder.WriteFile(QStringLiteral("app/kVox.ini"), "[SETTINGS]\r\nSMTP_PASSWORD=s3cret\r\n");
+    const auto restore = qScopeGuard([appDir] { AcceptNewFiles(appDir); });
+    if (!RefuseNewFiles(appDir))
+        QSKIP("no way to make a folder refuse new files here");
+    CMainApp::Options options = folder.Options();
+    options.appDir = appDir;
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, options);
+    app.timer10ms->stop();
+    app.timer1Sec->stop();
+    AcceptNewFiles(appDir);
+
+    QCOMPARE(folder.secrets->secrets.value(QStringLiteral("SMTP_PASSWORD")), QStringLiteral("s3cret"));
+    QVERIFY(folder.ReadFile(QStringLiteral("app/kVox.ini")).contains("s3cret"));
+    app.Timer();
+    app.Timer();
+    QCOMPARE(window.informations.size(), 1);
+    QVERIFY2(window.informations.first().startsWith(QLatin1String("Warning!"))
+                 && window.informations.first().contains(QLatin1String("in clear")),
+             qPrintable(window.informations.first()));
+}
+
+void TestCMainApp::auditWriteFailureShownOncePerStreak()
+{
+    ControllerFolder folder;
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    app.timer10ms->stop();
+    app.timer1Sec->stop();
+    app.Timer();
+    window.informations.clear();
+    // Today's audit file cannot be written: a folder has its name.
+    const QString audit = app.userAdmin->AuditFilePath(QDate::currentDate());
+    QVERIFY(QDir().mkpath(audit));
+    app.userAdmin->AddAuditEntry(QStringLiteral("Login"));
+    app.userAdmin->AddAuditEntry(QStringLiteral("Logout"));
+    app.Timer();
+    app.Timer();
+    QCOMPARE(window.informations.size(), 1);
+    QVERIFY2(window.informations.first().contains(QDir::toNativeSeparators(audit)),
+             qPrintable(window.informations.first()));
+
+    // A write that works ends the streak; the next failure is told again.
+    QVERIFY(QDir().rmdir(audit));
+    app.userAdmin->AddAuditEntry(QStringLiteral("Login"));
+    QVERIFY(QFile::remove(audit) && QDir().mkpath(audit));
+    app.userAdmin->AddAuditEntry(QStringLiteral("Logout"));
+    app.Timer();
+    QCOMPARE(window.informations.size(), 2);
 }
 
 void TestCMainApp::requestsActOnceEach()
@@ -567,6 +659,39 @@ void TestCMainApp::usbFileAttachesAsLiveLogger()
     // No link is ever started for it.
     app.ServiceLoggerLinks();
     QVERIFY(app.loggers[1].link == nullptr);
+}
+
+void TestCMainApp::usbFileCutShortIsTold_data()
+{
+    QTest::addColumn<int>("pointerBytes");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("file holds every reading") << 8 << false;
+    QTest::newRow("file ends before 400 readings") << 800 << true;
+}
+
+void TestCMainApp::usbFileCutShortIsTold()
+{
+    QFETCH(int, pointerBytes);
+    QFETCH(bool, told);
+    ControllerFolder folder;
+    QByteArray image = UsbDriveImage("USB-5", {0x00C8, 0x00D2, 0x00DC, 0x00E6});
+    image[32] = char(pointerBytes & 0xFF);
+    image[33] = char(pointerBytes >> 8);
+    const QString path = folder.WriteDriveFile(QStringLiteral("LOG.WLG"), image);
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options());
+    app.timer10ms->stop();
+    app.timer1Sec->stop();
+    QVERIFY(app.msd->FindLoggerDrive());
+    QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
+    QCOMPARE(app.loggers.at(0).sampleCount, 4);
+    app.Timer();
+    app.Timer();
+    QCOMPARE(window.informations.size(), told ? 1 : 0);
+    if (told)
+        QVERIFY2(window.informations.first().contains(QLatin1String("USB-5"))
+                     && window.informations.first().contains(QLatin1String("cut short")),
+                 qPrintable(window.informations.first()));
 }
 
 void TestCMainApp::usbFileThatDoesNotLoadAttachesNothing_data()

@@ -5,6 +5,7 @@
 
 #include "core/cmainapp.h"
 #include "link/ccomm.h"
+#include "link/cgestionserie.h"
 #include "platform/serialports.h"
 #include "tests/core/controllerfixture.h"
 #include "tests/link/linkfixture.h"
@@ -45,6 +46,8 @@ class TestCMainAppEndToEnd : public QObject {
 private slots:
     void cleanup() { qunsetenv(SerialPorts::kExtraPortsVariable); }
     void loggersAndDriveWithoutWindow();
+    void loggerLostDuringTransferIsTold_data();
+    void loggerLostDuringTransferIsTold();
 
 private:
     // Row of the record the predicate picks, -1 when none.
@@ -140,6 +143,74 @@ void TestCMainAppEndToEnd::loggersAndDriveWithoutWindow()
     QTRY_VERIFY_WITH_TIMEOUT(FindRow(app, isUsb) == -1, kWaitMs);
     QVERIFY(app.RowOfPort(aheadPort) != -1);
     // The controller ends with the remaining link still running.
+}
+
+void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold_data()
+{
+    QTest::addColumn<bool>("download");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("during the download") << true << QStringLiteral("during the download");
+    QTest::newRow("during the programming") << false << QStringLiteral("during the programming");
+}
+
+void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
+{
+    QFETCH(bool, download);
+    QFETCH(QString, told);
+    ImageParams params;
+    params.serial = "SN-LOST";
+    params.writePointerBytes = 3000 * 2;
+    LoggerEmulator emulator(EmulatorScript());
+    const QByteArray image = NewLayoutImage(params);
+    // A logger that falls silent after the first block, or that never
+    // confirms a memory write: the transfer is under way when it goes.
+    const QString port = emulator.Start(
+        {"--firmware", "306", "--image", emulator.WriteFile("image.in", image),
+         "--readings", emulator.WriteFile("readings.in", RandomWords(3000, 9)),
+         "--stop-download-after", "1", "--miss-echo", "1000"});
+    QVERIFY(!port.isEmpty());
+    qputenv(SerialPorts::kExtraPortsVariable, QFile::encodeName(port));
+
+    ControllerFolder folder;
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, folder.Options(false, EmulatedPorts));
+    app.userAdmin->SetCurrentUser(0);
+    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(port) != -1, kWaitMs);
+    CComm *link = nullptr;
+    {
+        QMutexLocker lock(&app.loggersLock);
+        link = app.FindByPort(port)->link;
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommand(CComm::kCmdEnd);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(
+        FindRow(app, [](const LoggerRecord &r) { return r.serialNumber == QLatin1String("SN-LOST"); }) != -1,
+        kWaitMs);
+    if (download) {
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommand(CComm::kCmdDownload);
+        QTRY_VERIFY_WITH_TIMEOUT(link->Receiver()->DownloadActive(), kWaitMs);
+    } else {
+        QByteArray changed = image;
+        PutText(changed, 128, "Lost");
+        QMutexLocker lock(&app.loggersLock);
+        app.WriteChangedBytes(reinterpret_cast<const unsigned char *>(image.constData()),
+                              reinterpret_cast<const unsigned char *>(changed.constData()), 4, 768,
+                              app.RowOfPort(port), false);
+        link->QueueCommandByte(CComm::kCmdCommit, 0);
+    }
+    if (!download)
+        QTRY_VERIFY_WITH_TIMEOUT(link->WritePending(), kWaitMs);
+
+    emulator.Stop();
+    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(port) == -1, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window.informations.size(), 1, kWaitMs);
+    const QString text = window.informations.first();
+    QVERIFY2(text.startsWith(QLatin1String("Warning!")) && text.contains(QLatin1String("SN-LOST"))
+                 && text.contains(port) && text.contains(told),
+             qPrintable(text));
+    // Nothing half-done was kept, and the bar is not left full.
+    QVERIFY(!window.calls.contains(QStringLiteral("SetWriteProgress(0,3000)")));
 }
 
 QTEST_MAIN(TestCMainAppEndToEnd)

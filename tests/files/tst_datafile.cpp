@@ -75,7 +75,7 @@ std::unique_ptr<LoggerRecord> SampleRecord(quint16 version, const QString &comme
     r->sampleCount = 1;
     r->comment = comment;
     r->cursor1 = 1;
-    r->cursor2 = 40000;
+    r->cursor2 = 30000;
     r->viewStored = true;
     r->intViewMax = 25.5;
     r->intViewMin = -3.25;
@@ -106,7 +106,7 @@ QByteArray SampleFile(quint16 version, const QString &comment)
         b += Be16(2) + Be32(0x00000805) + Be32(0xFFFFFFFE);
     else
         b += Be32(2) + Be16(0x0805) + Be16(0xFFFE);
-    b += Str(comment) + Be16(1) + Be16(40000) + QByteArray(1, '\x01');
+    b += Str(comment) + Be16(1) + Be16(30000) + QByteArray(1, '\x01');
     for (double d : {25.5, -3.25, 11.125, double(12.3f), 1.5, 7.0, double(99.9f), -40.0, double(0.1f)})
         b += BeDouble(d);
     return WithSum(b);
@@ -157,6 +157,8 @@ private slots:
     void rawImage();
     void rawImageBeyondMemoryFails();
     void saveFromLoggerList();
+    void trimBeyondCursorFields_data();
+    void trimBeyondCursorFields();
     void saveFailureKeepsOldFile();
     void loadMissingFile();
     void openDecodesAndTrims();
@@ -213,7 +215,7 @@ void TestDataFile::readsSpelledOutBytes()
     QCOMPARE(r->comment, comment);
     QCOMPARE(r->comment.isNull(), comment.isNull());
     QCOMPARE(r->cursor1, 1);
-    QCOMPARE(r->cursor2, 40000);
+    QCOMPARE(r->cursor2, 30000);
     QVERIFY(r->viewStored);
     QCOMPARE(r->intViewMax, 25.5);
     QCOMPARE(r->intViewMin, -3.25);
@@ -302,7 +304,8 @@ void TestDataFile::rawImage_data()
     QTest::newRow("300 bytes") << 300 << 0;
     QTest::newRow("512 bytes") << 512 << 0;
     QTest::newRow("1024 bytes") << 1024 << 256;
-    QTest::newRow("1025 bytes, odd tail") << 1025 << 257;
+    // The last byte is half a word the logger never finished: not a reading.
+    QTest::newRow("1025 bytes, odd tail") << 1025 << 256;
 }
 
 void TestDataFile::rawImage()
@@ -335,9 +338,6 @@ void TestDataFile::rawImage()
     if (samples > 0) {
         // Bytes 512 and 513 hold 513 and 514 mod 256: 0x01 0x02.
         QCOMPARE(quint16(r->samples[0]), quint16(0x0102));
-        const quint16 last = quint16(r->samples[samples - 1]);
-        if (size % 2)
-            QCOMPARE(last, quint16(quint8(size) << 8));
     }
     QCOMPARE(r->samples[samples], qint16(0x3333));
 }
@@ -372,6 +372,43 @@ void TestDataFile::saveFromLoggerList()
     auto loaded = std::make_unique<LoggerRecord>();
     QVERIFY(store.LoadDataFile(path, *loaded));
     QCOMPARE(loaded->sampleCount, 2);
+}
+
+void TestDataFile::trimBeyondCursorFields_data()
+{
+    QTest::addColumn<int>("cursor1");
+    QTest::addColumn<int>("cursor2");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("highest cursor the field holds") << 100 << 32767 << true;
+    // One channel of up to 131,072 readings: 90,000 would come back 24,464.
+    QTest::newRow("end past the field") << 100 << 90000 << false;
+    QTest::newRow("both past the field") << 40000 << 90000 << false;
+}
+
+void TestDataFile::trimBeyondCursorFields()
+{
+    QFETCH(int, cursor1);
+    QFETCH(int, cursor2);
+    QFETCH(bool, kept);
+    FakeHost host;
+    auto record = SampleRecord(306, "");
+    record->cursor1 = cursor1;
+    record->cursor2 = cursor2;
+    host.loggers.append(*record);
+    CFileStore store(&host);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trim.wlg");
+    const CFileStore::SaveOutcome saved = store.SaveDataFile(path, 0);
+    QVERIFY(saved);
+    QCOMPARE(saved.trimDropped, !kept);
+
+    auto loaded = std::make_unique<LoggerRecord>();
+    QVERIFY(store.LoadDataFile(path, *loaded));
+    // Every reading is in the file either way; only a trim that fits is.
+    QCOMPARE(loaded->sampleCount, 2);
+    QCOMPARE(loaded->viewStored, kept);
+    QCOMPARE(loaded->cursor1, kept ? cursor1 : 0);
+    QCOMPARE(loaded->cursor2, kept ? cursor2 : 0);
 }
 
 void TestDataFile::saveFailureKeepsOldFile()
@@ -498,11 +535,16 @@ void TestDataFile::openCountHeldToFileWords_data()
     };
     // A raw image of 600 bytes: 44 words after its 512-byte head, the write
     // pointer at 32 in bytes.
-    const auto rawImage = [](quint16 pointer) {
-        QByteArray bytes(600, '\0');
+    const auto rawImage = [](quint16 pointer, int size = 600, quint16 memoryBytes = 0,
+                             int writtenWords = 44) {
+        QByteArray bytes(size, '\0');
         bytes[0] = char(0xA5);
         bytes[1] = char(0x07);
+        bytes.replace(30, 2, Be16(memoryBytes));
         bytes.replace(32, 2, Be16(pointer));
+        // Memory the logger has not written yet is erased: all ones.
+        for (int at = 512 + 2 * writtenWords; at < size; ++at)
+            bytes[at] = char(0xFF);
         return bytes;
     };
     QTest::newRow("older layout announces 100") << dataFile(276, 32, Be16(200)) << 4;
@@ -512,6 +554,12 @@ void TestDataFile::openCountHeldToFileWords_data()
     QTest::newRow("newer layout announces 2") << dataFile(282, 56, Be32(4)) << 2;
     QTest::newRow("raw image announces 100") << rawImage(200) << 44;
     QTest::newRow("raw image announces 10") << rawImage(20) << 10;
+    QTest::newRow("raw image of 300 bytes announces 400") << rawImage(800, 300) << 0;
+    QTest::newRow("raw image, last word half written") << rawImage(90, 601) << 44;
+    // Write pointer past a 64-byte memory: the erased words after the 10
+    // written ones are no readings.
+    QTest::newRow("raw image, pointer past its memory") << rawImage(0xFFFE, 600, 64, 10) << 10;
+    QTest::newRow("raw image, pointer inside its memory") << rawImage(40, 600, 64, 10) << 20;
 }
 
 void TestDataFile::openCountHeldToFileWords()
@@ -532,6 +580,13 @@ void TestDataFile::openCountHeldToFileWords()
     QCOMPARE(r->sampleCount, sampleCount);
     QVERIFY(r->downloadedCount <= sampleCount);
     QCOMPARE(r->untrimmedCount, sampleCount);
+
+    // The caller learns when fewer words were taken than announced.
+    auto again = std::make_unique<LoggerRecord>();
+    const CFileStore::OpenOutcome outcome = store.OpenDataBytes(file, *again, nullptr);
+    QVERIFY(outcome);
+    QCOMPARE(outcome.takenWords, sampleCount);
+    QCOMPARE(outcome.CutShort(), outcome.announcedWords > sampleCount);
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)

@@ -117,6 +117,10 @@ void TestFileNaming::hostileSerialStaysInFolder_data()
     QTest::newRow("control characters") << QString("A\x01" "B\nC\x7F") << "A_B_C_";
     QTest::newRow("NUL") << QString::fromLatin1("A\0B", 3) << "A_B";
     QTest::newRow("ordinary") << "TL-0042.a" << "TL-0042.a";
+    // Never a name of the extension alone, a hidden file.
+    QTest::newRow("empty") << "" << "Logger";
+    QTest::newRow("only replaced characters") << "/\\\n" << "Logger";
+    QTest::newRow("a dot") << "." << "Logger";
 }
 
 void TestFileNaming::hostileSerialStaysInFolder()

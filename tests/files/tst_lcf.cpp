@@ -1,6 +1,7 @@
 #include "files/cfilestore.h"
 
 #include "link/loggerrecord.h"
+#include "support/fakelinkhost.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,6 +52,8 @@ private slots:
     void truncatedFileFails();
     void lastMarkerCounts();
     void importedRecordIsComplete();
+    void savedImportOpensTheSame_data();
+    void savedImportOpensTheSame();
     void missingFileLeavesRecord();
 };
 
@@ -203,6 +206,48 @@ void TestLcf::importedRecordIsComplete()
     QCOMPARE(r->untrimmedCount, 4);
     QCOMPARE(r->ReadingCount(), 4);
     QCOMPARE(r->startTime, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+}
+
+void TestLcf::savedImportOpensTheSame_data()
+{
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("reopened");
+    QTest::newRow("short description") << QByteArray("Cold room") << QString("Cold room");
+    // The saved layout holds 16 bytes of description.
+    QTest::newRow("description past the field")
+        << QByteArray("Pharmacy fridge number 12") << QString("Pharmacy fridge ");
+}
+
+void TestLcf::savedImportOpensTheSame()
+{
+    QFETCH(QByteArray, description);
+    QFETCH(QString, reopened);
+    QByteArray lcf = LcfFile(40, 480, QByteArray::fromHex("ffc0000000"));
+    lcf.replace(296, 32, description.leftJustified(32, '\0'));
+    FakeLinkHost host;
+    auto imported = std::make_unique<LoggerRecord>();
+    QVERIFY(CFileStore::DecodeLcf(lcf, *imported));
+    host.loggers.append(*imported);
+
+    // Save As .wlg, then Open.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trip.wlg");
+    CFileStore store(&host);
+    QVERIFY(store.SaveDataFile(path, 0));
+    QVERIFY(store.VerifyChecksum(path));
+    auto opened = std::make_unique<LoggerRecord>();
+    QVERIFY(store.OpenDataFile(path, *opened, nullptr));
+
+    QCOMPARE(opened->serialNumber, QString("A12"));
+    QCOMPARE(opened->description, reopened);
+    QCOMPARE(opened->intervalSeconds, imported->intervalSeconds);
+    QCOMPARE(opened->flags & ConfigFlag::kCelsius, ConfigFlag::kCelsius);
+    QCOMPARE(opened->channelCount, 1);
+    QCOMPARE(opened->rangeMin, imported->rangeMin);
+    QCOMPARE(opened->rangeMax, imported->rangeMax);
+    QCOMPARE(opened->sampleCount, 4);
+    QCOMPARE(opened->startTime, imported->startTime);
+    QCOMPARE(Samples(*opened, 4), Samples(*imported, 4));
 }
 
 void TestLcf::missingFileLeavesRecord()

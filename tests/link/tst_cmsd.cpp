@@ -75,6 +75,8 @@ private slots:
     void programmedFile();
     void refusedFiles_data();
     void refusedFiles();
+    void refusedDriveTriedOncePerPlugging_data();
+    void refusedDriveTriedOncePerPlugging();
     void byteOrder_data();
     void byteOrder();
     void stopsPromptly();
@@ -414,6 +416,62 @@ void TestCMsd::refusedFiles()
     // out.
     if (setup == Setup::DataFileLinkOutside)
         QVERIFY(ReadAll(DrivePath(kCommandFile)).startsWith(".31"));
+}
+
+void TestCMsd::refusedDriveTriedOncePerPlugging_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("command file links inside") << Setup::CommandFileLinkInside << "CMD.TXT";
+    QTest::newRow("data file links outside") << Setup::DataFileLinkOutside << "data file";
+    QTest::newRow("data file missing") << Setup::DataFileMissing << "data file";
+}
+
+void TestCMsd::refusedDriveTriedOncePerPlugging()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QString, reason);
+    const QString victim = QDir(m_outside->path()).filePath("victim");
+    QVERIFY(WriteFile(victim, QByteArray(600, 'v')));
+    MakeDrive({kDataFile});
+    switch (setup) {
+    case Setup::CommandFileLinkInside:
+        QVERIFY(QFile::remove(DrivePath(kCommandFile)));
+        QVERIFY(WriteFile(DrivePath("SPARE.TXT"), QByteArray()));
+        QVERIFY(QFile::link(DrivePath("SPARE.TXT"), DrivePath(kCommandFile)));
+        break;
+    case Setup::DataFileLinkOutside:
+        QVERIFY(QFile::remove(DrivePath(kDataFile)));
+        QVERIFY(QFile::link(victim, DrivePath(kDataFile)));
+        break;
+    default:
+        QVERIFY(QFile::remove(DrivePath(kDataFile)));
+        break;
+    }
+
+    // Never reported found, so never attached and dropped in turn; the user
+    // hears why once.
+    for (int turn = 0; turn < 4; ++turn) {
+        m_msd->Turn();
+        QCOMPARE(m_msd->state.load(), int(CMsd::kIdle));
+        QVERIFY(m_msd->UsbFilePath().isEmpty());
+    }
+    const QStringList errors = m_host->TakeLinkErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QLatin1String("Warning!")) && errors.first().contains(reason),
+             qPrintable(errors.first()));
+
+    // Unplugged and plugged in again mended: found.
+    const QByteArray volumes = qgetenv("VENTRAPLUS_EXTRA_VOLUMES");
+    qunsetenv("VENTRAPLUS_EXTRA_VOLUMES");
+    m_msd->Turn();
+    qputenv("VENTRAPLUS_EXTRA_VOLUMES", volumes);
+    QFile::remove(DrivePath(kCommandFile));
+    QFile::remove(DrivePath(kDataFile));
+    MakeDrive({kDataFile});
+    m_msd->Turn();
+    QCOMPARE(m_msd->state.load(), int(CMsd::kFound));
+    QVERIFY(m_host->TakeLinkErrors().isEmpty());
 }
 
 void TestCMsd::byteOrder_data()

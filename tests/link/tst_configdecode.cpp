@@ -124,6 +124,8 @@ private slots:
     void fileLayoutByFirmware_data();
     void fileLayoutByFirmware();
     void fileOlderLayout();
+    void fileCountsChannelsAsDownload_data();
+    void fileCountsChannelsAsDownload();
     void fileExtension();
     void fileUsbModel_data();
     void fileUsbModel();
@@ -741,6 +743,39 @@ void TestConfigDecode::fileOlderLayout()
     host.DecodeConfigImage(*record);
     QCOMPARE(record->sampleCount, 128);
     QCOMPARE(record->downloadedCount, 128);
+}
+
+void TestConfigDecode::fileCountsChannelsAsDownload_data()
+{
+    QTest::addColumn<QString>("presenceByte");
+    QTest::addColumn<QString>("highFlags");
+    QTest::addColumn<int>("channelCount");
+
+    QTest::newRow("every sensor, every channel on") << "07" << "0700" << 4;
+    QTest::newRow("humidity off") << "07" << "0300" << 3;
+    QTest::newRow("digital sensor, internal off") << "06" << "0600" << 2;
+    QTest::newRow("probe fitted but off") << "03" << "0100" << 1;
+}
+
+void TestConfigDecode::fileCountsChannelsAsDownload()
+{
+    QFETCH(QString, presenceByte);
+    QFETCH(QString, highFlags);
+    QFETCH(int, channelCount);
+    // The same 279 image read from the logger and from a data file saved
+    // after the download: the readings interleave only enabled channels.
+    const Patches image{"64:4b5100", "16:0010", "30:20", "124:" + presenceByte, "126:" + highFlags};
+    TestHost host;
+    auto live = std::make_unique<LoggerRecord>();
+    live->firmwareVersion = 279;
+    Apply(live->imageWork, image);
+    QVERIFY(CGestionSerie::DecodeConfigOld(*live, host));
+    auto file = std::make_unique<LoggerRecord>();
+    file->firmwareVersion = 279;
+    Apply(file->imageWork, image);
+    host.DecodeConfigImage(*file);
+    QCOMPARE(live->channelCount, channelCount);
+    QCOMPARE(file->channelCount, channelCount);
 }
 
 void TestConfigDecode::fileExtension()

@@ -128,8 +128,11 @@ void TestConversions::postProgress_data()
         << QVector<QVector<int>>{{1, 500, 0}, {2, 0, 250}, {4, 0, 0}} << 0x07 << 500 << 250;
     QTest::newRow("value before start") << QVector<QVector<int>>{{2, 9, 250}} << 0 << 0 << 0;
     QTest::newRow("finish before start") << QVector<QVector<int>>{{4, 9, 9}} << 0 << 0 << 0;
-    QTest::newRow("unknown kinds") << QVector<QVector<int>>{{1, 10, 1}, {3, 20, 2}, {8, 30, 3}, {0, 40, 4}}
+    QTest::newRow("unknown kinds") << QVector<QVector<int>>{{1, 10, 1}, {3, 20, 2}, {16, 30, 3}, {0, 40, 4}}
                                    << 0x01 << 10 << 1;
+    // A failed transfer ends its bar without showing it full.
+    QTest::newRow("cancel") << QVector<QVector<int>>{{1, 10, 1}, {8, 30, 3}} << 0x09 << 10 << 1;
+    QTest::newRow("cancel before start") << QVector<QVector<int>>{{8, 9, 9}} << 0 << 0 << 0;
     QTest::newRow("value keeps the maximum")
         << QVector<QVector<int>>{{1, 100, 0}, {2, 999, 40}} << 0x03 << 100 << 40;
 }

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <signal.h>
@@ -26,10 +27,14 @@ private slots:
     void passwordFlow();
     void download_data();
     void download();
+    void incompleteDownloadFails_data();
+    void incompleteDownloadFails();
     void programmingWrite();
     void resendAfterLostEcho_data();
     void resendAfterLostEcho();
     void unconfirmedWriteStopsTransfer();
+    void refusedWrites_data();
+    void refusedWrites();
     void stalledDownloadFails();
     void loggerGoesAway();
     void emulatorEndsWithItsTest();
@@ -222,12 +227,18 @@ void TestLinkEmulator::download_data()
     QTest::addColumn<int>("words");
     QTest::addColumn<int>("wrapAt");
     QTest::addColumn<bool>("garbage");
+    QTest::addColumn<int>("blockBytes");
+    QTest::addColumn<int>("channels");
 
-    QTest::newRow("older 276, plain") << 276 << 3000 << 0 << false;
-    QTest::newRow("older 279, wrapped") << 279 << 3000 << 1234 << false;
-    QTest::newRow("newer 306, plain") << 306 << 5000 << 0 << false;
-    QTest::newRow("newer 306, wrapped") << 306 << 5000 << 4097 << false;
-    QTest::newRow("newer 306, garbage between replies") << 306 << 2500 << 0 << true;
+    QTest::newRow("older 276, plain") << 276 << 3000 << 0 << false << 2048 << 1;
+    QTest::newRow("older 279, wrapped") << 279 << 3000 << 1234 << false << 2048 << 1;
+    QTest::newRow("newer 306, plain") << 306 << 5000 << 0 << false << 2048 << 1;
+    QTest::newRow("newer 306, wrapped") << 306 << 5000 << 4097 << false << 2048 << 1;
+    QTest::newRow("newer 306, garbage between replies") << 306 << 2500 << 0 << true << 2048 << 1;
+    // Blocks larger than a line: 2,000 readings of 3 channels.
+    QTest::newRow("newer 306, 4096-byte blocks") << 306 << 6000 << 0 << false << 4096 << 3;
+    QTest::newRow("older 276, 4096-byte blocks") << 276 << 6000 << 0 << false << 4096 << 1;
+    QTest::newRow("newer 306, wrapped, 3 channels") << 306 << 6000 << 3001 << false << 4096 << 3;
 }
 
 void TestLinkEmulator::download()
@@ -236,17 +247,24 @@ void TestLinkEmulator::download()
     QFETCH(int, words);
     QFETCH(int, wrapAt);
     QFETCH(bool, garbage);
+    QFETCH(int, blockBytes);
+    QFETCH(int, channels);
 
     ImageParams params;
     // The write pointer: the end of the readings, or where a wrapped memory
     // writes next (its oldest reading).
     params.writePointerBytes = quint32(wrapAt > 0 ? wrapAt : words) * 2;
+    if (channels == 3) {
+        params.sensorPresence = SensorPresence::kExternal | SensorPresence::kDigital;
+        params.flags |= ConfigFlag::kExtEnabled | ConfigFlag::kHumEnabled;
+    }
     const QByteArray readings = RandomWords(words, quint32(firmware + words + wrapAt));
     Session s;
     QStringList options{"--firmware", QString::number(firmware),
                         "--image", s.emulator.WriteFile("image.in", LayoutImage(params, firmware)),
                         "--readings", s.emulator.WriteFile("readings.in", readings),
-                        "--start-seconds", "1000", "--end-seconds", "2000000"};
+                        "--start-seconds", "1000", "--end-seconds", "2000000",
+                        "--block-bytes", QString::number(blockBytes)};
     if (wrapAt > 0)
         options << "--wrap" << QString::number(wrapAt);
     if (garbage)
@@ -260,6 +278,7 @@ void TestLinkEmulator::download()
 
     QMutexLocker lock(&s.host.loggersLock);
     const LoggerRecord &record = *s.host.FindByPort(s.port);
+    QCOMPARE(record.channelCount, channels);
     QCOMPARE(record.downloadedCount, words);
     for (int i = 0; i < words; ++i) {
         const qint16 expected = qint16(quint16(quint8(readings[2 * i]) << 8 | quint8(readings[2 * i + 1])));
@@ -267,8 +286,67 @@ void TestLinkEmulator::download()
             QFAIL(qPrintable(QStringLiteral("word %1 differs").arg(i)));
     }
     QCOMPARE(record.endSeconds, 2000000);
+    // A wrapped memory's first reading lies (readings - 1) intervals before
+    // the last one, which the trailer's end time stamps.
+    const int start = wrapAt > 0 ? 2000000 - (words / channels - 1) * 60 : 1000;
+    QCOMPARE(record.startSeconds, start);
+    if (wrapAt > 0 && firmware >= 282)
+        QCOMPARE(LinkHost::GetBigEndian(record.imageWork.data(), ConfigImage::New::kLoggerStart, 32),
+                 quint32(start));
     QVERIFY(s.host.progressRequest & Progress::kFinish);
     QVERIFY(s.host.window->m_rebuildViews);
+    QVERIFY(!s.link->Receiver()->DownloadActive());
+    QVERIFY(!s.host.linkErrorRequest);
+}
+
+void TestLinkEmulator::incompleteDownloadFails_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<int>("blockBytes");
+    QTest::newRow("newer 306, block lost") << 306 << 2048;
+    QTest::newRow("older 276, block lost") << 276 << 2048;
+    QTest::newRow("newer 306, 4096-byte block lost") << 306 << 4096;
+}
+
+void TestLinkEmulator::incompleteDownloadFails()
+{
+    QFETCH(int, firmware);
+    QFETCH(int, blockBytes);
+    constexpr int kWords = 6000;
+    ImageParams params;
+    params.writePointerBytes = kWords * 2;
+    Session s;
+    QVERIFY(s.Start({"--firmware", QString::number(firmware),
+                     "--image", s.emulator.WriteFile("image.in", LayoutImage(params, firmware)),
+                     "--readings", s.emulator.WriteFile("readings.in", RandomWords(kWords, 5)),
+                     "--block-bytes", QString::number(blockBytes), "--skip-block", "2"}));
+    s.ReadConfiguration();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+    // Readings of an earlier download, not saved yet.
+    {
+        QMutexLocker lock(&s.host.loggersLock);
+        LoggerRecord &record = *s.host.FindByPort(s.port);
+        record.samples.fill(qint16(77));
+        record.dataPresent = true;
+        record.downloadedCount = 10;
+    }
+    s.link->QueueCommand(CComm::kCmdWake);
+    s.link->QueueCommand(CComm::kCmdDownload);
+    QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, kWaitMs);
+    const QStringList errors = s.host.TakeLinkErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QLatin1String("Warning!")) && errors.first().contains(s.port)
+                 && errors.first().contains(QString::number(kWords)),
+             qPrintable(errors.first()));
+
+    QMutexLocker lock(&s.host.loggersLock);
+    const LoggerRecord &record = *s.host.FindByPort(s.port);
+    QVERIFY(record.downloadFailed);
+    QCOMPARE(record.downloadedCount, 10);
+    QVERIFY(std::all_of(record.samples.begin(), record.samples.end(), [](qint16 w) { return w == 77; }));
+    QVERIFY(!s.host.window->m_rebuildViews);
+    QVERIFY(s.host.progressRequest & Progress::kCancel);
+    QVERIFY(!(s.host.progressRequest & Progress::kFinish));
     QVERIFY(!s.link->Receiver()->DownloadActive());
 }
 
@@ -360,6 +438,48 @@ void TestLinkEmulator::unconfirmedWriteStopsTransfer()
     QCOMPARE(s.emulator.Image(), before);
 }
 
+void TestLinkEmulator::refusedWrites_data()
+{
+    QTest::addColumn<QString>("refuseSeconds");
+    QTest::addColumn<bool>("delivered");
+    QTest::newRow("port refuses for a moment") << QStringLiteral("1.5") << true;
+    QTest::newRow("port refuses for good") << QStringLiteral("-1") << false;
+}
+
+void TestLinkEmulator::refusedWrites()
+{
+    QFETCH(QString, refuseSeconds);
+    QFETCH(bool, delivered);
+    Session s;
+    const QByteArray before = NewLayoutImage(ImageParams());
+    QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before),
+                     "--refuse-writes", refuseSeconds}));
+    QByteArray after = before;
+    PutText(after, 128, "Refused");
+    const auto *oldBytes = reinterpret_cast<const unsigned char *>(before.constData());
+    const auto *newBytes = reinterpret_cast<const unsigned char *>(after.constData());
+    QCOMPARE(s.host.WriteChangedBytes(oldBytes, newBytes, 4, 768, 0, false), 1);
+    const QString frame = s.link->QueuedFrames().first().mid(1).trimmed();
+    s.link->QueueCommandByte(CComm::kCmdCommit, 0);
+
+    if (delivered) {
+        // Each frame arrives once, in order, and nothing is reported.
+        QTRY_VERIFY_WITH_TIMEOUT(s.emulator.Commands().contains(QStringLiteral("0700")), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(s.emulator.Image(), after, kWaitMs);
+        const QStringList commands = s.emulator.Commands();
+        QCOMPARE(commands, (QStringList{frame, QStringLiteral("0700")}));
+        QVERIFY(!s.host.linkErrorRequest);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, 60000);
+        const QStringList errors = s.host.TakeLinkErrors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(s.port), qPrintable(errors.first()));
+        QVERIFY(s.Idle());
+        QCOMPARE(s.emulator.Commands(), QStringList());
+        QCOMPARE(s.emulator.Image(), before);
+    }
+}
+
 void TestLinkEmulator::stalledDownloadFails()
 {
     ImageParams params;
@@ -375,8 +495,11 @@ void TestLinkEmulator::stalledDownloadFails()
     s.link->QueueCommand(CComm::kCmdDownload);
     QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, 60000);
     QVERIFY(!s.HasData());
+    QVERIFY(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }));
     QVERIFY(!s.link->Receiver()->DownloadActive());
-    QVERIFY(s.host.progressRequest & Progress::kFinish);
+    // The bar ends empty, not full as after a download that completed.
+    QVERIFY(s.host.progressRequest & Progress::kCancel);
+    QVERIFY(!(s.host.progressRequest & Progress::kFinish));
     QVERIFY(s.host.TakeLinkErrors().first().contains(s.port));
 
     // The link still works afterwards.

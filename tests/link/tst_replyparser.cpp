@@ -32,8 +32,9 @@ private slots:
     void wrappedMemoryInTimeOrder_data();
     void wrappedMemoryInTimeOrder();
     void olderFirmwareKeepsConfiguredCount();
-    void oversizedBlockStaysInStep();
-    void trailerCountClampedToWordsReceived();
+    void largeBlockTakenWhole();
+    void trailerCountNotReceivedFails_data();
+    void trailerCountNotReceivedFails();
     void blockStopsAtMemoryBound();
     void randomBytesNeverCrash();
 
@@ -266,14 +267,21 @@ void TestReplyParser::firstBlockOlderFirmware()
     f.Feed(Block(Words(words), "0000"));
 
     QCOMPARE(record.downloadPosition, 256);
-    for (int i = 0; i < 256; ++i)
-        QCOMPARE(quint16(record.samples[i]), words[i]);
-    QCOMPARE(record.samples[300], qint16(0));
+    // The record keeps its readings until the trailer accounts for the
+    // new ones.
+    QCOMPARE(record.samples[300], qint16(123));
+    QCOMPARE(record.samples[0], qint16(0));
     QVERIFY(f.host.progressRequest & Progress::kStart);
     QCOMPARE(f.host.progressMaximum.load(), 700);
     QVERIFY(f.host.actionsRequest);
     QVERIFY(f.link->Receiver()->DownloadActive());
     QVERIFY(!record.dataPresent);
+
+    f.Feed(".0FFFFF0100" "00000E10" "00001C20" "\r");
+    QVERIFY(record.dataPresent);
+    for (int i = 0; i < 256; ++i)
+        QCOMPARE(quint16(record.samples[i]), words[i]);
+    QCOMPARE(record.samples[300], qint16(0));
 }
 
 void TestReplyParser::wrappedMemoryInTimeOrder_data()
@@ -286,11 +294,12 @@ void TestReplyParser::wrappedMemoryInTimeOrder_data()
     QTest::addColumn<int>("end");
     QTest::addColumn<int>("start");
 
-    // Start computed back from the end: readings = count / channels.
-    QTest::newRow("newer, 2 channels") << 306 << 100 << 1000 << 2 << 60 << 100000 << 70000;
-    QTest::newRow("newer, pointer 0") << 306 << 0 << 300 << 1 << 10 << 5000 << 2000;
-    // Older firmware counts words, not readings.
-    QTest::newRow("older") << 276 << 100 << 300 << 1 << 60 << 100000 << 82000;
+    // Start computed back from the end, the time of the last reading:
+    // readings = count / channels, the first one (readings - 1) intervals
+    // earlier.
+    QTest::newRow("newer, 2 channels") << 306 << 100 << 1000 << 2 << 60 << 100000 << 70060;
+    QTest::newRow("newer, pointer 0") << 306 << 0 << 300 << 1 << 10 << 5000 << 2010;
+    QTest::newRow("older") << 276 << 100 << 300 << 1 << 60 << 100000 << 82060;
 }
 
 void TestReplyParser::wrappedMemoryInTimeOrder()
@@ -365,10 +374,10 @@ void TestReplyParser::olderFirmwareKeepsConfiguredCount()
     QCOMPARE(record.userIdDownloaded, 0);
 }
 
-void TestReplyParser::oversizedBlockStaysInStep()
+void TestReplyParser::largeBlockTakenWhole()
 {
-    // A block announced larger than the buffer: the bytes past it are
-    // dropped, and the line after the block is still found.
+    // A block announced larger than a reply line is taken whole, and the
+    // line after the block is still found.
     Fixture f;
     LoggerRecord &record = f.Record();
     record.firmwareVersion = 306;
@@ -377,25 +386,40 @@ void TestReplyParser::oversizedBlockStaysInStep()
     for (int i = 0; i < 1200; ++i)
         words << quint16(0x2E0D); // ".\r" in every word
     f.Feed(Block(Words(words), "00000000"));
-    QCOMPARE(record.downloadPosition, 1024);
-    QCOMPARE(record.samples[1023], qint16(0x2E0D));
-    QCOMPARE(record.samples[1024], qint16(0));
-    f.Feed(".0FFFFFFFFF" "00000400" "00000000" "00001000" "\r");
+    QCOMPARE(record.downloadPosition, 1200);
+    f.Feed(".0FFFFFFFFF" "000004B0" "00000000" "00001000" "\r");
     QVERIFY(record.dataPresent);
-    QCOMPARE(record.downloadedCount, 1024);
+    QCOMPARE(record.downloadedCount, 1200);
+    QCOMPARE(record.samples[1199], qint16(0x2E0D));
+    QCOMPARE(record.samples[1200], qint16(0));
 }
 
-void TestReplyParser::trailerCountClampedToWordsReceived()
+void TestReplyParser::trailerCountNotReceivedFails_data()
 {
+    QTest::addColumn<QByteArray>("count");
+    QTest::newRow("more announced than sent") << QByteArray("FFFFFFFF");
+    QTest::newRow("fewer announced than sent") << QByteArray("00000032");
+}
+
+void TestReplyParser::trailerCountNotReceivedFails()
+{
+    QFETCH(QByteArray, count);
     Fixture f;
     LoggerRecord &record = f.Record();
     record.firmwareVersion = 306;
     record.memorySize = 65536;
     record.channelCount = 1;
+    record.samples[0] = 55; // readings of an earlier download
+    record.sampleCount = 1;
     f.Feed(Block(Words(QVector<quint16>(100, 7)), "00000000"));
-    f.Feed(".0FFFFFFFFF" "FFFFFFFF" "00000000" "00001000" "\r");
-    QCOMPARE(record.downloadedCount, 100);
-    QCOMPARE(record.sampleCount, 100);
+    f.Feed(".0FFFFFFFFF" + count + "00000000" "00001000" "\r");
+    QVERIFY(!record.dataPresent);
+    QVERIFY(record.downloadFailed);
+    QCOMPARE(record.samples[0], qint16(55));
+    QCOMPARE(record.sampleCount, 1);
+    QVERIFY(!f.host.window->m_rebuildViews);
+    QCOMPARE(f.host.TakeLinkErrors().size(), 1);
+    QVERIFY(!f.link->Receiver()->DownloadActive());
 }
 
 void TestReplyParser::blockStopsAtMemoryBound()
@@ -407,6 +431,8 @@ void TestReplyParser::blockStopsAtMemoryBound()
     f.Feed(Block(Words(QVector<quint16>(150, 1)), "00000000"));
     f.Feed(Block(Words(QVector<quint16>(150, 2)), "00000096"));
     QCOMPARE(record.downloadPosition, 200);
+    f.Feed(".0FFFFFFFFF" "000000C8" "00000000" "00001000" "\r");
+    QVERIFY(record.dataPresent);
     QCOMPARE(record.samples[199], qint16(2));
     QCOMPARE(record.samples[200], qint16(0));
 }

@@ -56,6 +56,8 @@ public:
     QStringList openAnswer;
     QString saveAnswer;
     QString directoryAnswer;
+    // The colour dialog's answers in order; cancelled once they run out.
+    QList<QColor> colorAnswers;
     QList<FileQuestion> fileQuestions;
     ScriptedLoginPrompt login;
 
@@ -80,6 +82,10 @@ public:
     {
         fileQuestions << question;
         return directoryAnswer;
+    }
+    QColor ChooseColor(const QColor &) override
+    {
+        return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
     }
     int Run(QDialog &dialog) override
     {

@@ -7,7 +7,7 @@ Q_DECLARE_METATYPE(ActionInputs)
 namespace {
 
 enum class Kind { LiveSerial, Usb, DataFile };
-enum class Pass { None, Protected, Entered, Accepted, WriteOnly };
+enum class Pass { None, Protected, Entered, Accepted, WriteOnly, ReadOnly };
 enum class User { Nobody, Admin, View, Download, Configure, ViewConfigure };
 
 constexpr quint32 kPasswordWord = 0x1234;
@@ -52,6 +52,10 @@ ActionInputs Row(Kind kind, Pass pass, User user)
     case Pass::WriteOnly:
         in.passwordWord = kPasswordWord;
         in.writeWithoutPassword = true;
+        break;
+    case Pass::ReadOnly:
+        in.passwordWord = kPasswordWord;
+        in.readWithoutPassword = true;
         break;
     }
     in.loggedIn = user != User::Nobody;
@@ -103,6 +107,7 @@ private slots:
     void noCurrentRow();
     void trimActions_data();
     void trimActions();
+    void automaticDownloadRunning_data();
     void automaticDownloadRunning();
     void generatePdfNeedsOneSelectedRowWithData_data();
     void generatePdfNeedsOneSelectedRowWithData();
@@ -184,6 +189,14 @@ void TestActionState::rightsTable_data()
     QTest::newRow("configure, write-only choice")
         << Row(Kind::LiveSerial, Pass::WriteOnly, User::Configure)
         << QStringLiteral("program button");
+    // Read without password: downloading and the readings, no programming.
+    QTest::newRow("admin, read-only choice")
+        << Row(Kind::LiveSerial, Pass::ReadOnly, User::Admin)
+        << QStringLiteral("download load closeAll pdf print preview save saveAs tplLoad tplSave lock "
+                          "options");
+    QTest::newRow("download, read-only choice")
+        << Row(Kind::LiveSerial, Pass::ReadOnly, User::Download)
+        << QStringLiteral("download pdf print preview save saveAs");
 
     // The USB logger is programmed through its drive; a raw image keeps its
     // files open even with the Write choice.
@@ -340,16 +353,26 @@ void TestActionState::trimActions()
     QCOMPARE(s.zoomChecked, !trimMode);
 }
 
+void TestActionState::automaticDownloadRunning_data()
+{
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("running") << false;
+    // A stalled or short download: the logger can be downloaded again.
+    QTest::newRow("failed") << true;
+}
+
 void TestActionState::automaticDownloadRunning()
 {
+    QFETCH(bool, failed);
     ActionInputs in = Row(Kind::LiveSerial, Pass::None, User::Admin);
     in.autoDownloadRequested = true;
     in.dataPresent = false;
+    in.downloadFailed = failed;
     in.pageLocked = true; // keeps the Downloading reason out of the way
     const ActionStates s = ComputeActionStates(in);
     QVERIFY(s.program);
-    QVERIFY(!s.programButton);
-    QVERIFY(!s.download);
+    QCOMPARE(s.programButton, failed);
+    QCOMPARE(s.download, failed);
     QVERIFY(!s.generatePdf);
 }
 

@@ -108,6 +108,7 @@ private slots:
     void savePath();
     void saveWritesTheOpenedFileItself();
     void saveFailureIsReportedAndNotAudited();
+    void trimTheFileCannotHoldIsTold();
     void saveAs_data();
     void saveAs();
     void saveAsFailureChangesNothing_data();
@@ -405,6 +406,23 @@ void TestFileCommands::saveFailureIsReportedAndNotAudited()
     // No row: nothing at all.
     QVERIFY(!m_commands->Save(5));
     QCOMPARE(m_recorder->warnings.size(), 1);
+}
+
+void TestFileCommands::trimTheFileCannotHoldIsTold()
+{
+    const int row = AddRecord("S9");
+    // One channel of 100,000 readings trimmed to 100..90,000.
+    m_host->loggers[row].cursor1 = 100;
+    m_host->loggers[row].cursor2 = 90000;
+    m_host->loggers[row].viewStored = true;
+    const QString target = m_dir->path() + "/S9.wlg";
+    m_host->loggers[row].filePath = target;
+    QVERIFY(m_commands->Save(row));
+    QVERIFY(m_host->loggers[row].saved);
+    QCOMPARE(m_recorder->warnings,
+             QStringList{"Warning!\n\nThe trim of logger S9 starts or ends past reading 32767, which a "
+                         "data file cannot hold.\nThe file was saved with all readings, without the trim."});
+    QCOMPARE(m_recorder->audits, QStringList{"Save file: " + target});
 }
 
 void TestFileCommands::saveAs_data()

@@ -44,7 +44,8 @@ class TestMainTimer : public QObject {
 private slots:
     void stepsRunTwoTicksAfterTheRebuild();
     void downloadByHandRunsNoStep();
-    void failedSaveWarnsAndStaysUnsaved();
+    void failedStepsWarnOnceAndStayUnsaved_data();
+    void failedStepsWarnOnceAndStayUnsaved();
     void descriptionCounter_data();
     void descriptionCounter();
     void factoryResetOfTheCorruptedLogger_data();
@@ -121,11 +122,34 @@ void TestMainTimer::downloadByHandRunsNoStep()
     QVERIFY(!f.Record(row).saved);
 }
 
-void TestMainTimer::failedSaveWarnsAndStaysUnsaved()
+void TestMainTimer::failedStepsWarnOnceAndStayUnsaved_data()
 {
+    QTest::addColumn<bool>("folderChosen");
+    QTest::addColumn<QByteArray>("steps");
+    QTest::addColumn<QString>("notWritten");
+
+    QTest::newRow("folder gone, save") << true << QByteArray("GENERAL_AUTO_SAVE_LOGGER=1\r\n")
+                                       << "data file";
+    QTest::newRow("folder gone, every file step")
+        << true
+        << QByteArray("GENERAL_AUTO_SAVE_LOGGER=1\r\nGENERAL_AUTO_GENERATE_PDF_LOGGER=1\r\n"
+                      "GENERAL_AUTO_GENERATE_TXT_LOGGER=1\r\nGENERAL_AUTO_GENERATE_CSV_LOGGER=1\r\n")
+        << "data file, PDF, TXT, CSV";
+    QTest::newRow("no folder chosen, save and TXT")
+        << false
+        << QByteArray("GENERAL_AUTO_SAVE_LOGGER=1\r\nGENERAL_AUTO_GENERATE_TXT_LOGGER=1\r\n")
+        << "data file, TXT";
+}
+
+void TestMainTimer::failedStepsWarnOnceAndStayUnsaved()
+{
+    QFETCH(bool, folderChosen);
+    QFETCH(QByteArray, steps);
+    QFETCH(QString, notWritten);
     TimerFixture f;
-    const QString missing = f.folder.Path(QStringLiteral("gone/away"));
-    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\nGENERAL_AUTO_SAVE_LOGGER=1\r\n", missing);
+    const QString missing = folderChosen ? f.folder.Path(QStringLiteral("gone/away")) : QString();
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\n" + steps, missing);
+    f.prompts.messages.clear();
     const int row = f.AddLogger([](LoggerRecord &) {});
     f.Select(row);
     for (int i = 0; i < 4; ++i)
@@ -134,9 +158,11 @@ void TestMainTimer::failedSaveWarnsAndStaysUnsaved()
     f.FinishDownload(row);
     for (int i = 0; i < 6; ++i)
         f.Tick();
-    QCOMPARE(f.prompts.Texts(),
-             QStringList({"Warning!\n\nThe destination is not available or doesn't exist.\n" + missing
-                          + "/SN-77.wlg"}));
+    const QString why = folderChosen
+        ? "Warning!\n\nThe destination is not available or doesn't exist.\n" + missing
+        : QStringLiteral("Warning!\n\nNo default data folder is chosen in the settings: the automatic "
+                         "steps after a download need one to write their files.");
+    QCOMPARE(f.prompts.Texts(), QStringList({why + "\nNot written for logger SN-77: " + notWritten + "."}));
     QVERIFY(!f.Record(row).saved);
 }
 

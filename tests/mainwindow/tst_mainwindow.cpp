@@ -277,7 +277,7 @@ void TestMainWindow::firstStartSettings()
             return int(QDialog::Rejected);
         firstStartSeen << (fixture.window == nullptr);
         if (typeFolder)
-            options->SetDefaultPath(dataFolder);
+            options->findChild<QLineEdit *>(QStringLiteral("m_lineEditGeneralDefaultPath"))->setText(dataFolder);
         if (accept)
             options->accept();
         else
@@ -288,7 +288,10 @@ void TestMainWindow::firstStartSettings()
 
     QCOMPARE(fixture.prompts.dialogs, QVector<QString>(runs, QStringLiteral("COption")).toList());
     const bool folderSet = typeFolder && accept ? true : settings.contains("GENERAL_DEFAULT_PATH");
-    QCOMPARE(window.App()->settings.defaultPath, folderSet ? dataFolder : QString());
+    // The dialog after a first start that left the folder empty offers the
+    // home folder.
+    const QString offered = runs == 2 && accept ? QDir::homePath() : QString();
+    QCOMPARE(window.App()->settings.defaultPath, folderSet ? dataFolder : offered);
     if (runs > 0 && accept) {
         const QString written = fixture.folder.ReadFile(QStringLiteral("kVox.ini"));
         QVERIFY(written.contains(QStringLiteral("FIRST_INIT_LANGUAGE=0")));
@@ -298,7 +301,11 @@ void TestMainWindow::firstStartSettings()
     }
     if (!accept)
         QCOMPARE(window.App()->languageTable->firstStart, 1);
-    QVERIFY(fixture.prompts.messages.isEmpty());
+    // Left without a folder, the user hears what it is needed for.
+    const QStringList told{QStringLiteral(
+        "Warning!\n\nNo default data folder is chosen in the settings: the automatic steps after a "
+        "download need one to write their files.")};
+    QCOMPARE(fixture.prompts.Texts(), window.App()->settings.defaultPath.isEmpty() ? told : QStringList());
 }
 
 void TestMainWindow::cancelledLogin()
@@ -375,6 +382,8 @@ void TestMainWindow::closeQuestion()
     MainWindow &window = fixture.Start();
     if (folder.isEmpty()) // the start offered the settings dialog once
         QCOMPARE(fixture.prompts.dialogs, QStringList{QStringLiteral("COption")});
+    // What the start told (no data folder) is another test's.
+    fixture.prompts.messages.clear();
 
     const QStringList kinds = records.split(QLatin1Char(' '));
     {

@@ -3,6 +3,7 @@
 #include "useradmin/cuseradmin.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,6 +127,10 @@ void TestBackup::backupAndRestoreRoundTrip()
     QCOMPARE(ReadBytes(f.Backup("VentraPlusAudit-171221.txt")), audit);
     const quint32 sum = quint32(CUserAdmin::ByteSum(users) + CUserAdmin::ByteSum(audit));
     QCOMPARE(ReadBytes(f.Backup("check.txt")), QByteArray::number(~sum, 16).toUpper());
+    // Password hashes and the audit trail stay private wherever the backup
+    // goes, also where an older copy was readable by others.
+    for (const QString &name : Names(f.target.path()))
+        QCOMPARE(QFileInfo(f.Backup(name)).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
 
     // Change the hidden folder, then bring the backup back; a file of the
     // backup without a leading dot gets one.

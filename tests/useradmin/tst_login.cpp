@@ -9,6 +9,7 @@
 #include "useradmin/cuseradminpass.h"
 #include "useradmin/cuseradminprompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -53,7 +54,12 @@ public:
         return answer;
     }
     void ShowInformation(const QString &text) override { shown << "information: " + text; }
-    void ShowWarning(const QString &text) override { shown << "warning: " + text.left(10); }
+    void ShowWarning(const QString &text) override
+    {
+        shown << "warning: " + text.left(10);
+        warnings << text;
+    }
+    QStringList warnings; // the whole texts of the warnings
 };
 
 UserRecord Account(const QString &userName, const QString &password, const QDate &validUntil)
@@ -97,6 +103,7 @@ private slots:
     void scriptedLogin_data();
     void scriptedLogin();
     void firstLoginOfDefaultAccount();
+    void passwordChangeNotSavedIsTold();
     void loginDialog();
     void dialogPromptRunsTheRealDialogs();
     void newPasswordDialog_data();
@@ -190,6 +197,25 @@ void TestLogin::firstLoginOfDefaultAccount()
     QCOMPARE(again.shown, (QStringList{"login", "login"}));
     QCOMPARE(f.admin->currentUser(), 0);
     QVERIFY(f.admin->CanAdminister());
+}
+
+void TestLogin::passwordChangeNotSavedIsTold()
+{
+    Fixture f;
+    // The users file can no longer be replaced: a folder stands in its way.
+    const QString usersFile = f.admin->m_usersFile;
+    QVERIFY(QFile::remove(usersFile));
+    QVERIFY(QDir().mkdir(usersFile));
+    ScriptedPrompt prompt;
+    prompt.logins = QStringList{"admin:"};
+    prompt.newPasswords = QStringList{"Admin12"};
+    QVERIFY(f.admin->Login(prompt));
+    QCOMPARE(prompt.warnings.size(), 2); // the start notice, then the change
+    QVERIFY2(prompt.warnings.last().startsWith("Warning!\n\nThe new password was not saved.")
+                 && prompt.warnings.last().contains(usersFile),
+             qPrintable(prompt.warnings.last()));
+    // It holds for this session.
+    QCOMPARE(f.admin->CheckLogin("admin", "Admin12"), 0);
 }
 
 void TestLogin::loginDialog()

@@ -127,6 +127,7 @@ class TestUsersFile : public QObject {
     Q_OBJECT
 private slots:
     void firstStartMakesPrivateFolderAndDefaultAccount();
+    void existingFolderMadePrivate();
     void severalAccountsExactBytes();
     void severalAccountsLoad();
     void clearTextPasswordsMigrated();
@@ -155,6 +156,27 @@ void TestUsersFile::firstStartMakesPrivateFolderAndDefaultAccount()
     QVERIFY(admin->startupNotice.contains("\"admin\""));
     QCOMPARE(admin->currentUser(), -1);
     QCOMPARE(admin->logoutCountdown, 180);
+}
+
+void TestUsersFile::existingFolderMadePrivate()
+{
+    // What an earlier version or a copy left: a folder and files others
+    // could read.
+    Home home;
+    QVERIFY(QDir().mkpath(home.Folder()));
+    QVERIFY(::chmod(QFile::encodeName(home.Folder()).constData(), 0755) == 0);
+    home.WriteUsers(Header(1) + kDefaultRecord);
+    const QString audit = home.Folder() + "/.VentraPlusAudit-260102.txt";
+    QFile file(audit);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const QString &path : {home.UsersFile(), audit})
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+
+    auto admin = home.Open();
+    QCOMPARE(Mode(home.Folder()), 0700u);
+    QCOMPARE(Mode(home.UsersFile()), 0600u);
+    QCOMPARE(Mode(audit), 0600u);
 }
 
 void TestUsersFile::severalAccountsExactBytes()
@@ -246,9 +268,19 @@ void TestUsersFile::noActiveAdministratorAddsDefault_data()
     QTest::newRow("empty file") << QByteArray() << QStringList{"admin"};
     QTest::newRow("no records") << Header(0) << QStringList{"admin"};
     QTest::newRow("only a viewer") << Header(1) + JdoeRecord() << QStringList{"jdoe", "admin"};
+    // An "admin" that exists becomes the default administrator again: one
+    // account per user name.
+    const QByteArray adminHead = kDefaultRecord.left(kDefaultRecord.size() - 2);
     QTest::newRow("administrator not active")
-        << Header(1) + kDefaultRecord.left(kDefaultRecord.size() - 2) + QByteArray::fromHex("4001")
-        << QStringList{"admin", "admin"};
+        << Header(1) + adminHead + QByteArray::fromHex("4001") << QStringList{"admin"};
+    QTest::newRow("administrator removed")
+        << Header(2) + JdoeRecord() + adminHead + QByteArray::fromHex("6001")
+        << QStringList{"jdoe", "admin"};
+    // User name (14 bytes), first and last name, then the password field.
+    const QByteArray withPassword =
+        adminHead.left(22) + Str("Secret1") + adminHead.mid(26) + QByteArray::fromHex("4001");
+    QTest::newRow("administrator not active, with a password")
+        << Header(1) + withPassword << QStringList{"admin"};
 }
 
 void TestUsersFile::noActiveAdministratorAddsDefault()
@@ -264,8 +296,10 @@ void TestUsersFile::noActiveAdministratorAddsDefault()
     for (const UserRecord &r : admin->m_activeUsers)
         loaded << r.userName;
     QCOMPARE(loaded, names);
+    QVERIFY(admin->m_removedUsers.isEmpty());
     QVERIFY(home.UsersBytes().endsWith(kDefaultRecord));
     QCOMPARE(admin->CheckLogin("admin", QString()), names.size() - 1);
+    QVERIFY(admin->PasswordDue(names.size() - 1));
 }
 
 void TestUsersFile::lookupsAcrossBothLists()

@@ -17,6 +17,7 @@ import queue
 import random
 import select
 import sys
+import termios
 import threading
 import time
 import tty
@@ -256,12 +257,15 @@ class Logger:
         for offset in range(0, len(memory), block_words):
             if self.args.stop_download_after is not None and blocks >= self.args.stop_download_after:
                 return
+            blocks += 1
+            if blocks == self.args.skip_block:
+                # Lost on the line: the trailer still counts its words.
+                continue
             chunk = memory[offset:offset + block_words]
             raw = b"".join(word.to_bytes(2, "big") for word in chunk)
             self.wire.write((".10%04X\r" % len(raw)).encode())
             self.wire.write(raw)
             self.wire.write(((".0F%04X\r" if short else ".0F%08X\r") % offset).encode())
-            blocks += 1
         start, end = self.args.start_seconds, self.args.end_seconds
         if short:
             trailer = ".0FFFFF%04X%08X%08X" % (len(memory) & 0xFFFF, start, end)
@@ -332,6 +336,11 @@ def main():
                         help="echo this many writes with one digit wrong")
     parser.add_argument("--garbage", action="store_true", help="send garbage between replies")
     parser.add_argument("--stop-download-after", type=int, help="blocks sent before falling silent")
+    parser.add_argument("--skip-block", type=int, default=0,
+                        help="leave out this block of a download (1 is the first)")
+    parser.add_argument("--refuse-writes", type=float, default=0,
+                        help="the port takes no bytes from the host for this many seconds "
+                             "(negative: never)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--dump", help="file that always holds the current image")
     parser.add_argument("--log", help="file that receives every command frame")
@@ -342,6 +351,14 @@ def main():
     # terminal end stays open here so the pseudo-terminal lives as long as
     # the emulator, whether the host has it open or not.
     tty.setraw(slave)
+    if args.refuse_writes:
+        # Output of the terminal end suspended: the host's writes find no
+        # room, as on a port whose driver hangs.
+        termios.tcflow(slave, termios.TCOOFF)
+        if args.refuse_writes > 0:
+            resume = threading.Timer(args.refuse_writes, termios.tcflow, (slave, termios.TCOON))
+            resume.daemon = True
+            resume.start()
     os.set_blocking(master, False)
     parent = os.getppid()
     logger = Logger(args, Wire(master, args.paced, parent))
