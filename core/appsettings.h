@@ -84,4 +84,12 @@ struct AdminSettings {
     // name equals reportAccountUser, reportAccountPassword is used.
     QString reportAccountUser;
     QString reportAccountPassword;
+    // The update server: an FTP account, and the Ed25519 public key (64
+    // hexadecimal digits) an updater's signature is checked against. No key,
+    // no update is started.
+    QString updateHost;
+    int updatePort = 21;
+    QString updateUser;
+    QString updatePassword;
+    QString updatePublicKey;
 };

@@ -188,6 +188,11 @@ const std::vector<KeyRule> &KeyRules()
         ReadOnly(TextKey("ADMIN_PROD_ORDER", &AdminSettings::prodOrder)),
         ReadOnly(TextKey("REPORT_ACCOUNT_USER", &AdminSettings::reportAccountUser)),
         ReadOnly(TextKey("REPORT_ACCOUNT_PASSWORD", &AdminSettings::reportAccountPassword)),
+        ReadOnly(TextKey("UPDATE_FTP_HOST", &AdminSettings::updateHost)),
+        ReadOnly(IntKey("UPDATE_FTP_PORT", &AdminSettings::updatePort)),
+        ReadOnly(TextKey("UPDATE_FTP_USER", &AdminSettings::updateUser)),
+        ReadOnly(TextKey("UPDATE_FTP_PASSWORD", &AdminSettings::updatePassword)),
+        ReadOnly(TextKey("UPDATE_PUBLIC_KEY", &AdminSettings::updatePublicKey)),
     };
     return rules;
 }

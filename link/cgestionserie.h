@@ -96,7 +96,8 @@ private:
     void HandleBlockOrTrailer(LoggerRecord &record);
     void StoreBlock(LoggerRecord &record, int offset);
     void FinishDownload(LoggerRecord &record, int count, quint32 startSeconds, quint32 endSeconds);
-    void FailDownload(LoggerRecord *record, const QString &reason);
+    void FailDownload(const LoggerRecord &record, const QString &reason);
+    void ReleaseDownloadWords();
     void HandleConfiguration(LoggerRecord &record);
     // Payload characters of the current line (between the code and the
     // carriage return).

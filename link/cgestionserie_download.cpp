@@ -46,10 +46,9 @@ qint64 CGestionSerie::MillisecondsSinceActivity() const
 void CGestionSerie::AbortDownload()
 {
     downloadActive = false;
-    downloadStarted = false;
+    ReleaseDownloadWords();
     rawRemaining = 0;
     rawCount = 0;
-    wordsStored = 0;
     LinkHost &app = App();
     {
         // The lock is recursive: the receive side may already hold it.
@@ -61,9 +60,17 @@ void CGestionSerie::AbortDownload()
     app.actionsRequest = true;
 }
 
-void CGestionSerie::FailDownload(LoggerRecord *record, const QString &reason)
+void CGestionSerie::ReleaseDownloadWords()
 {
-    const QString serial = record ? record->serialNumber : QString();
+    // A full memory's worth per link: not kept between downloads.
+    std::vector<qint16>().swap(downloadWords);
+    downloadStarted = false;
+    wordsStored = 0;
+}
+
+void CGestionSerie::FailDownload(const LoggerRecord &record, const QString &reason)
+{
+    const QString serial = record.serialNumber;
     AbortDownload();
     App().PostLinkError(QCoreApplication::translate("CGestionSerie",
         "Warning!\n\nThe download from logger %1 on %2 failed: %3\n"
@@ -148,7 +155,7 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
     // line, would otherwise give readings at the wrong times.
     const int stored = downloadStarted ? wordsStored : 0;
     if (count != stored || count > kMaxSampleWords) {
-        FailDownload(&record, QCoreApplication::translate("CGestionSerie",
+        FailDownload(record, QCoreApplication::translate("CGestionSerie",
             "the logger announced %1 sample words and %2 arrived.").arg(count).arg(stored));
         return;
     }
@@ -197,8 +204,7 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
     // New readings are not in any data file yet: closing asks again.
     record.saved = false;
     downloadActive = false;
-    downloadStarted = false;
-    wordsStored = 0;
+    ReleaseDownloadWords();
 
     app.window->m_rebuildViews = true;
     app.PostProgress(Progress::kFinish, 0, 0);

@@ -101,8 +101,7 @@ void MainWindow::Construct(const Options &options)
     RunFirstStartSettings();
     ShowHomePage(options.showHomePage);
 
-    m_update = new CUpdate(this);
-    m_update->StartCheck(ProductTitle::ProductName(), ProductTitle::Version(), ProductTitle::BuildDate());
+    m_update = StartUpdateCheck(false);
 }
 
 MainWindow::~MainWindow()
@@ -177,15 +176,16 @@ void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)>
     } else {
         auto *layout = new QHBoxLayout(m_ui->m_widgetWeb);
         layout->setContentsMargins(0, 0, 0, 0);
-        if (CWebView::CanStart()) {
-            m_webView = new CWebView(m_ui->m_widgetWeb);
-            layout->addWidget(m_webView);
-            m_webView->load(url);
-        } else {
+        if (!CWebView::CanStart()) {
+            // No load is asked for, so nothing is logged.
             auto *notice = new QLabel(CWebView::NotStartedText(), m_ui->m_widgetWeb);
             notice->setAlignment(Qt::AlignCenter);
             layout->addWidget(notice);
+            return;
         }
+        m_webView = new CWebView(m_ui->m_widgetWeb);
+        layout->addWidget(m_webView);
+        m_webView->load(url);
     }
     CWebView::AppendLog(QString::fromLatin1(kWebLogFile), QStringLiteral("Done...\r\n"));
 }

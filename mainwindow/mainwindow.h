@@ -196,6 +196,8 @@ private:
     void FillTripDurations();
     void ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage);
     void RunFirstStartSettings();
+    // A new update check, started; shown or silent.
+    CUpdate *StartUpdateCheck(bool shown);
     int RunSettingsDialog();
     void ServiceLogout();
     void EnableViewTabs(int row);

@@ -24,7 +24,7 @@ void MainWindow::on_m_actionDownload_triggered()
     QString serial;
     {
         QMutexLocker lock(&m_app->loggersLock);
-        const LoggerRecord *record = m_app->RecordAtRow(row);
+        LoggerRecord *record = m_app->RecordAtRow(row);
         if (!record)
             return;
         // The USB logger's image already holds every reading; a data file
@@ -33,6 +33,8 @@ void MainWindow::on_m_actionDownload_triggered()
             if (!record->link)
                 return;
             link = record->link;
+            // Tried again: running, until it fails anew.
+            record->downloadFailed = false;
         }
         serial = record->serialNumber;
     }

@@ -5,6 +5,7 @@
 #include "mainwindow/producttitle.h"
 #include "settings/cabout.h"
 #include "settings/cupdate.h"
+#include "useradmin/cuseradmin.h"
 
 #include <QMutexLocker>
 
@@ -39,10 +40,40 @@ void MainWindow::on_m_actionOptions_triggered()
     tabs->addTab(m_ui->m_tabUserAdmin, tr(kUserAdminTabTitle));
 }
 
+CUpdate *MainWindow::StartUpdateCheck(bool shown)
+{
+    CUpdate::Server server;
+    server.host = m_app->admin.updateHost;
+    server.port = m_app->admin.updatePort;
+    server.user = m_app->admin.updateUser;
+    server.password = m_app->admin.updatePassword;
+    server.publicKeyHex = m_app->admin.updatePublicKey;
+    // The window keeps the check until it goes: closing the dialog does not
+    // end the check.
+    auto *update = new CUpdate(this, server);
+    update->askUpgrade = [this] {
+        WindowPrompts::Message question;
+        question.icon = QMessageBox::Question;
+        question.text = tr("New update available.");
+        question.informativeText = tr("Do you want to start upgrade?");
+        question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        question.defaultButton = QMessageBox::Cancel;
+        return m_prompts->Ask(question) == QMessageBox::Ok;
+    };
+    update->showMessage = [this](const QString &text) {
+        WindowPrompts::Message message;
+        message.icon = QMessageBox::Warning;
+        message.text = text;
+        m_prompts->Ask(message);
+    };
+    update->isAdministrator = [this] { return m_app->userAdmin->CanAdminister(); };
+    if (shown)
+        update->show();
+    update->StartCheck(ProductTitle::ProductName(), ProductTitle::Version(), ProductTitle::BuildDate());
+    return update;
+}
+
 void MainWindow::on_m_actionCheckForUpdate_triggered()
 {
-    auto *update = new CUpdate(this);
-    update->setAttribute(Qt::WA_DeleteOnClose);
-    update->show();
-    update->StartCheck(ProductTitle::ProductName(), ProductTitle::Version(), ProductTitle::BuildDate());
+    StartUpdateCheck(true);
 }

@@ -2,12 +2,15 @@
 
 #include <QDialog>
 
-class QLabel;
-class QTextBrowser;
+#include <memory>
+
+namespace Ui {
+class CAbout;
+}
 
 // The about box: product name, version with build date and the Qt library
-// loaded at run time, and the release notes. It has no buttons; the title
-// bar or Escape closes it.
+// loaded at run time, the maker's logo, the release history and the
+// credits. It has no buttons; the title bar or Escape closes it.
 class CAbout : public QDialog {
     Q_OBJECT
 public:
@@ -25,7 +28,5 @@ private:
     void SetVersionTexts();
 
     QWidget *m_parent;
-    QLabel *m_labelName;
-    QLabel *m_labelVersion;
-    QTextBrowser *m_textBrowser;
+    std::unique_ptr<Ui::CAbout> m_ui;
 };

@@ -4,6 +4,7 @@
 
 #include "core/cmainapp.h"
 #include "core/languagetable.h"
+#include "settings/settingspictures.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QColorDialog>
@@ -14,13 +15,6 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QTimer>
-
-// The flag pictures live in this static library; the resource has to be
-// registered by name before the form asks for them.
-static void InitSettingsPictures()
-{
-    Q_INIT_RESOURCE(settingspictures);
-}
 
 namespace {
 

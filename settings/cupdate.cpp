@@ -1,11 +1,83 @@
 #include "settings/cupdate.h"
 
-CUpdate::CUpdate(QWidget *parent) : QDialog(parent)
+#include "ui_cupdate.h"
+
+#include "settings/updatesignature.h"
+#include "useradmin/cuseradmin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <QVector>
+
+namespace {
+
+const char *const kMainSection = "[MAIN]";
+const char *const kNameKey = "NAME";
+const char *const kVersionKey = "VERSION";
+constexpr int kPercent = 100;
+
+// A dotted version as numbers; empty when a part is no number.
+QVector<qulonglong> VersionParts(const QString &text)
 {
-    setObjectName(QStringLiteral("CUpdate"));
+    QVector<qulonglong> parts;
+    for (const QString &part : text.split(QLatin1Char('.'))) {
+        bool ok = false;
+        const qulonglong number = part.toULongLong(&ok, 10);
+        if (!ok)
+            return {};
+        parts << number;
+    }
+    return parts;
 }
 
-CUpdate::~CUpdate() = default;
+} // namespace
+
+CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
+    : QDialog(mainWindow), m_mainWindow(mainWindow), m_server(server), m_ui(std::make_unique<Ui::CUpdate>())
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(tr("%1 %2 Update")
+                       .arg(QString::fromLatin1(CUserAdmin::kProductName), QString::fromLatin1(CUserAdmin::kVersion)));
+
+    askUpgrade = [] {
+        QMessageBox box(QMessageBox::Question, QString(), tr("New update available."),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        box.setInformativeText(tr("Do you want to start upgrade?"));
+        box.setDefaultButton(QMessageBox::Cancel);
+        return box.exec() == QMessageBox::Ok;
+    };
+    showMessage = [](const QString &text) {
+        QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok);
+        box.exec();
+    };
+    isAdministrator = [] { return false; };
+
+    m_network = new QNetworkAccessManager(this);
+    m_transferTimer = new QTimer(this);
+    m_transferTimer->setSingleShot(true);
+    connect(m_transferTimer, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            m_reply->abort();
+    });
+    m_timer = new QTimer(this);
+    connect(m_timer, &QTimer::timeout, this, &CUpdate::Timer100ms);
+    m_timer->start(kTickMs);
+}
+
+CUpdate::~CUpdate()
+{
+    if (m_reply)
+        m_reply->abort();
+}
 
 void CUpdate::StartCheck(const QString &productName, const QString &version, const QString &buildDate)
 {
@@ -13,4 +85,237 @@ void CUpdate::StartCheck(const QString &productName, const QString &version, con
     m_version = version;
     m_buildDate = buildDate;
     m_state = kStateCheck;
+}
+
+QStringList CUpdate::Lines() const
+{
+    QStringList lines;
+    for (int row = 0; row < m_ui->m_listWidgetInfo->count(); ++row)
+        lines << m_ui->m_listWidgetInfo->item(row)->text();
+    return lines;
+}
+
+void CUpdate::on_pushButton_clicked()
+{
+    // Only the dialog goes; the check carries on.
+    close();
+}
+
+void CUpdate::List(const QString &line)
+{
+    m_ui->m_listWidgetInfo->addItem(line);
+}
+
+int CUpdate::CompareVersions(const QString &a, const QString &b)
+{
+    QVector<qulonglong> left = VersionParts(a.trimmed());
+    QVector<qulonglong> right = VersionParts(b.trimmed());
+    if (left.isEmpty() || right.isEmpty())
+        return left.isEmpty() && !right.isEmpty() ? -1 : 0;
+    const int count = std::max(left.size(), right.size());
+    left.resize(count);
+    right.resize(count);
+    for (int i = 0; i < count; ++i) {
+        if (left.at(i) != right.at(i))
+            return left.at(i) < right.at(i) ? -1 : 1;
+    }
+    return 0;
+}
+
+bool CUpdate::IsNewVersion(const QByteArray &installIni, const QString &productName, const QString &version)
+{
+    bool inMain = false;
+    for (QByteArray line : installIni.split('\n')) {
+        const int nul = line.indexOf('\0');
+        if (nul >= 0)
+            line.truncate(nul);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        // Key and value as they stand: nothing trimmed, keys case-sensitive,
+        // the value ends at a second "=".
+        const QStringList parts = QString::fromLatin1(line).split(QLatin1Char('='));
+        const QString &key = parts.first();
+        inMain = inMain || key == QLatin1String(kMainSection);
+        if (!inMain || parts.size() < 2)
+            continue;
+        const QString &value = parts.at(1);
+        if (key == QLatin1String(kNameKey) && value != productName)
+            return false;
+        // Only a newer release is offered; an older one is no downgrade.
+        if (key == QLatin1String(kVersionKey) && CompareVersions(value, version) > 0)
+            return true;
+    }
+    return false;
+}
+
+QString CUpdate::NotVerifiedText()
+{
+    return tr("Warning!\n\nThe update could not be verified. Nothing was started.");
+}
+
+QString CUpdate::LocalPath(const QString &name) const
+{
+    return m_folder.filePath(name);
+}
+
+void CUpdate::GetFile(const QString &name)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("ftp"));
+    url.setHost(m_server.host);
+    url.setPort(m_server.port);
+    url.setUserName(m_server.user);
+    url.setPassword(m_server.password);
+    url.setPath(QLatin1Char('/') + m_productName + QLatin1Char('/') + name);
+    m_reply = m_network->get(QNetworkRequest(url));
+    const bool updater = m_state == kStateWaitUpdater;
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this, updater](qint64 received, qint64 total) {
+        m_transferTimer->start(transferIdleTimeoutMs);
+        if (updater && total > 0) {
+            const QString percent = tr("%1%").arg(received * kPercent / total);
+            QListWidget *list = m_ui->m_listWidgetInfo;
+            if (list->count() > 0 && list->item(list->count() - 1)->text().endsWith(QLatin1Char('%')))
+                list->item(list->count() - 1)->setText(percent);
+            else
+                List(percent);
+        }
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &CUpdate::FileFinished);
+    m_transferTimer->start(transferIdleTimeoutMs);
+}
+
+void CUpdate::FileFinished()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    m_transferTimer->stop();
+    reply->deleteLater();
+    const bool updater = m_state == kStateWaitUpdater;
+    const QString downloadFailed = updater ? tr("Warning!\n\nThe update could not be downloaded.") : QString();
+    // The error text is not shown: it may carry the server's address with
+    // the account.
+    if (reply->error() != QNetworkReply::NoError) {
+        // An updater the server publishes without a signature is one that
+        // cannot be verified.
+        if (updater && reply->error() == QNetworkReply::ContentNotFoundError
+            && m_pending.first().endsWith(QLatin1String(kSignatureSuffix))) {
+            Fail(tr("Update not verified..."), NotVerifiedText());
+            return;
+        }
+        Fail(tr("Download Error..."), downloadFailed);
+        return;
+    }
+    QSaveFile file(LocalPath(m_pending.first()));
+    const QByteArray bytes = reply->readAll();
+    if (!m_folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
+        Fail(tr("Download Error..."), downloadFailed);
+        return;
+    }
+    m_pending.removeFirst();
+    if (!m_pending.isEmpty()) {
+        GetFile(m_pending.first());
+        return;
+    }
+    // 109 becomes 110, 129 becomes 130.
+    ++m_state;
+}
+
+void CUpdate::Fail(const QString &line, const QString &message)
+{
+    List(line);
+    m_pending.clear();
+    m_state = kStateIdle;
+    if (!message.isEmpty())
+        showMessage(message);
+}
+
+void CUpdate::Timer100ms()
+{
+    // The update question runs an event loop of its own; no tick steps the
+    // machine while it is open.
+    if (m_stepping)
+        return;
+    m_stepping = true;
+    switch (m_state) {
+    case kStateCheck:
+        m_ui->m_listWidgetInfo->clear();
+        List(tr("Connect to server..."));
+        List(tr("Get %1").arg(QLatin1String(kInfoFile)));
+        m_state = kStateGetInfo;
+        m_pending = QStringList{QLatin1String(kInfoFile)};
+        GetFile(m_pending.first());
+        break;
+    case kStateCompare: {
+        QFile file(LocalPath(QLatin1String(kInfoFile)));
+        const QByteArray info = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        if (!IsNewVersion(info, m_productName, m_version)) {
+            List(tr("Up to Date..."));
+            m_state = kStateDone;
+            break;
+        }
+        List(tr("New update available..."));
+        if (!isAdministrator()) {
+            List(tr("Only an administrator can install an update."));
+            m_state = kStateIdle;
+            break;
+        }
+        m_state = askUpgrade() ? kStateGetUpdater : kStateDone;
+        break;
+    }
+    case kStateGetUpdater: {
+        const QString updater = QLatin1String(kUpdaterFile);
+        List(tr("Get %1").arg(updater));
+        m_state = kStateWaitUpdater;
+        m_pending = QStringList{updater, updater + QLatin1String(kSignatureSuffix)};
+        GetFile(m_pending.first());
+        break;
+    }
+    case kStateStartUpdater:
+        StartUpgrade();
+        break;
+    case kStateClose:
+        List(tr("Close Application..."));
+        m_state = kStateIdle;
+        if (m_mainWindow)
+            m_mainWindow->close();
+        close();
+        break;
+    case kStateDone:
+        close();
+        break;
+    default:
+        break;
+    }
+    m_stepping = false;
+}
+
+void CUpdate::StartUpgrade()
+{
+    const QString updater = LocalPath(QLatin1String(kUpdaterFile));
+    QFile program(updater);
+    QFile signature(updater + QLatin1String(kSignatureSuffix));
+    const bool read = program.open(QIODevice::ReadOnly) && signature.open(QIODevice::ReadOnly);
+    const UpdateSignature::Outcome outcome =
+        read ? UpdateSignature::Verify(program.readAll(), signature.readAll(), m_server.publicKeyHex)
+             : UpdateSignature::Outcome::BadSignature;
+    program.close();
+    if (outcome != UpdateSignature::Outcome::Verified) {
+        Fail(tr("Update not verified..."), NotVerifiedText());
+        return;
+    }
+    List(tr("Start Upgrade Process..."));
+    // Run as the user, without a shell: the updater gets the installation
+    // folder joined with the product name, and the running version.
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString workingFolder = QDir::currentPath();
+    const bool started = QProcess::startDetached(
+        updater, {workingFolder + QLatin1Char('/') + m_productName, m_version}, workingFolder);
+    if (!started) {
+        Fail(tr("Update not started..."), tr("Warning!\n\nThe updater could not be started."));
+        return;
+    }
+    // The updater runs from the folder: it outlives this check.
+    m_folder.setAutoRemove(false);
+    m_state = kStateClose;
 }

@@ -1,30 +1,120 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
+#include <QString>
+#include <QTemporaryDir>
 
-// The update checker in its least form: it keeps what it was asked to check
-// and the state of the check. Nothing is fetched yet; the check over the
-// network comes with the update dialog itself.
+#include <functional>
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+namespace Ui {
+class CUpdate;
+}
+
+// The update check: asks the update server (FTP) for "install.ini", offers a
+// newer release, fetches the updater with its detached signature into a
+// private temporary folder, starts it only when the signature holds, and
+// closes the main window once it runs. A 100 ms timer steps the states;
+// the transfers run in the GUI thread through the event loop. The dialog
+// shows the steps; the silent check at start never shows it.
 class CUpdate : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kStateIdle = 0;
     static constexpr int kStateCheck = 100;
+    static constexpr int kStateGetInfo = 109;
+    static constexpr int kStateCompare = 110;
+    static constexpr int kStateGetUpdater = 120;
+    static constexpr int kStateWaitUpdater = 129;
+    static constexpr int kStateStartUpdater = 130;
+    static constexpr int kStateClose = 140;
+    static constexpr int kStateDone = 10000;
 
-    explicit CUpdate(QWidget *parent);
+    static constexpr int kTickMs = 100;
+    // A transfer that has moved no byte for this long is given up.
+    static constexpr int kTransferIdleTimeoutMs = 30000;
+    static constexpr const char *kInfoFile = "install.ini";
+    static constexpr const char *kUpdaterFile = "Upgrade.exe";
+    static constexpr const char *kSignatureSuffix = ".sig";
+
+    // Where the update is published; from the admin settings file.
+    struct Server {
+        QString host;
+        int port = 21;
+        QString user;
+        QString password;
+        QString publicKeyHex;
+    };
+
+    // `mainWindow` owns the check and is closed once the updater runs; the
+    // dialog is a window of its own.
+    CUpdate(QWidget *mainWindow, const Server &server);
     ~CUpdate() override;
 
-    // Stores the three texts and starts the check without showing the dialog.
+    // What the check asks the user and of the user; the main window routes
+    // them through its prompts. By default message boxes without a parent.
+    // The update question; true for OK.
+    std::function<bool()> askUpgrade;
+    // A message about an update that was not started.
+    std::function<void(const QString &)> showMessage;
+    // Whether the logged-in user may install an update.
+    std::function<bool()> isAdministrator;
+    // How long a transfer may stand still; tests shorten it.
+    int transferIdleTimeoutMs = kTransferIdleTimeoutMs;
+
+    // Stores the three texts; the next tick begins the check.
     void StartCheck(const QString &productName, const QString &version, const QString &buildDate);
 
     QString ProductName() const { return m_productName; }
     QString Version() const { return m_version; }
     QString BuildDate() const { return m_buildDate; }
     int State() const { return m_state; }
+    QStringList Lines() const;
+    // The private folder the downloads go to.
+    QString DownloadFolder() const { return m_folder.path(); }
+
+    // --- Pure rules ----------------------------------------------------------
+    // Compares dotted version numbers part by part as numbers ("1.16.59" <
+    // "1.16.100"; a missing part counts 0): negative, 0 or positive. A text
+    // that is no version compares as not newer than any.
+    static int CompareVersions(const QString &a, const QString &b);
+    // Whether "install.ini" announces a release of `productName` newer than
+    // `version`: its [MAIN] section's NAME and VERSION lines, in file order.
+    static bool IsNewVersion(const QByteArray &installIni, const QString &productName, const QString &version);
+
+public slots:
+    void on_pushButton_clicked();
+    void Timer100ms();
 
 private:
+    void List(const QString &line);
+    // Asks for a file of the server's product folder; the reply's end
+    // moves the state on.
+    void GetFile(const QString &name);
+    void FileFinished();
+    // The updater and its signature are both in: check and start it.
+    void StartUpgrade();
+    void Fail(const QString &line, const QString &message);
+    QString LocalPath(const QString &name) const;
+    static QString NotVerifiedText();
+
+    QWidget *m_mainWindow;
+    Server m_server;
+    std::unique_ptr<Ui::CUpdate> m_ui;
+    QTimer *m_timer = nullptr;
+    QTimer *m_transferTimer = nullptr;
+    QNetworkAccessManager *m_network = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    QTemporaryDir m_folder;
     QString m_productName;
     QString m_version;
     QString m_buildDate;
+    // Files still to fetch before the state moves on.
+    QStringList m_pending;
     int m_state = kStateIdle;
+    bool m_stepping = false;
 };

@@ -364,6 +364,11 @@ void TestCMainApp::progressWord_data()
         << QList<QList<int>>{{1, 10, 0}} << QStringList{"SetWriteProgress(10,0)", "SetWriteProgress(0,0)"}
         << 0x80 << QList<QList<int>>{{2, 0, 9}, {4, 0, 0}}
         << QStringList{"SetWriteProgress(0,9)", "SetWriteProgress(0,10)"} << 0;
+    // A failed download: the bar goes back to empty, not to full.
+    QTest::newRow("cancel of a running progress")
+        << QList<QList<int>>{{1, 10, 0}} << QStringList{"SetWriteProgress(10,0)", "SetWriteProgress(0,0)"}
+        << 0x80 << QList<QList<int>>{{2, 0, 4}, {8, 0, 0}}
+        << QStringList{"SetWriteProgress(0,4)", "SetWriteProgress(100,0)"} << 0;
     QTest::newRow("value and finish without a start are ignored")
         << QList<QList<int>>{{2, 0, 5}, {4, 0, 0}, {3, 0, 0}} << QStringList{} << 0
         << QList<QList<int>>{} << QStringList{} << 0;

@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <QPixmap>
+#include <QTextBrowser>
+
 class TestCAbout : public QObject {
     Q_OBJECT
 
@@ -24,6 +27,16 @@ void TestCAbout::texts()
     QCOMPARE(about.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                                     | Qt::WindowContextHelpButtonHint),
              Qt::WindowFlags());
+
+    // The release history ends with this release; links open the browser.
+    auto *history = about.findChild<QTextBrowser *>(QStringLiteral("m_textBrowser_2"));
+    auto *credits = about.findChild<QTextBrowser *>(QStringLiteral("m_textBrowser"));
+    QVERIFY(history && credits);
+    QVERIFY(history->toPlainText().trimmed().split(QLatin1Char('\n')).last().startsWith(QStringLiteral("1.16.59")));
+    QVERIFY(history->openExternalLinks() && credits->openExternalLinks());
+    QVERIFY(credits->toHtml().contains(QStringLiteral("href=")));
+    // The logo the frame draws is built in.
+    QVERIFY(!QPixmap(QStringLiteral(":/Pictures/orvinde.png")).isNull());
 }
 
 QTEST_MAIN(TestCAbout)

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include "support/loopbackserver.h"
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -36,37 +38,23 @@ QByteArray readFile(const QString& path)
 }
 
 // One run of tests/data/reports/smtp/smtp_server.py, stopped by its own pid.
-class LoopbackServer {
+class SmtpServer {
 public:
-    LoopbackServer(const QString& folder, const QStringList& arguments)
-        : m_folder(folder)
+    SmtpServer(const QString& folder, const QStringList& arguments)
+        : m_folder(MadeFolder(folder)),
+          m_server(QStringLiteral(VP_TEST_DATA_DIR "/reports/smtp/smtp_server.py"),
+                   QStringList{QStringLiteral("--out"), folder} + arguments)
+    {
+    }
+
+    int port() const { return m_server.Port(); }
+
+    // The server records into the folder from its first message on.
+    static QString MadeFolder(const QString& folder)
     {
         QDir().mkpath(folder);
-        m_process.setProgram(kPython);
-        m_process.setArguments(QStringList{QStringLiteral(VP_TEST_DATA_DIR "/reports/smtp/smtp_server.py"),
-                                           QStringLiteral("--out"), folder}
-                               + arguments);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        while (m_port == 0 && m_process.waitForReadyRead(kProcessWaitMs)) {
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("PORT "))
-                m_port = line.mid(5).toInt();
-        }
+        return folder;
     }
-
-    ~LoopbackServer()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(kProcessWaitMs)) {
-            m_process.kill();
-            m_process.waitForFinished(kProcessWaitMs);
-        }
-    }
-
-    int port() const { return m_port; }
     bool exists(const QString& name) const { return QFile::exists(m_folder + QLatin1Char('/') + name); }
     QByteArray file(const QString& name) const { return readFile(m_folder + QLatin1Char('/') + name); }
     QStringList lines(const QString& name) const
@@ -85,8 +73,7 @@ public:
 
 private:
     QString m_folder;
-    QProcess m_process;
-    int m_port = 0;
+    LoopbackServer m_server;
 };
 
 QStringList strings(const QJsonValue& value)
@@ -154,7 +141,7 @@ private:
     QString folder(const QString& name) const { return m_dir.filePath(name); }
     bool makeCertificate(const QString& name, const QString& host);
     QStringList tlsArguments(const QString& mode, const QString& certificate) const;
-    std::unique_ptr<SmtpClient> plainClient(const LoopbackServer& server) const;
+    std::unique_ptr<SmtpClient> plainClient(const SmtpServer& server) const;
 
     QTemporaryDir m_dir;
     int m_run = 0;
@@ -194,7 +181,7 @@ QStringList TestSmtpDelivery::tlsArguments(const QString& mode, const QString& c
             QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword};
 }
 
-std::unique_ptr<SmtpClient> TestSmtpDelivery::plainClient(const LoopbackServer& server) const
+std::unique_ptr<SmtpClient> TestSmtpDelivery::plainClient(const SmtpServer& server) const
 {
     auto client = std::make_unique<SmtpClient>(QStringLiteral("localhost"), server.port(), SmtpClient::PlainConnection);
     client->setResponseTimeout(kProcessWaitMs);
@@ -219,7 +206,7 @@ void TestSmtpDelivery::deliverOverTls()
     QFETCH(int, connection);
     QFETCH(int, method);
     QFETCH(QString, mechanism);
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments(mode, QStringLiteral("good")));
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments(mode, QStringLiteral("good")));
     QVERIFY(server.port() > 0);
 
     SmtpClient client(QStringLiteral("localhost"), server.port(), SmtpClient::ConnectionType(connection));
@@ -280,7 +267,7 @@ void TestSmtpDelivery::certificateRefused()
     QFETCH(int, connection);
     QFETCH(QString, serverCertificate);
     QFETCH(QString, trusted);
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments(mode, serverCertificate));
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments(mode, serverCertificate));
     QVERIFY(server.port() > 0);
 
     SmtpClient client(QStringLiteral("localhost"), server.port(), SmtpClient::ConnectionType(connection));
@@ -319,7 +306,7 @@ void TestSmtpDelivery::loginResult()
     QFETCH(QList<SmtpClient::SmtpError>, errors);
     QStringList arguments = tlsArguments(QStringLiteral("tls"), QStringLiteral("good"));
     arguments.last() = serverPassword; // the value after "--password"
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), arguments);
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), arguments);
     SmtpClient client(QStringLiteral("localhost"), server.port(), SmtpClient::SslConnection);
     client.addCaCertificates(QSslCertificate::fromPath(folder(QStringLiteral("good.pem"))));
     QSignalSpy spy(&client, &SmtpClient::smtpError);
@@ -334,7 +321,7 @@ void TestSmtpDelivery::loginResult()
 void TestSmtpDelivery::loginRefusedWithoutEncryption()
 {
     // This server would take AUTH in clear text; the client does not send it.
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)),
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)),
                           {QStringLiteral("--user"), kUser, QStringLiteral("--password"), kPassword});
     const auto client = plainClient(server);
     QSignalSpy spy(client.get(), &SmtpClient::smtpError);
@@ -350,7 +337,7 @@ void TestSmtpDelivery::loginRefusedWithoutEncryption()
 
 void TestSmtpDelivery::recipientRefused()
 {
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)),
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)),
                           {QStringLiteral("--reject"), QStringLiteral("nobody@example.com")});
     const auto client = plainClient(server);
     SimpleMail mail;
@@ -385,7 +372,7 @@ void TestSmtpDelivery::bodyLinesIntact()
 {
     QFETCH(int, encoding);
     QFETCH(QString, body);
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
     const auto client = plainClient(server);
     SimpleMail mail(body);
     mail.text.setEncoding(MimePart::Encoding(encoding));
@@ -433,7 +420,7 @@ void TestSmtpDelivery::attachmentsByteIdentical()
         mail.message.addPart(parts.back().get());
     }
 
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
     const auto client = plainClient(server);
     QVERIFY(client->connectToHost());
     QVERIFY(client->sendMail(mail.message));
@@ -453,7 +440,7 @@ void TestSmtpDelivery::attachmentsByteIdentical()
 
 void TestSmtpDelivery::bccOnlyInEnvelope()
 {
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
     const auto client = plainClient(server);
     SimpleMail mail;
     EmailAddress cc(QStringLiteral("carl@example.com"), QStringLiteral("Carl"));
@@ -474,7 +461,7 @@ void TestSmtpDelivery::bccOnlyInEnvelope()
 
 void TestSmtpDelivery::headerInjectionRefused()
 {
-    LoopbackServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
+    SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), {});
     const auto client = plainClient(server);
     SimpleMail mail;
     mail.message.setSubject(QStringLiteral("Readings\r\nBcc: evil@example.com"));
