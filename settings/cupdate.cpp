@@ -75,8 +75,11 @@ CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
 
 CUpdate::~CUpdate()
 {
-    if (m_reply)
+    // A transfer cut short by the end of the program reports nothing.
+    if (m_reply) {
+        m_reply->disconnect(this);
         m_reply->abort();
+    }
 }
 
 void CUpdate::StartCheck(const QString &productName, const QString &version, const QString &buildDate)

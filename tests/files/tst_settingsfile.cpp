@@ -72,6 +72,7 @@ private slots:
     void reportAccount_data();
     void reportAccount();
     void shippedAdminFile();
+    void updateServerKeys();
     void readIniValue_data();
     void readIniValue();
 };
@@ -292,6 +293,26 @@ void TestSettingsFile::shippedAdminFile()
     values.settings.smtpUserName = values.admin.reportAccountUser;
     CFileStore::ApplySettingsLines({}, values);
     QCOMPARE(values.settings.smtpPassword, values.admin.reportAccountPassword);
+    // The update server's account ships with the program, never in code.
+    QCOMPARE(values.admin.updateUser, QStringLiteral("upgrade"));
+    QVERIFY(!values.admin.updatePassword.isEmpty() && !values.admin.updateHost.isEmpty());
+    QCOMPARE(values.admin.updatePort, 21);
+}
+
+void TestSettingsFile::updateServerKeys()
+{
+    StoredSettings values;
+    CFileStore::ApplySettingsLines({"[SETTINGS]", "UPDATE_FTP_HOST=ftp.example.org", "UPDATE_FTP_PORT=2121",
+                                    "UPDATE_FTP_USER=upgrade", "UPDATE_FTP_PASSWORD=pa=ss",
+                                    "UPDATE_PUBLIC_KEY=0123abcd"},
+                                   values);
+    QCOMPARE(values.admin.updateHost, QStringLiteral("ftp.example.org"));
+    QCOMPARE(values.admin.updatePort, 2121);
+    QCOMPARE(values.admin.updateUser, QStringLiteral("upgrade"));
+    QCOMPARE(values.admin.updatePassword, QStringLiteral("pa=ss"));
+    QCOMPARE(values.admin.updatePublicKey, QStringLiteral("0123abcd"));
+    // Only read: "kVox.ini" never carries them.
+    QVERIFY(!CFileStore::SettingsText(values).contains("UPDATE_"));
 }
 
 void TestSettingsFile::readIniValue_data()
