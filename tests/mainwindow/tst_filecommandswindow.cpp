@@ -521,6 +521,18 @@ void TestFileCommandsWindow::checkForUpdateShowsAtOnce()
     QCOMPARE(shown->ProductName(), QStringLiteral("VentraPlus"));
     QCOMPARE(shown->Version(), QStringLiteral("1.16.59"));
     QCOMPARE(shown->BuildDate(), QStringLiteral("12/21/2017"));
+
+    // Its questions go through the window's prompts; the default account
+    // administers.
+    QVERIFY(shown->isAdministrator());
+    fixture.prompts.answers << QMessageBox::Ok;
+    QVERIFY(shown->askUpgrade());
+    QVERIFY(!shown->askUpgrade()); // the default button: Cancel
+    const WindowPrompts::Message &question = fixture.prompts.messages.last();
+    QCOMPARE(question.text, QStringLiteral("New update available."));
+    QCOMPARE(question.informativeText, QStringLiteral("Do you want to start upgrade?"));
+    QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(question.defaultButton, QMessageBox::Cancel);
 }
 
 void TestFileCommandsWindow::about()
