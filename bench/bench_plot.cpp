@@ -18,20 +18,12 @@
 
 namespace {
 
-// A full memory: 131,072 words over `channels` channels, the readings
-// swinging like a day's temperature with noise.
+// A full memory, the readings swinging like a day's temperature with noise.
 void FillHost(FakeLinkHost &host, int channels)
 {
-    RecordBuilder::Spec spec;
-    spec.humidity = channels >= 2;
-    spec.external = channels >= 3;
-    const int readings = kMaxSampleWords / channels;
-    QVector<double> values;
-    values.reserve(readings * channels);
-    for (int i = 0; i < readings; ++i)
-        for (int c = 0; c < channels; ++c)
-            values.append(20 + 15 * std::sin(i / 720.0 + c) + ((i * 7919 + c) % 13) / 10.0);
-    host.loggers.append(*RecordBuilder::Make(spec, values));
+    host.loggers.append(*RecordBuilder::FullMemory(channels, [](int i, int c) {
+        return 20 + 15 * std::sin(i / 720.0 + c) + ((i * 7919 + c) % 13) / 10.0;
+    }));
 }
 
 struct Graph {

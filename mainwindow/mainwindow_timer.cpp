@@ -138,8 +138,7 @@ void MainWindow::RunAutoSteps(int row)
             if (LoggerRecord *live = m_app->RecordAtRow(row))
                 live->pdfPath = path;
         }
-        CPrint print(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
-        if (path.isEmpty() || !print.SavePdf(path, record.get()))
+        if (path.isEmpty() || !MakePrint()->SavePdf(path, record.get()))
             failed << QStringLiteral("PDF");
         else if (plan.openPdf)
             PdfViewer::OpenFileInViewer(path);

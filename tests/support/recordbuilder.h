@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 // Records of the views' and reports' tests: a logger of the channels asked
@@ -77,6 +78,24 @@ inline QVector<double> Ramp(int count, int channels, double base, double step)
         for (int c = 0; c < channels; ++c)
             values.append(std::fmod(base + i * step + c * 40, 100.0));
     return values;
+}
+
+// A logger whose memory is full: 131,072 words over `channels` channels
+// (internal, then humidity, then external), reading i of channel c worth
+// value(i, c).
+inline std::unique_ptr<LoggerRecord> FullMemory(int channels, const std::function<double(int, int)> &value,
+                                                const QVector<int> &marks = {})
+{
+    Spec spec;
+    spec.humidity = channels >= 2;
+    spec.external = channels >= 3;
+    const int readings = kMaxSampleWords / channels;
+    QVector<double> values;
+    values.reserve(readings * channels);
+    for (int i = 0; i < readings; ++i)
+        for (int c = 0; c < channels; ++c)
+            values.append(value(i, c));
+    return Make(spec, values, marks);
 }
 
 } // namespace RecordBuilder
