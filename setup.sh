@@ -26,7 +26,8 @@ jobs=$(nproc)
 # The tests are built only when they are to be run.
 testing=OFF
 [ "$mode" = test ] && testing=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing
+# CI sets VP_WERROR=ON so that a warning fails the build.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing -DVP_WERROR="${VP_WERROR:-OFF}"
 cmake --build build -j "$jobs"
 
 case "$mode" in

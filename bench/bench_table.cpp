@@ -1,6 +1,6 @@
 // Data table on full loggers: the table fill, the statistics with mean
 // kinetic temperature, the CSV export, and merging two loggers.
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "support/fakelinkhost.h"
 #include "views/ctable.h"

@@ -264,10 +264,10 @@ bool CMainApp::DropDisconnected(int index)
     // configuration leaves work undone that nobody would see otherwise.
     if (link) {
         if (link->Receiver()->DownloadActive())
-            m_pendingNotices << tr("Warning!\n\nThe connection to logger %1 on %2 was lost during "
+            m_pendingNotices << tr("Warning!\n\nLogger %1 on %2 was disconnected during "
                                    "the download.\nIts readings were not downloaded.").arg(serial, port);
         else if (link->ProgrammingPending())
-            m_pendingNotices << tr("Warning!\n\nThe connection to logger %1 on %2 was lost during "
+            m_pendingNotices << tr("Warning!\n\nLogger %1 on %2 was disconnected during "
                                    "the programming.\nThe logger may not hold the new configuration: "
                                    "connect it again and program it again.").arg(serial, port);
     }

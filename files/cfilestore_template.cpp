@@ -2,7 +2,7 @@
 // file of KEY=value lines, so it can be applied to other loggers.
 #include "files/cfilestore.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "files/iniline.h"
 #include "link/loggerrecord.h"
 

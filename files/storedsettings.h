@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 
 // Everything "kVox.ini" and "kVoxAdmin.ini" hold. The file store fills it;
 // the controller hands each part to its owner (the language table, user

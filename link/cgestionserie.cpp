@@ -31,7 +31,6 @@ constexpr int kReplyAnnounce = 0x10;
 // Payload characters a reply needs before its fields mean anything; a
 // shorter line is ignored rather than read from what earlier lines left.
 constexpr int kProbeChars = kWordDigits;
-constexpr int kMemoryHeadChars = kWordDigits + kByteDigits;
 constexpr int kClockChars = kDwordDigits;
 constexpr int kStatusChars = kDwordDigits;
 

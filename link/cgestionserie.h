@@ -50,6 +50,9 @@ public:
     // A download block is collected whole, as long as its announcement
     // says, up to the bytes of a full sample memory.
     static constexpr int kMaxRawBlockBytes = kMaxSampleWords * 2;
+    // A memory reply's payload starts with the address (4 hexadecimal
+    // digits) and the length (2) before the data.
+    static constexpr int kMemoryHeadChars = 6;
 
     ~CGestionSerie() override;
     CGestionSerie(const CGestionSerie &) = delete;

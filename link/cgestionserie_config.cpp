@@ -8,7 +8,6 @@ namespace {
 // Payload of a memory reply: address (4 digits), length (2), then the data.
 constexpr int kMemoryDataEntry = 3;
 constexpr int kMemoryLengthEntry = 2;
-constexpr int kMemoryHeadChars = 6;
 constexpr int kDigitsPerByte = 2;
 
 // Identity texts a corrupted newer-layout image is shown with.

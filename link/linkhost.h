@@ -14,25 +14,76 @@
 
 // The flag bytes of the main window that link threads raise or read. The
 // window owns one; tests use a free-standing one. A request is raised by
-// storing true and taken with exchange(false) before acting on it.
+// storing true and taken with TakeRequest before acting on it; a guard is
+// set around code that fills widgets so the widgets' change slots ignore
+// what the code writes; a state holds a condition. Each flag names who
+// raises (sets) it and who takes (reads) it.
 struct WindowFlags {
+    // Guard. Set around MainWindow::UpdateProgramPanel; read by the Logger
+    // tab's start, stop, interval, duration and count edit slots.
     std::atomic<bool> m_fillingProgramPanel{false};
+    // Guard. Set around the Logger tab's fills (ShowLogger, the header and
+    // start/stop refills), by CMainApp when it attaches a file or the USB
+    // logger and by the users tab's employee-number fill; cleared by
+    // MainWindow::SelectLogger and the programming step. Read by the Logger
+    // tab's edit and click slots.
     std::atomic<bool> m_fillingPage{false};
+    // Request. Raised by a change of selection, closing files, Trim/Zoom,
+    // the trim apply and reset, a changed start time, a dropped record, the
+    // end of a download and the settings dialog's view settings. Taken by
+    // MainWindow::Timer, which rebuilds the views; the read of a logger, the
+    // template check and the password request clear it without a rebuild.
     std::atomic<bool> m_rebuildViews{false};
+    // Request. Raised by the receive side after a configuration read while
+    // the Logger tab is locked; taken by MainWindow::RefreshLoggerList.
     std::atomic<bool> m_listChanged{false};
+    // Request. Raised by the receive side after a configuration read, by
+    // attaching a file or the USB logger and by the link service; taken by
+    // MainWindow::Timer (UpdateSensorWidgets).
     std::atomic<bool> m_refreshSensors{false};
+    // Guard. Set around MainWindow::RefreshLoggerList; read by the list's
+    // selection and press slots.
     std::atomic<bool> m_buildingList{false};
+    // State. Set by the Lock action and by loading a program template,
+    // cleared by the template check; read by the decoders, the receive side,
+    // the Logger tab, SelectLogger, the action states and MainWindow::Timer.
     std::atomic<bool> m_pageLocked{false};
+    // Request. Raised by CMainApp when the link service drops a record;
+    // taken by MainWindow::Timer100ms.
     std::atomic<bool> m_refreshAdminInfo{false};
+    // State. Set by the Program action; followed and cleared by
+    // MainWindow::Timer100ms at the transfer's end; read by the Logger tab's
+    // full refresh.
     std::atomic<bool> m_transferRunning{false};
+    // Request. Raised by the receive side after a configuration read while
+    // the Logger tab is locked, and by the Load Template action. Taken by
+    // MainWindow::Timer (CheckTemplateCompatible), which the Logger tab
+    // brings.
     std::atomic<bool> m_checkTemplate{false};
+    // State. Set by the programming follow-up when it queues a set-clock
+    // command; the receive side checks the next clock reply and clears it.
     std::atomic<bool> m_clockCheckArmed{false};
+    // State. Set by the receive side when a clock reply shows the logger
+    // close enough to the host; cleared when the check is armed; read by
+    // MainWindow::Timer100ms.
     std::atomic<bool> m_clockVerified{false};
+    // Request. Raised by the Send Report action; taken by MainWindow::Timer,
+    // which runs the send-report dialog once the report dialog is built.
     std::atomic<bool> m_showReportDialog{false};
+    // Request. Raised by the newer-layout decoder when the sample count
+    // exceeds the memory; taken by MainWindow::Timer100ms (warning).
     std::atomic<bool> m_memoryNotInitialised{false};
+    // Request. Raised by CMainApp when a listed logger's port disappears;
+    // taken by MainWindow::Timer (next description on a locked page).
     std::atomic<bool> m_nextDescription{false};
+    // Request. Raised by the receive side when a decoded configuration fails
+    // its checks; taken by MainWindow::Timer (factory reset questions).
     std::atomic<bool> m_memoryCorrupted{false};
+    // Guard. Set around the users tab's fill (ShowSelectedUser); read by
+    // the users tab's edit slots, which the users tab brings.
     std::atomic<bool> m_fillingUserTab{false};
+    // Request. Raised by the programming follow-up after the last retry;
+    // taken by MainWindow::Timer100ms (warning).
     std::atomic<bool> m_programFailed{false};
 
     // Mirror of the logger list's current row, kept by the GUI thread so
@@ -65,6 +116,15 @@ struct UserStamp {
 // that comes while the caller acts is seen at its next poll, and two raises
 // before one poll give one action.
 inline bool TakeRequest(std::atomic<bool> &request) { return request.exchange(false); }
+
+// What LinkHost::SolveProgramTimes derives from a record's other
+// programming times.
+enum class ProgramTimes {
+    IntervalFromDuration, // interval, readings and stop from the duration
+    DurationFromReadings, // duration and stop from interval and readings
+    StopFromReadings,     // stop from interval and readings
+    ReadingsFromSpan,     // readings and duration from start, stop and interval
+};
 
 // Kinds of PostProgress.
 namespace Progress {
@@ -202,10 +262,9 @@ public:
     // `index`; the queue length afterwards, 0 when nothing was queued.
     int WriteChangedBytes(const unsigned char *oldImage, const unsigned char *newImage, int start,
                           int end, int index, bool whole);
-    // Programming times of record `index` by mode: 0 interval from the
-    // duration, 1 duration and stop from interval and readings, 2 stop from
-    // interval and readings, 4 readings from start, stop and interval.
-    void SolveProgramTimes(int index, int mode);
+    // Derives the programming times of record `index` that `mode` names
+    // from the others.
+    void SolveProgramTimes(int index, ProgramTimes mode);
     // Sets or clears bits of the record's flags word; the new word, -1 for
     // an index outside the list.
     qint64 SetRecordFlags(int index, quint32 mask, bool set);

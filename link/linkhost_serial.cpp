@@ -6,12 +6,6 @@
 
 namespace {
 
-// Modes of SolveProgramTimes.
-constexpr int kModeIntervalFromDuration = 0;
-constexpr int kModeDurationFromReadings = 1;
-constexpr int kModeStopFromReadings = 2;
-constexpr int kModeReadingsFromSpan = 4;
-
 // The configuration area takes the start of the memory; sample words of
 // two bytes fill the rest.
 constexpr int kBytesPerSampleWord = 2;
@@ -43,7 +37,7 @@ int LinkHost::WriteChangedBytes(const unsigned char *oldImage, const unsigned ch
     return loggers[index].link->QueueWriteBlock(first, newImage + first, last - first + 1);
 }
 
-void LinkHost::SolveProgramTimes(int index, int mode)
+void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
 {
     QMutexLocker lock(&loggersLock);
     if (index < 0 || index >= loggers.size())
@@ -59,7 +53,7 @@ void LinkHost::SolveProgramTimes(int index, int mode)
     const qint64 duration = record.durationSeconds;
 
     switch (mode) {
-    case kModeIntervalFromDuration: {
+    case ProgramTimes::IntervalFromDuration: {
         // One word less than the memory holds, as the logger keeps it.
         if (duration == 0 || sensors <= 0)
             return;
@@ -73,26 +67,24 @@ void LinkHost::SolveProgramTimes(int index, int mode)
         record.stopAt = record.startAt.addSecs(newInterval * newReadings);
         break;
     }
-    case kModeDurationFromReadings:
+    case ProgramTimes::DurationFromReadings:
         if (interval == 0 || readings == 0)
             return;
         record.durationSeconds = qint32(interval * readings);
         record.stopAt = record.startAt.addSecs(interval * readings);
         break;
-    case kModeStopFromReadings:
+    case ProgramTimes::StopFromReadings:
         if (duration == 0)
             return;
         record.stopAt = record.startAt.addSecs(interval * readings);
         break;
-    case kModeReadingsFromSpan: {
+    case ProgramTimes::ReadingsFromSpan: {
         const qint64 span = record.startAt.secsTo(record.stopAt);
         record.stopAfterReadings =
             interval == 0 ? 0u : quint32(qBound<qint64>(0, qMin((span / interval) * sensors, capacity), capacity));
         record.durationSeconds = qint32(span * record.channelCount);
         break;
     }
-    default:
-        break;
     }
 }
 

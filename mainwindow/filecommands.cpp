@@ -1,6 +1,6 @@
 #include "mainwindow/filecommands.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "files/tablerow.h"
 #include "link/cmsd.h"

@@ -1,6 +1,6 @@
 #include "mainwindow/mainloop.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "link/loggerrecord.h"
 
 namespace {

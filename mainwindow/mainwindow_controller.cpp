@@ -16,15 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Bits of a logger's password word that allow reading and writing without
-// the password.
-constexpr quint32 kReadAllowedBit = 1u << 31;
-constexpr quint32 kWriteAllowedBit = 1u << 30;
-
-} // namespace
-
 int MainWindow::CurrentLoggerRow() const
 {
     return m_ui ? m_ui->m_tableWidgetLogger->currentRow() : -1;
@@ -115,8 +106,8 @@ ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(quint32 passwordW
     QPushButton *write = buttons->addButton(tr("Write"), QDialogButtonBox::ActionRole);
     read->setObjectName(QStringLiteral("m_pushButtonRead"));
     write->setObjectName(QStringLiteral("m_pushButtonWrite"));
-    read->setEnabled(passwordWord & kReadAllowedBit);
-    write->setEnabled(passwordWord & kWriteAllowedBit);
+    read->setEnabled(passwordWord & PasswordBits::kReadWithout);
+    write->setEnabled(passwordWord & PasswordBits::kWriteWithout);
     layout->addWidget(buttons);
 
     PasswordAnswer answer;

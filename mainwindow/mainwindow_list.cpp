@@ -140,7 +140,7 @@ void MainWindow::SelectLogger(int row)
         m_rebuildViews = false;
         return;
     }
-    m_app->SolveProgramTimes(row, 1);
+    m_app->SolveProgramTimes(row, ProgramTimes::DurationFromReadings);
     UpdateSensorWidgets();
     ShowLogger();
     UpdateProgramPanel();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "useradmin/cuseradmin.h"
+#include "productversion.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -8,9 +8,9 @@
 // The product name and version as the window and its boxes show them.
 namespace ProductTitle {
 
-inline QString ProductName() { return QString::fromLatin1(CUserAdmin::kProductName); }
-inline QString Version() { return QString::fromLatin1(CUserAdmin::kVersion); }
-inline QString BuildDate() { return QString::fromLatin1(CUserAdmin::kBuildDate); }
+inline QString ProductName() { return QString::fromLatin1(ProductVersion::kProductName); }
+inline QString Version() { return QString::fromLatin1(ProductVersion::kVersion); }
+inline QString BuildDate() { return QString::fromLatin1(ProductVersion::kBuildDate); }
 
 // "VentraPlus 1.16.59": the title of the main window and of its boxes.
 inline QString WindowTitle()

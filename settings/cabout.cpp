@@ -3,7 +3,8 @@
 #include "ui_cabout.h"
 
 #include "settings/settingspictures.h"
-#include "useradmin/cuseradmin.h"
+
+#include "productversion.h"
 
 CAbout::CAbout(QWidget *parent) : QDialog(nullptr), m_parent(parent), m_ui(std::make_unique<Ui::CAbout>())
 {
@@ -11,7 +12,7 @@ CAbout::CAbout(QWidget *parent) : QDialog(nullptr), m_parent(parent), m_ui(std::
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("About... %1 %2")
-                       .arg(QString::fromLatin1(CUserAdmin::kProductName), QString::fromLatin1(CUserAdmin::kVersion)));
+                       .arg(QString::fromLatin1(ProductVersion::kProductName), QString::fromLatin1(ProductVersion::kVersion)));
     SetVersionTexts();
 }
 
@@ -34,10 +35,10 @@ QString CAbout::VersionLine(const QString &version, const QString &buildDate, co
 
 void CAbout::SetVersionTexts()
 {
-    m_ui->m_labelName->setText(QString::fromLatin1(CUserAdmin::kProductName));
+    m_ui->m_labelName->setText(QString::fromLatin1(ProductVersion::kProductName));
     // qVersion() is the library loaded at run time, not the one built
     // against.
-    m_ui->m_labelVersion->setText(VersionLine(QString::fromLatin1(CUserAdmin::kVersion),
-                                              QString::fromLatin1(CUserAdmin::kBuildDate),
+    m_ui->m_labelVersion->setText(VersionLine(QString::fromLatin1(ProductVersion::kVersion),
+                                              QString::fromLatin1(ProductVersion::kBuildDate),
                                               QString::fromLatin1(qVersion())));
 }

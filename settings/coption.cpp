@@ -5,7 +5,8 @@
 #include "core/cmainapp.h"
 #include "core/languagetable.h"
 #include "settings/settingspictures.h"
-#include "useradmin/cuseradmin.h"
+
+#include "productversion.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -64,7 +65,7 @@ COption::COption(CMainApp *app, QWidget *window)
 
     chooseFolder = [this](const QString &start) {
         return QFileDialog::getExistingDirectory(
-            this, tr("%1 Default Path").arg(QString::fromLatin1(CUserAdmin::kProductName)), start,
+            this, tr("%1 Default Path").arg(QString::fromLatin1(ProductVersion::kProductName)), start,
             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     };
     chooseColor = [this](const QColor &initial) { return QColorDialog::getColor(initial, this); };
@@ -214,8 +215,8 @@ void COption::Retranslate()
 {
     Ui::COption &ui = *m_ui;
     setWindowTitle(QStringLiteral("%1... %2 %3")
-                       .arg(LanguageText(kTextOptions), QString::fromLatin1(CUserAdmin::kProductName),
-                            QString::fromLatin1(CUserAdmin::kVersion)));
+                       .arg(LanguageText(kTextOptions), QString::fromLatin1(ProductVersion::kProductName),
+                            QString::fromLatin1(ProductVersion::kVersion)));
     QTabWidget *tabs = ui.m_tabWidgetOption;
     tabs->setTabText(tabs->indexOf(ui.m_tabGeneral), LanguageText(kTextGeneral));
     tabs->setTabText(tabs->indexOf(ui.m_tabView), LanguageText(kTextView));

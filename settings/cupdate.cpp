@@ -3,7 +3,8 @@
 #include "ui_cupdate.h"
 
 #include "settings/updatesignature.h"
-#include "useradmin/cuseradmin.h"
+
+#include "productversion.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +47,7 @@ CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("%1 %2 Update")
-                       .arg(QString::fromLatin1(CUserAdmin::kProductName), QString::fromLatin1(CUserAdmin::kVersion)));
+                       .arg(QString::fromLatin1(ProductVersion::kProductName), QString::fromLatin1(ProductVersion::kVersion)));
 
     askUpgrade = [] {
         QMessageBox box(QMessageBox::Question, QString(), tr("New update available."),

@@ -1,5 +1,7 @@
 #include "useradmin/cuseradmin.h"
 
+#include "productversion.h"
+
 #include <QComboBox>
 #include <QDataStream>
 #include <QFile>
@@ -73,7 +75,7 @@ CUserAdmin::~CUserAdmin() = default;
 
 QString CUserAdmin::WindowTitle()
 {
-    return QStringLiteral("%1 %2").arg(QLatin1String(kProductName), QLatin1String(kVersion));
+    return QStringLiteral("%1 %2").arg(QLatin1String(ProductVersion::kProductName), QLatin1String(ProductVersion::kVersion));
 }
 
 QDateTime CUserAdmin::Now() const
@@ -159,7 +161,8 @@ QByteArray CUserAdmin::EncodeUsers() const
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_4_8);
-    out << QString::fromLatin1(kProductName) << QString::fromLatin1(kVersion) << QString::fromLatin1(kBuildDate);
+    out << QString::fromLatin1(ProductVersion::kProductName) << QString::fromLatin1(ProductVersion::kVersion)
+        << QString::fromLatin1(ProductVersion::kBuildDate);
     out << static_cast<qint16>(m_activeUsers.size() + m_removedUsers.size());
     for (const QList<UserRecord> *list : {&m_activeUsers, &m_removedUsers}) {
         for (const UserRecord &record : *list) {

@@ -33,9 +33,6 @@ class CUserAdmin : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
-    static constexpr const char *kProductName = "VentraPlus";
-    static constexpr const char *kVersion = "1.16.59";
-    static constexpr const char *kBuildDate = "12/21/2017";
     static constexpr const char *kFolderName = ".VentraPlusUA";
     static constexpr const char *kUsersFileName = ".ua.bin";
     static constexpr const char *kAuditFilePrefix = ".VentraPlusAudit";

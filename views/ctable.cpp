@@ -1,6 +1,6 @@
 #include "views/ctable.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "link/linkhost.h"
 
 #include <QBrush>

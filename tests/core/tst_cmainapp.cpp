@@ -609,7 +609,6 @@ void TestCMainApp::serialAttachOncePerPort()
 {
     StoppedController rig;
     CMainApp &app = *rig.app;
-    FakeControllerWindow &window = rig.window;
     QVERIFY(app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort, 2));
     QVERIFY(!app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort));
     QVERIFY(!app.AttachLogger(QString(), CMainApp::AttachKind::SerialPort));

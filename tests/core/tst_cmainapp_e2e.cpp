@@ -162,12 +162,12 @@ void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
     params.writePointerBytes = 3000 * 2;
     LoggerEmulator emulator(EmulatorScript());
     const QByteArray image = NewLayoutImage(params);
-    // A logger that falls silent after the first block, or that never
-    // confirms a memory write: the transfer is under way when it goes.
+    // A logger that falls silent after the first block: the download is
+    // under way when it goes.
     const QString port = emulator.Start(
         {"--firmware", "306", "--image", emulator.WriteFile("image.in", image),
          "--readings", emulator.WriteFile("readings.in", RandomWords(3000, 9)),
-         "--stop-download-after", "1", "--miss-echo", "1000"});
+         "--stop-download-after", "1"});
     QVERIFY(!port.isEmpty());
     qputenv(SerialPorts::kExtraPortsVariable, QFile::encodeName(port));
 
@@ -190,7 +190,12 @@ void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
         link->QueueCommand(CComm::kCmdWake);
         link->QueueCommand(CComm::kCmdDownload);
         QTRY_VERIFY_WITH_TIMEOUT(link->Receiver()->DownloadActive(), kWaitMs);
+        emulator.Stop();
     } else {
+        // The read settled and its port closed: no late reply can be taken
+        // for an echo. The logger goes with its new configuration queued.
+        QTRY_VERIFY_WITH_TIMEOUT(link->QueueLength() == 0 && !link->PortOpen(), kWaitMs);
+        emulator.Stop();
         QByteArray changed = image;
         PutText(changed, 128, "Lost");
         QMutexLocker lock(&app.loggersLock);
@@ -199,12 +204,9 @@ void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
                               app.RowOfPort(port), false);
         link->QueueCommandByte(CComm::kCmdCommit, 0);
     }
-    if (!download)
-        QTRY_VERIFY_WITH_TIMEOUT(link->WritePending(), kWaitMs);
-
-    emulator.Stop();
     QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(port) == -1, kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(window.informations.size(), 1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.informations.isEmpty(), kWaitMs);
+    QVERIFY2(window.informations.size() == 1, qPrintable(window.informations.join(QLatin1String(" | "))));
     const QString text = window.informations.first();
     QVERIFY2(text.startsWith(QLatin1String("Warning!")) && text.contains(QLatin1String("SN-LOST"))
                  && text.contains(port) && text.contains(told),

@@ -1,6 +1,6 @@
 #include "files/cfilestore.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "link/loggerrecord.h"
 
 #include <QFile>

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+Q_DECLARE_METATYPE(ProgramTimes)
+
 // Changed-bytes writes, the programming-times solver and the port
 // bookkeeping of the scanner.
 class TestMemoryOps : public QObject {
@@ -79,7 +81,7 @@ void TestMemoryOps::writeChangedBytesWithoutLink()
 
 void TestMemoryOps::solveProgramTimes_data()
 {
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<ProgramTimes>("mode");
     QTest::addColumn<int>("sensors");
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("interval");
@@ -92,28 +94,30 @@ void TestMemoryOps::solveProgramTimes_data()
     QTest::addColumn<int>("stopAfterStart");
 
     // A memory of 65,536 bytes holds 32,384 sample words.
-    QTest::newRow("4: bounded by the memory")
-        << 4 << 1 << 1 << 60 << 0 << 0 << 40 * 86400 << 60 << 32384 << 3456000 << 40 * 86400;
-    QTest::newRow("4: duration counts channels")
-        << 4 << 2 << 2 << 60 << 0 << 0 << 3600 << 60 << 120 << 7200 << 3600;
-    QTest::newRow("4: no interval") << 4 << 1 << 1 << 0 << 9 << 0 << 3600 << 0 << 0 << 3600 << 3600;
-    QTest::newRow("1: from interval and readings")
-        << 1 << 1 << 1 << 60 << 100 << 0 << 0 << 60 << 100 << 6000 << 6000;
-    QTest::newRow("1: no interval changes nothing")
-        << 1 << 1 << 1 << 0 << 100 << 77 << 10 << 0 << 100 << 77 << 10;
-    QTest::newRow("2: stop from readings") << 2 << 1 << 1 << 30 << 10 << 5 << 0 << 30 << 10 << 5 << 300;
-    QTest::newRow("2: no duration changes nothing")
-        << 2 << 1 << 1 << 30 << 10 << 0 << 7 << 30 << 10 << 0 << 7;
+    QTest::newRow("readings from span: bounded by the memory")
+        << ProgramTimes::ReadingsFromSpan << 1 << 1 << 60 << 0 << 0 << 40 * 86400 << 60 << 32384 << 3456000 << 40 * 86400;
+    QTest::newRow("readings from span: duration counts channels")
+        << ProgramTimes::ReadingsFromSpan << 2 << 2 << 60 << 0 << 0 << 3600 << 60 << 120 << 7200 << 3600;
+    QTest::newRow("readings from span: no interval")
+        << ProgramTimes::ReadingsFromSpan << 1 << 1 << 0 << 9 << 0 << 3600 << 0 << 0 << 3600 << 3600;
+    QTest::newRow("duration from readings: from interval and readings")
+        << ProgramTimes::DurationFromReadings << 1 << 1 << 60 << 100 << 0 << 0 << 60 << 100 << 6000 << 6000;
+    QTest::newRow("duration from readings: no interval changes nothing")
+        << ProgramTimes::DurationFromReadings << 1 << 1 << 0 << 100 << 77 << 10 << 0 << 100 << 77 << 10;
+    QTest::newRow("stop from readings")
+        << ProgramTimes::StopFromReadings << 1 << 1 << 30 << 10 << 5 << 0 << 30 << 10 << 5 << 300;
+    QTest::newRow("stop from readings: no duration changes nothing")
+        << ProgramTimes::StopFromReadings << 1 << 1 << 30 << 10 << 0 << 7 << 30 << 10 << 0 << 7;
     // 86,400 / (32,383 / 1) + 1 = 3 s; (86,400 / 3 + 1) readings.
-    QTest::newRow("0: interval from a day")
-        << 0 << 1 << 1 << 60 << 0 << 86400 << 0 << 3 << 28801 << 86400 << 86403;
-    QTest::newRow("0: no channel ticked changes nothing")
-        << 0 << 0 << 1 << 60 << 5 << 86400 << 10 << 60 << 5 << 86400 << 10;
+    QTest::newRow("interval from duration: interval from a day")
+        << ProgramTimes::IntervalFromDuration << 1 << 1 << 60 << 0 << 86400 << 0 << 3 << 28801 << 86400 << 86403;
+    QTest::newRow("interval from duration: no channel ticked changes nothing")
+        << ProgramTimes::IntervalFromDuration << 0 << 1 << 60 << 5 << 86400 << 10 << 60 << 5 << 86400 << 10;
 }
 
 void TestMemoryOps::solveProgramTimes()
 {
-    QFETCH(int, mode);
+    QFETCH(ProgramTimes, mode);
     QFETCH(int, sensors);
     QFETCH(int, channels);
     QFETCH(int, interval);

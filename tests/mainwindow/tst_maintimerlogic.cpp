@@ -1,7 +1,7 @@
 #include "mainwindow/mainloop.h"
 #include "mainwindow/programmingfollowup.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "link/loggerrecord.h"
 
 #include <QtTest>

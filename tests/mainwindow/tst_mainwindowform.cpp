@@ -421,7 +421,7 @@ void TestMainWindowForm::stateAfterBuild()
     QCOMPARE(m_ui->m_progressBarWrite->value(), 0);
     QCOMPARE(m_ui->m_progressBarGraph->value(), 0);
     QCOMPARE(m_ui->m_progressBarMem->value(), 0);
-    QVERIFY(m_ui->m_labelBattery->pixmap() && !m_ui->m_labelBattery->pixmap()->isNull());
+    QVERIFY(!m_ui->m_labelBattery->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(!m_ui->m_pushButtonProgram->icon().isNull());
     QVERIFY(m_ui->m_pushButtonProgram->text().isEmpty());
     QCOMPARE(m_ui->m_textBrowserHelp->toPlainText().trimmed().left(4), QStringLiteral("Help"));

@@ -1,6 +1,6 @@
 #include "views/ctable.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "support/fakelinkhost.h"
 
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 
 #include <QtTest>
 
