@@ -1,7 +1,7 @@
 // The PDF report of a full logger: 131,072 readings of one channel (1,313
 // pages) and 43,690 readings of three channels. Targets: <= 5 s and <= 2 s.
 // Prints the time, the pages per second and the peak memory of the process.
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "reports/cprint.h"
 #include "support/fakelinkhost.h"
 #include "support/recordbuilder.h"

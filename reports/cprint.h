@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "reports/reportlayout.h"
 #include "reports/reportsummary.h"
 

@@ -1,6 +1,6 @@
 #include "reports/reportsummary.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
 

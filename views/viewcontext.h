@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 
 #include <QList>
 #include <QString>

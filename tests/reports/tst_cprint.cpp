@@ -1,7 +1,7 @@
 #include "reports/cprint.h"
 #include "reports/reportlayout.h"
 
-#include "core/appsettings.h"
+#include "files/appsettings.h"
 #include "support/fakelinkhost.h"
 #include "support/recordbuilder.h"
 #include "views/ctable.h"
