@@ -7,6 +7,8 @@
 #include "support/fakelinkhost.h"
 #include "views/ctable.h"
 
+#include "offscreenbenchmarks.h"
+
 #include <QApplication>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -109,10 +111,5 @@ BENCHMARK(BM_MergedCsvExport)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return RunOffscreenBenchmarks(argc, argv);
 }

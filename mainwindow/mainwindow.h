@@ -257,6 +257,16 @@ private slots:
 
 private:
     void RebuildViews(int row);
+    // Graph and histogram of the record at the row (mainwindow_views.cpp).
+    void RebuildPlots(int row);
+
+public:
+    // The graph and the histogram as shown (their tab containers before the
+    // first rebuild), for pictures, the clipboard and the report.
+    QWidget *GraphWidget() const;
+    QWidget *HistogramWidget() const;
+
+private:
     // Steps after the tab states of a 10 ms tick: the view countdown, the
     // automatic steps, the description counter and the factory reset.
     void RunTimerSteps(int row);

@@ -2,6 +2,8 @@
 
 #include "ui_mainwindow.h"
 
+#include "core/languagetable.h"
+
 #include "files/cfilestore.h"
 #include "mainwindow/cmessage.h"
 #include "mainwindow/producttitle.h"
@@ -52,7 +54,7 @@ FileCommands &MainWindow::Files()
         return record && MakePrint()->SavePdf(path, record.get());
     };
     hooks.writeGraphPicture = [this](const QString &path) {
-        return SaveWidgetImage(m_ui->m_widgetGraph, path);
+        return SaveWidgetImage(GraphWidget(), path);
     };
     m_fileCommands = std::make_unique<FileCommands>(*m_app, *m_app->fileStore, m_app->settings, std::move(hooks));
     return *m_fileCommands;
@@ -60,7 +62,23 @@ FileCommands &MainWindow::Files()
 
 std::unique_ptr<CPrint> MainWindow::MakePrint()
 {
-    return std::make_unique<CPrint>(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
+    auto print = std::make_unique<CPrint>(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
+    ReportSources sources;
+    sources.settings = m_app->settings;
+    sources.table = m_app->table.get();
+    // The graph and the histogram as the window shows them.
+    sources.graph = GraphWidget();
+    sources.histogram = HistogramWidget();
+    // The report's summary boxes show the first selected record.
+    const QList<int> &selection = m_app->selectedLoggers;
+    const int summaryRow = selection.isEmpty() ? CurrentLoggerRow() : selection.first();
+    if (const std::unique_ptr<LoggerRecord> record = RecordCopy(summaryRow)) {
+        const LanguageTable *texts = m_app->languageTable.get();
+        sources.summary = ReportSummary::FromRecord(*record, m_app->settings,
+                                                    [texts](int index) { return texts->Text(index); });
+    }
+    print->SetSources(std::move(sources));
+    return print;
 }
 
 std::unique_ptr<LoggerRecord> MainWindow::RecordCopy(int row) const

@@ -51,11 +51,11 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
     // press; only a left double click copies.
     if (event->type() == QEvent::MouseButtonDblClick && event->button() == Qt::LeftButton) {
         if (IsUnderMouse(m_ui->m_widgetGraph, this, event->pos())) {
-            CopyToClipboard(m_ui->m_widgetGraph);
+            CopyToClipboard(GraphWidget());
             ShowNotice(QString::fromLatin1(kCopiedNotice), kCopiedNoticeSeconds);
         }
         if (IsUnderMouse(m_ui->m_widgetHistogram, this, event->pos()))
-            CopyToClipboard(m_ui->m_widgetHistogram);
+            CopyToClipboard(HistogramWidget());
     }
     QMainWindow::mousePressEvent(event);
 }

@@ -43,8 +43,10 @@ constexpr const char *kCsvExtension = "csv";
 
 void MainWindow::RebuildViews(int row)
 {
-    // The graph and the histogram arrive with their own classes; the data
-    // table and the summary are rebuilt here.
+    // Graph and histogram first, then the data table, which stores the
+    // statistics the summary and the next rebuild read.
+    if (row >= 0)
+        RebuildPlots(row);
     RefreshTableViews(m_app->selectedLoggers);
     RefreshSummary();
     {
@@ -145,8 +147,7 @@ void MainWindow::RunAutoSteps(int row)
             if (LoggerRecord *live = m_app->RecordAtRow(row))
                 live->pdfPath = path;
         }
-        CPrint print(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
-        if (path.isEmpty() || !print.SavePdf(path, record.get()))
+        if (path.isEmpty() || !MakePrint()->SavePdf(path, record.get()))
             failed << QStringLiteral("PDF");
         else if (plan.openPdf)
             PdfViewer::OpenFileInViewer(path);

@@ -1,26 +1,58 @@
 #include "reports/cprint.h"
 
 #include "link/loggerrecord.h"
+#include "views/plotrender.h"
 
+#include <QDateTime>
 #include <QDialog>
-#include <QPainter>
+#include <QFontMetrics>
+#include <QPixmap>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
 #include <algorithm>
-#include <memory>
+#include <cmath>
 
 namespace {
-constexpr int kFontPoints = 11;
-constexpr qreal kLineSpacing = 1.6;
-const char *const kProduct = "VentraPlus 1.16.59";
 
-void SetUp(QPrinter &printer, QPageSize::PageSizeId paper)
+// Report lengths are given in units of 1/1200 inch.
+constexpr double kUnitsPerInch = 1200.0;
+// The logo is drawn 4 units a picture pixel; without it the header keeps
+// the place of the 640 x 175 picture.
+constexpr double kLogoUnitsPerPixel = 4.0;
+constexpr QSize kLogoSize(640, 175);
+constexpr double kHeaderPenUnits = 16.0;
+constexpr double kHeaderGapUnits = 100.0;
+constexpr double kLampUnits = 360.0;
+constexpr double kLampStepUnits = 500.0;
+constexpr double kFooterLiftUnits = 600.0;
+constexpr double kFooterPageUnits = 1800.0;
+constexpr double kComplianceEndUnits = 2000.0;
+constexpr double kSpecificationGapUnits = 100.0;
+constexpr double kAlarmsGapUnits = 200.0;
+constexpr double kPlotFootUnits = 800.0;
+const QColor kGrey(200, 200, 200);
+const QColor kGreyBand(200, 200, 200, 128);
+
+// The five alarm lamps of the header: label, status word bits that light
+// it, colour lit. The middle one is green while no alarm bit is set.
+struct Lamp {
+    const char *label;
+    quint32 bits;
+    QColor lit;
+};
+constexpr quint32 kAnyAlarm = 0x1E;
+const Lamp kLamps[] = {
+    {"LL", 0x10, QColor(100, 100, 255)}, {"L", 0x08, QColor(100, 100, 255)}, {"", kAnyAlarm, QColor(100, 255, 100)},
+    {"H", 0x04, QColor(255, 100, 100)},  {"HH", 0x02, QColor(255, 100, 100)},
+};
+
+int Trunc(double value)
 {
-    printer.setPageSize(QPageSize(paper));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    return int(std::trunc(value));
 }
+
 } // namespace
 
 CPrint::CPrint(QWidget *parent, DialogRunner runDialog)
@@ -30,13 +62,28 @@ CPrint::CPrint(QWidget *parent, DialogRunner runDialog)
 
 CPrint::~CPrint() = default;
 
+void CPrint::SetSources(ReportSources sources)
+{
+    m_sources = std::move(sources);
+}
+
+namespace {
+void SetUpA4(QPrinter &printer)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+}
+} // namespace
+
 void CPrint::ShowPreview(const LoggerRecord *record)
 {
     if (record == nullptr)
         return;
     m_record = record;
     QPrinter printer(QPrinter::HighResolution);
-    SetUp(printer, QPageSize::Letter);
+    // The same paper as the print and the PDF, so the preview shows their
+    // pages.
+    SetUpA4(printer);
     QPrintPreviewDialog dialog(&printer, m_parent);
     dialog.setWindowFlags(Qt::Window);
     dialog.setWindowTitle(record->serialNumber);
@@ -51,7 +98,7 @@ void CPrint::Print(const LoggerRecord *record)
         return;
     m_record = record;
     QPrinter printer(QPrinter::HighResolution);
-    SetUp(printer, QPageSize::A4);
+    SetUpA4(printer);
     QPrintDialog dialog(&printer, m_parent);
     if (Run(dialog) == QDialog::Accepted) {
         if (dialog.printRange() == QAbstractPrintDialog::AllPages)
@@ -68,7 +115,7 @@ bool CPrint::SavePdf(const QString &path, const LoggerRecord *record)
         return false;
     m_record = record;
     QPrinter printer(QPrinter::HighResolution);
-    SetUp(printer, QPageSize::A4);
+    SetUpA4(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     const bool painted = PaintReport(&printer, 0, 0);
@@ -85,52 +132,141 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
 {
     if (printer == nullptr || m_record == nullptr)
         return false;
-    if (first == 0 && last == 0) {
-        first = 1;
-        last = kPageCount;
-    }
-    first = std::max(first, 1);
-    last = std::min(last, kPageCount);
+    const LoggerRecord &record = *m_record;
+    if (printer->resolution() > 0)
+        m_scale = kUnitsPerInch / printer->resolution();
+    m_view = ReportLayout::ReportView(record);
+    // Loaded once a run: every page's header draws it.
+    m_logo = QPixmap(QString::fromLatin1(kLogoPath));
+    m_pageCount = ReportLayout::PageCount(m_view.readings);
+    const bool all = first == 0 && last == 0;
+    const auto inRange = [all, first, last](int page) { return all || (first <= page && page <= last); };
+
     // Beginning the painter creates the output; a file that cannot be
     // created fails here.
-    QPainter painter;
-    if (!painter.begin(printer))
+    if (!m_painter.begin(printer))
         return false;
-    for (int page = first; page <= last; ++page) {
-        if (page > first)
+    m_pageWidth = m_painter.viewport().width();
+    m_pageHeight = m_painter.viewport().height();
+    bool firstPainted = true;
+    const auto startPage = [&]() {
+        if (!firstPainted)
             printer->newPage();
-        PaintSummaryPage(painter, *printer);
+        firstPainted = false;
+    };
+    const bool plots = record.downloadedCount > 0 && record.dataPresent;
+
+    // The graph's top is where page 1's box ends; page 2's histogram starts
+    // there too, also when page 1 is not printed.
+    int plotTop = 0;
+    if (inRange(1)) {
+        startPage();
+        PaintHeader();
+        plotTop = PaintSpecificationBox(0, Trunc(m_headerBottom + U(kSpecificationGapUnits)), m_pageWidth);
+        if (plots)
+            PaintPlot(m_sources.graph, plotTop);
+        PaintFooter(1, m_pageCount);
     }
-    return painter.end();
+    if (inRange(2)) {
+        startPage();
+        PaintHeader();
+        if (!inRange(1))
+            plotTop = PaintSpecificationBox(0, Trunc(m_headerBottom + U(kSpecificationGapUnits)), m_pageWidth, false);
+        PaintAlarmTable(0, Trunc(m_headerBottom + U(kAlarmsGapUnits)), m_pageWidth);
+        if (plots)
+            PaintPlot(m_sources.histogram, plotTop);
+        PaintFooter(2, m_pageCount);
+    }
+    for (int page = ReportLayout::kLeadingPages + 1; page <= m_pageCount; ++page) {
+        if (!inRange(page))
+            continue;
+        startPage();
+        PaintHeader();
+        const int firstReading = (page - ReportLayout::kLeadingPages - 1) * ReportLayout::kReadingsPerPage;
+        PaintReadings(0, Trunc(m_headerBottom + U(kAlarmsGapUnits)), m_pageWidth, firstReading);
+        PaintFooter(page, m_pageCount);
+    }
+    return m_painter.end();
 }
 
-void CPrint::PaintSummaryPage(QPainter &painter, const QPrinter &printer) const
+void CPrint::PaintPlot(QWidget *plot, int top)
+{
+    if (plot == nullptr)
+        return;
+    const double height = std::trunc(m_pageHeight - top - U(kPlotFootUnits));
+    if (height > 0)
+        RenderPlot(plot, m_painter, QRectF(0, top, m_pageWidth, height));
+}
+
+void CPrint::PaintHeader()
 {
     const LoggerRecord &record = *m_record;
-    QFont font = painter.font();
-    font.setPointSize(kFontPoints);
-    painter.setFont(font);
-    const qreal line = painter.fontMetrics().height() * kLineSpacing;
-    const int readings = record.channelCount > 0 ? record.sampleCount / record.channelCount : 0;
-    const QStringList lines{
-        QString::fromLatin1(kProduct),
-        QString(),
-        tr("Serial number: %1").arg(record.serialNumber),
-        tr("Product: %1").arg(record.productCode),
-        tr("Description: %1").arg(record.description),
-        tr("Trip: %1").arg(record.tripCount),
-        tr("Start: %1").arg(record.startTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))),
-        tr("Interval: %1 s").arg(record.intervalSeconds),
-        tr("Readings: %1").arg(readings),
-    };
-    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    qreal y = line;
-    for (const QString &text : lines) {
-        painter.drawText(QPointF(0, y), text);
-        y += line;
-        if (y > page.height())
-            break;
+    const double k = kLogoUnitsPerPixel / m_scale;
+    const QSize logoSize = m_logo.isNull() ? kLogoSize : m_logo.size();
+    if (!m_logo.isNull())
+        m_painter.drawPixmap(QRect(0, 0, Trunc(k * logoSize.width()), Trunc(k * logoSize.height())), m_logo);
+
+    m_painter.setPen(QPen(QBrush(Qt::black), U(kHeaderPenUnits), Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    m_headerBottom = Trunc(k * logoSize.height() + U(kHeaderGapUnits));
+    const int hb = m_headerBottom;
+    m_painter.drawLine(0, hb, m_pageWidth, hb);
+
+    QFont stampFont(QStringLiteral("Arial"), 16, QFont::Bold);
+    m_painter.setFont(stampFont);
+    const QString stamp = QDateTime::currentDateTime().toString(
+        m_sources.settings.dateFormat == 0 ? QStringLiteral("hh:mm:ss dd/MM/yyyy") : QStringLiteral("hh:mm:ss MM/dd/yyyy"));
+    const QFontMetrics metrics = m_painter.fontMetrics();
+    const int tw = metrics.horizontalAdvance(stamp);
+    const int fh = metrics.height();
+    m_painter.drawText(m_pageWidth - tw, Trunc(hb - 1.2 * fh), record.serialNumber);
+    m_painter.drawText(m_pageWidth - tw, Trunc(hb - 0.2 * fh), stamp);
+
+    const int d = Trunc(U(kLampUnits));
+    const int step = Trunc(U(kLampStepUnits));
+    m_painter.setFont(QFont(QStringLiteral("Helvetica"), 14, QFont::Bold));
+    for (int i = 0; i < 5; ++i) {
+        const Lamp &lamp = kLamps[i];
+        const int left = m_pageWidth / 2 - d / 2 + (i - 2) * step;
+        const QRect circle(left, Trunc(hb - d - U(kHeaderGapUnits)), d, d);
+        const QRect label(left, Trunc(hb - 2 * d - U(kHeaderGapUnits)), d, d);
+        m_painter.setBrush(Qt::white);
+        m_painter.drawText(label, Qt::AlignCenter, QString::fromLatin1(lamp.label));
+        const bool lit = lamp.bits == kAnyAlarm ? (record.statusWord & kAnyAlarm) == 0 && record.downloadedCount != 0
+                                                : (record.statusWord & lamp.bits) != 0;
+        if (lit)
+            m_painter.setBrush(lamp.lit);
+        m_painter.drawEllipse(circle);
     }
+    m_painter.setBrush(Qt::white);
+}
+
+void CPrint::PaintFooter(int page, int pageCount)
+{
+    const LoggerRecord &record = *m_record;
+    m_painter.save();
+    m_painter.setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Normal));
+    m_painter.setPen(Qt::black);
+    const QString text = tr("( Page  %1 / %2 )").arg(page).arg(pageCount);
+    const int fh = m_painter.fontMetrics().height();
+    if (!record.userNameConfigured.isEmpty()) {
+        m_painter.drawText(QRect(Trunc(m_pageWidth - U(kFooterPageUnits)), Trunc(m_pageHeight - fh - U(kFooterLiftUnits)),
+                                 Trunc(U(kFooterPageUnits)), fh),
+                           Qt::AlignCenter, text);
+        m_painter.setFont(QFont(QStringLiteral("Helvetica"), 12, QFont::Bold));
+        m_painter.setPen(Qt::darkBlue);
+        const int fh2 = m_painter.fontMetrics().height();
+        const QRect band(0, Trunc(m_pageHeight - fh2 - U(kFooterLiftUnits)), Trunc(m_pageWidth - U(kComplianceEndUnits)), fh2);
+        m_painter.fillRect(band, kGreyBand);
+        m_painter.drawText(band, Qt::AlignCenter, tr(kComplianceText));
+    } else {
+        m_painter.drawText(QRect(0, Trunc(m_pageHeight - fh - U(kFooterLiftUnits)), m_pageWidth, fh), Qt::AlignCenter, text);
+    }
+    m_painter.restore();
+}
+
+int CPrint::RowHeight(const QFont &font, int points) const
+{
+    return Trunc(QFontMetrics(font).height() * points / m_scale);
 }
 
 int CPrint::Run(QDialog &dialog)

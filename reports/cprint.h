@@ -1,23 +1,41 @@
 #pragma once
 
+#include "files/appsettings.h"
+#include "reports/reportlayout.h"
+#include "reports/reportsummary.h"
+
 #include <QObject>
+#include <QPainter>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
 
+class CTable;
 class QDialog;
-class QPainter;
 class QPrinter;
 struct LoggerRecord;
 
+// What a report is made of besides its record: the settings, the data
+// table's cell formatter, the graph and the histogram as the window shows
+// them, and the summary rows of the first selected record.
+struct ReportSources {
+    AppSettings settings;
+    // Formats the readings' cells with their zone colours; null gives plain
+    // values in black.
+    const CTable *table = nullptr;
+    QWidget *graph = nullptr;
+    QWidget *histogram = nullptr;
+    ReportSummary summary;
+};
+
 // Puts the report of one logger record on a device: the print preview
-// window, a printer chosen in the print dialog, or a PDF file. Callers make
-// one on their stack with the main window as parent, call one entry point
-// with a record of the logger list and let it go.
-//
-// The report is one page with the record's identity and recording; the full
-// report pages replace PaintReport's body without changing the entry
-// points.
+// window, a printer chosen in the print dialog, or a PDF file. Page 1 holds
+// the device specification and the graph, page 2 the alarms and the
+// histogram, every further page 100 readings; each page has the header with
+// the alarm lamps and the footer with the page number. Callers make one on
+// their stack with the main window as parent, call one entry point with a
+// record and let it go. Painting changes nothing in the record.
 class CPrint : public QObject {
     Q_OBJECT
 public:
@@ -28,28 +46,52 @@ public:
     explicit CPrint(QWidget *parent, DialogRunner runDialog = nullptr);
     ~CPrint() override;
 
-    // Preview on Letter paper, titled with the serial number.
+    void SetSources(ReportSources sources);
+
+    // Preview on the paper the print and the PDF use, titled with the
+    // serial number.
     void ShowPreview(const LoggerRecord *record);
     // The print dialog on A4; prints all pages or the range chosen.
     void Print(const LoggerRecord *record);
     // Writes the report to a PDF file on A4. False when the file could not
-    // be created or the record is missing.
+    // be written or the record is missing.
     bool SavePdf(const QString &path, const LoggerRecord *record);
 
-    // Pages 1 to the report's last; first and last 0 mean all.
-    static constexpr int kPageCount = 1;
+    static constexpr const char *kLogoPath = ":/Pictures/VelmoraLogo_640_175.png";
+    static constexpr const char *kComplianceText = "This data is compliant to 21 CFR Part 11 Requirements.";
 
 public slots:
     void PrintPreview(QPrinter *printer);
 
 private:
-    // Paints pages first..last (1-based) of m_record; false when the
-    // printer cannot be painted on.
+    // Paints pages first..last (1-based; 0 and 0 mean all) of m_record;
+    // false when the printer cannot be painted on.
     bool PaintReport(QPrinter *printer, int first, int last);
-    void PaintSummaryPage(QPainter &painter, const QPrinter &printer) const;
+    void PaintHeader();
+    void PaintFooter(int page, int pageCount);
+    // Both return the bottom of what they painted; the box is only
+    // measured unless `paint`.
+    int PaintSpecificationBox(int x, int y, int width, bool paint = true);
+    int PaintAlarmTable(int x, int y, int width);
+    void PaintReadings(int x, int y, int width, int firstReading);
+    void PaintPlot(QWidget *plot, int top);
+    void PaintBoxFrame(int x, int y, int width, int height, int radius);
+    // Length of n report units (1/1200 inch) in device pixels.
+    double U(double n) const { return n / m_scale; }
+    // Row height of a font at `points`, from the screen's metrics.
+    int RowHeight(const QFont &font, int points) const;
     int Run(QDialog &dialog);
 
     QWidget *m_parent;
     DialogRunner m_runDialog;
+    ReportSources m_sources;
     const LoggerRecord *m_record = nullptr;
+    QPainter m_painter;
+    int m_headerBottom = -1;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+    int m_pageCount = 0;
+    double m_scale = 1.0;
+    ReportLayout::View m_view;
+    QPixmap m_logo;
 };

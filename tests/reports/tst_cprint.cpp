@@ -1,9 +1,14 @@
 #include "reports/cprint.h"
+#include "reports/reportlayout.h"
 
-#include "link/loggerrecord.h"
+#include "files/appsettings.h"
+#include "support/fakelinkhost.h"
+#include "support/recordbuilder.h"
+#include "views/ctable.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,15 +18,19 @@
 
 namespace {
 
-std::unique_ptr<LoggerRecord> Record()
+QString English(int index)
 {
-    auto record = std::make_unique<LoggerRecord>();
-    record->serialNumber = QStringLiteral("T0042");
-    record->description = QStringLiteral("Cold chain");
-    record->channelCount = 1;
-    record->sampleCount = 120;
-    record->intervalSeconds = 60;
-    return record;
+    switch (index) {
+    case 4:
+        return QStringLiteral("Serial #");
+    case 132:
+        return QStringLiteral("Product Code");
+    case 127:
+        return QStringLiteral("Number of Records");
+    case 140:
+        return QStringLiteral("Consecutive alarm delay");
+    }
+    return QStringLiteral("Text %1").arg(index);
 }
 
 // pdftotext and pdfinfo of poppler-utils read the file as any viewer would.
@@ -29,9 +38,63 @@ QString Poppler(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Text of one page as laid out, with the ligatures of the fonts ("fi")
+// written out.
+QString PageText(const QString &path, int page)
+{
+    return Poppler(QStringLiteral("pdftotext"),
+                   {"-layout", "-f", QString::number(page), "-l", QString::number(page), path, "-"})
+        .replace(QChar(0xFB01), QLatin1String("fi"))
+        .replace(QChar(0xFB02), QLatin1String("fl"));
+}
+
+QRegularExpression Footer(int page, int pages)
+{
+    return QRegularExpression(QStringLiteral("\\(\\s*Page\\s+%1 / %2\\s*\\)").arg(page).arg(pages));
+}
+
+int PdfPages(const QString &path)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Poppler(QStringLiteral("pdfinfo"), {path}));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// A report of one record with the data table's cell formatter.
+struct Report {
+    explicit Report(std::unique_ptr<LoggerRecord> made) : record(std::move(made))
+    {
+        ReportSources sources;
+        sources.settings = settings;
+        sources.table = &table;
+        sources.summary = ReportSummary::FromRecord(*record, settings, English);
+        print.SetSources(sources);
+    }
+    FakeLinkHost host;
+    AppSettings settings;
+    CTable table{host, settings};
+    std::unique_ptr<LoggerRecord> record;
+    CPrint print{nullptr};
+};
+
+std::unique_ptr<LoggerRecord> Readings(int count, int channels = 1)
+{
+    RecordBuilder::Spec spec;
+    spec.serial = QStringLiteral("T0042");
+    spec.humidity = channels >= 2;
+    spec.external = channels >= 3;
+    QVector<double> values;
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < channels; ++c)
+            values.append((i % 500) / 10.0 + 10 * c);
+    auto record = RecordBuilder::Make(spec, values);
+    record->comment = QStringLiteral("Cold chain");
+    return record;
 }
 
 } // namespace
@@ -40,28 +103,139 @@ class TestCPrint : public QObject {
     Q_OBJECT
 
 private slots:
-    void pdfHoldsTheReportOnA4();
+    void pageCount_data();
+    void pageCount();
+    void readingBlocks_data();
+    void readingBlocks();
+    void viewOfACutRecord();
+    void pdfHoldsEveryReading();
+    void cutRecordListsItsView();
+    void complianceBandForANamedProgrammer();
     void pdfFailures_data();
     void pdfFailures();
-    void previewIsTitledAndPaintedOnLetter();
+    void previewUsesTheOutputPaper();
     void cancelledPrintPaintsNothing();
 };
 
-void TestCPrint::pdfHoldsTheReportOnA4()
+void TestCPrint::pageCount_data()
+{
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("none") << 0 << 2;
+    QTest::newRow("one") << 1 << 3;
+    QTest::newRow("one page full") << 100 << 3;
+    QTest::newRow("one over") << 101 << 4;
+    QTest::newRow("1,000") << 1000 << 12;
+    QTest::newRow("full logger") << 131072 << 1313;
+}
+
+void TestCPrint::pageCount()
+{
+    QFETCH(int, readings);
+    QFETCH(int, pages);
+    QCOMPARE(ReportLayout::PageCount(readings), pages);
+}
+
+void TestCPrint::readingBlocks_data()
+{
+    QTest::addColumn<int>("readings");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::newRow("full page") << 100 << 50 << 50;
+    QTest::newRow("51") << 51 << 26 << 25;
+    QTest::newRow("1") << 1 << 1 << 0;
+    QTest::newRow("more than a page") << 140 << 50 << 50;
+}
+
+void TestCPrint::readingBlocks()
+{
+    QFETCH(int, readings);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    const ReportLayout::Blocks blocks = ReportLayout::ReadingBlocks(readings);
+    QCOMPARE(blocks.left, left);
+    QCOMPARE(blocks.right, right);
+}
+
+void TestCPrint::viewOfACutRecord()
+{
+    auto record = Readings(300, 3);
+    record->viewStored = true;
+    record->cursor1 = 10;
+    record->cursor2 = 60;
+    record->sampleCount = 50 * 3 + 1;
+    ReportLayout::View view = ReportLayout::ReportView(*record);
+    QCOMPARE(view.firstWord, 30);
+    QCOMPARE(view.readings, 50);
+    // A cut window past the words held is held to them.
+    record->cursor1 = 290;
+    view = ReportLayout::ReportView(*record);
+    QCOMPARE(view.firstWord, 870);
+    QCOMPARE(view.readings, 10);
+    // No channels: nothing to list.
+    record->channelCount = 0;
+    QCOMPARE(ReportLayout::ReportView(*record).readings, 0);
+}
+
+void TestCPrint::pdfHoldsEveryReading()
 {
     QTemporaryDir dir;
     const QString path = dir.path() + "/r.pdf";
-    const auto record = Record();
-    CPrint print(nullptr);
-    QVERIFY(print.SavePdf(path, record.get()));
+    Report report(Readings(250));
+    QVERIFY(report.print.SavePdf(path, report.record.get()));
 
-    const QString text = Poppler("pdftotext", {path, "-"});
-    QVERIFY2(text.contains("T0042"), qPrintable(text));
-    QVERIFY(text.contains("Cold chain"));
-    QVERIFY(text.contains("Readings: 120"));
-    const QString info = Poppler("pdfinfo", {path});
-    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
-    QVERIFY2(info.contains("(A4)"), qPrintable(info));
+    QCOMPARE(PdfPages(path), 5);
+    QVERIFY(Poppler("pdfinfo", {path}).contains("(A4)"));
+    const QString first = PageText(path, 1);
+    for (const char *text : {"T0042", "Device Specification", "Serial", "Product Code", "TL-1", "Number of Records",
+                             "250", "Cold chain", "Configured / Downloaded by"})
+        QVERIFY2(first.contains(QLatin1String(text)), qPrintable(QString(text) + " in\n" + first));
+    QVERIFY(first.contains(Footer(1, 5)));
+    QVERIFY(PageText(path, 2).contains("Alarms"));
+
+    const QString readings = PageText(path, 3);
+    QVERIFY2(readings.contains(QRegularExpression(QStringLiteral("#\\s+Date\\s+Time\\s+T°C\\s+H%\\s+eT°C"))),
+             qPrintable(readings));
+    QVERIFY(readings.contains(QRegularExpression("\\b1\\s+14/03/16 13:05:00\\s+0\\.0")));
+    QVERIFY(readings.contains(QRegularExpression("\\b100\\s+14/03/16 14:44:00\\s+9\\.9")));
+    const QString last = PageText(path, 5);
+    QVERIFY2(last.contains(QRegularExpression("\\b201\\s+14/03/16 16:25:00\\s+20\\.0")), qPrintable(last));
+    QVERIFY(last.contains(QRegularExpression("\\b250\\s+14/03/16 17:14:00\\s+24\\.9")));
+    QVERIFY(!last.contains(QRegularExpression("\\b251 ")));
+    QVERIFY(last.contains(Footer(5, 5)));
+    QVERIFY(!last.contains("21 CFR"));
+}
+
+void TestCPrint::cutRecordListsItsView()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/cut.pdf";
+    auto record = Readings(300);
+    record->viewStored = true;
+    record->cursor1 = 10;
+    record->cursor2 = 160;
+    record->sampleCount = 150 + 1;
+    record->startTime = record->startTime.addSecs(10 * 60);
+    Report report(std::move(record));
+    QVERIFY(report.print.SavePdf(path, report.record.get()));
+    QCOMPARE(PdfPages(path), 4);
+    // Numbered from the view's start, with its time and its words.
+    QVERIFY(PageText(path, 3).contains(QRegularExpression("\\b1\\s+14/03/16 13:15:00\\s+1\\.0")));
+    QVERIFY(PageText(path, 4).contains(QRegularExpression("\\b150\\s+14/03/16 15:44:00\\s+15\\.9")));
+}
+
+void TestCPrint::complianceBandForANamedProgrammer()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/named.pdf";
+    auto record = Readings(0);
+    record->userNameConfigured = QStringLiteral("Ada");
+    Report report(std::move(record));
+    QVERIFY(report.print.SavePdf(path, report.record.get()));
+    QCOMPARE(PdfPages(path), 2);
+    const QString last = PageText(path, 2);
+    QVERIFY(last.contains("This data is compliant to 21 CFR Part 11 Requirements."));
+    QVERIFY(last.contains(Footer(2, 2)));
 }
 
 void TestCPrint::pdfFailures_data()
@@ -79,32 +253,40 @@ void TestCPrint::pdfFailures()
     QFETCH(bool, withRecord);
     QTemporaryDir dir;
     const QString path = name.isEmpty() ? QString() : dir.path() + "/" + name;
-    const auto record = Record();
-    CPrint print(nullptr);
-    QVERIFY(!print.SavePdf(path, withRecord ? record.get() : nullptr));
+    Report report(Readings(10));
+    QVERIFY(!report.print.SavePdf(path, withRecord ? report.record.get() : nullptr));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
-void TestCPrint::previewIsTitledAndPaintedOnLetter()
+void TestCPrint::previewUsesTheOutputPaper()
 {
-    const auto record = Record();
+    Report report(Readings(150));
     QString title;
     QPageSize::PageSizeId paper = QPageSize::Custom;
+    int pages = 0;
     CPrint print(nullptr, [&](QDialog &dialog) {
         title = dialog.windowTitle();
         auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog);
-        if (preview)
+        if (preview) {
             paper = preview->printer()->pageLayout().pageSize().id();
+            auto *widget = preview->findChild<QPrintPreviewWidget *>();
+            widget->updatePreview();
+            pages = widget->pageCount();
+        }
         return int(QDialog::Rejected);
     });
-    print.ShowPreview(record.get());
+    ReportSources sources;
+    sources.table = &report.table;
+    print.SetSources(sources);
+    print.ShowPreview(report.record.get());
     QCOMPARE(title, QStringLiteral("T0042"));
-    QCOMPARE(paper, QPageSize::Letter);
+    QCOMPARE(paper, QPageSize::A4);
+    QCOMPARE(pages, 4);
 }
 
 void TestCPrint::cancelledPrintPaintsNothing()
 {
-    const auto record = Record();
+    Report report(Readings(10));
     int runs = 0;
     QPageSize::PageSizeId paper = QPageSize::Custom;
     CPrint print(nullptr, [&](QDialog &dialog) {
@@ -113,7 +295,7 @@ void TestCPrint::cancelledPrintPaintsNothing()
             paper = printDialog->printer()->pageLayout().pageSize().id();
         return int(QDialog::Rejected);
     });
-    print.Print(record.get());
+    print.Print(report.record.get());
     QCOMPARE(runs, 1);
     QCOMPARE(paper, QPageSize::A4);
 }

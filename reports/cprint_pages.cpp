@@ -1,0 +1,239 @@
+// The bodies of the report's pages: the device specification box, the
+// alarm table and the readings.
+
+#include "reports/cprint.h"
+
+#include "link/loggerrecord.h"
+#include "views/channelnames.h"
+#include "views/ctable.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kRadiusUnits = 300.0;
+constexpr double kIndentUnits = 150.0;
+constexpr double kBaselineGapUnits = 100.0;
+constexpr double kAlarmBandUnits = 400.0;
+constexpr double kAlarmColumnUnits = 2000.0;
+constexpr double kAlarmValueIndentUnits = 450.0;
+const QColor kGrey(200, 200, 200);
+const QColor kMarkBand(200, 200, 200, 128);
+// Width of a column whose channel is off: five characters.
+const QString kEmptyCell = QStringLiteral("-----");
+
+int Trunc(double value)
+{
+    return int(std::trunc(value));
+}
+
+QFont Font(const char *family, int points, int weight = QFont::Normal)
+{
+    QFont font(QString::fromLatin1(family), points, weight);
+    // Where the family is missing the nearest of the same kind stands in;
+    // the readings need a fixed pitch to line up.
+    font.setStyleHint(QString::fromLatin1(family).startsWith(QLatin1String("Courier")) ? QFont::TypeWriter
+                                                                                       : QFont::SansSerif);
+    return font;
+}
+
+constexpr Channel kChannels[] = {Channel::Internal, Channel::Humidity, Channel::External};
+
+} // namespace
+
+void CPrint::PaintBoxFrame(int x, int y, int width, int height, int radius)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    // The title band: the upper half of a rounded rectangle of two radii.
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(x, y, width, 2 * radius), radius, radius);
+    QPainterPath lower;
+    lower.addRect(QRectF(x, y + radius, width, radius));
+    m_painter.fillPath(rounded.subtracted(lower), kGrey);
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRoundedRect(QRectF(x, y, width, height), radius, radius);
+    m_painter.drawLine(0, y + radius, width, y + radius);
+}
+
+int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
+{
+    const QVector<ReportSummary::Row> &rows = m_sources.summary.device;
+    const int r = Trunc(U(kRadiusUnits));
+    const int col2 = x + width / 3;
+    const QFont titleFont = Font("Helvetica", 18, QFont::Bold);
+    const QFont labelFont = Font("Helvetica", 11);
+    const QFont valueFont = Font("Courier New", 11);
+    const int rowH = RowHeight(labelFont, 11);
+    const int titleH = RowHeight(titleFont, 10);
+    const int height = Trunc(1.5 * r + rows.size() * rowH);
+    const int b0 = Trunc(y + r / 1.5 + rowH + U(kBaselineGapUnits));
+    const int bottom = b0 + rows.size() * rowH + titleH;
+    if (!paint)
+        return bottom;
+
+    PaintBoxFrame(x, y, width, height, r);
+    m_painter.drawLine(col2, y + r, col2, y + height);
+    m_painter.setFont(titleFont);
+    m_painter.drawText(QRect(x, y, width, r), Qt::AlignCenter, tr("Device Specification"));
+    const int labelX = Trunc(x + U(kIndentUnits));
+    const int valueX = Trunc(col2 + U(kIndentUnits));
+    for (int i = 0; i < rows.size(); ++i) {
+        m_painter.setFont(labelFont);
+        m_painter.drawText(labelX, b0 + i * rowH, rows[i].first);
+        m_painter.setFont(valueFont);
+        m_painter.drawText(valueX, b0 + i * rowH, rows[i].second);
+    }
+    m_painter.setFont(titleFont);
+    m_painter.drawText(QRect(labelX, b0 + rows.size() * rowH, width, r), Qt::AlignCenter, m_record->comment);
+    return bottom;
+}
+
+int CPrint::PaintAlarmTable(int x, int y, int width)
+{
+    const LoggerRecord &record = *m_record;
+    const auto &channels = m_sources.summary.channels;
+    const int rows = channels[0].size();
+    const int band = Trunc(U(kAlarmBandUnits));
+    const int col2 = x + width / 3;
+    const int colW = Trunc(U(kAlarmColumnUnits));
+    const int rowH = RowHeight(Font("Helvetica", 12), 12);
+    const int height = rows * rowH + 2 * band;
+    const QPen black = m_painter.pen();
+    QPen grey = black;
+    grey.setColor(kGrey);
+
+    m_painter.setFont(Font("Helvetica", 18, QFont::Bold));
+    const int fh = m_painter.fontMetrics().height();
+    const int bandBottom = y + Trunc(1.2 * fh);
+    m_painter.fillRect(QRect(QPoint(x, y), QPoint(x + width - 1, bandBottom - 1)), kGrey);
+    m_painter.drawText(QRect(QPoint(x, y), QPoint(x + col2 - 1, bandBottom - 1)), Qt::AlignCenter, tr("Alarms"));
+
+    const bool twoProbe = ChannelNames::IsTwoProbe(record);
+    const bool internal = record.ChannelEnabled(Channel::Internal);
+    struct Column {
+        Channel channel;
+        int left;
+        QString heading;
+        bool lineAfter;
+    };
+    const Column columns[] = {
+        {Channel::Internal, col2, twoProbe ? tr("L.Ext. Temp.") : tr("Int. Temp."), false},
+        {Channel::Humidity, col2 + colW, tr("Int. Hum."), true},
+        {Channel::External, internal ? col2 + 2 * colW : Trunc(col2 + 1.8 * colW),
+         twoProbe ? tr("R.Ext. Temp.") : tr("Ext. Temp."), true},
+    };
+    m_painter.setFont(Font("Helvetica", 16, QFont::Bold));
+    const int headingWidth = internal ? colW : width / 3;
+    for (const Column &column : columns) {
+        if (!record.ChannelEnabled(column.channel))
+            continue;
+        m_painter.setPen(black);
+        m_painter.drawText(QRect(QPoint(column.left, y), QPoint(column.left + headingWidth - 1, bandBottom - 1)),
+                           Qt::AlignCenter, column.heading);
+        if (column.lineAfter) {
+            m_painter.setPen(grey);
+            m_painter.drawLine(column.left, y + band, column.left, y + height);
+        }
+    }
+    m_painter.setPen(grey);
+    m_painter.drawLine(col2, y + band, col2, y + height);
+    m_painter.setPen(black);
+
+    const int b0 = Trunc(y + band + rowH + U(kBaselineGapUnits));
+    m_painter.setFont(Font("Helvetica", 12));
+    for (int i = 0; i < rows; ++i)
+        m_painter.drawText(Trunc(x + U(kIndentUnits)), b0 + i * rowH, channels[0][i].first);
+    m_painter.setFont(Font("Courier New", 12));
+    for (int c = 0; c < 3; ++c) {
+        // The first column always holds the internal channel's values.
+        if (c > 0 && !record.ChannelEnabled(kChannels[c]))
+            continue;
+        const int valueX = Trunc(x + col2 + c * colW + U(kAlarmValueIndentUnits));
+        for (int i = 0; i < rows && i < channels[std::size_t(c)].size(); ++i)
+            m_painter.drawText(valueX, b0 + i * rowH, channels[std::size_t(c)][i].second);
+    }
+    return y + height;
+}
+
+void CPrint::PaintReadings(int x, int y, int width, int firstReading)
+{
+    const LoggerRecord &record = *m_record;
+    const AppSettings &settings = m_sources.settings;
+    const bool celsius = settings.celsius != 0;
+    const int n = ReportLayout::ReadingsOnPage(
+        firstReading / ReportLayout::kReadingsPerPage + ReportLayout::kLeadingPages + 1, m_view.readings);
+    const int r = Trunc(U(kRadiusUnits));
+    const QFont headerFont = Font("Courier New", 12, QFont::Bold);
+    const QFont rowFont = Font("Courier New", 10, QFont::Bold);
+    const int rowH = RowHeight(Font("Helvetica", 12), 11);
+    const int height = n == ReportLayout::kReadingsPerPage ? Trunc(1.5 * r + (n / 2) * rowH) : (n / 2) * rowH + 2 * r;
+
+    PaintBoxFrame(x, y, width, height, r);
+    m_painter.drawLine(x + width / 2, y + r, x + width / 2, y + height);
+
+    const bool twoProbe = ChannelNames::IsTwoProbe(record);
+    const QString unit = celsius ? QStringLiteral("°C") : QStringLiteral("°F");
+    const QString header = twoProbe ? QStringLiteral("  #   Date   Time     LE%1  H%  RE%1").arg(unit)
+                                    : QStringLiteral("  #   Date   Time     T%1  H%  eT%1").arg(unit);
+    m_painter.setFont(headerFont);
+    const int headerWidth = m_painter.fontMetrics().horizontalAdvance(header);
+    for (const int left : {Trunc(x + U(kIndentUnits)), Trunc(x + width / 2 + U(kIndentUnits))})
+        m_painter.drawText(QRect(left, y, headerWidth, r), Qt::AlignCenter, header);
+
+    m_painter.setFont(rowFont);
+    const QFontMetrics metrics = m_painter.fontMetrics();
+    const int fh = metrics.height();
+    const int emptyWidth = metrics.horizontalAdvance(kEmptyCell);
+    const QString timeFormat = settings.dateFormat == 0 ? QStringLiteral("  dd/MM/yy hh:mm:ss")
+                                                        : QStringLiteral("  MM/dd/yy hh:mm:ss");
+    const ReportLayout::Blocks blocks = ReportLayout::ReadingBlocks(n);
+    const int b0 = Trunc(y + r / 1.5 + rowH + U(kBaselineGapUnits));
+    const QPen black(Qt::black);
+    // Reading times are counted on the logger's own wall clock from the
+    // view's start, as the logger counts them; taken as UTC, no time-zone
+    // lookup is made for each of the many rows.
+    const QDateTime start(record.startTime.date(), record.startTime.time(), Qt::UTC);
+    int reading = firstReading;
+    for (int block = 0; block < 2; ++block) {
+        const int x0 = (block * m_pageWidth) / 2 + Trunc(x + U(kIndentUnits));
+        const int rows = block == 0 ? blocks.left : blocks.right;
+        for (int row = 0; row < rows; ++row, ++reading) {
+            const int baseline = b0 + row * rowH;
+            const QDateTime time = start.addSecs(qint64(reading) * record.intervalSeconds);
+            const QString lead = QString::asprintf("%4d", reading + 1) + time.toString(timeFormat);
+            m_painter.setPen(black);
+            m_painter.drawText(x0, baseline, lead);
+            int cellX = x0 + metrics.horizontalAdvance(lead + QLatin1Char('-'));
+            bool mark = false;
+            for (const Channel channel : kChannels) {
+                const int position = record.ChannelPosition(channel);
+                if (position < 0 || position >= record.channelCount) {
+                    cellX += emptyWidth;
+                    continue;
+                }
+                const int word = m_view.firstWord + reading * record.channelCount + position;
+                QString text;
+                QColor colour = Qt::black;
+                if (m_sources.table != nullptr) {
+                    const TableCell cell = m_sources.table->FormatCell(record, channel, word, celsius);
+                    text = cell.text;
+                    colour = cell.color.isValid() ? cell.color : QColor(Qt::black);
+                    mark = cell.mark;
+                } else {
+                    text = QString::number(SampleWord::Value(record.samples[std::size_t(word)]), 'f', 1);
+                }
+                const QString shown = QLatin1Char(' ') + CTable::PadCell(text);
+                m_painter.setPen(colour);
+                m_painter.drawText(cellX, baseline, shown);
+                cellX += metrics.horizontalAdvance(shown);
+            }
+            if (mark)
+                m_painter.fillRect(QRect((block * m_pageWidth) / 2, Trunc(baseline - 0.8 * fh), m_pageWidth / 2, fh),
+                                   kMarkBand);
+        }
+    }
+    m_painter.setPen(black);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "link/loggerrecord.h"
+
+#include <QDateTime>
+#include <QVector>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+// Records of the views' and reports' tests: a logger of the channels asked
+// for, with readings given as values (channels interleaved per reading).
+namespace RecordBuilder {
+
+// Sample word of a value: tenths as an 11-bit two's complement, the event
+// mark in bit 11.
+inline qint16 WordOf(double value, bool mark = false)
+{
+    const int tenths = int(std::lround(value * 10)) & 0x7FF;
+    return qint16(tenths | (mark ? 0x800 : 0));
+}
+
+struct Spec {
+    QString serial = QStringLiteral("T100");
+    QString productCode = QStringLiteral("TL-1");
+    bool internal = true;
+    bool humidity = false;
+    bool external = false;
+    int interval = 60;
+    QDateTime start{QDate(2016, 3, 14), QTime(13, 5, 0)};
+    quint16 firmware = 300;
+};
+
+inline std::unique_ptr<LoggerRecord> Make(const Spec &spec, const QVector<double> &values,
+                                          const QVector<int> &marks = {})
+{
+    auto record = std::make_unique<LoggerRecord>();
+    record->serialNumber = spec.serial;
+    record->productCode = spec.productCode;
+    record->firmwareVersion = spec.firmware;
+    record->intervalSeconds = spec.interval;
+    record->startTime = spec.start;
+    record->rangeMin = -40;
+    record->rangeMax = 80;
+    int channels = 0;
+    if (spec.internal) {
+        record->flags |= ConfigFlag::kIntEnabled;
+        record->sensorPresence |= spec.humidity ? SensorPresence::kDigital : SensorPresence::kInternal;
+        ++channels;
+    }
+    if (spec.humidity) {
+        record->flags |= ConfigFlag::kHumEnabled;
+        record->sensorPresence |= SensorPresence::kDigital;
+        ++channels;
+    }
+    if (spec.external) {
+        record->flags |= ConfigFlag::kExtEnabled;
+        record->sensorPresence |= SensorPresence::kExternal;
+        ++channels;
+    }
+    record->channelCount = channels;
+    for (int i = 0; i < values.size() && i < kMaxSampleWords; ++i)
+        record->samples[std::size_t(i)] = WordOf(values[i], marks.contains(i));
+    record->sampleCount = values.size();
+    record->downloadedCount = values.size();
+    record->dataPresent = true;
+    return record;
+}
+
+// `count` readings of every channel, the value of reading i being
+// base + i * step (same for each channel, humidity offset by 40).
+inline QVector<double> Ramp(int count, int channels, double base, double step)
+{
+    QVector<double> values;
+    values.reserve(count * channels);
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < channels; ++c)
+            values.append(std::fmod(base + i * step + c * 40, 100.0));
+    return values;
+}
+
+// A logger whose memory is full: 131,072 words over `channels` channels
+// (internal, then humidity, then external), reading i of channel c worth
+// value(i, c).
+inline std::unique_ptr<LoggerRecord> FullMemory(int channels, const std::function<double(int, int)> &value,
+                                                const QVector<int> &marks = {})
+{
+    Spec spec;
+    spec.humidity = channels >= 2;
+    spec.external = channels >= 3;
+    const int readings = kMaxSampleWords / channels;
+    QVector<double> values;
+    values.reserve(readings * channels);
+    for (int i = 0; i < readings; ++i)
+        for (int c = 0; c < channels; ++c)
+            values.append(value(i, c));
+    return Make(spec, values, marks);
+}
+
+} // namespace RecordBuilder

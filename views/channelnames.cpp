@@ -1,0 +1,32 @@
+#include "views/channelnames.h"
+
+namespace ChannelNames {
+
+bool IsTwoProbe(const LoggerRecord &record)
+{
+    return record.productCode.trimmed().toLower().contains(QLatin1String("ri-2d"));
+}
+
+QString SeriesSuffix(const LoggerRecord &record, Channel channel, Style style)
+{
+    const bool graph = style == Style::Graph;
+    switch (channel) {
+    case Channel::Internal:
+        if (!(record.sensorPresence & SensorPresence::kInternal))
+            return QStringLiteral(" Int.Temp.(Digital)");
+        if (IsTwoProbe(record))
+            return graph ? QStringLiteral(" Left Ext Temp.(NTC)") : QStringLiteral(" Left.Ext.Temp.(NTC)");
+        if (record.productCode.startsWith(QLatin1String("RA-DU")))
+            return QStringLiteral(" Int/Ext.Temp.(NTC)");
+        return QStringLiteral(" Int.Temp.(NTC)");
+    case Channel::Humidity:
+        return QStringLiteral(" Int.Hum.(Digital)");
+    case Channel::External:
+        if (IsTwoProbe(record))
+            return graph ? QStringLiteral(" Right Ext.Temp.(NTC)") : QStringLiteral(" Right.Ext.Temp.(NTC)");
+        return QStringLiteral(" Ext.Temp.(NTC)");
+    }
+    return QString();
+}
+
+} // namespace ChannelNames
