@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
-QString EmulatorScript() { return QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"); }
 
 // Alarm levels HH, H, L, LL in hundredths of a degree, as the newer
 // firmware keeps them at the head of its internal channel block.
