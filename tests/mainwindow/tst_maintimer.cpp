@@ -9,6 +9,7 @@
 #include "mainwindow/timerfixture.h"
 
 #include "link/ccomm.h"
+#include "programming/chelp.h"
 #include "link/configimage.h"
 #include "useradmin/cuseradmin.h"
 #include "support/fixturehashcost.h"
@@ -22,6 +23,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -365,15 +367,15 @@ void TestMainTimer::fieldHelpUnderTheMouse_data()
     QTest::addColumn<QStringList>("hovered");
     QTest::addColumn<QStringList>("pages");
     QTest::newRow("serial") << true << QStringList{"m_lineEditLoggerSerial"}
-                            << QStringList{"qrc:/help/html/helpProgramSerial_EN.html"};
+                            << QStringList{":/help/html/helpProgramSerial_EN.html"};
     QTest::newRow("shared delay page shown once")
         << true
         << QStringList{"m_lineEditLoggerConsecutiveAlarmDelay", "m_lineEditLoggerConsecutiveAlarmDelayHum"}
-        << QStringList{"qrc:/help/html/helpProgramAlarmConsecutive_EN.html"};
+        << QStringList{":/help/html/helpProgramAlarmConsecutive_EN.html"};
     QTest::newRow("two fields in turn")
         << true << QStringList{"m_lineEditLoggerHigh", "m_checkBoxLoggerShowAlarm"}
-        << QStringList{"qrc:/help/html/helpProgramAlarmH_EN.html",
-                       "qrc:/help/html/helpProgramShowAlarm_EN.html"};
+        << QStringList{":/help/html/helpProgramAlarmH_EN.html",
+                       ":/help/html/helpProgramShowAlarm_EN.html"};
     QTest::newRow("help switched off") << false << QStringList{"m_lineEditLoggerSerial"} << QStringList();
 }
 
@@ -386,9 +388,14 @@ void TestMainTimer::fieldHelpUnderTheMouse()
     f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
     f.window->App()->settings.showHelp = showHelp;
     auto *browser = f.window->findChild<QTextBrowser *>("m_textBrowserHelp");
+    // The pane shows each page's text once, in the order the fields were
+    // hovered.
     QStringList shown;
-    QObject::connect(browser, &QTextBrowser::sourceChanged,
-                     [&shown](const QUrl &url) { shown << url.toString(); });
+    QObject::connect(browser, &QTextBrowser::textChanged, [&shown, browser] {
+        const QString text = browser->toPlainText();
+        if (shown.isEmpty() || shown.last() != text)
+            shown << text;
+    });
     for (const QString &name : hovered) {
         // What an enter event leaves on the widget under the mouse.
         QWidget *field = f.window->findChild<QWidget *>(name);
@@ -398,7 +405,14 @@ void TestMainTimer::fieldHelpUnderTheMouse()
         f.window->Timer100ms();
         field->setAttribute(Qt::WA_UnderMouse, false);
     }
-    QCOMPARE(shown, pages);
+    QStringList expected;
+    for (const QString &page : pages) {
+        QTextDocument document;
+        document.setHtml(CHelp::ReadPage(page));
+        QVERIFY2(!document.isEmpty(), qPrintable(page));
+        expected << document.toPlainText();
+    }
+    QCOMPARE(shown, expected);
 }
 
 void TestMainTimer::tabChangeIsUserActivity()
