@@ -11,6 +11,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -29,7 +30,13 @@ QByteArray PdfText(const QByteArray &pdf, const QString &folder)
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     pdftotext.waitForFinished(LoopbackServer::kProcessWaitMs);
-    return pdftotext.readAllStandardOutput();
+    // The header stamps the time the report was printed: two reports of one
+    // record made a second apart differ only there.
+    static const QRegularExpression printedAt(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S+$"),
+                                              QRegularExpression::MultilineOption);
+    return QString::fromUtf8(pdftotext.readAllStandardOutput())
+        .replace(printedAt, QStringLiteral("<printed>"))
+        .toUtf8();
 }
 
 // What the jobs left in the temporary folder of the run.
