@@ -411,6 +411,7 @@ public:
     // Copies the Logger page into the record of the current row: the one
     // path by which the page's values reach a record before programming.
     void ReadProgramPage();
+    void ReadProgramChoices(LoggerRecord &record) const;
     // Temperatures between degrees Celsius and the display unit.
     double ToDisplayUnit(double celsius) const;
     double FromDisplayUnit(double value) const;

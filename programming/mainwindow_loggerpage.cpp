@@ -562,25 +562,32 @@ void MainWindow::ReadProgramPage()
             if (!page.totalDelay->text().isEmpty())
                 record.*fields.totalDelay = AlarmLevels::DelayFromText(page.totalDelay->text());
         }
-        const QTime interval = ui.m_dateTimeEditPrgInterval->time();
-        record.intervalSeconds = interval.hour() * 3600 + interval.minute() * 60 + interval.second();
-        record.startAt = ui.m_dateTimeEditPrgStartAt->dateTime();
-        record.stopAt = ui.m_dateTimeEditPrgStopAt->dateTime();
-        record.startWait = ui.m_dateTimeEditPrgStartWait->dateTime();
-        record.stopAfterReadings = ui.m_lineEditPrgStopReading->text().toUInt();
-
-        const std::pair<QAbstractButton *, quint32> choices[] = {
-            {ui.m_radioButtonPrgStartAt, ConfigFlag::kStartAtTime},
-            {ui.m_radioButtonPrgStopAt, ConfigFlag::kStopAtTime},
-            {ui.m_radioButtonPrgStartWait, ConfigFlag::kStartAfterDelay},
-            {ui.m_radioButtonPrgStopReading, ConfigFlag::kStopAfterReadings},
-            {ui.m_radioButtonPrgStopContinue, ConfigFlag::kContinueWhenFull},
-            {ui.m_radioButtonPrgStopButonEnable, ConfigFlag::kStopByButton},
-            {ui.m_radioButtonPrgAutoRestartEnable, ConfigFlag::kAutoRestart},
-            {ui.m_checkBoxLoggerShowTemp, ConfigFlag::kShowTemperature},
-            {ui.m_checkBoxLoggerShowAlarm, ConfigFlag::kShowAlarms},
-        };
-        for (const auto &[button, bit] : choices)
-            record.flags = button->isChecked() ? (record.flags | bit) : (record.flags & ~bit);
+        ReadProgramChoices(record);
     });
+}
+
+void MainWindow::ReadProgramChoices(LoggerRecord &record) const
+{
+    // The start, stop and display choices and their times, as a programming
+    // and a template both take them from the page.
+    const Ui::MainWindow &ui = *m_ui;
+    const QTime interval = ui.m_dateTimeEditPrgInterval->time();
+    record.intervalSeconds = interval.hour() * 3600 + interval.minute() * 60 + interval.second();
+    record.startAt = ui.m_dateTimeEditPrgStartAt->dateTime();
+    record.stopAt = ui.m_dateTimeEditPrgStopAt->dateTime();
+    record.startWait = ui.m_dateTimeEditPrgStartWait->dateTime();
+    record.stopAfterReadings = ui.m_lineEditPrgStopReading->text().toUInt();
+    const std::pair<const QAbstractButton *, quint32> choices[] = {
+        {ui.m_radioButtonPrgStartAt, ConfigFlag::kStartAtTime},
+        {ui.m_radioButtonPrgStopAt, ConfigFlag::kStopAtTime},
+        {ui.m_radioButtonPrgStartWait, ConfigFlag::kStartAfterDelay},
+        {ui.m_radioButtonPrgStopReading, ConfigFlag::kStopAfterReadings},
+        {ui.m_radioButtonPrgStopContinue, ConfigFlag::kContinueWhenFull},
+        {ui.m_radioButtonPrgStopButonEnable, ConfigFlag::kStopByButton},
+        {ui.m_radioButtonPrgAutoRestartEnable, ConfigFlag::kAutoRestart},
+        {ui.m_checkBoxLoggerShowTemp, ConfigFlag::kShowTemperature},
+        {ui.m_checkBoxLoggerShowAlarm, ConfigFlag::kShowAlarms},
+    };
+    for (const auto &[button, bit] : choices)
+        record.flags = button->isChecked() ? (record.flags | bit) : (record.flags & ~bit);
 }

@@ -80,29 +80,9 @@ std::unique_ptr<LoggerRecord> MainWindow::TemplateFromPage() const
         page.*fields.consecutiveDelay = quint16(channel.consecutiveDelay->text().toUInt());
         page.*fields.totalDelay = quint16(channel.totalDelay->text().toUInt());
     }
-    const std::pair<const QAbstractButton *, quint32> choices[] = {
-        {ui.m_checkBoxLoggerShowTemp, ConfigFlag::kShowTemperature},
-        {ui.m_checkBoxLoggerShowAlarm, ConfigFlag::kShowAlarms},
-        {ui.m_radioButtonPrgStartAt, ConfigFlag::kStartAtTime},
-        {ui.m_radioButtonPrgStopAt, ConfigFlag::kStopAtTime},
-        {ui.m_radioButtonPrgStartWait, ConfigFlag::kStartAfterDelay},
-        {ui.m_radioButtonPrgStopReading, ConfigFlag::kStopAfterReadings},
-        {ui.m_radioButtonPrgStopContinue, ConfigFlag::kContinueWhenFull},
-        {ui.m_radioButtonPrgStopButonEnable, ConfigFlag::kStopByButton},
-        {ui.m_radioButtonPrgAutoRestartEnable, ConfigFlag::kAutoRestart},
-    };
-    for (const auto &[button, bit] : choices) {
-        if (button->isChecked())
-            page.flags |= bit;
-    }
     if (ShowsCelsius())
         page.flags |= ConfigFlag::kCelsius;
-    const QTime interval = ui.m_dateTimeEditPrgInterval->time();
-    page.intervalSeconds = interval.hour() * 3600 + interval.minute() * 60 + interval.second();
-    page.startAt = ui.m_dateTimeEditPrgStartAt->dateTime();
-    page.stopAt = ui.m_dateTimeEditPrgStopAt->dateTime();
-    page.startWait = ui.m_dateTimeEditPrgStartWait->dateTime();
-    page.stopAfterReadings = ui.m_lineEditPrgStopReading->text().toUInt();
+    ReadProgramChoices(page);
     return made;
 }
 
