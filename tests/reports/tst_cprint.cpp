@@ -84,15 +84,15 @@ struct Report {
 
 std::unique_ptr<LoggerRecord> Readings(int count, int channels = 1)
 {
-    RecordBuilder::Spec spec;
-    spec.serial = QStringLiteral("T0042");
-    spec.humidity = channels >= 2;
-    spec.external = channels >= 3;
+    RecordBuilder::Shape shape;
+    shape.serial = QStringLiteral("T0042");
+    shape.humidity = channels >= 2;
+    shape.external = channels >= 3;
     QVector<double> values;
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < channels; ++c)
             values.append((i % 500) / 10.0 + 10 * c);
-    auto record = RecordBuilder::Make(spec, values);
+    auto record = RecordBuilder::Make(shape, values);
     record->comment = QStringLiteral("Cold chain");
     return record;
 }

@@ -21,7 +21,7 @@ inline qint16 WordOf(double value, bool mark = false)
     return qint16(tenths | (mark ? 0x800 : 0));
 }
 
-struct Spec {
+struct Shape {
     QString serial = QStringLiteral("T100");
     QString productCode = QStringLiteral("TL-1");
     bool internal = true;
@@ -32,29 +32,29 @@ struct Spec {
     quint16 firmware = 300;
 };
 
-inline std::unique_ptr<LoggerRecord> Make(const Spec &spec, const QVector<double> &values,
+inline std::unique_ptr<LoggerRecord> Make(const Shape &shape, const QVector<double> &values,
                                           const QVector<int> &marks = {})
 {
     auto record = std::make_unique<LoggerRecord>();
-    record->serialNumber = spec.serial;
-    record->productCode = spec.productCode;
-    record->firmwareVersion = spec.firmware;
-    record->intervalSeconds = spec.interval;
-    record->startTime = spec.start;
+    record->serialNumber = shape.serial;
+    record->productCode = shape.productCode;
+    record->firmwareVersion = shape.firmware;
+    record->intervalSeconds = shape.interval;
+    record->startTime = shape.start;
     record->rangeMin = -40;
     record->rangeMax = 80;
     int channels = 0;
-    if (spec.internal) {
+    if (shape.internal) {
         record->flags |= ConfigFlag::kIntEnabled;
-        record->sensorPresence |= spec.humidity ? SensorPresence::kDigital : SensorPresence::kInternal;
+        record->sensorPresence |= shape.humidity ? SensorPresence::kDigital : SensorPresence::kInternal;
         ++channels;
     }
-    if (spec.humidity) {
+    if (shape.humidity) {
         record->flags |= ConfigFlag::kHumEnabled;
         record->sensorPresence |= SensorPresence::kDigital;
         ++channels;
     }
-    if (spec.external) {
+    if (shape.external) {
         record->flags |= ConfigFlag::kExtEnabled;
         record->sensorPresence |= SensorPresence::kExternal;
         ++channels;
@@ -86,16 +86,16 @@ inline QVector<double> Ramp(int count, int channels, double base, double step)
 inline std::unique_ptr<LoggerRecord> FullMemory(int channels, const std::function<double(int, int)> &value,
                                                 const QVector<int> &marks = {})
 {
-    Spec spec;
-    spec.humidity = channels >= 2;
-    spec.external = channels >= 3;
+    Shape shape;
+    shape.humidity = channels >= 2;
+    shape.external = channels >= 3;
     const int readings = kMaxSampleWords / channels;
     QVector<double> values;
     values.reserve(readings * channels);
     for (int i = 0; i < readings; ++i)
         for (int c = 0; c < channels; ++c)
             values.append(value(i, c));
-    return Make(spec, values, marks);
+    return Make(shape, values, marks);
 }
 
 } // namespace RecordBuilder

@@ -97,10 +97,10 @@ private slots:
 void TestCPlot::oneFileTwoChannels()
 {
     FakeLinkHost host;
-    RecordBuilder::Spec spec;
-    spec.humidity = true;
-    spec.interval = 1;
-    host.loggers.append(*RecordBuilder::Make(spec, RecordBuilder::Ramp(1000, 2, 10, 0.01)));
+    RecordBuilder::Shape shape;
+    shape.humidity = true;
+    shape.interval = 1;
+    host.loggers.append(*RecordBuilder::Make(shape, RecordBuilder::Ramp(1000, 2, 10, 0.01)));
     Graph graph(host, {0});
 
     const auto &curves = graph.plot.Curves();
@@ -151,9 +151,9 @@ void TestCPlot::bandsAtTheRecordsThresholds()
 void TestCPlot::severalFilesOnOneDateTimeAxis()
 {
     FakeLinkHost host;
-    RecordBuilder::Spec a;
+    RecordBuilder::Shape a;
     a.start = QDateTime(QDate(2016, 3, 14), QTime(10, 0, 0));
-    RecordBuilder::Spec b = a;
+    RecordBuilder::Shape b = a;
     b.start = QDateTime(QDate(2016, 3, 14), QTime(10, 1, 30));
     b.interval = 30;
     host.loggers.append(*RecordBuilder::Make(a, {1, 2, 3}));
@@ -191,9 +191,9 @@ void TestCPlot::severalFilesOnOneDateTimeAxis()
 void TestCPlot::legendKeepsOneCurveAndRefitsLevels()
 {
     FakeLinkHost host;
-    RecordBuilder::Spec spec;
-    spec.humidity = true;
-    auto record = RecordBuilder::Make(spec, {5, 50, 6, 55}, {1});
+    RecordBuilder::Shape shape;
+    shape.humidity = true;
+    auto record = RecordBuilder::Make(shape, {5, 50, 6, 55}, {1});
     SetIntAlarms(*record);
     host.loggers.append(*record);
     Graph graph(host, {0});

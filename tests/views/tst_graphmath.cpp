@@ -200,10 +200,10 @@ void TestGraphMath::bandWidth()
 
 void TestGraphMath::filesOnOneDateTimeAxis()
 {
-    RecordBuilder::Spec a;
+    RecordBuilder::Shape a;
     a.start = QDateTime(QDate(2016, 3, 14), QTime(10, 0, 0));
     a.interval = 60;
-    RecordBuilder::Spec b = a;
+    RecordBuilder::Shape b = a;
     b.start = QDateTime(QDate(2016, 3, 14), QTime(10, 1, 30));
     b.interval = 30;
     const auto fileA = RecordBuilder::Make(a, {1, 2, 3});
@@ -253,9 +253,9 @@ void TestGraphMath::curvePoints()
     QFETCH(bool, fahrenheit);
     QFETCH(std::vector<double>, y);
     QFETCH(std::vector<int>, marks);
-    RecordBuilder::Spec spec;
-    spec.humidity = true;
-    auto record = RecordBuilder::Make(spec, {1.5, 50, -0.1, 51, 2.5, 52, 3.5, 53}, {2});
+    RecordBuilder::Shape shape;
+    shape.humidity = true;
+    auto record = RecordBuilder::Make(shape, {1.5, 50, -0.1, 51, 2.5, 52, 3.5, 53}, {2});
     record->sampleCount = sampleCount;
     PlotData::CurveInput in;
     in.channelCount = 2;

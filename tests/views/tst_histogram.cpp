@@ -59,10 +59,10 @@ void TestHistogram::bins()
 
 void TestHistogram::binsOfACutView()
 {
-    RecordBuilder::Spec spec;
-    spec.external = true;
+    RecordBuilder::Shape shape;
+    shape.external = true;
     // Readings (internal, external): (1,11) (2,12) (3,13) (4,14).
-    auto record = RecordBuilder::Make(spec, {1, 11, 2, 12, 3, 13, 4, 14});
+    auto record = RecordBuilder::Make(shape, {1, 11, 2, 12, 3, 13, 4, 14});
     record->viewStored = true;
     record->cursor1 = 2;
     record->sampleCount = 4;
@@ -104,10 +104,10 @@ void TestHistogram::fullRange()
 void TestHistogram::widgetShowsSeriesAndLegendNarrowsAxis()
 {
     FakeLinkHost host;
-    RecordBuilder::Spec spec;
-    spec.serial = QStringLiteral("H7");
-    spec.humidity = true;
-    host.loggers.append(*RecordBuilder::Make(spec, {20.5, 55.0, 21.5, 60.2, 22.5, 61.0}));
+    RecordBuilder::Shape shape;
+    shape.serial = QStringLiteral("H7");
+    shape.humidity = true;
+    host.loggers.append(*RecordBuilder::Make(shape, {20.5, 55.0, 21.5, 60.2, 22.5, 61.0}));
     ViewContext context;
     context.host = &host;
     context.selection = {0};

@@ -53,14 +53,14 @@ void TestTrackerText::oneFile()
     QFETCH(int, cursor1);
     QFETCH(int, index);
     QFETCH(QString, text);
-    RecordBuilder::Spec spec;
-    spec.humidity = true;
-    spec.productCode = product;
-    spec.start = kEight;
+    RecordBuilder::Shape shape;
+    shape.humidity = true;
+    shape.productCode = product;
+    shape.start = kEight;
     QVector<double> values;
     for (int i = 0; i < 20; ++i)
         values << (i == 12 ? 4.5 : 0.0) << 55.2;
-    auto record = RecordBuilder::Make(spec, values);
+    auto record = RecordBuilder::Make(shape, values);
     record->viewStored = cursor1 != 0;
     record->cursor1 = cursor1;
     TrackerText::Inputs in;
@@ -114,9 +114,9 @@ void TestTrackerText::severalFilesOnDateTime()
 {
     QFETCH(double, x);
     QFETCH(QString, text);
-    RecordBuilder::Spec a;
+    RecordBuilder::Shape a;
     a.start = kEight;
-    RecordBuilder::Spec b = a;
+    RecordBuilder::Shape b = a;
     b.serial = QStringLiteral("B");
     b.start = kEight.addSecs(600);
     b.interval = 30;
@@ -139,11 +139,11 @@ void TestTrackerText::severalFilesOnDateTime()
 
 void TestTrackerText::sameMouseGivesSameText()
 {
-    RecordBuilder::Spec spec;
-    const auto record = RecordBuilder::Make(spec, {1, 2, 3});
+    RecordBuilder::Shape shape;
+    const auto record = RecordBuilder::Make(shape, {1, 2, 3});
     TrackerText::Inputs in;
     in.x = 1.0;
-    in.drawStart = spec.start;
+    in.drawStart = shape.start;
     in.selected = {record.get()};
     in.own = record.get();
     const QString first = TrackerText::Build(in).text;
