@@ -105,7 +105,7 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
     table->SetVersion(QString::fromLatin1(ProductVersion::kVersion));
 
     msd = std::make_unique<CMsd>(this, this);
-    msd->start(QThread::IdlePriority);
+    msd->start(kBackgroundPriority);
 
     timer10ms = new QTimer(this);
     connect(timer10ms, &QTimer::timeout, this, &CMainApp::Timer);

@@ -34,7 +34,22 @@ QString Code(int code)
     return QLatin1Char('.') + Hex(quint32(code) & 0xFF, 2);
 }
 
+QMutex g_timingsLock;
+LinkTimings g_timings; // guarded by g_timingsLock
+
 } // namespace
+
+LinkTimings CComm::Timings()
+{
+    QMutexLocker lock(&g_timingsLock);
+    return g_timings;
+}
+
+void CComm::SetTimings(const LinkTimings &timings)
+{
+    QMutexLocker lock(&g_timingsLock);
+    g_timings = timings;
+}
 
 CComm::CComm(LinkHost *owner, int recordIndex, const QString &portPath)
     : app(owner), index(recordIndex), receiver(std::make_unique<CGestionSerie>(this)),
@@ -241,7 +256,20 @@ bool CComm::OpenPort()
     SerialPorts::OpenResult opened = SerialPorts::Open(name, flow);
     port = std::move(opened.port);
     portOpen = port && port->isOpen();
+    if (portOpen)
+        portWasOpen = true;
+    else if (portWasOpen)
+        LosePort();
     return portOpen;
+}
+
+void CComm::LosePort()
+{
+    ClosePortInThread();
+    if (index == kScannerIndex)
+        return;
+    portLost = true;
+    app->MarkPortDisconnected(PortName());
 }
 
 void CComm::ClosePortInThread()
@@ -262,7 +290,7 @@ int CComm::ReadAvailable(int waitMs)
         // A pseudo-terminal whose other end closed, or a USB adapter that
         // was pulled, reports a resource error: the port is gone.
         if (port->error() == QSerialPort::ResourceError) {
-            ClosePortInThread();
+            LosePort();
             return 0;
         }
         port->clearError();
@@ -281,9 +309,9 @@ bool CComm::WriteFrame(const QString &frame)
     // thread the bytes leave when we wait for them. They must be on the line
     // before the pause that gives the logger its time after the frame.
     const QByteArray bytes = frame.toLatin1();
-    if (port->write(bytes) != bytes.size() || !port->waitForBytesWritten(kWriteWaitMs)) {
+    if (port->write(bytes) != bytes.size() || !port->waitForBytesWritten(timings.writeWaitMs)) {
         if (port->error() == QSerialPort::ResourceError) {
-            ClosePortInThread();
+            LosePort();
         } else {
             // What did not leave is dropped, so the frame goes out again
             // whole, and once, when it is retried.
@@ -320,7 +348,7 @@ void CComm::RunLoggerLoop()
         // A write that waits for its echo is resent even when nothing is
         // queued behind it.
         if (QueueLength() > 0 || writePending) {
-            if (!portOpen)
+            if (!portOpen && !portLost)
                 OpenPort();
             if (portOpen) {
                 if (ackReceived) {
@@ -334,7 +362,7 @@ void CComm::RunLoggerLoop()
         }
         if (portOpen) {
             for (int read = 0; read < kReadsPerWindow && !ackReceived && !stopRequested; ++read) {
-                if (ReadAvailable(kReadWaitMs) > 0)
+                if (ReadAvailable(timings.readWaitMs) > 0)
                     idleTurns = kIdleTurnsBeforeClose;
                 if (!portOpen)
                     break;
@@ -350,7 +378,7 @@ void CComm::RunLoggerLoop()
             return;
         if (resendCountdown > 0)
             --resendCountdown;
-        Pause(kTurnSleepMs);
+        Pause(timings.turnSleepMs);
     }
 }
 
@@ -366,13 +394,13 @@ bool CComm::SendStep()
         }
         ++resendCount;
         forceResend = false;
-        resendCountdown = kResendTurns;
+        resendCountdown = timings.resendTurns;
         // A resent write needs the logger's write time as much as the first
         // one did, or the frame after it arrives while the logger is busy.
-        if (!Pause(kPauseBeforeWriteMs))
+        if (!Pause(timings.pauseBeforeWriteMs))
             return false;
         if (WriteFrame(pending))
-            Pause(kPauseAfterWriteMs);
+            Pause(timings.pauseAfterWriteMs);
         return true;
     }
 
@@ -388,12 +416,12 @@ bool CComm::SendStep()
     if (writeFailures > 0 && resendCountdown != 0)
         return false;
     forceResend = false;
-    resendCountdown = kResendTurns;
+    resendCountdown = timings.resendTurns;
     endCommandSent = head.startsWith(kEndPrefix);
     const bool isWrite = head.startsWith(kWritePrefix);
-    if (isWrite && !Pause(kPauseBeforeWriteMs))
+    if (isWrite && !Pause(timings.pauseBeforeWriteMs))
         return false;
-    if (head.startsWith(kClockPrefix) && !Pause(kPauseBeforeClockMs))
+    if (head.startsWith(kClockPrefix) && !Pause(timings.pauseBeforeClockMs))
         return false;
     if (!WriteFrame(head)) {
         if (++writeFailures > kMaxWriteResends) {
@@ -410,16 +438,16 @@ bool CComm::SendStep()
     if (isWrite) {
         SetPendingWrite(head);
         resendCount = 0;
-        Pause(kPauseAfterWriteMs);
+        Pause(timings.pauseAfterWriteMs);
     } else {
         SetPendingWrite(QString());
     }
     if (head.startsWith(kPreparePrefix))
-        Pause(kPauseAfterPrepareMs);
+        Pause(timings.pauseAfterPrepareMs);
     else if (head.startsWith(kCommitPrefix))
-        Pause(kPauseAfterCommitMs);
+        Pause(timings.pauseAfterCommitMs);
     else if (head.startsWith(kEndPrefix))
-        Pause(kPauseAfterEndMs);
+        Pause(timings.pauseAfterEndMs);
     QMutexLocker lock(&queueLock);
     if (!commandQueue.isEmpty())
         commandQueue.removeFirst();
@@ -452,13 +480,13 @@ void CComm::GiveUpTransfer(const QString &text)
 
 void CComm::CheckDownloadStall()
 {
-    if (!receiver->DownloadActive() || receiver->MillisecondsSinceActivity() < kDownloadStallMs)
+    if (!receiver->DownloadActive() || receiver->MillisecondsSinceActivity() < timings.downloadStallMs)
         return;
     receiver->AbortDownload();
     const QString name = PortName();
     app->PostLinkError(QCoreApplication::translate("CComm",
         "The download from the logger on %1 stopped: nothing was received for %2 s.")
-        .arg(name).arg(kDownloadStallMs / 1000));
+        .arg(name).arg(timings.downloadStallMs / 1000.0));
 }
 
 void CComm::RunScanPass()
@@ -493,12 +521,12 @@ void CComm::RunScanPass()
         if (port->isWritable()) {
             for (int probe = 0; probe < 2; ++probe) {
                 WriteCommandNow(kCmdProbe);
-                port->waitForBytesWritten(kProbeWriteWaitMs);
-                Pause(kProbePauseMs);
+                port->waitForBytesWritten(timings.probeWriteWaitMs);
+                Pause(timings.probePauseMs);
             }
-            const QDeadlineTimer deadline(kProbeReplyWaitMs);
+            const QDeadlineTimer deadline(timings.probeReplyWaitMs);
             while (!probeAnswered && portOpen && !deadline.hasExpired())
-                ReadAvailable(kReadWaitMs);
+                ReadAvailable(timings.readWaitMs);
         }
         ClosePortInThread();
         if (probeAnswered)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/linktimings.h"
+
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
@@ -39,34 +41,17 @@ public:
     // A memory-write frame carries at most this many bytes.
     static constexpr int kMaxWriteBytes = 16;
 
-    // Protocol pauses (ms). The logger needs time before a memory write and
-    // a clock frame, and after the write, the prepare (0A 00), the commit
-    // (07) and the end (0C) commands, which make it work on its flash.
-    static constexpr int kPauseBeforeWriteMs = 30;
-    static constexpr int kPauseBeforeClockMs = 1000;
-    static constexpr int kPauseAfterWriteMs = 100;
-    static constexpr int kPauseAfterPrepareMs = 2000;
-    static constexpr int kPauseAfterCommitMs = 3000;
-    static constexpr int kPauseAfterEndMs = 1000;
-    // Loop timing: a read window of up to 20 reads 5 ms apart, 10 ms
-    // between turns; the port closes after 20 idle turns.
+    // Turns of the logger loop: a read window of up to 20 reads, then a
+    // pause; the port closes after 20 idle turns.
     static constexpr int kReadsPerWindow = 20;
-    static constexpr int kReadWaitMs = 5;
-    static constexpr int kTurnSleepMs = 10;
     static constexpr int kIdleTurnsBeforeClose = 20;
-    // Time to hand a frame to the port driver.
-    static constexpr int kWriteWaitMs = 100;
-    // A memory write not echoed within this many turns is sent again.
-    static constexpr int kResendTurns = 10;
     // After this many resends without an echo the transfer is given up.
     static constexpr int kMaxWriteResends = 5;
-    // A download that receives nothing for this long has failed.
-    static constexpr int kDownloadStallMs = 10000;
-    // Probe of the scanner: two probe frames 50 ms apart, then a short wait
-    // for the answer.
-    static constexpr int kProbeWriteWaitMs = 100;
-    static constexpr int kProbePauseMs = 50;
-    static constexpr int kProbeReplyWaitMs = 150;
+
+    // The pauses and time-outs links made from now on use, for the whole
+    // process; LinkTimings' defaults unless a test set others.
+    static LinkTimings Timings();
+    static void SetTimings(const LinkTimings &timings);
 
     // A logger link knows its port from the start: the port is the stable
     // identity by which its receive side finds its record.
@@ -145,6 +130,13 @@ private:
     void RunScanPass();
     bool OpenPort();
     void ClosePortInThread();
+    // The logger's port went away (it reported a resource error, or it no
+    // longer opens after it had opened). A logger link never opens it
+    // again, since a device plugged in meanwhile may get the same name and
+    // would receive what is still queued for this logger; it marks its
+    // record disconnected at once, with the queue left for the controller
+    // to tell what was cut short.
+    void LosePort();
     // Reads what the port holds, waiting up to `waitMs` for the first bytes,
     // and feeds it to the receive side; the number of bytes read.
     int ReadAvailable(int waitMs);
@@ -163,6 +155,7 @@ private:
 
     LinkHost *app;
     const int index;
+    const LinkTimings timings = Timings();
     std::unique_ptr<CGestionSerie> receiver;
     std::unique_ptr<QSerialPort> port; // link thread only
 
@@ -182,6 +175,8 @@ private:
     QWaitCondition stopWake;
 
     // Link thread only.
+    bool portWasOpen = false;
+    bool portLost = false;
     int resendCountdown = 0;
     int resendCount = 0;
     // Attempts in a row at the queue's head that the port did not take.

@@ -809,7 +809,9 @@ void TestCMainApp::failedEmailReportedOnce()
     FakeControllerWindow window;
     CMainApp app(&window, nullptr, folder.Options());
     QVERIFY(app.msd->FindLoggerDrive());
+    // Only the test ticks the controller; the job runs on its own timer.
     app.timer1Sec->stop();
+    app.timer10ms->stop();
     QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
     {
         QMutexLocker lock(&app.loggersLock);
@@ -820,8 +822,12 @@ void TestCMainApp::failedEmailReportedOnce()
     QVERIFY(app.emailJob);
     QCOMPARE(app.emailJob->state, int(CSendEmail::kStateStarted));
 
-    QTRY_VERIFY(app.emailJob == nullptr);
-    QTest::qWait(50);
+    QTRY_COMPARE(app.emailJob->state, int(CSendEmail::kStateIdle));
+    // The tick that takes the ended job tells, the ones after it do not.
+    app.Timer();
+    QVERIFY(app.emailJob == nullptr);
+    app.Timer();
+    app.Timer();
     // No mail server is set: the failure names the server it could not
     // reach.
     QCOMPARE(window.informations.size(), 1);

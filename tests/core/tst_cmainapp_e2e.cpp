@@ -6,9 +6,11 @@
 #include "core/cmainapp.h"
 #include "link/ccomm.h"
 #include "link/cgestionserie.h"
+#include "link/cmsd.h"
 #include "platform/serialports.h"
 #include "tests/core/controllerfixture.h"
 #include "tests/link/linkfixture.h"
+#include "tests/support/fastlinktimings.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QDateTime>
@@ -25,6 +27,16 @@ constexpr int kWaitMs = 60000;
 constexpr int kClockOffsetSeconds = 10 * 24 * 3600;
 constexpr int kClockToleranceSeconds = 3600;
 
+// The controller's one-second tick (scan, attach, drop) and the drive
+// watcher's turn run this much faster: the same steps with less waiting.
+constexpr int kQuickTickMs = 200;
+
+void Quicken(CMainApp &app)
+{
+    app.timer1Sec->setInterval(kQuickTickMs);
+    app.msd->SetTurnInterval(kQuickTickMs);
+}
+
 // The emulated ports named in the environment, in its order; the host's
 // own serial ports stay out of the test.
 QStringList EmulatedPorts()
@@ -39,6 +51,14 @@ class TestCMainAppEndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        LinkTimings timings = FastLinkTimings();
+        // A logger unplugged in the middle of its download is told as
+        // unplugged: the drop, not the stall time, ends that download.
+        timings.downloadStallMs = kWaitMs;
+        CComm::SetTimings(timings);
+    }
     void cleanup() { qunsetenv(SerialPorts::kExtraPortsVariable); }
     void loggersAndDriveWithoutWindow();
     void loggerLostDuringTransferIsTold_data();
@@ -54,6 +74,15 @@ private:
                 return row;
         }
         return -1;
+    }
+    // Whether the record of `port` still has its link and `test` holds for
+    // it. The link goes with its record when the logger is dropped, so it
+    // is looked up under the lock each time, never kept across a wait.
+    static bool LinkHolds(CMainApp &app, const QString &port, const std::function<bool(CComm &)> &test)
+    {
+        QMutexLocker lock(&app.loggersLock);
+        const LoggerRecord *record = app.FindByPort(port);
+        return record && record->link && test(*record->link);
     }
     static qint64 ClockOffset(CMainApp &app, const QString &port)
     {
@@ -84,6 +113,7 @@ void TestCMainAppEndToEnd::loggersAndDriveWithoutWindow()
 
     CMainApp::Options options = folder.Options(false, EmulatedPorts);
     CMainApp app(nullptr, nullptr, options);
+    Quicken(app);
     // Scans and the drive watcher work for a logged-in user only.
     app.userAdmin->SetCurrentUser(0);
     QVERIFY(app.CanDownload());
@@ -169,35 +199,43 @@ void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
     ControllerFolder folder;
     FakeControllerWindow window;
     CMainApp app(&window, nullptr, folder.Options(false, EmulatedPorts));
+    Quicken(app);
     app.userAdmin->SetCurrentUser(0);
     QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(port) != -1, kWaitMs);
-    CComm *link = nullptr;
-    {
-        QMutexLocker lock(&app.loggersLock);
-        link = app.FindByPort(port)->link;
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommand(CComm::kCmdEnd);
-    }
+    QVERIFY(LinkHolds(app, port, [](CComm &link) {
+        link.QueueCommand(CComm::kCmdWake);
+        link.QueueCommand(CComm::kCmdEnd);
+        return true;
+    }));
     QTRY_VERIFY_WITH_TIMEOUT(
         FindRow(app, [](const LoggerRecord &r) { return r.serialNumber == QLatin1String("SN-LOST"); }) != -1,
         kWaitMs);
     if (download) {
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommand(CComm::kCmdDownload);
-        QTRY_VERIFY_WITH_TIMEOUT(link->Receiver()->DownloadActive(), kWaitMs);
+        QVERIFY(LinkHolds(app, port, [](CComm &link) {
+            link.QueueCommand(CComm::kCmdWake);
+            link.QueueCommand(CComm::kCmdDownload);
+            return true;
+        }));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            LinkHolds(app, port, [](CComm &link) { return link.Receiver()->DownloadActive(); }), kWaitMs);
         emulator.Stop();
     } else {
         // The read settled and its port closed: no late reply can be taken
         // for an echo. The logger goes with its new configuration queued.
-        QTRY_VERIFY_WITH_TIMEOUT(link->QueueLength() == 0 && !link->PortOpen(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            LinkHolds(app, port, [](CComm &link) { return link.QueueLength() == 0 && !link.PortOpen(); }),
+            kWaitMs);
         emulator.Stop();
         QByteArray changed = image;
         PutText(changed, 128, "Lost");
         QMutexLocker lock(&app.loggersLock);
-        app.WriteChangedBytes(reinterpret_cast<const unsigned char *>(image.constData()),
-                              reinterpret_cast<const unsigned char *>(changed.constData()), 4, 768,
-                              app.RowOfPort(port), false);
-        link->QueueCommandByte(CComm::kCmdCommit, 0);
+        const int row = app.RowOfPort(port);
+        QVERIFY(row != -1);
+        QVERIFY(app.WriteChangedBytes(reinterpret_cast<const unsigned char *>(image.constData()),
+                                      reinterpret_cast<const unsigned char *>(changed.constData()), 4, 768,
+                                      row, false)
+                > 0);
+        app.loggers[row].link->QueueCommandByte(CComm::kCmdCommit, 0);
     }
     QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(port) == -1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!window.informations.isEmpty(), kWaitMs);

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class LinkTestHost : public FakeLinkHost {
 public:
@@ -64,7 +65,16 @@ public:
     {
         QStringList arguments{m_script};
         arguments << options << QStringLiteral("--dump") << DumpPath() << QStringLiteral("--log")
-                  << LogPath();
+                  << LogPath() << QStringLiteral("--link") << TerminalLink();
+        // The logger is busy for half the pause the link keeps after each
+        // command: a link that kept none would lose frames.
+        const LinkTimings timings = CComm::Timings();
+        for (const auto &[code, pauseMs] : {std::pair{CComm::kCmdWriteMemory, timings.pauseAfterWriteMs},
+                                            std::pair{CComm::kCmdCommit, timings.pauseAfterCommitMs},
+                                            std::pair{CComm::kCmdPrepare, timings.pauseAfterPrepareMs},
+                                            std::pair{CComm::kCmdEnd, timings.pauseAfterEndMs}})
+            arguments << QStringLiteral("--busy")
+                      << QStringLiteral("%1=%2").arg(code, 2, 16, QLatin1Char('0')).arg(pauseMs / 2.0);
         m_process.setProgram(QStringLiteral("/usr/bin/python3"));
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -79,19 +89,25 @@ public:
         return m_path;
     }
 
-    // Kills the emulator by its own process id.
+    // Kills the emulator by its own process id. Its terminal's name goes
+    // with it: the terminal number may be another test's a moment later.
     void Stop()
     {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(kStartMs);
         }
+        QFile::remove(TerminalLink());
     }
 
     QString Path() const { return m_path; }
     QString File(const QString &name) const { return m_dir.filePath(name); }
     QString DumpPath() const { return m_dir.filePath(QStringLiteral("image.bin")); }
     QString LogPath() const { return m_dir.filePath(QStringLiteral("commands.log")); }
+    // The name of the terminal: a link in the emulator's folder unless the
+    // test gives another before Start (the name another emulator had).
+    QString TerminalLink() const { return m_link.isEmpty() ? m_dir.filePath(QStringLiteral("tty")) : m_link; }
+    void SetTerminalLink(const QString &path) { m_link = path; }
 
     // The configuration image the emulated logger holds now (logger order).
     QByteArray Image() const { return ReadFile(DumpPath()); }
@@ -124,6 +140,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_path;
+    QString m_link;
 };
 
 // Configuration images in logger byte order, for the emulator and the

@@ -2,6 +2,7 @@
 #include "link/cgestionserie.h"
 #include "platform/serialports.h"
 #include "tests/link/linkfixture.h"
+#include "tests/support/fastlinktimings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,7 @@ class TestLinkEmulator : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { UseFastLinkTimings(); }
     void probeFindsLogger_data();
     void probeFindsLogger();
     void clockRead();
@@ -37,6 +39,7 @@ private slots:
     void refusedWrites();
     void stalledDownloadFails();
     void loggerGoesAway();
+    void lostPortIsNotOpenedAgain();
     void emulatorEndsWithItsTest();
 
 private:
@@ -352,6 +355,9 @@ void TestLinkEmulator::incompleteDownloadFails()
 
 void TestLinkEmulator::programmingWrite()
 {
+    // The logger's own pauses against its own busy times; the other tests
+    // here run at shorter ones.
+    const ProductLinkTimings productTimings;
     Session s;
     const QByteArray before = NewLayoutImage(ImageParams());
     QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before)}));
@@ -541,6 +547,36 @@ void TestLinkEmulator::loggerGoesAway()
 
     s.link->RequestStop();
     QVERIFY(s.link->wait(kWaitMs));
+}
+
+void TestLinkEmulator::lostPortIsNotOpenedAgain()
+{
+    Session s;
+    QVERIFY(s.Start({"--firmware", "306"}));
+    s.link->QueueCommand(CComm::kCmdClock);
+    QTRY_VERIFY_WITH_TIMEOUT(s.host.loggerPageRequest, kWaitMs);
+    // The logger goes while its port is closed: the next frame finds it
+    // gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!s.link->PortOpen(), kWaitMs);
+    s.emulator.Stop();
+    s.link->QueueCommand(CComm::kCmdClock);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Read<bool>([](const LoggerRecord &r) { return r.disconnected; }), kWaitMs);
+
+    // Another logger is plugged in under the same name before the record
+    // is dropped: what was queued for the first one never reaches it.
+    LoggerEmulator next(Script());
+    next.SetTerminalLink(s.port);
+    QCOMPARE(next.Start({"--firmware", "306"}), s.port);
+    LinkTestHost other;
+    std::unique_ptr<CComm> fresh;
+    other.AddLogger(s.port, fresh);
+    fresh->StartLink(s.port, SerialPorts::kLoggerBaud, SerialPorts::kFlowOff);
+    fresh->QueueCommand(CComm::kCmdClock);
+    QTRY_VERIFY_WITH_TIMEOUT(other.loggerPageRequest, kWaitMs);
+    QCOMPARE(next.Commands(), QStringList{QStringLiteral("06")});
+    QCOMPARE(s.link->QueuedFrames(), QStringList{CComm::CommandFrame(CComm::kCmdClock)});
+    fresh->RequestStop();
+    QVERIFY(fresh->wait(kWaitMs));
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "mainwindow/portwindow.h"
 #include "mainwindow/scriptedprompts.h"
 #include "platform/serialports.h"
+#include "support/fastlinktimings.h"
 #include "views/chistogram.h"
 #include "views/cplot.h"
 #include "views/histogram.h"
@@ -39,6 +40,7 @@ class TestGraphWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { UseFastLinkTimings(); }
     void cleanup() { qunsetenv(SerialPorts::kExtraPortsVariable); }
     void downloadedLoggerIsGraphed();
 };

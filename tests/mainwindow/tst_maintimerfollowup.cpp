@@ -11,6 +11,7 @@
 #include "link/configimage.h"
 #include "link/linkfixture.h"
 #include "platform/serialports.h"
+#include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
 
 #include <QtTest>
@@ -137,6 +138,7 @@ private slots:
 void TestMainTimerFollowUp::initTestCase()
 {
     UseFixtureHashCost();
+    UseFastLinkTimings();
 }
 
 void TestMainTimerFollowUp::successAfterTheClockWasSetAgain()

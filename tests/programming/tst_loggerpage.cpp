@@ -10,6 +10,7 @@
 #include "useradmin/cuseradmin.h"
 #include "platform/serialports.h"
 #include "tests/link/linkfixture.h"
+#include "tests/support/fastlinktimings.h"
 
 #include <QtTest>
 
@@ -117,6 +118,7 @@ struct Page {
 class TestLoggerPage : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseFastLinkTimings(); }
     void showsRecordInDisplayUnit_data();
     void showsRecordInDisplayUnit();
     void headerRefresh();

@@ -13,6 +13,7 @@
 #include "link/configimage.h"
 #include "link/linkfixture.h"
 #include "platform/serialports.h"
+#include "support/fastlinktimings.h"
 
 #include <QtTest>
 
@@ -152,6 +153,7 @@ class TestProgramLogger : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { UseFastLinkTimings(); }
     void checksBeforeProgramming_data();
     void checksBeforeProgramming();
     void queueWithoutChangedBytes_data();

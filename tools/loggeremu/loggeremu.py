@@ -10,6 +10,7 @@ it); readings are big-endian 16-bit words in time order.
 """
 
 import argparse
+import contextlib
 import datetime
 import os
 import pty
@@ -35,7 +36,8 @@ PARENT_CHECK_SECONDS = 0.5
 # For this long after receiving these commands the logger works on its
 # memory and does not listen. Half the pause the host keeps after each: a
 # host that keeps no pause is caught, while a frame this emulator takes in
-# late on a loaded machine does not eat into the next one's margin.
+# late on a loaded machine does not eat into the next one's margin. --busy
+# sets others for a host that keeps shorter pauses.
 BUSY_SECONDS = {0x04: 0.05, 0x07: 1.5, 0x0A: 1.0, 0x0C: 0.5}
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 
@@ -128,6 +130,9 @@ class Logger:
         self.bad_echoes = args.bad_echo
         self.random = random.Random(args.seed)
         self.busy_until = 0.0
+        self.busy_seconds = dict(BUSY_SECONDS)
+        for code, milliseconds in args.busy:
+            self.busy_seconds[code] = milliseconds / 1000.0
         self.dump()
 
     # --- helpers ---------------------------------------------------------
@@ -180,7 +185,7 @@ class Logger:
         try:
             self.execute(code, frame[2:])
         finally:
-            self.busy_until = received + BUSY_SECONDS.get(code, 0.0)
+            self.busy_until = received + self.busy_seconds.get(code, 0.0)
 
     def execute(self, code, args):
         if code == 0x01:
@@ -315,6 +320,15 @@ def serve(master, logger, parent):
                 line += char
 
 
+def busy_time(text):
+    """CODE=MS: the logger's busy time after a command, in milliseconds."""
+    code, _, milliseconds = text.partition("=")
+    try:
+        return int(code, 16), float(milliseconds)
+    except ValueError:
+        raise argparse.ArgumentTypeError("expected CODE=MS, e.g. 07=1500") from None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--firmware", type=int, default=306)
@@ -341,6 +355,11 @@ def main():
     parser.add_argument("--refuse-writes", type=float, default=0,
                         help="the port takes no bytes from the host for this many seconds "
                              "(negative: never)")
+    parser.add_argument("--busy", type=busy_time, action="append", default=[],
+                        help="busy time after a command, CODE=MS with a hexadecimal code; "
+                             "for a host that keeps shorter pauses")
+    parser.add_argument("--link", help="symbolic link to the terminal end, printed instead of "
+                                       "the terminal's own path")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--dump", help="file that always holds the current image")
     parser.add_argument("--log", help="file that receives every command frame")
@@ -362,11 +381,22 @@ def main():
     os.set_blocking(master, False)
     parent = os.getppid()
     logger = Logger(args, Wire(master, args.paced, parent))
-    print(os.ttyname(slave), flush=True)
+    path = os.ttyname(slave)
+    if args.link:
+        # Terminal numbers are reused at once: a name of its own, gone with
+        # this emulator, keeps a host that still holds the old name from
+        # reaching whoever gets the number next.
+        os.symlink(path, args.link)
+        path = args.link
+    print(path, flush=True)
     try:
         serve(master, logger, parent)
     except (KeyboardInterrupt, ParentGone):
         pass
+    finally:
+        if args.link:
+            with contextlib.suppress(FileNotFoundError):
+                os.unlink(args.link)
 
 
 if __name__ == "__main__":

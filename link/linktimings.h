@@ -1,0 +1,32 @@
+#pragma once
+
+// The pauses and time-outs of a serial link, in milliseconds unless named
+// otherwise. The defaults are what the loggers need; CComm::SetTimings sets
+// others for the whole process (only tests, which keep their emulated
+// logger's write times in step).
+struct LinkTimings {
+    // Protocol pauses. The logger needs time before a memory write and a
+    // clock frame, and after the write, the prepare (0A 00), the commit (07)
+    // and the end (0C) commands, which make it work on its flash.
+    int pauseBeforeWriteMs = 30;
+    int pauseBeforeClockMs = 1000;
+    int pauseAfterWriteMs = 100;
+    int pauseAfterPrepareMs = 2000;
+    int pauseAfterCommitMs = 3000;
+    int pauseAfterEndMs = 1000;
+    // Loop timing: each read of a read window waits up to readWaitMs for
+    // bytes; turnSleepMs between turns.
+    int readWaitMs = 5;
+    int turnSleepMs = 10;
+    // Time to hand a frame to the port driver.
+    int writeWaitMs = 100;
+    // A memory write not echoed within this many turns is sent again.
+    int resendTurns = 10;
+    // A download that receives nothing for this long has failed.
+    int downloadStallMs = 10000;
+    // Probe of the scanner: two probe frames probePauseMs apart, then up to
+    // probeReplyWaitMs for the answer.
+    int probeWriteWaitMs = 100;
+    int probePauseMs = 50;
+    int probeReplyWaitMs = 150;
+};
