@@ -1,7 +1,8 @@
 // The graph and the histogram of a downloaded logger: an emulated logger on
 // a pseudo-terminal is downloaded by the window's own timers, the Graph tab
 // shows its readings with the bands at its thresholds, zooms in and out,
-// and a double click copies the graph to the clipboard.
+// and a double click copies the graph to the clipboard. A colour chosen on
+// the settings dialog's View tab is drawn after OK and not after Cancel.
 
 #include "mainwindow/mainwindow.h"
 
