@@ -186,18 +186,19 @@ void TestWindowFit::textsWholeAtLeastSize()
         f.Find<QTabWidget>(QStringLiteral("m_tabWidgetAlarm"))->setCurrentWidget(f.Find<QWidget>(alarmPage));
     ShrinkToLeastSize(*f.window);
 
-    int checked = 0;
+    bool pageLooked = false;
     for (QWidget *widget : f.window->findChildren<QWidget *>()) {
         const bool texted = qobject_cast<QLabel *>(widget) || qobject_cast<QCheckBox *>(widget)
                             || qobject_cast<QRadioButton *>(widget);
         if (!texted || !widget->isVisibleTo(f.window.get()))
             continue;
-        ++checked;
+        pageLooked = pageLooked || shown->isAncestorOf(widget);
         const QString cut = TextCut(widget, *f.window);
-        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1 \"%2\": %3").arg(widget->objectName(), TextOf(widget), cut)));
+        QVERIFY2(cut.isEmpty(),
+                 qPrintable(QStringLiteral("%1 \"%2\": %3").arg(widget->objectName(), TextOf(widget), cut)));
     }
     // The page's own texts were among them, not only the list's title.
-    QVERIFY(checked > 10);
+    QVERIFY(pageLooked);
 }
 
 QTEST_MAIN(TestWindowFit)
