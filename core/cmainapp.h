@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -36,11 +35,6 @@ class CMainApp : public QObject, public LinkHost {
 public:
     static constexpr int kTimerMs = 10;
     static constexpr int kTimer1SecMs = 1000;
-    // The port scanner and the USB drive watcher run below the window and
-    // the links. Not QThread::IdlePriority: on Linux that is SCHED_IDLE,
-    // which runs a thread only while a CPU has nothing else to do, so on a
-    // busy machine no logger would be found or noticed gone.
-    static constexpr QThread::Priority kBackgroundPriority = QThread::LowestPriority;
     static constexpr const char *kSettingsFileName = "kVox.ini";
     static constexpr const char *kAdminSettingsFileName = "kVoxAdmin.ini";
     // The text shown when an automatic e-mail was not sent.
