@@ -24,7 +24,11 @@ inline LinkTimings FastLinkTimings()
     fast.pauseAfterPrepareMs = 200;
     fast.pauseAfterCommitMs = 200;
     fast.pauseAfterEndMs = 200;
-    fast.resendTurns = 5;
+    // A turn's read window of 20 reads ends after 20 ms when nothing
+    // comes, so the link sends a queued frame every 30 ms or so; an echo
+    // may still take 20 such turns (over half a second) before a resend.
+    fast.readWaitMs = 1;
+    fast.resendTurns = 20;
     fast.downloadStallMs = 2000;
     return fast;
 }
