@@ -44,6 +44,16 @@ constexpr Channel kChannels[] = {Channel::Internal, Channel::Humidity, Channel::
 
 } // namespace
 
+QString CPrint::SummaryLabel(int row) const
+{
+    return row < m_sources.summary.size() ? m_sources.summary.at(row).label : QString();
+}
+
+QString CPrint::SummaryValue(int row) const
+{
+    return row < m_sources.summary.size() ? m_sources.summary.at(row).values.value(0) : QString();
+}
+
 void CPrint::PaintBoxFrame(int x, int y, int width, int height, int radius)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, true);
@@ -60,7 +70,7 @@ void CPrint::PaintBoxFrame(int x, int y, int width, int height, int radius)
 
 int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
 {
-    const QVector<ReportSummary::Row> &rows = m_sources.summary.device;
+    constexpr int rows = ReportLayout::kSpecificationRows;
     const int r = Trunc(U(kRadiusUnits));
     const int col2 = x + width / 3;
     const QFont titleFont = Font("Helvetica", 18, QFont::Bold);
@@ -68,9 +78,9 @@ int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
     const QFont valueFont = Font("Courier New", 11);
     const int rowH = RowHeight(labelFont, 11);
     const int titleH = RowHeight(titleFont, 10);
-    const int height = Trunc(1.5 * r + rows.size() * rowH);
+    const int height = Trunc(1.5 * r + rows * rowH);
     const int b0 = Trunc(y + r / 1.5 + rowH + U(kBaselineGapUnits));
-    const int bottom = b0 + rows.size() * rowH + titleH;
+    const int bottom = b0 + rows * rowH + titleH;
     if (!paint)
         return bottom;
 
@@ -80,22 +90,22 @@ int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
     m_painter.drawText(QRect(x, y, width, r), Qt::AlignCenter, tr("Device Specification"));
     const int labelX = Trunc(x + U(kIndentUnits));
     const int valueX = Trunc(col2 + U(kIndentUnits));
-    for (int i = 0; i < rows.size(); ++i) {
-        m_painter.setFont(labelFont);
-        m_painter.drawText(labelX, b0 + i * rowH, rows[i].first);
-        m_painter.setFont(valueFont);
-        m_painter.drawText(valueX, b0 + i * rowH, rows[i].second);
-    }
+    m_painter.setFont(labelFont);
+    for (int i = 0; i < rows; ++i)
+        m_painter.drawText(labelX, b0 + i * rowH, SummaryLabel(i));
+    m_painter.setFont(valueFont);
+    for (int i = 0; i < rows; ++i)
+        m_painter.drawText(valueX, b0 + i * rowH, SummaryValue(i));
     m_painter.setFont(titleFont);
-    m_painter.drawText(QRect(labelX, b0 + rows.size() * rowH, width, r), Qt::AlignCenter, m_record->comment);
+    m_painter.drawText(QRect(labelX, b0 + rows * rowH, width, r), Qt::AlignCenter, m_record->comment);
     return bottom;
 }
 
 int CPrint::PaintAlarmTable(int x, int y, int width)
 {
     const LoggerRecord &record = *m_record;
-    const auto &channels = m_sources.summary.channels;
-    const int rows = channels[0].size();
+    constexpr int rows = ReportLayout::kChannelRows;
+    constexpr int firstRow = ReportLayout::kSpecificationRows;
     const int band = Trunc(U(kAlarmBandUnits));
     const int col2 = x + width / 3;
     const int colW = Trunc(U(kAlarmColumnUnits));
@@ -145,15 +155,15 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     const int b0 = Trunc(y + band + rowH + U(kBaselineGapUnits));
     m_painter.setFont(Font("Helvetica", 12));
     for (int i = 0; i < rows; ++i)
-        m_painter.drawText(Trunc(x + U(kIndentUnits)), b0 + i * rowH, channels[0][i].first);
+        m_painter.drawText(Trunc(x + U(kIndentUnits)), b0 + i * rowH, SummaryLabel(firstRow + i));
     m_painter.setFont(Font("Courier New", 12));
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < ReportLayout::kAlarmChannels; ++c) {
         // The first column always holds the internal channel's values.
         if (c > 0 && !record.ChannelEnabled(kChannels[c]))
             continue;
         const int valueX = Trunc(x + col2 + c * colW + U(kAlarmValueIndentUnits));
-        for (int i = 0; i < rows && i < channels[std::size_t(c)].size(); ++i)
-            m_painter.drawText(valueX, b0 + i * rowH, channels[std::size_t(c)][i].second);
+        for (int i = 0; i < rows; ++i)
+            m_painter.drawText(valueX, b0 + i * rowH, SummaryValue(firstRow + c * rows + i));
     }
     return y + height;
 }
