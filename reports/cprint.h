@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QString>
 
@@ -99,4 +100,8 @@ private:
     double m_scale = 1.0;
     ReportLayout::View m_view;
     QPixmap m_logo;
+    // The title band of the last box frame and the rectangle it was cut
+    // from.
+    QPainterPath m_titleBand;
+    QRectF m_titleBandRect;
 };

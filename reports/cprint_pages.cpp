@@ -4,10 +4,9 @@
 #include "reports/cprint.h"
 
 #include "link/loggerrecord.h"
+#include "reports/glyphtext.h"
 #include "views/channelnames.h"
 #include "views/ctable.h"
-
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -58,11 +57,17 @@ void CPrint::PaintBoxFrame(int x, int y, int width, int height, int radius)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     // The title band: the upper half of a rounded rectangle of two radii.
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(x, y, width, 2 * radius), radius, radius);
-    QPainterPath lower;
-    lower.addRect(QRectF(x, y + radius, width, radius));
-    m_painter.fillPath(rounded.subtracted(lower), kGrey);
+    // Every readings page has the same one; it is cut out once.
+    const QRectF band(x, y, width, 2 * radius);
+    if (band != m_titleBandRect) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(band, radius, radius);
+        QPainterPath lower;
+        lower.addRect(QRectF(x, y + radius, width, radius));
+        m_titleBand = rounded.subtracted(lower);
+        m_titleBandRect = band;
+    }
+    m_painter.fillPath(m_titleBand, kGrey);
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawRoundedRect(QRectF(x, y, width, height), radius, radius);
     m_painter.drawLine(0, y + radius, width, y + radius);
@@ -194,9 +199,9 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
         m_painter.drawText(QRect(left, y, headerWidth, r), Qt::AlignCenter, header);
 
     m_painter.setFont(rowFont);
-    const QFontMetrics metrics = m_painter.fontMetrics();
-    const int fh = metrics.height();
-    const int emptyWidth = metrics.horizontalAdvance(kEmptyCell);
+    const int fh = m_painter.fontMetrics().height();
+    GlyphText glyphs(m_painter);
+    const int emptyWidth = glyphs.Width(kEmptyCell);
     const QString timeFormat = settings.dateFormat == 0 ? QStringLiteral("  dd/MM/yy hh:mm:ss")
                                                         : QStringLiteral("  MM/dd/yy hh:mm:ss");
     const ReportLayout::Blocks blocks = ReportLayout::ReadingBlocks(n);
@@ -215,8 +220,8 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
             const QDateTime time = start.addSecs(qint64(reading) * record.intervalSeconds);
             const QString lead = QString::asprintf("%4d", reading + 1) + time.toString(timeFormat);
             m_painter.setPen(black);
-            m_painter.drawText(x0, baseline, lead);
-            int cellX = x0 + metrics.horizontalAdvance(lead + QLatin1Char('-'));
+            glyphs.Draw(m_painter, x0, baseline, lead);
+            int cellX = x0 + glyphs.Width(lead + QLatin1Char('-'));
             bool mark = false;
             for (const Channel channel : kChannels) {
                 const int position = record.ChannelPosition(channel);
@@ -237,8 +242,7 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
                 }
                 const QString shown = QLatin1Char(' ') + CTable::PadCell(text);
                 m_painter.setPen(colour);
-                m_painter.drawText(cellX, baseline, shown);
-                cellX += metrics.horizontalAdvance(shown);
+                cellX += glyphs.Draw(m_painter, cellX, baseline, shown);
             }
             if (mark)
                 m_painter.fillRect(QRect((block * m_pageWidth) / 2, Trunc(baseline - 0.8 * fh), m_pageWidth / 2, fh),
