@@ -60,7 +60,7 @@ public:
     // be written or the record is missing.
     bool SavePdf(const QString &path, const LoggerRecord *record);
 
-    static constexpr const char *kLogoPath = ":/Pictures/VelmoraLogo_640_175.png";
+    static constexpr const char *kLogoPath = ":/Pictures/VentraPlusLogo_640_175.png";
     static constexpr const char *kComplianceText = "This data is compliant to 21 CFR Part 11 Requirements.";
 
 public slots:

@@ -220,6 +220,13 @@ void TestCPrint::pdfHoldsEveryReading()
     QVERIFY(!last.contains(QRegularExpression("\\b251 ")));
     QVERIFY(last.contains(Footer(5, 5)));
     QVERIFY(!last.contains("21 CFR"));
+
+    // Every page's header holds the logo picture.
+    const QStringList images = Poppler("pdfimages", {"-list", path}).split(QLatin1Char('\n'));
+    for (int page = 1; page <= 5; ++page) {
+        const QRegularExpression logo(QStringLiteral("\\s*%1\\s+\\d+\\s+image\\s+640\\s+175\\b.*").arg(page));
+        QVERIFY2(images.indexOf(logo) >= 0, qPrintable(images.join('\n')));
+    }
 }
 
 void TestCPrint::summaryBoxesShowTheReportRows()
