@@ -156,7 +156,8 @@ private slots:
     void checksBeforeProgramming();
     void queueWithoutChangedBytes_data();
     void queueWithoutChangedBytes();
-    void dataFileIsNeverProgrammed();
+    void rowsWithoutALoggerAreNeverProgrammed_data();
+    void rowsWithoutALoggerAreNeverProgrammed();
     void lockedPageIsReadAndLoggedOnEveryPress_data();
     void lockedPageIsReadAndLoggedOnEveryPress();
     void programWritesExactlyTheChangedBytes_data();
@@ -176,15 +177,18 @@ void TestProgramLogger::checksBeforeProgramming_data()
     QTest::addColumn<QString>("maxTrips");
     QTest::addColumn<bool>("programmed");
     QTest::addColumn<QString>("warning");
+    // Where the start-at edit stands afterwards: a refusal moves a start
+    // that has passed ten minutes ahead and leaves any other.
+    QTest::addColumn<int>("startAfter");
     const QString passed = QStringLiteral("The start time has passed");
     const QString noTrips = QStringLiteral("no longer capable of recieving new program instructions");
-    QTest::newRow("start 300 s ahead refused") << 300 << 0 << "100" << false << passed;
-    QTest::newRow("start a minute past the limit") << 360 << 0 << "100" << true << QString();
-    QTest::newRow("start passed") << -60 << 0 << "100" << false << passed;
-    QTest::newRow("trips used up") << 0 << 100 << "100" << false << noTrips;
-    QTest::newRow("trips left") << 0 << 99 << "100" << true << QString();
-    QTest::newRow("unlimited trips") << 0 << 12000 << "9999" << true << QString();
-    QTest::newRow("empty maximum counts as 0") << 0 << 0 << "" << false << noTrips;
+    QTest::newRow("start 300 s ahead refused") << 300 << 0 << "100" << false << passed << 300;
+    QTest::newRow("start a minute past the limit") << 360 << 0 << "100" << true << QString() << 360;
+    QTest::newRow("start passed") << -60 << 0 << "100" << false << passed << 600;
+    QTest::newRow("trips used up") << 0 << 100 << "100" << false << noTrips << 0;
+    QTest::newRow("trips left") << 0 << 99 << "100" << true << QString() << 0;
+    QTest::newRow("unlimited trips") << 0 << 12000 << "9999" << true << QString() << 0;
+    QTest::newRow("empty maximum counts as 0") << 0 << 0 << "" << false << noTrips << 0;
 }
 
 void TestProgramLogger::checksBeforeProgramming()
@@ -194,21 +198,27 @@ void TestProgramLogger::checksBeforeProgramming()
     QFETCH(QString, maxTrips);
     QFETCH(bool, programmed);
     QFETCH(QString, warning);
+    QFETCH(int, startAfter);
+    const QDateTime now = QDateTime(QDate(2030, 5, 6), QTime(10, 0), Qt::LocalTime);
+    // The page was filled an hour before the press.
+    QDateTime clock = now.addSecs(-3600);
     TimerFixture f;
     f.Start(QByteArray(), f.DataFolder());
-    const QDateTime now = QDateTime(QDate(2030, 5, 6), QTime(10, 0), Qt::LocalTime);
-    f.window->App()->clock = [now] { return now; };
+    f.window->App()->clock = [&clock] { return clock; };
     const int row = f.AddLogger([&](LoggerRecord &r) { r.tripCount = tripCount; });
     f.Select(row);
     auto *startAt = f.window->findChild<QRadioButton *>("m_radioButtonPrgStartAt");
     startAt->setChecked(startInSeconds != 0);
-    f.window->findChild<QDateTimeEdit *>("m_dateTimeEditPrgStartAt")->setDateTime(now.addSecs(startInSeconds));
+    auto *startEdit = f.window->findChild<QDateTimeEdit *>("m_dateTimeEditPrgStartAt");
+    startEdit->setDateTime(now.addSecs(startInSeconds));
     f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(maxTrips);
     const int framesBefore = f.Frames(row).size(); // what the selection queued
 
+    clock = now;
     const int queued = f.window->ProgramLogger(row);
     QCOMPARE(queued > 0, programmed);
     QCOMPARE(f.Frames(row).size(), programmed ? queued : framesBefore);
+    QCOMPARE(startEdit->dateTime(), now.addSecs(startAfter));
     if (programmed) {
         QVERIFY(f.prompts.messages.isEmpty());
         QVERIFY(f.Record(row).flags & ConfigFlag::kProgrammed);
@@ -260,11 +270,29 @@ void TestProgramLogger::queueWithoutChangedBytes()
     QVERIFY2(queued == frames, qPrintable(queued.join('|')));
 }
 
-void TestProgramLogger::dataFileIsNeverProgrammed()
+void TestProgramLogger::rowsWithoutALoggerAreNeverProgrammed_data()
 {
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("disconnected");
+    QTest::newRow("data file") << true << true << false;
+    QTest::newRow("no link") << false << false << false;
+    QTest::newRow("disconnected") << false << true << true;
+}
+
+void TestProgramLogger::rowsWithoutALoggerAreNeverProgrammed()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(bool, linked);
+    QFETCH(bool, disconnected);
     TimerFixture f;
     f.Start(QByteArray(), f.DataFolder());
-    const int row = f.AddLogger([](LoggerRecord &r) { r.fromFile = true; });
+    const int row = f.AddLogger([&](LoggerRecord &r) {
+        r.fromFile = fromFile;
+        r.disconnected = disconnected;
+        if (!linked)
+            r.link = nullptr;
+    });
     f.Select(row);
     f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
     const QStringList before = f.Frames(row);
