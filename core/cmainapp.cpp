@@ -104,8 +104,12 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
     table->SetTextLookup([this](int index) { return languageTable->Text(index); });
     table->SetVersion(QString::fromLatin1(ProductVersion::kVersion));
 
+    // The drive and port watchers run at normal priority: on Linux an
+    // idle-priority thread gets no time while other work keeps the
+    // processors busy, and a logger plugged in or pulled out would go
+    // unnoticed for minutes.
     msd = std::make_unique<CMsd>(this, this);
-    msd->start(QThread::IdlePriority);
+    msd->start();
 
     timer10ms = new QTimer(this);
     connect(timer10ms, &QTimer::timeout, this, &CMainApp::Timer);

@@ -212,7 +212,7 @@ void CMainApp::Timer1Sec()
     // that pass sees them in use.
     AttachFoundPorts();
     if (!portScanner->isRunning())
-        portScanner->start(QThread::IdlePriority);
+        portScanner->start();
     ServiceLoggerLinks();
     mainWindow->RefreshLoggerList(false);
     userAdmin->LogoutCountdownTick();

@@ -112,7 +112,8 @@ public:
     }
 
 private:
-    static constexpr int kStartMs = 10000;
+    // Python's start on a loaded two-core machine.
+    static constexpr int kStartMs = 60000;
 
     static QByteArray ReadFile(const QString &path)
     {
