@@ -40,10 +40,12 @@ void BM_FullLoggerPdf(benchmark::State &state)
     AppSettings settings;
     CTable table(host, settings);
     const auto record = FullLogger(int(state.range(0)));
+    host.loggers.append(*record);
+    table.StoreStatistics({0});
     ReportSources sources;
     sources.settings = settings;
     sources.table = &table;
-    sources.summary = ReportSummary::FromRecord(*record, settings, [](int index) { return QString::number(index); });
+    sources.summary = table.SummaryRows({0}, true);
     CPrint print(nullptr);
     print.SetSources(sources);
     QTemporaryDir dir;

@@ -80,10 +80,16 @@ struct AdminSettings {
     QString prodUser;
     QString prodCustomer;
     QString prodOrder;
-    // The report mail account shipped in "kVoxAdmin.ini": when the SMTP user
-    // name equals reportAccountUser, reportAccountPassword is used.
+    // The report mail account shipped in "kVoxAdmin.ini": the send-report
+    // dialog mails through it (SMTP over implicit TLS) to the report
+    // recipient, and when the SMTP user name of the general settings equals
+    // reportAccountUser, reportAccountPassword is used there too.
+    QString reportAccountHost;
+    int reportAccountPort = 465;
     QString reportAccountUser;
     QString reportAccountPassword;
+    QString reportRecipientName;
+    QString reportRecipientEmail;
     // The update server: an FTP account, and the Ed25519 public key (64
     // hexadecimal digits) an updater's signature is checked against. No key,
     // no update is started.

@@ -68,7 +68,7 @@ struct WindowFlags {
     // MainWindow::Timer100ms.
     std::atomic<bool> m_clockVerified{false};
     // Request. Raised by the Send Report action; taken by MainWindow::Timer,
-    // which runs the send-report dialog once the report dialog is built.
+    // which runs the send-report dialog.
     std::atomic<bool> m_showReportDialog{false};
     // Request. Raised by the newer-layout decoder when the sample count
     // exceeds the memory; taken by MainWindow::Timer100ms (warning).

@@ -11,6 +11,7 @@
 #include "settings/cupdate.h"
 #include "settings/cwebview.h"
 #include "useradmin/cuseradmin.h"
+#include "views/celltooltipdelegate.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -84,6 +85,7 @@ void MainWindow::Construct(const Options &options)
     // widget.
     connect(m_ui->m_tableWidgetLogger, &QTableWidget::currentCellChanged, this,
             [this](int row) { m_currentRow = row; });
+    m_ui->m_tableWidgetLogger->setItemDelegate(new CellToolTipDelegate(m_ui->m_tableWidgetLogger));
 
     m_graphLayout = new QHBoxLayout(m_ui->m_widgetGraph);
     m_histogramLayout = new QHBoxLayout(m_ui->m_widgetHistogram);

@@ -268,7 +268,8 @@ public:
 
 private:
     // Steps after the tab states of a 10 ms tick: the view countdown, the
-    // automatic steps, the description counter and the factory reset.
+    // automatic steps, the send-report dialog, the description counter and
+    // the factory reset.
     void RunTimerSteps(int row);
     void RunAutoSteps(int row);
     // False when no data file was written.
@@ -279,6 +280,8 @@ private:
     void Warn(const QString &text);
     int CorruptedLoggerRow(int currentRow) const;
     void OfferFactoryReset(int currentRow);
+    // The send-report dialog, run to its end (reports/mainwindow_report.cpp).
+    void RunReportDialog();
     // Steps of a 25 ms tick before the logout: field help, admin refresh,
     // programming transfer.
     void RunFollowUpSteps();

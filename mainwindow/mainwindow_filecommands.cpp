@@ -2,8 +2,6 @@
 
 #include "ui_mainwindow.h"
 
-#include "core/languagetable.h"
-
 #include "files/cfilestore.h"
 #include "mainwindow/cmessage.h"
 #include "mainwindow/producttitle.h"
@@ -69,14 +67,11 @@ std::unique_ptr<CPrint> MainWindow::MakePrint()
     // The graph and the histogram as the window shows them.
     sources.graph = GraphWidget();
     sources.histogram = HistogramWidget();
-    // The report's summary boxes show the first selected record.
+    // The report's summary boxes show the summary's report rows of the
+    // first selected record.
     const QList<int> &selection = m_app->selectedLoggers;
     const int summaryRow = selection.isEmpty() ? CurrentLoggerRow() : selection.first();
-    if (const std::unique_ptr<LoggerRecord> record = RecordCopy(summaryRow)) {
-        const LanguageTable *texts = m_app->languageTable.get();
-        sources.summary = ReportSummary::FromRecord(*record, m_app->settings,
-                                                    [texts](int index) { return texts->Text(index); });
-    }
+    sources.summary = m_app->table->SummaryRows({summaryRow}, true);
     print->SetSources(std::move(sources));
     return print;
 }

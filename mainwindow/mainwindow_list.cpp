@@ -21,6 +21,25 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// Every column keeps at least its width of the form and grows to what its
+// header and its cells need in the table's current fonts, so that port
+// paths and serial numbers of look-alike loggers can be told apart. Filling
+// the rows again never narrows a column; one the user narrows shows its
+// cells' whole texts as tooltips (the view's delegate).
+void FitColumns(QTableWidget *table)
+{
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const int kept = table->columnWidth(column);
+        table->resizeColumnToContents(column);
+        table->setColumnWidth(column, std::max({kept, table->columnWidth(column),
+                                                LoggerList::kColumnWidthsPx[size_t(column)]}));
+    }
+}
+
+} // namespace
+
 void MainWindow::RefreshLoggerList(bool force)
 {
     QTableWidget *table = m_ui->m_tableWidgetLogger;
@@ -80,6 +99,7 @@ void MainWindow::RefreshLoggerList(bool force)
             table->setItem(row, column, item);
         }
     }
+    FitColumns(table);
     // The views never look at a row that is no longer listed.
     QList<int> &selected = m_app->selectedLoggers;
     selected.erase(std::remove_if(selected.begin(), selected.end(),

@@ -1,6 +1,7 @@
 // The steps of the 10 ms main loop after the tab states: the view rebuild,
-// the automatic steps after the automatic download, the description counter
-// of a production run and the factory reset of a corrupted logger.
+// the automatic steps after the automatic download, the send-report dialog,
+// the description counter of a production run and the factory reset of a
+// corrupted logger.
 
 #include "mainwindow/mainwindow.h"
 
@@ -95,6 +96,8 @@ void MainWindow::RunTimerSteps(int row)
     }
     if (row >= 0)
         RunAutoSteps(row);
+    if (TakeRequest(m_showReportDialog))
+        RunReportDialog();
     if (TakeRequest(m_nextDescription) && m_pageLocked && m_app->settings.lockDescription)
         m_ui->m_lineEditLoggerDescription->setText(
             MainLoop::NextDescription(m_ui->m_lineEditLoggerDescription->text()));

@@ -18,8 +18,8 @@ namespace {
 
 // Report lengths are given in units of 1/1200 inch.
 constexpr double kUnitsPerInch = 1200.0;
-// The logo is drawn 4 units a picture pixel; without it the header keeps
-// the place of the 640 x 175 picture.
+// The logo is drawn 4 units a picture pixel; should it fail to load, the
+// header keeps the place of the 640 x 175 picture.
 constexpr double kLogoUnitsPerPixel = 4.0;
 constexpr QSize kLogoSize(640, 175);
 constexpr double kHeaderPenUnits = 16.0;
@@ -55,9 +55,18 @@ int Trunc(double value)
 
 } // namespace
 
+// The logo lives in this static library; the resource is registered by
+// name before a header loads it. Q_INIT_RESOURCE declares its function at
+// the enclosing scope, so this one stays out of any namespace.
+static void InitReportPictures()
+{
+    Q_INIT_RESOURCE(reportpictures);
+}
+
 CPrint::CPrint(QWidget *parent, DialogRunner runDialog)
     : QObject(parent), m_parent(parent), m_runDialog(std::move(runDialog))
 {
+    InitReportPictures();
 }
 
 CPrint::~CPrint() = default;

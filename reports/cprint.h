@@ -2,10 +2,11 @@
 
 #include "files/appsettings.h"
 #include "reports/reportlayout.h"
-#include "reports/reportsummary.h"
+#include "views/summarytable.h"
 
 #include <QObject>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QString>
 
@@ -18,7 +19,7 @@ struct LoggerRecord;
 
 // What a report is made of besides its record: the settings, the data
 // table's cell formatter, the graph and the histogram as the window shows
-// them, and the summary rows of the first selected record.
+// them, and the report variant of the summary rows.
 struct ReportSources {
     AppSettings settings;
     // Formats the readings' cells with their zone colours; null gives plain
@@ -26,7 +27,9 @@ struct ReportSources {
     const CTable *table = nullptr;
     QWidget *graph = nullptr;
     QWidget *histogram = nullptr;
-    ReportSummary summary;
+    // The boxes of pages 1 and 2 show the labels and the first value
+    // column (the first selected record); a missing cell stays blank.
+    QVector<SummaryRow> summary;
 };
 
 // Puts the report of one logger record on a device: the print preview
@@ -57,7 +60,7 @@ public:
     // be written or the record is missing.
     bool SavePdf(const QString &path, const LoggerRecord *record);
 
-    static constexpr const char *kLogoPath = ":/Pictures/VelmoraLogo_640_175.png";
+    static constexpr const char *kLogoPath = ":/Pictures/VentraPlusLogo_640_175.png";
     static constexpr const char *kComplianceText = "This data is compliant to 21 CFR Part 11 Requirements.";
 
 public slots:
@@ -76,6 +79,9 @@ private:
     void PaintReadings(int x, int y, int width, int firstReading);
     void PaintPlot(QWidget *plot, int top);
     void PaintBoxFrame(int x, int y, int width, int height, int radius);
+    // Label of summary row `row`, or its first value.
+    QString SummaryLabel(int row) const;
+    QString SummaryValue(int row) const;
     // Length of n report units (1/1200 inch) in device pixels.
     double U(double n) const { return n / m_scale; }
     // Row height of a font at `points`, from the screen's metrics.
@@ -94,4 +100,8 @@ private:
     double m_scale = 1.0;
     ReportLayout::View m_view;
     QPixmap m_logo;
+    // The title band of the last box frame and the rectangle it was cut
+    // from.
+    QPainterPath m_titleBand;
+    QRectF m_titleBandRect;
 };

@@ -4,10 +4,9 @@
 #include "reports/cprint.h"
 
 #include "link/loggerrecord.h"
+#include "reports/glyphtext.h"
 #include "views/channelnames.h"
 #include "views/ctable.h"
-
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -44,15 +43,31 @@ constexpr Channel kChannels[] = {Channel::Internal, Channel::Humidity, Channel::
 
 } // namespace
 
+QString CPrint::SummaryLabel(int row) const
+{
+    return row < m_sources.summary.size() ? m_sources.summary.at(row).label : QString();
+}
+
+QString CPrint::SummaryValue(int row) const
+{
+    return row < m_sources.summary.size() ? m_sources.summary.at(row).values.value(0) : QString();
+}
+
 void CPrint::PaintBoxFrame(int x, int y, int width, int height, int radius)
 {
     m_painter.setRenderHint(QPainter::Antialiasing, true);
     // The title band: the upper half of a rounded rectangle of two radii.
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(x, y, width, 2 * radius), radius, radius);
-    QPainterPath lower;
-    lower.addRect(QRectF(x, y + radius, width, radius));
-    m_painter.fillPath(rounded.subtracted(lower), kGrey);
+    // Every readings page has the same one; it is cut out once.
+    const QRectF band(x, y, width, 2 * radius);
+    if (band != m_titleBandRect) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(band, radius, radius);
+        QPainterPath lower;
+        lower.addRect(QRectF(x, y + radius, width, radius));
+        m_titleBand = rounded.subtracted(lower);
+        m_titleBandRect = band;
+    }
+    m_painter.fillPath(m_titleBand, kGrey);
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawRoundedRect(QRectF(x, y, width, height), radius, radius);
     m_painter.drawLine(0, y + radius, width, y + radius);
@@ -60,7 +75,7 @@ void CPrint::PaintBoxFrame(int x, int y, int width, int height, int radius)
 
 int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
 {
-    const QVector<ReportSummary::Row> &rows = m_sources.summary.device;
+    constexpr int rows = ReportLayout::kSpecificationRows;
     const int r = Trunc(U(kRadiusUnits));
     const int col2 = x + width / 3;
     const QFont titleFont = Font("Helvetica", 18, QFont::Bold);
@@ -68,9 +83,9 @@ int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
     const QFont valueFont = Font("Courier New", 11);
     const int rowH = RowHeight(labelFont, 11);
     const int titleH = RowHeight(titleFont, 10);
-    const int height = Trunc(1.5 * r + rows.size() * rowH);
+    const int height = Trunc(1.5 * r + rows * rowH);
     const int b0 = Trunc(y + r / 1.5 + rowH + U(kBaselineGapUnits));
-    const int bottom = b0 + rows.size() * rowH + titleH;
+    const int bottom = b0 + rows * rowH + titleH;
     if (!paint)
         return bottom;
 
@@ -80,22 +95,22 @@ int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
     m_painter.drawText(QRect(x, y, width, r), Qt::AlignCenter, tr("Device Specification"));
     const int labelX = Trunc(x + U(kIndentUnits));
     const int valueX = Trunc(col2 + U(kIndentUnits));
-    for (int i = 0; i < rows.size(); ++i) {
-        m_painter.setFont(labelFont);
-        m_painter.drawText(labelX, b0 + i * rowH, rows[i].first);
-        m_painter.setFont(valueFont);
-        m_painter.drawText(valueX, b0 + i * rowH, rows[i].second);
-    }
+    m_painter.setFont(labelFont);
+    for (int i = 0; i < rows; ++i)
+        m_painter.drawText(labelX, b0 + i * rowH, SummaryLabel(i));
+    m_painter.setFont(valueFont);
+    for (int i = 0; i < rows; ++i)
+        m_painter.drawText(valueX, b0 + i * rowH, SummaryValue(i));
     m_painter.setFont(titleFont);
-    m_painter.drawText(QRect(labelX, b0 + rows.size() * rowH, width, r), Qt::AlignCenter, m_record->comment);
+    m_painter.drawText(QRect(labelX, b0 + rows * rowH, width, r), Qt::AlignCenter, m_record->comment);
     return bottom;
 }
 
 int CPrint::PaintAlarmTable(int x, int y, int width)
 {
     const LoggerRecord &record = *m_record;
-    const auto &channels = m_sources.summary.channels;
-    const int rows = channels[0].size();
+    constexpr int rows = ReportLayout::kChannelRows;
+    constexpr int firstRow = ReportLayout::kSpecificationRows;
     const int band = Trunc(U(kAlarmBandUnits));
     const int col2 = x + width / 3;
     const int colW = Trunc(U(kAlarmColumnUnits));
@@ -145,15 +160,15 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     const int b0 = Trunc(y + band + rowH + U(kBaselineGapUnits));
     m_painter.setFont(Font("Helvetica", 12));
     for (int i = 0; i < rows; ++i)
-        m_painter.drawText(Trunc(x + U(kIndentUnits)), b0 + i * rowH, channels[0][i].first);
+        m_painter.drawText(Trunc(x + U(kIndentUnits)), b0 + i * rowH, SummaryLabel(firstRow + i));
     m_painter.setFont(Font("Courier New", 12));
-    for (int c = 0; c < 3; ++c) {
+    for (int c = 0; c < ReportLayout::kAlarmChannels; ++c) {
         // The first column always holds the internal channel's values.
         if (c > 0 && !record.ChannelEnabled(kChannels[c]))
             continue;
         const int valueX = Trunc(x + col2 + c * colW + U(kAlarmValueIndentUnits));
-        for (int i = 0; i < rows && i < channels[std::size_t(c)].size(); ++i)
-            m_painter.drawText(valueX, b0 + i * rowH, channels[std::size_t(c)][i].second);
+        for (int i = 0; i < rows; ++i)
+            m_painter.drawText(valueX, b0 + i * rowH, SummaryValue(firstRow + c * rows + i));
     }
     return y + height;
 }
@@ -184,9 +199,9 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
         m_painter.drawText(QRect(left, y, headerWidth, r), Qt::AlignCenter, header);
 
     m_painter.setFont(rowFont);
-    const QFontMetrics metrics = m_painter.fontMetrics();
-    const int fh = metrics.height();
-    const int emptyWidth = metrics.horizontalAdvance(kEmptyCell);
+    const int fh = m_painter.fontMetrics().height();
+    GlyphText glyphs(m_painter);
+    const int emptyWidth = glyphs.Width(kEmptyCell);
     const QString timeFormat = settings.dateFormat == 0 ? QStringLiteral("  dd/MM/yy hh:mm:ss")
                                                         : QStringLiteral("  MM/dd/yy hh:mm:ss");
     const ReportLayout::Blocks blocks = ReportLayout::ReadingBlocks(n);
@@ -205,8 +220,8 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
             const QDateTime time = start.addSecs(qint64(reading) * record.intervalSeconds);
             const QString lead = QString::asprintf("%4d", reading + 1) + time.toString(timeFormat);
             m_painter.setPen(black);
-            m_painter.drawText(x0, baseline, lead);
-            int cellX = x0 + metrics.horizontalAdvance(lead + QLatin1Char('-'));
+            glyphs.Draw(m_painter, x0, baseline, lead);
+            int cellX = x0 + glyphs.Width(lead + QLatin1Char('-'));
             bool mark = false;
             for (const Channel channel : kChannels) {
                 const int position = record.ChannelPosition(channel);
@@ -227,8 +242,7 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
                 }
                 const QString shown = QLatin1Char(' ') + CTable::PadCell(text);
                 m_painter.setPen(colour);
-                m_painter.drawText(cellX, baseline, shown);
-                cellX += metrics.horizontalAdvance(shown);
+                cellX += glyphs.Draw(m_painter, cellX, baseline, shown);
             }
             if (mark)
                 m_painter.fillRect(QRect((block * m_pageWidth) / 2, Trunc(baseline - 0.8 * fh), m_pageWidth / 2, fh),

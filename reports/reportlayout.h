@@ -10,6 +10,15 @@ constexpr int kReadingsPerPage = 100;
 // with the histogram.
 constexpr int kLeadingPages = 2;
 
+// The report variant of the summary rows as the report shows them: the
+// serial number, device and program rows fill the "Device Specification"
+// box, then fourteen rows a channel (internal temperature, humidity,
+// external temperature) the "Alarms" table, whose label column holds the
+// internal channel's labels.
+constexpr int kSpecificationRows = 22;
+constexpr int kChannelRows = 14;
+constexpr int kAlarmChannels = 3;
+
 // The sample words the report lists: a view cut to the cursors lists its
 // own words from the first cursor on, any other view every word held.
 struct View {

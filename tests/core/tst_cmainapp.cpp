@@ -1,7 +1,7 @@
 // The controller with a fake main window: start-up from the settings files,
 // the request flags and the progress word, the logger password step, the
-// link service's drop pass, attaching the USB model's file, the e-mail job
-// and the shutdown entry in the audit trail.
+// link service's drop pass, attaching the USB model's file, the e-mail job,
+// the shutdown entry in the audit trail and the programming summary log.
 
 #include "core/cmainapp.h"
 #include "core/languagetable.h"
@@ -12,6 +12,8 @@
 #include "useradmin/cuseradmin.h"
 
 #include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QScopeGuard>
@@ -100,6 +102,7 @@ private slots:
     void noticesShownOnce();
     void inactivityCountdown_data();
     void inactivityCountdown();
+    void programSummaryLogNamesTheProgrammedLogger();
 };
 
 void TestCMainApp::startWithoutSettingsFiles()
@@ -972,6 +975,55 @@ void TestCMainApp::inactivityCountdown()
     QCOMPARE(users.logoutRequested, logoutRequested);
     QCOMPARE(users.logoutByTimeout, logoutRequested);
     QVERIFY(rig.app->portScanner->wait(5000));
+}
+
+void TestCMainApp::programSummaryLogNamesTheProgrammedLogger()
+{
+    StoppedController rig{QStringList{"/dev/ttyEMU0", "/dev/ttyEMU1"}};
+    CMainApp &app = *rig.app;
+    QVERIFY(QDir().mkpath(rig.folder.Path(QStringLiteral("logs"))));
+    app.settings.defaultPath = rig.folder.Path(QStringLiteral("logs"));
+    app.clock = [] { return QDateTime(QDate(2024, 5, 6), QTime(9, 30)); };
+    {
+        QMutexLocker lock(&app.loggersLock);
+        for (LoggerRecord &record : app.loggers)
+            record.linkWanted = false;
+        LoggerRecord &programmed = app.loggers[0];
+        programmed.serialNumber = QStringLiteral("A,1");
+        programmed.description = QStringLiteral("Cold \"room\"");
+        programmed.loggerClock = QDateTime(QDate(2024, 5, 6), QTime(9, 29, 58));
+        app.loggers[1].serialNumber = QStringLiteral("B-2");
+    }
+    // Another logger is selected by the time the programming is verified.
+    app.selectedLoggers = {1};
+    QVERIFY(app.AppendProgramSummary(QStringLiteral("/dev/ttyEMU0")));
+    QVERIFY(app.AppendProgramSummary(QStringLiteral("/dev/ttyEMU0")));
+    // A logger that has gone by then gets no line.
+    QVERIFY(app.AppendProgramSummary(QStringLiteral("/dev/ttyEMU9")));
+
+    const QStringList lines = QString::fromLatin1(rig.folder.ReadFile(QStringLiteral("logs/VentraPlus.csv")))
+                                  .remove(QLatin1Char('\r'))
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Date/Time,RTC,Serial,Product Code,")), qPrintable(lines.at(0)));
+    // Fields holding a comma or quotes are quoted, the quotes doubled.
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("06/05/2024 09:30:00,06/05/2024 09:29:58,\"A,1\",")),
+             qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).contains(QStringLiteral(",\"Cold \"\"room\"\"\",")), qPrintable(lines.at(1)));
+    QVERIFY(!lines.at(1).contains(QStringLiteral("B-2")));
+    QCOMPARE(lines.at(2), lines.at(1));
+
+    // Without a data folder nothing is written, in the current folder or
+    // at the root.
+    QTemporaryDir current;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(current.path());
+    const auto restore = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+    app.settings.defaultPath.clear();
+    const bool rootHadLog = QFile::exists(QStringLiteral("/VentraPlus.csv"));
+    QVERIFY(app.AppendProgramSummary(QStringLiteral("/dev/ttyEMU0")));
+    QVERIFY(QDir(current.path()).isEmpty());
+    QCOMPARE(QFile::exists(QStringLiteral("/VentraPlus.csv")), rootHadLog);
 }
 
 QTEST_MAIN(TestCMainApp)

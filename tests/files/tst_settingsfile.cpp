@@ -290,6 +290,12 @@ void TestSettingsFile::shippedAdminFile()
     QVERIFY(store.ReadSettings(QStringLiteral(VP_SOURCE_DIR "/resources/kVoxAdmin.ini"), values));
     QVERIFY(values.admin.reportAccountUser.contains('@'));
     QVERIFY(!values.admin.reportAccountPassword.isEmpty());
+    // The send-report dialog's server and recipient ship with it too, and
+    // "kVox.ini" never carries them.
+    QVERIFY(!values.admin.reportAccountHost.isEmpty());
+    QCOMPARE(values.admin.reportAccountPort, 465);
+    QVERIFY(values.admin.reportRecipientEmail.contains('@') && !values.admin.reportRecipientName.isEmpty());
+    QVERIFY(!CFileStore::SettingsText(values).contains("REPORT_"));
     values.settings.smtpUserName = values.admin.reportAccountUser;
     CFileStore::ApplySettingsLines({}, values);
     QCOMPARE(values.settings.smtpPassword, values.admin.reportAccountPassword);

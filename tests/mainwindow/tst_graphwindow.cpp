@@ -1,7 +1,8 @@
 // The graph and the histogram of a downloaded logger: an emulated logger on
 // a pseudo-terminal is downloaded by the window's own timers, the Graph tab
 // shows its readings with the bands at its thresholds, zooms in and out,
-// and a double click copies the graph to the clipboard.
+// and a double click copies the graph to the clipboard. A colour chosen on
+// the settings dialog's View tab is drawn after OK and not after Cancel.
 
 #include "mainwindow/mainwindow.h"
 
@@ -17,7 +18,11 @@
 #include "views/zoomer.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -32,6 +37,86 @@ constexpr int kWaitMs = 60000;
 // firmware keeps them at the head of its internal channel block.
 constexpr int kLevelsOffset = 64;
 constexpr qint16 kLevels[] = {3000, 2500, 200, -500};
+constexpr int kReadingCount = 240;
+// The top of the HH band: the HH level.
+constexpr double kHighHighLevel = 30.0;
+
+// An emulated logger with the internal channel, its four alarms at the
+// levels above and readings of 10.0 to 14.9 degrees, and the window on its
+// port with automatic download on: its graph appears without a click.
+struct GraphedLogger {
+    LoggerEmulator emulator{EmulatorScript()};
+    ControllerFolder folder;
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    bool Start()
+    {
+        QByteArray readings;
+        for (int i = 0; i < kReadingCount; ++i) {
+            const quint16 word = quint16(100 + (i % 50));
+            readings.append(char(word >> 8));
+            readings.append(char(word & 0xFF));
+        }
+        ImageParams params;
+        params.serial = "GRAPH-1";
+        params.flags = 0x1000000 | 0x40 | 0xF; // internal channel, all four alarms
+        params.writePointerBytes = quint32(readings.size());
+        QByteArray image = NewLayoutImage(params);
+        for (int i = 0; i < 4; ++i)
+            PutLittle(image, kLevelsOffset + 2 * i, quint16(kLevels[i]), 2);
+        const QString imageFile = emulator.WriteFile(QStringLiteral("image.bin"), image);
+        const QString samples = emulator.WriteFile(QStringLiteral("readings.bin"), readings);
+        const int start = int(LinkHost::DateTimeToSeconds(QDateTime::currentDateTime().addDays(-1)));
+        const QString port = emulator.Start({"--firmware", "306", "--image", imageFile, "--readings", samples,
+                                             "--start-seconds", QString::number(start), "--end-seconds",
+                                             QString::number(start + (kReadingCount - 1) * 60)});
+        if (port.isEmpty())
+            return false;
+        qputenv(SerialPorts::kExtraPortsVariable, QFile::encodeName(port));
+        folder.WriteFile(QStringLiteral("kVox.ini"),
+                         "[SETTINGS]\r\nFIRST_INIT_LANGUAGE=0\r\nGENERAL_AUTO_DOWNLOAD_LOGGER=1\r\n"
+                         "GENERAL_AUTO_SAVE_LOGGER=0\r\nGRAPH_SHOW_FULL_RANGE=1\r\n");
+        window = OpenWindowOnPort(folder, prompts, port);
+        return true;
+    }
+
+    // The graph once it shows every downloaded reading; null before.
+    CPlot *Plot() const
+    {
+        auto *plot = qobject_cast<CPlot *>(window->GraphWidget());
+        if (!plot || plot->Curves().empty() || plot->Curves()[0].curve->dataSize() != size_t(kReadingCount))
+            return nullptr;
+        return plot;
+    }
+};
+
+// The colours a graph draws its reading curve and its HH band with.
+struct GraphColours {
+    QColor curve;
+    QColor highHighBand;
+    bool operator==(const GraphColours &other) const
+    {
+        return curve == other.curve && highHighBand == other.highHighBand;
+    }
+};
+
+GraphColours ColoursOf(const CPlot &plot)
+{
+    GraphColours colours;
+    colours.curve = plot.Curves()[0].curve->pen().color();
+    for (QwtPlotItem *item : plot.itemList())
+        if (const auto *band = dynamic_cast<RectItem *>(item))
+            if (band->boundingRect().top() == kHighHighLevel)
+                colours.highHighBand = band->brush().color();
+    return colours;
+}
+
+char *toString(const GraphColours &colours)
+{
+    return QTest::toString(QStringLiteral("curve %1, HH band %2")
+                               .arg(colours.curve.name(), colours.highHighBand.name()));
+}
 
 } // namespace
 
@@ -41,50 +126,23 @@ class TestGraphWindow : public QObject {
 private slots:
     void cleanup() { qunsetenv(SerialPorts::kExtraPortsVariable); }
     void downloadedLoggerIsGraphed();
+    void settingsColourReachesTheGraph_data();
+    void settingsColourReachesTheGraph();
 };
 
 void TestGraphWindow::downloadedLoggerIsGraphed()
 {
-    const int readingCount = 240;
-    QByteArray readings;
-    for (int i = 0; i < readingCount; ++i) {
-        const quint16 word = quint16(100 + (i % 50)); // 10.0 to 14.9 degrees
-        readings.append(char(word >> 8));
-        readings.append(char(word & 0xFF));
-    }
-    ImageParams params;
-    params.serial = "GRAPH-1";
-    params.flags = 0x1000000 | 0x40 | 0xF; // internal channel, all four alarms
-    params.writePointerBytes = quint32(readings.size());
-    QByteArray image = NewLayoutImage(params);
-    for (int i = 0; i < 4; ++i)
-        PutLittle(image, kLevelsOffset + 2 * i, quint16(kLevels[i]), 2);
-    LoggerEmulator emulator(EmulatorScript());
-    const QString imageFile = emulator.WriteFile(QStringLiteral("image.bin"), image);
-    const QString samples = emulator.WriteFile(QStringLiteral("readings.bin"), readings);
-    const int start = int(LinkHost::DateTimeToSeconds(QDateTime::currentDateTime().addDays(-1)));
-    const QString port = emulator.Start({"--firmware", "306", "--image", imageFile, "--readings", samples,
-                                         "--start-seconds", QString::number(start), "--end-seconds",
-                                         QString::number(start + (readingCount - 1) * 60)});
-    QVERIFY(!port.isEmpty());
-    qputenv(SerialPorts::kExtraPortsVariable, QFile::encodeName(port));
-
-    ControllerFolder folder;
-    folder.WriteFile(QStringLiteral("kVox.ini"),
-                     "[SETTINGS]\r\nFIRST_INIT_LANGUAGE=0\r\nGENERAL_AUTO_DOWNLOAD_LOGGER=1\r\n"
-                     "GENERAL_AUTO_SAVE_LOGGER=0\r\nGRAPH_SHOW_FULL_RANGE=1\r\n");
-    ScriptedPrompts prompts;
-    auto window = OpenWindowOnPort(folder, prompts, port);
+    GraphedLogger logger;
+    QVERIFY(logger.Start());
+    MainWindow *window = logger.window.get();
     window->resize(1200, 900);
     window->show();
 
     CPlot *plot = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((plot = qobject_cast<CPlot *>(window->GraphWidget())) != nullptr
-                                 && !plot->Curves().empty() && plot->Curves()[0].curve->dataSize() == readingCount,
-                             kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT((plot = logger.Plot()) != nullptr, kWaitMs);
     QCOMPARE(int(plot->Curves().size()), 1);
     QCOMPARE(plot->Curves()[0].curve->sample(0).y(), 10.0);
-    QCOMPARE(plot->Curves()[0].curve->sample(readingCount - 1).y(), 13.9);
+    QCOMPARE(plot->Curves()[0].curve->sample(kReadingCount - 1).y(), 13.9);
 
     // Bands at the record's thresholds, over the sensor range.
     QVector<QPair<double, double>> bands;
@@ -109,7 +167,7 @@ void TestGraphWindow::downloadedLoggerIsGraphed()
     QCOMPARE(plot->axisScaleDiv(QwtPlot::xBottom).lowerBound(), 50.0);
     QCOMPARE(plot->axisScaleDiv(QwtPlot::xBottom).upperBound(), 150.0);
     zoomer->zoom(0);
-    QCOMPARE(plot->axisScaleDiv(QwtPlot::xBottom).upperBound(), double(readingCount - 1));
+    QCOMPARE(plot->axisScaleDiv(QwtPlot::xBottom).upperBound(), double(kReadingCount - 1));
 
     // A double click on the graph copies the graph itself.
     QApplication::clipboard()->clear();
@@ -117,7 +175,51 @@ void TestGraphWindow::downloadedLoggerIsGraphed()
     const QImage copied = QApplication::clipboard()->image();
     QVERIFY(!copied.isNull());
     QCOMPARE(copied.size(), plot->grab().size());
-    window.reset();
+}
+
+void TestGraphWindow::settingsColourReachesTheGraph_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// The View tab's colours are previewed in the graph while the settings
+// dialog is open; OK keeps them for the next rebuild, Cancel brings the
+// graph back to the colours from before the dialog.
+void TestGraphWindow::settingsColourReachesTheGraph()
+{
+    QFETCH(bool, accepted);
+    GraphedLogger logger;
+    QVERIFY(logger.Start());
+    QTRY_VERIFY_WITH_TIMEOUT(logger.Plot() != nullptr, kWaitMs);
+    const GraphColours before = ColoursOf(*logger.Plot());
+    QCOMPARE(before.curve, logger.window->App()->settings.graphLineColor);
+    QCOMPARE(before.highHighBand, logger.window->App()->settings.graphThresholdHH);
+
+    const GraphColours chosen{QColor(200, 100, 0), QColor(10, 120, 30)};
+    logger.prompts.colorAnswers << chosen.highHighBand << chosen.curve;
+    QPointer<CPlot> preview;
+    logger.prompts.onDialog = [&](QDialog &dialog) {
+        for (const char *button : {"m_pushButtonViewGraphHighHigh", "m_pushButtonViewGraphLineColor"})
+            dialog.findChild<QPushButton *>(QLatin1String(button))->click();
+        // The window's timers go on while the dialog is open.
+        if (QTest::qWaitFor([&] { return logger.Plot() && ColoursOf(*logger.Plot()) == chosen; }, kWaitMs))
+            preview = logger.Plot();
+        if (accepted)
+            dialog.accept();
+        else
+            dialog.reject();
+        return dialog.result();
+    };
+    logger.prompts.dialogs.clear();
+    logger.window->findChild<QAction *>(QStringLiteral("m_actionOptions"))->trigger();
+    QCOMPARE(logger.prompts.dialogs, QStringList{QStringLiteral("COption")});
+    QVERIFY2(preview, "the graph previews the chosen colours");
+
+    // The rebuild the dialog asked for at its end replaces the preview.
+    QTRY_VERIFY_WITH_TIMEOUT(preview.isNull() && logger.Plot() != nullptr, kWaitMs);
+    QCOMPARE(ColoursOf(*logger.Plot()), accepted ? chosen : before);
 }
 
 QTEST_MAIN(TestGraphWindow)

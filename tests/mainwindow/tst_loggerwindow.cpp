@@ -14,6 +14,7 @@
 #include "tests/core/controllerfixture.h"
 #include "tests/link/linkfixture.h"
 #include "useradmin/cuseradmin.h"
+#include "views/celltooltipdelegate.h"
 #include "support/fixturehashcost.h"
 
 #include <QtTest>
@@ -27,6 +28,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolTip>
 
 #include <memory>
 #include <vector>
@@ -216,6 +218,8 @@ private slots:
     void emptyList();
     void rowsShowTheirRecords();
     void refreshOnlyWhenAskedOrCountChanged();
+    void columnsFitTheirTexts_data();
+    void columnsFitTheirTexts();
     void closeAllFilesKeepsLoggers();
     void closeAllFilesWithOnlyLoggers();
     void closeSelectedFile_data();
@@ -254,9 +258,10 @@ void TestLoggerWindow::emptyList()
         headers << table.horizontalHeaderItem(column)->text();
     QCOMPARE(headers, QStringList({"#", "T", "Name", "Serial", "LL", "L", "OK", "H", "HH"}));
     QVERIFY(table.verticalHeader()->isHidden());
+    // At least the form's widths; what the texts need is looked at below.
     const QList<int> widths{24, 24, 72, 110, 24, 24, 24, 24, 24};
     for (int column = 0; column < widths.size(); ++column)
-        QCOMPARE(table.columnWidth(column), widths.at(column));
+        QVERIFY(table.columnWidth(column) >= widths.at(column));
     // No current row: nothing bound to a record is offered.
     QVERIFY(!f.Find<QAction>("m_actionDownload").isEnabled());
     QVERIFY(!f.Find<QAction>("m_actionCloseAllFiles").isEnabled());
@@ -332,6 +337,85 @@ void TestLoggerWindow::refreshOnlyWhenAskedOrCountChanged()
     QCOMPARE(Picture(f.Table().item(row, LoggerList::kColumnBallH)->icon()),
              Picture(LoggerList::kBallRed));
     QVERIFY(load.isEnabled());
+}
+
+void TestLoggerWindow::columnsFitTheirTexts_data()
+{
+    QTest::addColumn<int>("pointSize"); // 0: the form's font
+    QTest::newRow("form font") << 0;
+    QTest::newRow("large font") << 18;
+}
+
+void TestLoggerWindow::columnsFitTheirTexts()
+{
+    QFETCH(int, pointSize);
+    Fixture f;
+    f.Start();
+    QTableWidget &table = f.Table();
+    if (pointSize > 0) {
+        QFont font = table.font();
+        font.setPointSize(pointSize);
+        table.setFont(font);
+        table.horizontalHeader()->setFont(font);
+    }
+    // Two loggers that differ only at the ends of their port paths, and a
+    // file in a deep folder.
+    const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KQ22%1-if00-port0");
+    f.AddLogger(byId.arg(1), QStringLiteral("KQ-2201"), true, 0x10);
+    const int late = f.AddLogger(byId.arg(2));
+    LoggerRecord file;
+    file.fromFile = true;
+    file.filePath = f.folder.Path(QStringLiteral("data/2026/December/warehouse north/KQ-2201_001.wlg"));
+    file.serialNumber = QStringLiteral("KQ-2201");
+    f.Append(file);
+    f.window->RefreshLoggerList(false);
+    // The second logger's serial number, longer than any listed, arrives
+    // with its configuration after the list was built: its row is filled
+    // again.
+    {
+        QMutexLocker lock(&f.App().loggersLock);
+        f.App().loggers[late].serialNumber = QStringLiteral("KQ-2201-00420002");
+    }
+    f.window->m_listChanged = true;
+    f.window->RefreshLoggerList(false);
+    QCOMPARE(table.item(late, LoggerList::kColumnSerial)->text(), QStringLiteral("KQ-2201-00420002"));
+
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    auto *delegate = qobject_cast<CellToolTipDelegate *>(table.itemDelegate());
+    QVERIFY(delegate);
+    const QFontMetrics headerMetrics(table.horizontalHeader()->font());
+    const QFontMetrics cellMetrics(table.font());
+    const auto cellOption = [&](const QModelIndex &index) {
+        QStyleOptionViewItem option;
+        option.initFrom(&table);
+        option.font = table.font();
+        option.rect = table.visualRect(index);
+        return option;
+    };
+    for (int column = 0; column < LoggerList::kColumnCount; ++column) {
+        const int width = table.columnWidth(column);
+        QVERIFY(width >= LoggerList::kColumnWidthsPx[size_t(column)]);
+        const QString title = table.horizontalHeaderItem(column)->text();
+        QVERIFY2(width > headerMetrics.horizontalAdvance(title), qPrintable(title));
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const QTableWidgetItem *item = table.item(row, column);
+            const int icon = item->icon().isNull() ? 0 : table.iconSize().width();
+            QVERIFY2(width > cellMetrics.horizontalAdvance(item->text()) + icon, qPrintable(item->text()));
+            const QModelIndex index = table.model()->index(row, column);
+            QVERIFY2(!delegate->TextCut(cellOption(index), index), qPrintable(item->text()));
+        }
+    }
+
+    // Narrowed by the user, the column shows the whole text as a tooltip.
+    table.setColumnWidth(LoggerList::kColumnName, LoggerList::kColumnWidthsPx[LoggerList::kColumnName]);
+    const QModelIndex cut = table.model()->index(0, LoggerList::kColumnName);
+    QVERIFY(delegate->TextCut(cellOption(cut), cut));
+    const QPoint at = table.visualRect(cut).center();
+    QHelpEvent help(QEvent::ToolTip, at, table.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(table.viewport(), &help);
+    QCOMPARE(QToolTip::text(), byId.arg(1));
+    QToolTip::hideText();
 }
 
 void TestLoggerWindow::closeAllFilesKeepsLoggers()

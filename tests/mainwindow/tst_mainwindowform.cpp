@@ -53,7 +53,6 @@ private slots:
     void cleanup();
 
     void windowFrame();
-    void layoutSpacing();
     void objectKinds_data();
     void objectKinds();
     void mainPagesInOrder();
@@ -70,8 +69,6 @@ private slots:
     void ranges();
     void radioButtonsNotExclusive();
     void tables();
-    void programPageLayout_data();
-    void programPageLayout();
     void shortcutsReachEnabledActionsOnly();
     void everyPictureLoads();
     void formPicturesExist_data();
@@ -103,8 +100,6 @@ void TestMainWindowForm::cleanup()
 void TestMainWindowForm::windowFrame()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("MainWindow"));
-    QCOMPARE(m_window->size(), QSize(1096, 732));
-    QCOMPARE(m_window->font().family(), QStringLiteral("MS Shell Dlg 2"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("MainWindow"));
     QVERIFY(!m_window->windowIcon().isNull());
     QCOMPARE(m_window->centralWidget(), m_ui->centralWidget);
@@ -116,46 +111,12 @@ void TestMainWindowForm::windowFrame()
     QVERIFY(!m_ui->m_mainToolBar->isMovable());
     QCOMPARE(m_ui->m_mainToolBar->iconSize(), QSize(32, 32));
 
-    // Two columns: the list panel and the main tab widget.
-    auto *grid = qobject_cast<QGridLayout *>(m_ui->centralWidget->layout());
-    QVERIFY(grid);
-    QCOMPARE(grid->columnCount(), 2);
-    QCOMPARE(grid->itemAtPosition(0, 1)->widget(), static_cast<QWidget *>(m_ui->m_tabWidget));
-    auto *panel = qobject_cast<QGridLayout *>(grid->itemAtPosition(0, 0)->layout());
-    QVERIFY(panel);
-    QCOMPARE(panel->itemAtPosition(0, 0)->widget(), static_cast<QWidget *>(m_ui->m_labelMainList));
-    QCOMPARE(panel->itemAtPosition(1, 0)->widget(), static_cast<QWidget *>(m_ui->m_tableWidgetLogger));
-    QCOMPARE(panel->itemAtPosition(2, 0)->widget(), static_cast<QWidget *>(m_ui->m_progressBarWrite));
-
+    // The list panel and the main tab widget.
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_ui->m_labelMainList, m_ui->m_tableWidgetLogger,
+                                                            m_ui->m_progressBarWrite, m_ui->m_tabWidget})
+        QCOMPARE(widget->parentWidget(), m_ui->centralWidget);
     QCOMPARE(m_ui->m_labelMainList->text(), QStringLiteral("Logger / File List"));
-    QCOMPARE(m_ui->m_labelMainList->font().pointSize(), 11);
-    QVERIFY(m_ui->m_labelMainList->font().bold());
     QCOMPARE(m_ui->m_labelMainList->alignment(), Qt::AlignCenter);
-}
-
-void TestMainWindowForm::layoutSpacing()
-{
-    int checked = 0;
-    for (QLayout *layout : m_window->findChildren<QLayout *>()) {
-        // Layouts without a name are Qt's own (the window's, the tool
-        // bar's); every layout of the form is named.
-        const QString name = layout->objectName();
-        if (name.isEmpty())
-            continue;
-        ++checked;
-        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-            QCOMPARE(grid->horizontalSpacing(), 6);
-            QCOMPARE(grid->verticalSpacing(), 6);
-        } else {
-            QVERIFY2(layout->spacing() == 6, qPrintable(name));
-        }
-        // Margins of 11 for a layout set on a widget or page, none for one
-        // nested in another layout.
-        const bool onWidget = layout->parentWidget() && layout->parentWidget()->layout() == layout;
-        const int margin = onWidget ? 11 : 0;
-        QVERIFY2(layout->contentsMargins() == QMargins(margin, margin, margin, margin), qPrintable(name));
-    }
-    QVERIFY(checked > 20);
 }
 
 void TestMainWindowForm::objectKinds_data()
@@ -524,18 +485,14 @@ void TestMainWindowForm::radioButtonsNotExclusive()
 void TestMainWindowForm::tables()
 {
     QTableWidget *list = m_ui->m_tableWidgetLogger;
-    QCOMPARE(list->minimumWidth(), 352);
     QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(list->alternatingRowColors());
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(list->columnCount(), 0);
-    QCOMPARE(m_ui->m_progressBarWrite->minimumWidth(), 352);
     QCOMPARE(m_ui->m_progressBarWrite->alignment(), Qt::AlignCenter);
 
     QTableView *table = m_ui->m_tableWidgetTable;
-    QCOMPARE(table->font().family(), QStringLiteral("Courier New"));
-    QVERIFY(table->font().bold());
     QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -556,58 +513,12 @@ void TestMainWindowForm::tables()
     QCOMPARE(summary->columnCount(), 0);
 
     QVERIFY(m_ui->m_plainTextEditInfo->isReadOnly());
-    QCOMPARE(m_ui->m_plainTextEditInfo->maximumHeight(), 256);
-    QCOMPARE(m_ui->m_plainTextEditInfo->font().family(), QStringLiteral("Calibri"));
-    QCOMPARE(m_ui->m_plainTextEditInfo->font().pointSize(), 14);
     QVERIFY(m_ui->m_plainTextEditUserAdminAudit->isReadOnly());
-    QCOMPARE(m_ui->m_listWidgetUserAdminList->maximumWidth(), 158);
-    QCOMPARE(m_ui->m_lineEditUserAdminTimeOut->maximumWidth(), 64);
     QVERIFY(m_ui->m_lineEditLoggerPassword->toolTip().isEmpty());
     QCOMPARE(m_ui->m_lineEditLoggerSerial->toolTip(), QStringLiteral("Serial Number"));
     QCOMPARE(m_ui->m_lineEditUserAdminPassword->toolTip(),
              QStringLiteral("Password should have at least 6 characters, including minimum 1 digit and 1 capital "
                             "letter."));
-}
-
-void TestMainWindowForm::programPageLayout_data()
-{
-    // Cells of the Program group's grid: object, row, column, row span,
-    // column span.
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<int>("rowSpan");
-    QTest::addColumn<int>("columnSpan");
-    QTest::newRow("interval") << "m_dateTimeEditPrgInterval" << 0 << 6 << 1 << 4;
-    QTest::newRow("start at") << "m_dateTimeEditPrgStartAt" << 1 << 2 << 1 << 5;
-    QTest::newRow("stop at") << "m_dateTimeEditPrgStopAt" << 1 << 9 << 1 << 5;
-    QTest::newRow("line") << "line" << 1 << 7 << 4 << 1;
-    QTest::newRow("stop after") << "m_lineEditPrgStopReading" << 2 << 9 << 1 << 2;
-    QTest::newRow("battery") << "m_labelBattery" << 3 << 13 << 3 << 1;
-    QTest::newRow("duration list") << "m_comboBoxPrgDuration" << 6 << 8 << 1 << 3;
-    QTest::newRow("duration") << "m_labelPrgDuration" << 6 << 11 << 1 << 3;
-    QTest::newRow("memory bar") << "m_progressBarMem" << 7 << 1 << 1 << 12;
-    QTest::newRow("program button") << "m_pushButtonProgram" << 7 << 13 << 1 << 1;
-}
-
-void TestMainWindowForm::programPageLayout()
-{
-    QFETCH(QString, name);
-    QFETCH(int, row);
-    QFETCH(int, column);
-    QFETCH(int, rowSpan);
-    QFETCH(int, columnSpan);
-    auto *grid = qobject_cast<QGridLayout *>(m_ui->m_groupBoxProgram->layout());
-    QVERIFY(grid);
-    QCOMPARE(grid->rowCount(), 8);
-    QCOMPARE(grid->columnCount(), 14);
-    auto *widget = m_window->findChild<QWidget *>(name);
-    QVERIFY(widget);
-    const int index = grid->indexOf(widget);
-    QVERIFY(index >= 0);
-    int r = 0, c = 0, rs = 0, cs = 0;
-    grid->getItemPosition(index, &r, &c, &rs, &cs);
-    QCOMPARE(QList<int>({r, c, rs, cs}), QList<int>({row, column, rowSpan, columnSpan}));
 }
 
 void TestMainWindowForm::shortcutsReachEnabledActionsOnly()

@@ -58,6 +58,17 @@ QRegularExpression Footer(int page, int pages)
     return QRegularExpression(QStringLiteral("\\(\\s*Page\\s+%1 / %2\\s*\\)").arg(page).arg(pages));
 }
 
+// A line of the page as laid out: the words of the texts in order, apart
+// by blanks (the layout widens the gaps).
+QRegularExpression Line(const QStringList &texts)
+{
+    QStringList escaped;
+    for (const QString &word : texts.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        escaped << QRegularExpression::escape(word);
+    return QRegularExpression(QStringLiteral("^ *") + escaped.join(QStringLiteral(" +")) + QStringLiteral(" *$"),
+                              QRegularExpression::MultilineOption);
+}
+
 int PdfPages(const QString &path)
 {
     const QRegularExpressionMatch match =
@@ -65,14 +76,18 @@ int PdfPages(const QString &path)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// A report of one record with the data table's cell formatter.
+// A report of one record with the data table's cell formatter and the
+// summary's report rows of the record, as the window hands them over.
 struct Report {
     explicit Report(std::unique_ptr<LoggerRecord> made) : record(std::move(made))
     {
+        host.loggers.append(*record);
+        table.SetTextLookup(English);
+        table.StoreStatistics({0});
         ReportSources sources;
         sources.settings = settings;
         sources.table = &table;
-        sources.summary = ReportSummary::FromRecord(*record, settings, English);
+        sources.summary = table.SummaryRows({0}, true);
         print.SetSources(sources);
     }
     FakeLinkHost host;
@@ -109,6 +124,7 @@ private slots:
     void readingBlocks();
     void viewOfACutRecord();
     void pdfHoldsEveryReading();
+    void summaryBoxesShowTheReportRows();
     void cutRecordListsItsView();
     void complianceBandForANamedProgrammer();
     void pdfFailures_data();
@@ -204,6 +220,53 @@ void TestCPrint::pdfHoldsEveryReading()
     QVERIFY(!last.contains(QRegularExpression("\\b251 ")));
     QVERIFY(last.contains(Footer(5, 5)));
     QVERIFY(!last.contains("21 CFR"));
+
+    // Every page's header holds the logo picture.
+    const QStringList images = Poppler("pdfimages", {"-list", path}).split(QLatin1Char('\n'));
+    for (int page = 1; page <= 5; ++page) {
+        const QRegularExpression logo(QStringLiteral("\\s*%1\\s+\\d+\\s+image\\s+640\\s+175\\b.*").arg(page));
+        QVERIFY2(images.indexOf(logo) >= 0, qPrintable(images.join('\n')));
+    }
+}
+
+void TestCPrint::summaryBoxesShowTheReportRows()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/summary.pdf";
+    auto record = Readings(250, 3);
+    // Alarms on every channel, so the alarm rows hold levels and times
+    // out of range rather than "-".
+    record->flags |= 0xF | 0xF0000 | 0xF00000;
+    record->intHH = record->extHH = 40;
+    record->intH = record->extH = 30;
+    record->intL = record->extL = 5;
+    record->intLL = record->extLL = 0;
+    record->humHH = 90;
+    record->humH = 60;
+    record->humL = 20;
+    record->humLL = 10;
+    record->description = QStringLiteral("Pharma box");
+    Report report(std::move(record));
+    const QVector<SummaryRow> rows = report.table.SummaryRows({0}, true);
+    QCOMPARE(rows.size(), ReportLayout::kSpecificationRows + ReportLayout::kAlarmChannels * ReportLayout::kChannelRows);
+    QVERIFY(report.print.SavePdf(path, report.record.get()));
+
+    const QString first = PageText(path, 1);
+    for (int i = 0; i < ReportLayout::kSpecificationRows; ++i)
+        QVERIFY2(first.contains(Line({rows[i].label, rows[i].values.at(0)})),
+                 qPrintable(rows[i].label + " | " + rows[i].values.at(0) + " in\n" + first));
+    // Each alarm row: the internal channel's label, then the three
+    // channels' values side by side.
+    const QString second = PageText(path, 2);
+    for (int i = 0; i < ReportLayout::kChannelRows; ++i) {
+        const int at = ReportLayout::kSpecificationRows + i;
+        const QStringList texts{rows[at].label, rows[at].values.at(0),
+                                rows[at + ReportLayout::kChannelRows].values.at(0),
+                                rows[at + 2 * ReportLayout::kChannelRows].values.at(0)};
+        QVERIFY2(second.contains(Line(texts)), qPrintable(texts.join(" | ") + " in\n" + second));
+    }
+    QVERIFY(second.contains("MKT ("));
+    QVERIFY(second.contains(QRegularExpression("Alarm HH\\s+40\\.0 \\(°C\\)\\s+90\\.0 \\(%\\)\\s+40\\.0 \\(°C\\)")));
 }
 
 void TestCPrint::cutRecordListsItsView()

@@ -91,10 +91,13 @@ class Recorder:
 
 
 class DroppingSMTP(SMTP):
-    """Closes the connection when the client asks to send its message."""
+    """Drops the connection when the client asks to send its message.
+
+    Aborted rather than closed: an orderly TLS close would keep the
+    connection open until asyncio's SSL shutdown time-out."""
 
     async def smtp_DATA(self, arg):
-        self.transport.close()
+        self.transport.abort()
 
 
 class Authenticator:
