@@ -320,6 +320,14 @@ private:
     ProgramQueued CommitProgramming(int row, PreparedProgram &prepared,
                                     const std::optional<ProgrammingFollowUp::Image> &erased);
     void ProgramUsbModel(const LoggerRecord &record);
+    // A retry of the USB model whose row is no longer the current one.
+    void ResendUsbProgramming(int row);
+    // The production-log line of a press of Program or a retry on a locked
+    // page, with the page's serial and duration texts.
+    void LogProductionLine(const LoggerRecord &record);
+    // Request. Raised when a production-log line could not be written;
+    // taken by MainWindow::Timer100ms (one warning for however many lines).
+    bool m_productionLogFailed = false;
     // The factory reset's two halves: the erase, then the programming.
     void EraseAndProgram(int row);
     QString m_programTarget;

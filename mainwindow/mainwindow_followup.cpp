@@ -6,17 +6,18 @@
 
 #include "ui_mainwindow.h"
 
-#include "files/cfilestore.h"
 #include "link/ccomm.h"
 #include "link/configimage.h"
 #include "mainwindow/producttitle.h"
 #include "programming/chelp.h"
 #include "useradmin/cuseradmin.h"
 
+#include <QDir>
 #include <QMutexLocker>
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,8 @@ constexpr const char *kProgramFailedWarning =
     "Warning!\n\nProgram unsuccessful reconnect logger and try again.";
 constexpr const char *kMemoryNotInitialisedWarning =
     "Internal Memory not Initialized...\nUse Init Admin to set the logger.\n";
+constexpr const char *kProductionLogWarning =
+    "Warning!\n\nThe production log could not be written in\n%1";
 constexpr const char *kConfigureAudit = "Configure: ";
 constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
@@ -207,8 +210,7 @@ void MainWindow::NoteRetry()
     if (m_app->LoggedIn())
         Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
     if (m_pageLocked)
-        m_app->fileStore->LogProgramming(*record, m_ui->m_lineEditLoggerSerial->text(),
-                                         m_ui->m_labelPrgDuration->text(), m_app->settings, m_app->admin);
+        LogProductionLine(*record);
 }
 
 int MainWindow::RequeueProgramming(int row)
@@ -252,6 +254,11 @@ void MainWindow::ShowPendingWarnings()
     }
     if (TakeRequest(m_memoryNotInitialised)) {
         message.text = tr(kMemoryNotInitialisedWarning);
+        m_prompts->Ask(message);
+    }
+    if (std::exchange(m_productionLogFailed, false)) {
+        const QString folder = m_app->admin.prodPath.isEmpty() ? QDir::currentPath() : m_app->admin.prodPath;
+        message.text = tr(kProductionLogWarning).arg(QDir::toNativeSeparators(folder));
         m_prompts->Ask(message);
     }
 }

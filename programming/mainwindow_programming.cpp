@@ -13,6 +13,7 @@
 #include "link/cmsd.h"
 #include "link/configencoder.h"
 #include "mainwindow/producttitle.h"
+#include "programming/loggerchannels.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QMutexLocker>
@@ -63,8 +64,16 @@ void MainWindow::on_m_actionProgram_triggered()
         m_programRetries = 0;
         return;
     }
+    // The page holds the input of the current row's logger: it reaches no
+    // other logger, also when a retry runs after the selection moved.
+    const bool onPage = row == CurrentLoggerRow();
 
-    ShowLogger();
+    if (onPage) {
+        // Thresholds typed but not yet applied are checked and stored; a
+        // correction is shown and programmed as corrected.
+        ApplyAlarmLevels();
+        ShowLogger();
+    }
     m_ui->m_actionProgram->setEnabled(false);
     if (!m_pageLocked)
         m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabLogger);
@@ -88,16 +97,31 @@ void MainWindow::on_m_actionProgram_triggered()
         if (m_app->LoggedIn())
             Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_programTarget = ProgramTargetOf(*record);
-        const ProgramQueued queued = QueueProgramming(row, std::nullopt);
-        if (queued.frames > 0)
-            FollowProgramming(row, queued.frames, queued.before);
+        if (onPage) {
+            // A locked page programs every logger of the series alike: the
+            // whole page goes into the record first.
+            if (m_pageLocked)
+                ReadProgramPage();
+            const ProgramQueued queued = QueueProgramming(row, std::nullopt);
+            if (queued.frames > 0)
+                FollowProgramming(row, queued.frames, queued.before);
+        } else {
+            ResendUsbProgramming(row);
+        }
     }
     if (m_pageLocked) {
+        if (onPage)
+            ReadProgramPage();
         if (const std::unique_ptr<LoggerRecord> programmed = RecordCopy(row))
-            m_app->fileStore->LogProgramming(*programmed, m_ui->m_lineEditLoggerSerial->text(),
-                                             m_ui->m_labelPrgDuration->text(), m_app->settings,
-                                             m_app->admin);
+            LogProductionLine(*programmed);
     }
+}
+
+void MainWindow::LogProductionLine(const LoggerRecord &record)
+{
+    if (!m_app->fileStore->LogProgramming(record, m_ui->m_lineEditLoggerSerial->text(),
+                                          m_ui->m_labelPrgDuration->text(), m_app->settings, m_app->admin))
+        m_productionLogFailed = true;
 }
 
 int MainWindow::ProgramLogger(int row)
@@ -136,44 +160,29 @@ int MainWindow::RowOfProgramTarget() const
 
 ProgramPage MainWindow::ProgramPageInput() const
 {
-    using namespace ConfigFlag;
     ProgramPage page;
     page.serial = m_ui->m_lineEditLoggerSerial->text();
     page.product = m_ui->m_lineEditLoggerProduct->text();
     page.description = m_ui->m_lineEditLoggerDescription->text();
-    const std::pair<const QAbstractButton *, quint32> boxes[] = {
-        {m_ui->m_checkBoxLoggerAlarmHighHigh, kIntHH},
-        {m_ui->m_checkBoxLoggerAlarmHigh, kIntH},
-        {m_ui->m_checkBoxLoggerAlarmLow, kIntL},
-        {m_ui->m_checkBoxLoggerAlarmLowLow, kIntLL},
-        {m_ui->m_checkBoxLoggerAlarmHighHighExt, 0x10000},
-        {m_ui->m_checkBoxLoggerAlarmHighExt, 0x20000},
-        {m_ui->m_checkBoxLoggerAlarmLowExt, 0x40000},
-        {m_ui->m_checkBoxLoggerAlarmLowLowExt, 0x80000},
-        {m_ui->m_checkBoxLoggerAlarmHighHighHum, 0x100000},
-        {m_ui->m_checkBoxLoggerAlarmHighHum, 0x200000},
-        {m_ui->m_checkBoxLoggerAlarmLowHum, 0x400000},
-        {m_ui->m_checkBoxLoggerAlarmLowLowHum, 0x800000},
-        {m_ui->m_checkBoxLoggerAlarmSensorEnableIntTemp, kIntEnabled},
-        {m_ui->m_checkBoxLoggerAlarmSensorEnableExtTemp, kExtEnabled},
-        {m_ui->m_checkBoxLoggerAlarmSensorEnableIntHum, kHumEnabled},
-        {m_ui->m_radioButtonPrgStartAt, kStartAtTime},
-        {m_ui->m_radioButtonPrgStopContinue, kContinueWhenFull},
-        {m_ui->m_radioButtonPrgStopReading, kStopAfterReadings},
-        {m_ui->m_radioButtonPrgStartWait, kStartAfterDelay},
-        {m_ui->m_radioButtonPrgStopButonEnable, kStopByButton},
-        {m_ui->m_radioButtonPrgAutoRestartEnable, kAutoRestart},
-        {m_ui->m_radioButtonPrgStopAt, kStopAtTime},
-        {m_ui->m_radioButtonHardwareTest, kHardwareTest},
-        {m_ui->m_checkBoxLoggerShowTemp, kShowTemperature},
-        {m_ui->m_checkBoxLoggerShowAlarm, kShowAlarms},
-    };
-    for (const auto &[box, bit] : boxes)
-        if (box->isChecked())
-            page.checked |= bit;
-    page.startAt = m_ui->m_dateTimeEditPrgStartAt->dateTime();
-    page.stopAt = m_ui->m_dateTimeEditPrgStopAt->dateTime();
-    page.startWait = m_ui->m_dateTimeEditPrgStartWait->dateTime();
+    const auto &channels = LoggerChannels::All();
+    const auto widgets = PageChannels();
+    for (size_t c = 0; c < channels.size(); ++c) {
+        for (size_t i = 0; i < 4; ++i)
+            if (widgets[c].alarms[i]->isChecked())
+                page.checked |= channels[c].alarmBits[i];
+        if (widgets[c].enable->isChecked())
+            page.checked |= channels[c].enableBit;
+    }
+    if (m_ui->m_radioButtonHardwareTest->isChecked())
+        page.checked |= ConfigFlag::kHardwareTest;
+    // The start, stop and display choices, read as the page read and the
+    // template take them; a blank record keeps only the bits that are on.
+    const auto choices = std::make_unique<LoggerRecord>();
+    ReadProgramChoices(*choices);
+    page.checked |= choices->flags;
+    page.startAt = choices->startAt;
+    page.stopAt = choices->stopAt;
+    page.startWait = choices->startWait;
     page.allowRead = m_ui->m_checkBoxLoggerAllowRead->isChecked();
     page.allowWrite = m_ui->m_checkBoxLoggerAllowWrite->isChecked();
     return page;
@@ -298,6 +307,15 @@ void MainWindow::ProgramUsbModel(const LoggerRecord &record)
     }
     m_programRetries = 0;
     m_programFailed = true;
+}
+
+void MainWindow::ResendUsbProgramming(int row)
+{
+    // The configuration the first attempt encoded, written again: the page
+    // now shows another logger.
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    if (record && record->rawImageFile)
+        ProgramUsbModel(*record);
 }
 
 void MainWindow::EraseAndProgram(int row)

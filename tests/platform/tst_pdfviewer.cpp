@@ -47,30 +47,35 @@ void TestPdfViewer::association_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<bool>("expected");
+    QTest::addColumn<int>("timeoutMs");
+    // Time enough for a shell to start on a loaded machine, except where
+    // the time-out itself is tried.
+    constexpr int kAnswerMs = 30000;
+    constexpr int kShortTimeoutMs = 500;
 
     // The stub answers only the exact query, so the arguments are checked
     // too.
     const QByteArray answerQuery =
         "if [ \"$1 $2 $3\" = \"query default application/pdf\" ] && [ $# -eq 3 ]; then\n"
         "  echo org.gnome.Evince.desktop\nfi";
-    QTest::newRow("program named") << answerQuery << true;
-    QTest::newRow("nothing named") << QByteArray("exit 0") << false;
-    QTest::newRow("blank answer") << QByteArray("echo '   '") << false;
-    QTest::newRow("query fails") << QByteArray("echo evince.desktop\nexit 1") << false;
-    QTest::newRow("no xdg-mime") << QByteArray() << false;
-    QTest::newRow("no answer in time") << QByteArray("exec /bin/sleep 30") << false;
+    QTest::newRow("program named") << answerQuery << true << kAnswerMs;
+    QTest::newRow("nothing named") << QByteArray("exit 0") << false << kAnswerMs;
+    QTest::newRow("blank answer") << QByteArray("echo '   '") << false << kAnswerMs;
+    QTest::newRow("query fails") << QByteArray("echo evince.desktop\nexit 1") << false << kAnswerMs;
+    QTest::newRow("no xdg-mime") << QByteArray() << false << kAnswerMs;
+    QTest::newRow("no answer in time") << QByteArray("exec /bin/sleep 30") << false << kShortTimeoutMs;
 }
 
 void TestPdfViewer::association()
 {
     QFETCH(QByteArray, script);
     QFETCH(bool, expected);
+    QFETCH(int, timeoutMs);
 
     StubXdgMime stub(script);
     QVERIFY(stub.Valid());
-    constexpr int kShortTimeoutMs = 500;
-    QCOMPARE(PdfViewer::HasPdfAssociation(kShortTimeoutMs), expected);
-    QCOMPARE(PdfViewer::Available(kShortTimeoutMs), expected);
+    QCOMPARE(PdfViewer::HasPdfAssociation(timeoutMs), expected);
+    QCOMPARE(PdfViewer::Available(timeoutMs), expected);
 }
 
 void TestPdfViewer::readerPathIsEmpty()

@@ -158,7 +158,10 @@ private slots:
     void checksBeforeProgramming();
     void queueWithoutChangedBytes_data();
     void queueWithoutChangedBytes();
-    void dataFileIsNeverProgrammed();
+    void rowsWithoutALoggerAreNeverProgrammed_data();
+    void rowsWithoutALoggerAreNeverProgrammed();
+    void lockedPageIsReadAndLoggedOnEveryPress_data();
+    void lockedPageIsReadAndLoggedOnEveryPress();
     void programWritesExactlyTheChangedBytes_data();
     void programWritesExactlyTheChangedBytes();
     void wrongTypedPasswordProgramsNothing();
@@ -166,6 +169,7 @@ private slots:
     void factoryResetThatCannotProgramErasesNothing();
     void usbModelProgrammedThroughItsDrive();
     void usbRetriesRunFromTheEventLoop();
+    void usbRetryKeepsThePageOfItsOwnLogger();
 };
 
 void TestProgramLogger::checksBeforeProgramming_data()
@@ -175,15 +179,18 @@ void TestProgramLogger::checksBeforeProgramming_data()
     QTest::addColumn<QString>("maxTrips");
     QTest::addColumn<bool>("programmed");
     QTest::addColumn<QString>("warning");
+    // Where the start-at edit stands afterwards: a refusal moves a start
+    // that has passed ten minutes ahead and leaves any other.
+    QTest::addColumn<int>("startAfter");
     const QString passed = QStringLiteral("The start time has passed");
     const QString noTrips = QStringLiteral("no longer capable of recieving new program instructions");
-    QTest::newRow("start 300 s ahead refused") << 300 << 0 << "100" << false << passed;
-    QTest::newRow("start a minute past the limit") << 360 << 0 << "100" << true << QString();
-    QTest::newRow("start passed") << -60 << 0 << "100" << false << passed;
-    QTest::newRow("trips used up") << 0 << 100 << "100" << false << noTrips;
-    QTest::newRow("trips left") << 0 << 99 << "100" << true << QString();
-    QTest::newRow("unlimited trips") << 0 << 12000 << "9999" << true << QString();
-    QTest::newRow("empty maximum counts as 0") << 0 << 0 << "" << false << noTrips;
+    QTest::newRow("start 300 s ahead refused") << 300 << 0 << "100" << false << passed << 300;
+    QTest::newRow("start a minute past the limit") << 360 << 0 << "100" << true << QString() << 360;
+    QTest::newRow("start passed") << -60 << 0 << "100" << false << passed << 600;
+    QTest::newRow("trips used up") << 0 << 100 << "100" << false << noTrips << 0;
+    QTest::newRow("trips left") << 0 << 99 << "100" << true << QString() << 0;
+    QTest::newRow("unlimited trips") << 0 << 12000 << "9999" << true << QString() << 0;
+    QTest::newRow("empty maximum counts as 0") << 0 << 0 << "" << false << noTrips << 0;
 }
 
 void TestProgramLogger::checksBeforeProgramming()
@@ -193,21 +200,27 @@ void TestProgramLogger::checksBeforeProgramming()
     QFETCH(QString, maxTrips);
     QFETCH(bool, programmed);
     QFETCH(QString, warning);
+    QFETCH(int, startAfter);
+    const QDateTime now = QDateTime(QDate(2030, 5, 6), QTime(10, 0), Qt::LocalTime);
+    // The page was filled an hour before the press.
+    QDateTime clock = now.addSecs(-3600);
     TimerFixture f;
     f.Start(QByteArray(), f.DataFolder());
-    const QDateTime now = QDateTime(QDate(2030, 5, 6), QTime(10, 0), Qt::LocalTime);
-    f.window->App()->clock = [now] { return now; };
+    f.window->App()->clock = [&clock] { return clock; };
     const int row = f.AddLogger([&](LoggerRecord &r) { r.tripCount = tripCount; });
     f.Select(row);
     auto *startAt = f.window->findChild<QRadioButton *>("m_radioButtonPrgStartAt");
     startAt->setChecked(startInSeconds != 0);
-    f.window->findChild<QDateTimeEdit *>("m_dateTimeEditPrgStartAt")->setDateTime(now.addSecs(startInSeconds));
+    auto *startEdit = f.window->findChild<QDateTimeEdit *>("m_dateTimeEditPrgStartAt");
+    startEdit->setDateTime(now.addSecs(startInSeconds));
     f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(maxTrips);
     const int framesBefore = f.Frames(row).size(); // what the selection queued
 
+    clock = now;
     const int queued = f.window->ProgramLogger(row);
     QCOMPARE(queued > 0, programmed);
     QCOMPARE(f.Frames(row).size(), programmed ? queued : framesBefore);
+    QCOMPARE(startEdit->dateTime(), now.addSecs(startAfter));
     if (programmed) {
         QVERIFY(f.prompts.messages.isEmpty());
         QVERIFY(f.Record(row).flags & ConfigFlag::kProgrammed);
@@ -259,17 +272,109 @@ void TestProgramLogger::queueWithoutChangedBytes()
     QVERIFY2(queued == frames, qPrintable(queued.join('|')));
 }
 
-void TestProgramLogger::dataFileIsNeverProgrammed()
+void TestProgramLogger::rowsWithoutALoggerAreNeverProgrammed_data()
 {
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<bool>("disconnected");
+    QTest::newRow("data file") << true << true << false;
+    QTest::newRow("no link") << false << false << false;
+    QTest::newRow("disconnected") << false << true << true;
+}
+
+void TestProgramLogger::rowsWithoutALoggerAreNeverProgrammed()
+{
+    QFETCH(bool, fromFile);
+    QFETCH(bool, linked);
+    QFETCH(bool, disconnected);
     TimerFixture f;
     f.Start(QByteArray(), f.DataFolder());
-    const int row = f.AddLogger([](LoggerRecord &r) { r.fromFile = true; });
+    const int row = f.AddLogger([&](LoggerRecord &r) {
+        r.fromFile = fromFile;
+        r.disconnected = disconnected;
+        if (!linked)
+            r.link = nullptr;
+    });
     f.Select(row);
     f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
     const QStringList before = f.Frames(row);
     f.window->on_m_actionProgram_triggered();
     QVERIFY(f.prompts.messages.isEmpty());
     QCOMPARE(f.Frames(row), before);
+}
+
+void TestProgramLogger::lockedPageIsReadAndLoggedOnEveryPress_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("tripCount");
+    QTest::addColumn<bool>("logWritable");
+    QTest::addColumn<bool>("queued");
+    QTest::addColumn<QStringList>("warnings");
+    const QString noTrips = QStringLiteral("no longer capable of recieving new program instructions");
+    const QString noLog = QStringLiteral("The production log could not be written");
+    QTest::newRow("programmed") << true << 0 << true << true << QStringList();
+    QTest::newRow("cancelled") << false << 0 << true << false << QStringList();
+    QTest::newRow("refused") << true << 100 << true << false << QStringList{noTrips};
+    QTest::newRow("log not writable") << true << 0 << false << true << QStringList{noLog};
+}
+
+void TestProgramLogger::lockedPageIsReadAndLoggedOnEveryPress()
+{
+    QFETCH(bool, confirmed);
+    QFETCH(int, tripCount);
+    QFETCH(bool, logWritable);
+    QFETCH(bool, queued);
+    QFETCH(QStringList, warnings);
+    TimerFixture f;
+    f.Start(QByteArray(), f.DataFolder());
+    // A file where the log's folder should be makes every write fail.
+    const QString production = f.folder.Path(QStringLiteral("production"));
+    if (!logWritable)
+        f.folder.WriteFile(QStringLiteral("production"), "not a folder");
+    f.window->App()->admin.prodPath = production;
+    const int row = f.AddLogger([&](LoggerRecord &r) {
+        r.memorySize = 65536;
+        r.rangeMin = -40;
+        r.rangeMax = 80;
+        r.intHH = 30;
+        r.intH = 25;
+        r.intL = 5;
+        r.intLL = 0;
+        r.tripCount = tripCount;
+    });
+    f.Select(row);
+    f.window->UpdateSensorWidgets();
+    f.window->ShowLogger();
+    f.window->UpdateProgramPanel();
+    f.window->m_pageLocked = true;
+    // Typed into the page: only the page read takes the description into
+    // the record.
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(QStringLiteral("Batch 7"));
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerHighHigh")->setText(QStringLiteral("31.5"));
+    f.prompts.messages.clear();
+    f.prompts.answers = {confirmed ? QMessageBox::Ok : QMessageBox::Cancel};
+    const int framesBefore = f.Frames(row).size();
+
+    f.window->on_m_actionProgram_triggered();
+    f.window->Timer100ms();
+    QStringList shown = f.prompts.Texts();
+    QCOMPARE(shown.takeFirst(), QStringLiteral("Question?\n\nThis will program the Logger"));
+    QCOMPARE(shown.size(), warnings.size());
+    for (int i = 0; i < warnings.size(); ++i)
+        QVERIFY2(shown.at(i).contains(warnings.at(i)), qPrintable(shown.at(i)));
+    QCOMPARE(f.Frames(row).size() > framesBefore, queued);
+    const LoggerRecord record = f.Record(row);
+    QCOMPARE(record.description, QStringLiteral("Batch 7"));
+    QCOMPARE(record.intHH, 31.5);
+    if (!logWritable)
+        return;
+    const QStringList logs = QDir(production).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    QCOMPARE(logs.size(), 1);
+    QFile log(QDir(production).filePath(logs.first()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    QCOMPARE(lines.size(), 3); // header, the press's line, the end of it
+    QVERIFY2(lines.at(1).contains("Batch 7") && lines.at(1).contains("31.5"), lines.at(1).constData());
 }
 
 void TestProgramLogger::programWritesExactlyTheChangedBytes_data()
@@ -289,25 +394,44 @@ void TestProgramLogger::programWritesExactlyTheChangedBytes()
     ImageParams params;
     params.serial = "KQ-1001";
     params.maxTrips = 100;
+    // The logger holds ordered internal levels (hundredths: 10.00, 8.00,
+    // 2.00, 0.00), as a logger programmed before does.
+    QByteArray image = LayoutImage(params, firmware);
+    const bool newer = firmware >= ConfigImage::kFirstNewLayoutFirmware;
+    const int levels = newer ? ConfigImage::New::kInternal.levels : ConfigImage::Old::kInternal.levels;
+    const quint16 held[] = {1000, 800, 200, 0};
+    for (int i = 0; i < 4; ++i)
+        (newer ? PutLittle : PutBig)(image, levels + i * ConfigImage::kFieldBytes, held[i], 2);
     Programming p;
-    QVERIFY(p.Start(firmware, LayoutImage(params, firmware), {"--status", status}));
+    QVERIFY(p.Start(firmware, image, {"--status", status}));
+    // The page shows the configuration the selection read once the
+    // window's timers take it; the views' rebuild opens the Logger tab for
+    // the user's rights.
+    auto *channel = p.Widget<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableIntTemp");
+    auto *serial = p.Widget<QLineEdit>("m_lineEditLoggerSerial");
+    p.f.window->m_rebuildViews = true;
+    auto pageOpen = [&] {
+        p.f.window->App()->Timer();
+        p.f.Tick();
+        return channel->isEnabled() && serial->text() == QLatin1String(params.serial);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pageOpen(), kWaitMs);
 
-    // What the user changed on the page; its slots keep the record up to
-    // date as the user edits.
+    // What the user changes on the page, typed into its widgets. The high
+    // high level is typed and not confirmed: the Program command applies it.
     const QString description = QStringLiteral("K\u00FChlraum 4\u00B0C");
     p.Widget<QLineEdit>("m_lineEditLoggerDescription")->setText(description);
     p.Widget<QLineEdit>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("100"));
-    p.Widget<QCheckBox>("m_checkBoxLoggerAlarmHighHigh")->setChecked(true);
-    p.Widget<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableIntTemp")->setChecked(true);
-    {
-        QMutexLocker lock(&p.f.window->App()->loggersLock);
-        LoggerRecord &record = p.f.window->App()->loggers[p.row];
-        record.description = description;
-        record.flags |= ConfigFlag::kIntHH | ConfigFlag::kIntEnabled;
-        record.intHH = 12.3;
-        record.intConsecutiveDelay = record.intTotalDelay = 1;
-        record.intervalSeconds = 120;
-    }
+    p.Widget<QCheckBox>("m_checkBoxLoggerAlarmHighHigh")->click();
+    auto *delay = p.Widget<QLineEdit>("m_lineEditLoggerConsecutiveAlarmDelay");
+    delay->selectAll();
+    QTest::keyClicks(delay, QStringLiteral("2"));
+    p.Widget<QDateTimeEdit>("m_dateTimeEditPrgInterval")->setTime(QTime(0, 2));
+    auto *highHigh = p.Widget<QLineEdit>("m_lineEditLoggerHighHigh");
+    QVERIFY(highHigh->isEnabled());
+    highHigh->selectAll();
+    QTest::keyClicks(highHigh, QStringLiteral("12.3"));
+    QVERIFY2(p.f.prompts.messages.isEmpty(), qPrintable(p.f.prompts.Texts().join('|')));
 
     p.f.window->on_m_actionProgram_triggered();
     QCOMPARE(p.f.prompts.messages.size(), 1); // the question, answered Ok
@@ -315,11 +439,20 @@ void TestProgramLogger::programWritesExactlyTheChangedBytes()
     QVERIFY(p.f.window->m_transferRunning);
     QVERIFY(p.FollowToTheEnd());
     QVERIFY2(p.f.prompts.messages.size() == 1, qPrintable(p.f.prompts.Texts().join('|')));
+    // Reported as done: the bar shows the logger's clock.
+    QVERIFY(!p.f.window->m_programFailed);
+    auto *bar = p.Widget<QProgressBar>("m_progressBarWrite");
+    QVERIFY(bar->styleSheet().isEmpty());
+    QVERIFY2(bar->format().endsWith(QLatin1String(" %p%")) && bar->format().size() > 4, qPrintable(bar->format()));
 
     // The emulator holds the new configuration.
     const std::unique_ptr<LoggerRecord> programmed = p.EmulatorRecord();
     QCOMPARE(programmed->description, description);
+    QCOMPARE(programmed->serialNumber, QStringLiteral("KQ-1001"));
     QCOMPARE(programmed->intHH, 12.3);
+    QCOMPARE(programmed->intH, 8.0);
+    QCOMPARE(programmed->intConsecutiveDelay, quint16(2));
+    QCOMPARE(programmed->intTotalDelay, quint16(2));
     QCOMPARE(programmed->intervalSeconds, 120);
     QVERIFY(programmed->flags & ConfigFlag::kProgrammed);
     QVERIFY(programmed->flags & ConfigFlag::kIntHH);
@@ -504,6 +637,41 @@ void TestProgramLogger::usbRetriesRunFromTheEventLoop()
     f.window->Timer100ms();
     QCOMPARE(f.prompts.Texts(), (QStringList{QStringLiteral("Question?\n\nThis will program the Logger"),
                                              QStringLiteral("Warning!\n\nProgram unsuccessful reconnect logger and try again.")}));
+}
+
+void TestProgramLogger::usbRetryKeepsThePageOfItsOwnLogger()
+{
+    TimerFixture f;
+    const QByteArray drive = UsbDriveImage("USB-1", {0x10});
+    const QString path = f.folder.WriteDriveFile(QStringLiteral("LOG.WLG"), drive);
+    QVERIFY(StartWithUsbDrive(f));
+    const int other = f.AddLogger([](LoggerRecord &r) { r.description = QStringLiteral("Other"); });
+    const CComm &otherLink = *f.links.back();
+    auto *description = f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription");
+    description->setText(QStringLiteral("Trip A"));
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
+    // The first write fails: the data file is gone for a moment.
+    QVERIFY(QFile::remove(path));
+    f.window->on_m_actionProgram_triggered();
+    QCOMPARE(f.window->m_programRetries, 1);
+
+    // Before the retry runs the user selects the other logger and types.
+    f.folder.WriteDriveFile(QStringLiteral("LOG.WLG"), drive);
+    f.Select(other);
+    f.window->ShowLogger();
+    description->setText(QStringLiteral("Trip B"));
+    const QStringList otherFrames = otherLink.QueuedFrames();
+    QTRY_COMPARE_WITH_TIMEOUT(f.window->m_programRetries, 0, kWaitMs);
+    QVERIFY(!f.window->m_programFailed);
+
+    // The retry wrote what was typed for the USB logger, and nothing
+    // reached the other one.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().mid(ConfigImage::Old::kDescription, 7), QByteArray("Trip A\0", 7));
+    QCOMPARE(otherLink.QueuedFrames(), otherFrames);
+    QCOMPARE(f.Record(other).description, QStringLiteral("Other"));
+    QCOMPARE(description->text(), QStringLiteral("Trip B"));
 }
 
 QTEST_MAIN(TestProgramLogger)
