@@ -342,7 +342,9 @@ void MainWindow::ShowPasswordFields(const LoggerRecord &record)
 
     const bool satisfied = !protectedLogger || matches || record.passwordAccepted || record.writeWithoutPassword
                            || (word & PasswordBits::kWriteWithout);
-    if (satisfied && word != 0)
+    // A logger without a password opens its tab once its configuration
+    // was read; before that its word of 0 says nothing.
+    if (satisfied && (word != 0 || record.ready))
         EnableTab(m_ui->m_tabLogger, m_app->selectedLoggers.size() <= 1);
     SetPageEditable(satisfied);
 }

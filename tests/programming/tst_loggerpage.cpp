@@ -703,6 +703,11 @@ void TestLoggerPage::emulatedLoggerOnThePage()
     QCOMPARE(text("m_lineEditLoggerConsecutiveAlarmDelay"), QStringLiteral("6"));
     QCOMPARE(text("m_lineEditLoggerTotalAlarmDelay"), QStringLiteral("30"));
     QCOMPARE(text("m_lineEditLoggerNbTrip"), QStringLiteral("5"));
+    // A logger without a password may be configured as soon as it is read,
+    // without a download first.
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("m_tabWidget"));
+    QVERIFY(tabs->isTabEnabled(tabs->indexOf(window.findChild<QWidget *>(QStringLiteral("m_tabLogger")))));
+    QVERIFY(window.findChild<QWidget *>(QStringLiteral("m_groupBoxProgram"))->isEnabled());
 
     // The same logger in Celsius, after the settings change.
     window.App()->settings.celsius = 1;
