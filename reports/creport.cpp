@@ -7,7 +7,6 @@
 #include "reports/smtp/mimeattachment.h"
 #include "reports/smtp/mimemessage.h"
 #include "reports/smtp/mimetext.h"
-#include "reports/smtp/smtpclient.h"
 
 #include "productversion.h"
 
@@ -257,10 +256,8 @@ void CReport::Deliver()
         attach(picture)->setContentType(kPictureType);
     if (!m_send->dataFile.isEmpty())
         attach(m_send->dataFile);
-    SmtpClient client(m_account.host, m_account.port, SmtpClient::SslConnection);
-    client.setUser(m_account.user);
-    client.setPassword(m_account.password);
-    const QString why = MailDelivery::Send(client, m_send->message);
+    const QString why = MailDelivery::SendOverTls(m_account.host, m_account.port, m_account.user,
+                                                  m_account.password, m_send->message);
     m_sent = why.isEmpty();
     Finish(why);
 }

@@ -3,7 +3,6 @@
 #include "link/linkhost.h"
 #include "reports/maildelivery.h"
 #include "reports/smtp/mimeattachment.h"
-#include "reports/smtp/smtpclient.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,10 +174,8 @@ void CSendEmail::Compose()
 
 void CSendEmail::Send()
 {
-    SmtpClient client(m_account.host, m_account.port, SmtpClient::SslConnection);
-    client.setUser(m_account.user);
-    client.setPassword(m_account.password);
-    const QString why = MailDelivery::Send(client, m_message);
+    const QString why =
+        MailDelivery::SendOverTls(m_account.host, m_account.port, m_account.user, m_account.password, m_message);
     sent = why.isEmpty();
     Finish(why);
 }

@@ -54,3 +54,12 @@ QString MailDelivery::Send(SmtpClient &client, MimeMessage &message)
     }
     return failed ? FailureText(client, lastError, message) : Tr("The mail server did not take the message.");
 }
+
+QString MailDelivery::SendOverTls(const QString &host, int port, const QString &user, const QString &password,
+                                  MimeMessage &message)
+{
+    SmtpClient client(host, port, SmtpClient::SslConnection);
+    client.setUser(user);
+    client.setPassword(password);
+    return Send(client, message);
+}

@@ -13,4 +13,9 @@ namespace MailDelivery {
 // operator can act on.
 QString Send(SmtpClient &client, MimeMessage &message);
 
+// The same through the mail server at `host`:`port` over implicit TLS,
+// logged in as `user`.
+QString SendOverTls(const QString &host, int port, const QString &user, const QString &password,
+                    MimeMessage &message);
+
 } // namespace MailDelivery
