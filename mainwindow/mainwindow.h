@@ -477,6 +477,8 @@ private:
         QWidget *tab;
     };
     std::array<PageChannel, 3> PageChannels() const;
+    // The alarm and recording bits that the page's channel boxes switch on.
+    quint32 PageChannelFlags() const;
     // The threshold and delay widgets have one handler per kind.
     void ConnectLoggerPage();
     // Changes the record of the current row in place, under the list lock;

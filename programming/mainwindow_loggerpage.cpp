@@ -221,6 +221,21 @@ std::array<MainWindow::PageChannel, 3> MainWindow::PageChannels() const
     }};
 }
 
+quint32 MainWindow::PageChannelFlags() const
+{
+    const auto &channels = LoggerChannels::All();
+    const auto widgets = PageChannels();
+    quint32 flags = 0;
+    for (size_t c = 0; c < channels.size(); ++c) {
+        for (size_t i = 0; i < 4; ++i)
+            if (widgets[c].alarms[i]->isChecked())
+                flags |= channels[c].alarmBits[i];
+        if (widgets[c].enable->isChecked())
+            flags |= channels[c].enableBit;
+    }
+    return flags;
+}
+
 void MainWindow::SetPageEditable(bool editable)
 {
     // The password stays open: it is how a protected logger is opened.

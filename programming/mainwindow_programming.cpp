@@ -13,7 +13,6 @@
 #include "link/cmsd.h"
 #include "link/configencoder.h"
 #include "mainwindow/producttitle.h"
-#include "programming/loggerchannels.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QMutexLocker>
@@ -164,15 +163,7 @@ ProgramPage MainWindow::ProgramPageInput() const
     page.serial = m_ui->m_lineEditLoggerSerial->text();
     page.product = m_ui->m_lineEditLoggerProduct->text();
     page.description = m_ui->m_lineEditLoggerDescription->text();
-    const auto &channels = LoggerChannels::All();
-    const auto widgets = PageChannels();
-    for (size_t c = 0; c < channels.size(); ++c) {
-        for (size_t i = 0; i < 4; ++i)
-            if (widgets[c].alarms[i]->isChecked())
-                page.checked |= channels[c].alarmBits[i];
-        if (widgets[c].enable->isChecked())
-            page.checked |= channels[c].enableBit;
-    }
+    page.checked = PageChannelFlags();
     if (m_ui->m_radioButtonHardwareTest->isChecked())
         page.checked |= ConfigFlag::kHardwareTest;
     // The start, stop and display choices, read as the page read and the

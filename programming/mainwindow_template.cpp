@@ -70,16 +70,12 @@ std::unique_ptr<LoggerRecord> MainWindow::TemplateFromPage() const
     for (size_t c = 0; c < channels.size(); ++c) {
         const ChannelFields &fields = channels[c];
         const PageChannel &channel = widgets[c];
-        for (size_t i = 0; i < 4; ++i) {
-            if (channel.alarms[i]->checkState() == Qt::Checked)
-                page.flags |= fields.alarmBits[i];
+        for (size_t i = 0; i < 4; ++i)
             page.*fields.levels[i] = channel.levels[i]->text().toDouble();
-        }
-        if (channel.enable->checkState() == Qt::Checked)
-            page.flags |= fields.enableBit;
         page.*fields.consecutiveDelay = quint16(channel.consecutiveDelay->text().toUInt());
         page.*fields.totalDelay = quint16(channel.totalDelay->text().toUInt());
     }
+    page.flags |= PageChannelFlags();
     if (ShowsCelsius())
         page.flags |= ConfigFlag::kCelsius;
     ReadProgramChoices(page);
