@@ -34,7 +34,7 @@ struct ReportSources {
 
 // Puts the report of one logger record on a device: the print preview
 // window, a printer chosen in the print dialog, or a PDF file. Page 1 holds
-// the device specification and the graph, page 2 the alarms and the
+// the "Device Specification" box and the graph, page 2 the alarms and the
 // histogram, every further page 100 readings; each page has the header with
 // the alarm lamps and the footer with the page number. Callers make one on
 // their stack with the main window as parent, call one entry point with a

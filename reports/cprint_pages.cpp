@@ -1,4 +1,4 @@
-// The bodies of the report's pages: the device specification box, the
+// The bodies of the report's pages: the "Device Specification" box, the
 // alarm table and the readings.
 
 #include "reports/cprint.h"

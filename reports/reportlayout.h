@@ -6,8 +6,8 @@ struct LoggerRecord;
 namespace ReportLayout {
 
 constexpr int kReadingsPerPage = 100;
-// Pages before the readings: the specification with the graph, the alarms
-// with the histogram.
+// Pages before the readings: the "Device Specification" box with the graph,
+// the alarms with the histogram.
 constexpr int kLeadingPages = 2;
 
 // The report variant of the summary rows as the report shows them: the
