@@ -3,6 +3,7 @@
 // network identity in their audit lines.
 
 #include "userstabfixture.h"
+#include "support/fixturehashcost.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -34,6 +35,7 @@ class TestAuditTrailView : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { UseFixtureHashCost(); }
     void messageLimit_data();
     void messageLimit();
     void messageButtonAndTodaysTrail();

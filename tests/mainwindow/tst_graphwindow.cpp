@@ -12,6 +12,7 @@
 #include "mainwindow/scriptedprompts.h"
 #include "platform/serialports.h"
 #include "support/fastlinktimings.h"
+#include "support/fixturehashcost.h"
 #include "views/chistogram.h"
 #include "views/cplot.h"
 #include "views/histogram.h"
@@ -125,7 +126,11 @@ class TestGraphWindow : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { UseFastLinkTimings(); }
+    void initTestCase()
+    {
+        UseFastLinkTimings();
+        UseFixtureHashCost();
+    }
     void cleanup() { qunsetenv(SerialPorts::kExtraPortsVariable); }
     void downloadedLoggerIsGraphed();
     void settingsColourReachesTheGraph_data();

@@ -12,6 +12,7 @@
 #include "link/linkfixture.h"
 #include "mainwindow/scriptedprompts.h"
 #include "platform/serialports.h"
+#include "support/fastlinktimings.h"
 #include "support/smtpserver.h"
 
 #include <QtTest>
@@ -127,6 +128,8 @@ void TestMainTimerEndToEnd::downloadedAndMailedWithoutAClick()
     QVERIFY(!tls.isEmpty());
     SmtpServer server(mail.filePath(QStringLiteral("received")), tls);
     QVERIFY(server.port() != 0);
+    // The logger's own pauses are kept by the test above.
+    const ScopedLinkTimings fast(FastLinkTimings());
     EndToEnd run;
     QVERIFY(!run.port.isEmpty());
     run.Open(QStringLiteral("SMTP_SERVER_AUTO=1\r\nSMTP_SERVER_ADDRESS=localhost\r\nSMTP_SERVER_PORT=%1\r\n"

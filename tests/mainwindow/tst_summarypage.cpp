@@ -12,6 +12,8 @@
 #include "mainwindow/producttitle.h"
 #include "mainwindow/scriptedprompts.h"
 #include "platform/serialports.h"
+#include "support/fastlinktimings.h"
+#include "support/fixturehashcost.h"
 
 #include <QtTest>
 
@@ -152,6 +154,11 @@ class TestSummaryPage : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        UseFastLinkTimings();
+        UseFixtureHashCost();
+    }
     void cleanup() { qunsetenv(SerialPorts::kExtraPortsVariable); }
     void downloadedLoggerIsSummarised();
 };

@@ -4,6 +4,7 @@
 // administrator; and the inactivity time-out.
 
 #include "userstabfixture.h"
+#include "support/fixturehashcost.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -33,6 +34,7 @@ class TestUsersTab : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { UseFixtureHashCost(); }
     void accountLifeCycle();
     void passwordStore_data();
     void passwordStore();

@@ -11,6 +11,7 @@
 #include "platform/serialports.h"
 #include "tests/link/linkfixture.h"
 #include "tests/support/fastlinktimings.h"
+#include "support/fixturehashcost.h"
 
 #include <QtTest>
 
@@ -118,7 +119,11 @@ struct Page {
 class TestLoggerPage : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { UseFastLinkTimings(); }
+    void initTestCase()
+    {
+        UseFastLinkTimings();
+        UseFixtureHashCost();
+    }
     void showsRecordInDisplayUnit_data();
     void showsRecordInDisplayUnit();
     void headerRefresh();

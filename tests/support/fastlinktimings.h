@@ -13,8 +13,8 @@
 // above what a loaded machine adds: an echo or a download block late by
 // half a second is no fault. Called once per test
 // program, from initTestCase, before any link is made; the serial link's
-// product-timing test and the window's end-to-end test keep the product's
-// timings.
+// product-timing test and the window's end-to-end test of automatic saving
+// keep the product's timings.
 inline LinkTimings FastLinkTimings()
 {
     LinkTimings fast;
@@ -38,15 +38,14 @@ inline void UseFastLinkTimings()
     CComm::SetTimings(FastLinkTimings());
 }
 
-// The product's timings for the links made while it lives, in a program
-// that otherwise uses the fast ones: each of the logger's pauses is kept
-// by at least one test against the emulator at the logger's own busy times.
-class ProductLinkTimings {
+// Other timings for the links made while it lives, in a program that
+// otherwise uses the fast ones.
+class ScopedLinkTimings {
 public:
-    ProductLinkTimings() : m_saved(CComm::Timings()) { CComm::SetTimings(LinkTimings()); }
-    ~ProductLinkTimings() { CComm::SetTimings(m_saved); }
-    ProductLinkTimings(const ProductLinkTimings &) = delete;
-    ProductLinkTimings &operator=(const ProductLinkTimings &) = delete;
+    explicit ScopedLinkTimings(const LinkTimings &timings) : m_saved(CComm::Timings()) { CComm::SetTimings(timings); }
+    ~ScopedLinkTimings() { CComm::SetTimings(m_saved); }
+    ScopedLinkTimings(const ScopedLinkTimings &) = delete;
+    ScopedLinkTimings &operator=(const ScopedLinkTimings &) = delete;
 
 private:
     LinkTimings m_saved;

@@ -12,8 +12,9 @@
 // Hashes the fixtures' passwords at the least Argon2id cost libsodium
 // accepts: microseconds instead of a fraction of a second each. A stored
 // hash carries its own cost, so logins check these as they check the
-// product's. Called once per test program, from initTestCase; the login
-// dialog tests and the window's end-to-end test keep the product's cost.
+// product's. Called once per test program, from initTestCase; the window's
+// end-to-end tests (tst_maintimerendtoend) and the check of the product's
+// cost in tst_loginrules keep the product's cost.
 inline void UseFixtureHashCost()
 {
     CUserAdmin::SetHashCost({crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN});

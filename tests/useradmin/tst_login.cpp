@@ -95,6 +95,7 @@ struct Fixture {
 class TestLogin : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseFixtureHashCost(); }
     void scriptedLogin_data();
     void scriptedLogin();
     void firstLoginOfDefaultAccount();

@@ -47,6 +47,7 @@ private slots:
     void passwordDue_data();
     void passwordDue();
     void changePassword();
+    void passwordsHashedAtTheProductCost();
     void countdown_data();
     void countdown();
 };
@@ -195,6 +196,21 @@ void TestLoginRules::changePassword()
     // Saved with the change.
     CUserAdmin reloaded(nullptr, &f.store, f.dir.path(), [] { return kNow; });
     QCOMPARE(reloaded.m_activeUsers.at(0).password, admin.password);
+}
+
+void TestLoginRules::passwordsHashedAtTheProductCost()
+{
+    // The program's own cost, which the other tests here lower.
+    const CUserAdmin::HashCost product = CUserAdmin::ProductHashCost();
+    QVERIFY(product.opsLimit >= crypto_pwhash_OPSLIMIT_INTERACTIVE);
+    QVERIFY(product.memLimit >= crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    CUserAdmin::SetHashCost(product);
+    const auto restore = qScopeGuard(UseFixtureHashCost);
+    const std::optional<QString> stored = CUserAdmin::HashPassword("Secret1");
+    QVERIFY(stored);
+    QCOMPARE(crypto_pwhash_str_needs_rehash(stored->toUtf8().constData(), product.opsLimit, product.memLimit), 0);
+    QVERIFY(CUserAdmin::VerifyPassword(*stored, "Secret1"));
+    QVERIFY(!CUserAdmin::VerifyPassword(*stored, "secret1"));
 }
 
 void TestLoginRules::countdown_data()

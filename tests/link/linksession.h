@@ -1,0 +1,53 @@
+#pragma once
+
+// One emulated logger with its record and a running link, for the serial
+// link's tests against the emulator.
+
+#include "link/ccomm.h"
+#include "platform/serialports.h"
+#include "tests/link/linkfixture.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+struct LinkSession {
+    static constexpr int kWaitMs = 30000;
+
+    LinkTestHost host;
+    LoggerEmulator emulator{EmulatorScript()};
+    std::unique_ptr<CComm> link;
+    QString port;
+
+    bool Start(const QStringList &options)
+    {
+        port = emulator.Start(options);
+        if (port.isEmpty())
+            return false;
+        host.AddLogger(port, link);
+        link->StartLink(port, SerialPorts::kLoggerBaud, SerialPorts::kFlowOff);
+        return true;
+    }
+    ~LinkSession()
+    {
+        if (link) {
+            link->RequestStop();
+            link->wait();
+        }
+        emulator.Stop();
+    }
+    template <typename T>
+    T Read(const std::function<T(const LoggerRecord &)> &read)
+    {
+        return host.Read<T>(port, read);
+    }
+    bool Ready() { return Read<bool>([](const LoggerRecord &r) { return r.ready; }); }
+    bool HasData() { return Read<bool>([](const LoggerRecord &r) { return r.dataPresent; }); }
+    bool Idle() { return link->QueueLength() == 0 && !link->WritePending(); }
+    void ReadConfiguration()
+    {
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommand(CComm::kCmdEnd);
+    }
+};

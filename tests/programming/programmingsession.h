@@ -1,0 +1,98 @@
+#pragma once
+
+// A logger emulated on a pseudo-terminal, attached to a timer-test window
+// and selected, for the tests that program it from the window and follow
+// the programming until its configuration reads back.
+
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/timerfixture.h"
+
+#include "link/cgestionserie.h"
+#include "link/configimage.h"
+#include "link/linkfixture.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <array>
+#include <memory>
+
+namespace programmingsession {
+
+using timerfixture::TimerFixture;
+using Image = std::array<quint8, kConfigImageBytes>;
+
+constexpr int kWaitMs = 60000;
+constexpr int kTickMs = 25;
+
+struct Programming {
+    TimerFixture f;
+    LoggerEmulator emulator{EmulatorScript()};
+    QByteArray startImage;
+    int firmware = 306;
+    int row = -1;
+
+    bool Start(int firmwareVersion, const QByteArray &image, const QStringList &options = {})
+    {
+        firmware = firmwareVersion;
+        startImage = image;
+        const QString path = emulator.WriteFile(QStringLiteral("start.bin"), image);
+        const QString port = emulator.Start(QStringList{"--firmware", QString::number(firmware), "--image", path}
+                                            + options);
+        if (port.isEmpty())
+            return false;
+        f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+        row = f.AttachEmulated(port, quint16(firmware), kWaitMs);
+        if (row < 0)
+            return false;
+        f.Select(row);
+        return true;
+    }
+
+    template <typename T>
+    T *Widget(const char *name) const
+    {
+        return f.window->findChild<T *>(QLatin1String(name));
+    }
+
+    // Both timers of the window and the controller's 10 ms timer, until
+    // the follow-up has ended.
+    bool FollowToTheEnd()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (f.window->m_transferRunning && waited.elapsed() < kWaitMs) {
+            f.window->App()->Timer();
+            f.window->Timer100ms();
+            QTest::qWait(kTickMs);
+        }
+        return !f.window->m_transferRunning;
+    }
+
+    QStringList Commands() const { return emulator.Commands(); }
+    bool Received(const QString &code) const
+    {
+        for (const QString &frame : Commands())
+            if (frame.startsWith(code))
+                return true;
+        return false;
+    }
+
+    // The emulator's memory decoded as the program decodes a read.
+    std::unique_ptr<LoggerRecord> EmulatorRecord() const
+    {
+        auto record = std::make_unique<LoggerRecord>();
+        record->firmwareVersion = quint16(firmware);
+        record->imageWork = ToImage(emulator.Image());
+        FakeLinkHost host;
+        if (firmware >= ConfigImage::kFirstNewLayoutFirmware) {
+            LinkHost::SwapConfigByteOrder(record->imageWork.data());
+            CGestionSerie::DecodeConfigNew(*record, true, host);
+        } else {
+            CGestionSerie::DecodeConfigOld(*record, host);
+        }
+        return record;
+    }
+};
+
+} // namespace programmingsession

@@ -1,0 +1,91 @@
+// The factory reset of a logger whose identity is corrupted, end to end
+// against the emulator: the erase comes before a programming that restores
+// a consistent configuration, and nothing is erased when that programming
+// could not run.
+
+#include "tests/programming/programmingsession.h"
+#include "support/fastlinktimings.h"
+#include "support/fixturehashcost.h"
+
+#include <QtTest>
+
+#include <QDateTimeEdit>
+#include <QRadioButton>
+
+namespace {
+
+using namespace programmingsession;
+
+QByteArray CorruptedNewImage()
+{
+    ImageParams params;
+    params.serial = "KQ-1001";
+    QByteArray image = NewLayoutImage(params);
+    PutText(image, ConfigImage::New::kSerialCheck, "KQ-9999"); // identity check fails
+    return image;
+}
+
+} // namespace
+
+class TestProgramFactoryReset : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        UseFastLinkTimings();
+        UseFixtureHashCost();
+    }
+    void factoryResetErasesThenPrograms();
+    void factoryResetThatCannotProgramErasesNothing();
+};
+
+void TestProgramFactoryReset::factoryResetErasesThenPrograms()
+{
+    Programming p;
+    QVERIFY(p.Start(306, CorruptedNewImage()));
+    QVERIFY(p.f.window->m_memoryCorrupted);
+    p.f.Tick(); // both questions answered Ok
+    QCOMPARE(p.f.prompts.messages.size(), 2);
+    QVERIFY(p.f.window->m_transferRunning);
+    QVERIFY(p.FollowToTheEnd());
+    QVERIFY2(p.f.prompts.messages.size() == 2, qPrintable(p.f.prompts.Texts().join('|')));
+
+    const QStringList commands = p.Commands();
+    const int erase = commands.indexOf(QStringLiteral("0701"));
+    QVERIFY(erase >= 0);
+    int write = -1;
+    for (int i = erase; i < commands.size() && write < 0; ++i)
+        if (commands[i].startsWith(QLatin1String("04")))
+            write = i;
+    QVERIFY(write > erase);
+
+    // The erased logger now holds a consistent configuration.
+    const std::unique_ptr<LoggerRecord> programmed = p.EmulatorRecord();
+    QCOMPARE(programmed->serialNumber, QStringLiteral("KQ-9999"));
+    QCOMPARE(programmed->maxTrips, int(kUnlimitedTrips));
+    QCOMPARE(programmed->tripCount, 0);
+    QCOMPARE(programmed->rangeMin, -40);
+    QCOMPARE(programmed->rangeMax, 80);
+    QVERIFY(programmed->flags & ConfigFlag::kProgrammed);
+    QVERIFY(!CGestionSerie::IdentityCorrupted(*programmed));
+}
+
+void TestProgramFactoryReset::factoryResetThatCannotProgramErasesNothing()
+{
+    Programming p;
+    QVERIFY(p.Start(306, CorruptedNewImage()));
+    // A start time that has passed refuses the programming.
+    p.Widget<QRadioButton>("m_radioButtonPrgStartAt")->setChecked(true);
+    p.Widget<QDateTimeEdit>("m_dateTimeEditPrgStartAt")->setDateTime(QDateTime::currentDateTime().addSecs(-3600));
+    p.f.Tick();
+    QCOMPARE(p.f.prompts.messages.size(), 3);
+    QVERIFY(p.f.prompts.messages.last().text.contains(QStringLiteral("The start time has passed")));
+    QVERIFY(!p.f.window->m_transferRunning);
+    for (const QString &frame : p.f.Frames(p.row))
+        QVERIFY2(!frame.startsWith(QLatin1String(".07")), qPrintable(frame));
+    QVERIFY(!p.Received(QStringLiteral("07")));
+}
+
+QTEST_MAIN(TestProgramFactoryReset)
+#include "tst_programfactoryreset.moc"

@@ -1,0 +1,54 @@
+// An update check whose loopback FTP server goes away in the middle of a
+// transfer: the check ends with "Download Error..." and tells the user only
+// when the updater was being fetched.
+
+#include "settings/cupdate.h"
+
+#include "tests/settings/updatefixture.h"
+
+#include <QtTest>
+
+using namespace updatefixture;
+
+class TestCUpdateDropped : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void droppedConnectionReported_data();
+    void droppedConnectionReported();
+};
+
+void TestCUpdateDropped::initTestCase()
+{
+    QVERIFY2(ServerCanRun(), "needs /usr/bin/python3 with python3-pyftpdlib");
+}
+
+void TestCUpdateDropped::droppedConnectionReported_data()
+{
+    QTest::addColumn<QString>("drop");
+    QTest::addColumn<QStringList>("messages");
+    // The check at start tells nobody that the server is away.
+    QTest::newRow("while asking for the release") << "install.ini" << QStringList();
+    QTest::newRow("while fetching the updater")
+        << "Upgrade.exe" << QStringList{QStringLiteral("Warning!\n\nThe update could not be downloaded.")};
+}
+
+void TestCUpdateDropped::droppedConnectionReported()
+{
+    QFETCH(QString, drop);
+    QFETCH(QStringList, messages);
+    UpdateFixture f;
+    f.Publish("1.16.60");
+    f.Start(drop);
+    QTRY_VERIFY_WITH_TIMEOUT(f.update->Lines().contains(QStringLiteral("Download Error...")), kCheckWaitMs);
+    QCOMPARE(f.update->State(), CUpdate::kStateIdle);
+    QCOMPARE(f.messages, messages);
+    QVERIFY(f.mainWindow.isVisible());
+    // No line shows the account.
+    QVERIFY(!f.update->Lines().join(QLatin1Char('\n')).contains(kPassword));
+    QVERIFY(!QFile::exists(f.update->DownloadFolder() + QStringLiteral("/Upgrade.exe")));
+}
+
+QTEST_MAIN(TestCUpdateDropped)
+#include "tst_cupdatedropped.moc"

@@ -1,0 +1,140 @@
+#pragma once
+
+// Whole update checks against a loopback FTP server (pyftpdlib) that
+// publishes "install.ini" and a harmless updater script, signed with a key
+// made by the test.
+
+#include "settings/cupdate.h"
+
+#include "support/loopbackserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+#include <sodium.h>
+
+namespace updatefixture {
+
+constexpr int kCheckWaitMs = 120000;
+constexpr int kDroppedIdleTimeoutMs = 2000;
+const QString kUser = QStringLiteral("upgrade");
+const QString kPassword = QStringLiteral("s3cret=word");
+const QString kProduct = QStringLiteral("VentraPlus");
+const QString kVersion = QStringLiteral("1.16.59");
+
+struct KeyPair {
+    QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
+    QByteArray secretKey = QByteArray(crypto_sign_SECRETKEYBYTES, '\0');
+    KeyPair()
+    {
+        if (sodium_init() < 0)
+            qFatal("libsodium does not start");
+        crypto_sign_keypair(reinterpret_cast<unsigned char *>(publicKey.data()),
+                            reinterpret_cast<unsigned char *>(secretKey.data()));
+    }
+    QByteArray Sign(const QByteArray &bytes) const
+    {
+        QByteArray signature(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
+                             reinterpret_cast<const unsigned char *>(bytes.constData()),
+                             static_cast<unsigned long long>(bytes.size()),
+                             reinterpret_cast<const unsigned char *>(secretKey.constData()));
+        return signature;
+    }
+    QString Hex() const { return QString::fromLatin1(publicKey.toHex()); }
+};
+
+inline void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+inline QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline std::unique_ptr<LoopbackServer> StartFtpServer(const QString &root, const QString &drop)
+{
+    QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--user"), kUser,
+                          QStringLiteral("--password"), kPassword};
+    if (!drop.isEmpty())
+        arguments << QStringLiteral("--drop") << drop;
+    return std::make_unique<LoopbackServer>(QStringLiteral(VP_TEST_DATA_DIR "/settings/ftp_server.py"), arguments);
+}
+
+// A published release: the server's product folder, the updater script
+// that leaves a marker with its arguments, and the check on a stand-in main
+// window whose questions are answered by the test.
+struct UpdateFixture {
+    QTemporaryDir dir;
+    KeyPair keys;
+    QString folder = dir.filePath(QStringLiteral("server/") + kProduct);
+    QString marker = dir.filePath(QStringLiteral("updater-ran"));
+    QByteArray updater = "#!/bin/sh\nprintf '%s\\n%s\\n' \"$1\" \"$2\" > '" + marker.toUtf8() + "'\n";
+    std::unique_ptr<LoopbackServer> server;
+    QWidget mainWindow;
+    std::unique_ptr<CUpdate> update;
+    int questions = 0;
+    bool answer = true;
+    bool administrator = true;
+    QStringList messages;
+
+    void Publish(const QByteArray &version, bool signature = true)
+    {
+        WriteFile(folder + QStringLiteral("/install.ini"), "[MAIN]\r\nNAME=VentraPlus\r\nVERSION=" + version + "\r\n");
+        WriteFile(folder + QStringLiteral("/Upgrade.exe"), updater);
+        if (signature)
+            WriteFile(folder + QStringLiteral("/Upgrade.exe.sig"), keys.Sign(updater));
+    }
+    void Start(const QString &drop = QString(), const QString &publicKeyHex = QStringLiteral("own"))
+    {
+        server = StartFtpServer(dir.filePath(QStringLiteral("server")), drop);
+        QVERIFY(server->Port() > 0);
+        CUpdate::Server account;
+        account.host = QStringLiteral("127.0.0.1");
+        account.port = server->Port();
+        account.user = kUser;
+        account.password = kPassword;
+        account.publicKeyHex = publicKeyHex == QLatin1String("own") ? keys.Hex() : publicKeyHex;
+        mainWindow.show();
+        update = std::make_unique<CUpdate>(&mainWindow, account);
+        update->askUpgrade = [this] {
+            ++questions;
+            return answer;
+        };
+        update->showMessage = [this](const QString &text) { messages << text; };
+        update->isAdministrator = [this] { return administrator; };
+        // A server that went away is noticed when the transfer stands still;
+        // any other transfer keeps the program's own patience, which a
+        // loaded test machine may need.
+        if (!drop.isEmpty())
+            update->transferIdleTimeoutMs = kDroppedIdleTimeoutMs;
+        update->show();
+        update->StartCheck(kProduct, kVersion, QStringLiteral("12/21/2017"));
+    }
+    // Waits for the check to end in `state`.
+    bool EndsIn(int state)
+    {
+        return QTest::qWaitFor([&] { return update->State() == state; }, kCheckWaitMs);
+    }
+};
+
+
+// Whether the server can run here.
+inline bool ServerCanRun()
+{
+    return QFile::exists(QString::fromLatin1(LoopbackServer::kPython));
+}
+
+} // namespace updatefixture
