@@ -6,13 +6,16 @@
 
 #include "ui_mainwindow.h"
 
+#include "files/cfilestore.h"
 #include "link/ccomm.h"
 #include "link/configimage.h"
 #include "mainwindow/producttitle.h"
 #include "programming/chelp.h"
 #include "useradmin/cuseradmin.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QUrl>
 
@@ -257,8 +260,9 @@ void MainWindow::ShowPendingWarnings()
         m_prompts->Ask(message);
     }
     if (std::exchange(m_productionLogFailed, false)) {
-        const QString folder = m_app->admin.prodPath.isEmpty() ? QDir::currentPath() : m_app->admin.prodPath;
-        message.text = tr(kProductionLogWarning).arg(QDir::toNativeSeparators(folder));
+        // The folder the day's log goes in, as the log's path names it.
+        const QString log = CFileStore::ProductionLogPath(m_app->admin.prodPath, QDate::currentDate());
+        message.text = tr(kProductionLogWarning).arg(QDir::toNativeSeparators(QFileInfo(log).absolutePath()));
         m_prompts->Ask(message);
     }
 }

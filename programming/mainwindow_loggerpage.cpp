@@ -552,6 +552,7 @@ void MainWindow::ReadProgramPage()
     const bool celsius = ShowsCelsius();
     const auto &channels = LoggerChannels::All();
     const auto widgets = PageChannels();
+    const quint32 channelFlags = PageChannelFlags();
     const Ui::MainWindow &ui = *m_ui;
     EditCurrentRecord([&](LoggerRecord &record) {
         record.description = ui.m_lineEditLoggerDescription->text();
@@ -562,8 +563,6 @@ void MainWindow::ReadProgramPage()
             // An edit left empty (a channel the readings do not show) keeps
             // the record's value.
             for (size_t i = 0; i < 4; ++i) {
-                if (page.alarms[i]->isChecked())
-                    record.flags |= fields.alarmBits[i];
                 const QString text = page.levels[i]->text();
                 if (text.isEmpty())
                     continue;
@@ -572,13 +571,12 @@ void MainWindow::ReadProgramPage()
                     fields.temperature ? AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, celsius))
                                        : typed;
             }
-            if (page.enable->isChecked())
-                record.flags |= fields.enableBit;
             if (!page.consecutiveDelay->text().isEmpty())
                 record.*fields.consecutiveDelay = AlarmLevels::DelayFromText(page.consecutiveDelay->text());
             if (!page.totalDelay->text().isEmpty())
                 record.*fields.totalDelay = AlarmLevels::DelayFromText(page.totalDelay->text());
         }
+        record.flags |= channelFlags;
         ReadProgramChoices(record);
     });
 }
