@@ -6,11 +6,13 @@
 #include "files/cfilestore.h"
 #include "mainwindow/dialogwindowprompts.h"
 #include "mainwindow/producttitle.h"
+#include "mainwindow/userstabwindowhost.h"
 #include "programming/chelp.h"
 #include "settings/coption.h"
 #include "settings/cupdate.h"
 #include "settings/cwebview.h"
 #include "useradmin/cuseradmin.h"
+#include "useradmin/userstab.h"
 #include "views/celltooltipdelegate.h"
 
 #include <QDateTime>
@@ -100,17 +102,16 @@ void MainWindow::Construct(const Options &options)
 
     m_ui->m_lineEditLoggerPassword->setEchoMode(QLineEdit::Password);
 
-    SetUpUserTab();
-    FillUserList();
-    ShowSelectedUser();
+    m_usersHost = std::make_unique<UsersTabWindowHost>(*this, *m_prompts, *m_app);
+    m_usersTab = std::make_unique<UsersTab>(*m_ui, *m_app->userAdmin, *m_usersHost);
+    m_usersTab->FillUserList();
+    m_usersTab->ShowSelectedUser();
     if (!Login()) {
         // Nothing more is built; main() ends the program with exit code 0.
         m_timer->stop();
         m_timer100ms->stop();
         return;
     }
-
-    m_ui->m_dateEditUserAdminDate->setDateTime(QDateTime::currentDateTime());
 
     RunFirstStartSettings();
     ShowHomePage(options.showHomePage);
@@ -129,6 +130,7 @@ MainWindow::~MainWindow()
         OfferToSaveReadings();
     // The controller stops its link threads and the USB watcher (and writes
     // "Logout") while every widget still exists; only then does the form go.
+    m_usersTab.reset();
     m_app.reset();
     m_ui.reset();
 }
