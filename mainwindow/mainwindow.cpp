@@ -14,6 +14,7 @@
 #include "useradmin/cuseradmin.h"
 #include "useradmin/userstab.h"
 #include "views/celltooltipdelegate.h"
+#include "views/viewspanel.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -89,8 +90,15 @@ void MainWindow::Construct(const Options &options)
             [this](int row) { m_currentRow = row; });
     m_ui->m_tableWidgetLogger->setItemDelegate(new CellToolTipDelegate(m_ui->m_tableWidgetLogger));
 
-    m_graphLayout = new QHBoxLayout(m_ui->m_widgetGraph);
-    m_histogramLayout = new QHBoxLayout(m_ui->m_widgetHistogram);
+    m_views = std::make_unique<ViewsPanel>(*m_ui, *m_app->table, [this] {
+        const LanguageTable *texts = m_app->languageTable.get();
+        ViewContext context;
+        context.host = m_app.get();
+        context.selection = m_app->selectedLoggers;
+        context.settings = m_app->settings;
+        context.text = [texts](int index) { return texts->Text(index); };
+        return context;
+    });
 
     m_ui->m_labelLoggerTime->hide();
 
@@ -131,6 +139,7 @@ MainWindow::~MainWindow()
     // The controller stops its link threads and the USB watcher (and writes
     // "Logout") while every widget still exists; only then does the form go.
     m_usersTab.reset();
+    m_views.reset();
     m_app.reset();
     m_ui.reset();
 }

@@ -22,23 +22,21 @@
 struct ActionInputs;
 class CHelp;
 struct ProgramPage;
-class CHistogram;
 class CPrint;
 class COption;
-class CPlot;
 class CUpdate;
 class CWebView;
 class QDragEnterEvent;
 class QDropEvent;
 class QCheckBox;
 class QDateTime;
-class QHBoxLayout;
 class QLineEdit;
 class QModelIndex;
 class QTableWidgetItem;
 class QTimer;
 class QWidget;
 class UsersTab;
+class ViewsPanel;
 class UsersTabWindowHost;
 namespace Ui {
 class MainWindow;
@@ -142,11 +140,10 @@ public:
     bool SaveWidgetImage(QWidget *widget, const QString &path);
     bool SaveWindowImage(const QString &path);
 
+    // The Graph, Histogram, Table and Summary tabs.
+    ViewsPanel &Views() const { return *m_views; }
+
     // Members named as the rest of the window's code names them.
-    CPlot *m_plot = nullptr;
-    CHistogram *m_histogram = nullptr;
-    QHBoxLayout *m_graphLayout = nullptr;
-    QHBoxLayout *m_histogramLayout = nullptr;
     QTimer *m_timer = nullptr;
     QTimer *m_timer100ms = nullptr;
     int m_transferRow = -1;
@@ -258,8 +255,7 @@ private slots:
 
 private:
     void RebuildViews(int row);
-    // Graph and histogram of the record at the row (mainwindow_views.cpp).
-    void RebuildPlots(int row);
+    std::unique_ptr<ViewsPanel> m_views;
 
 public:
     // The graph and the histogram as shown (their tab containers before the

@@ -5,6 +5,7 @@
 #include "ui_mainwindow.h"
 
 #include "useradmin/userstab.h"
+#include "views/viewspanel.h"
 
 void MainWindow::FillUserList()
 {
@@ -34,4 +35,24 @@ void MainWindow::ShowAuditOfDate(const QDate &date)
 void MainWindow::on_m_lineEditComment_editingFinished()
 {
     Audit(QStringLiteral("Comment: ") + m_ui->m_lineEditComment->text());
+}
+
+void MainWindow::RefreshTableViews(const QList<int> &rows)
+{
+    m_views->RefreshTableViews(rows);
+}
+
+void MainWindow::RefreshSummary()
+{
+    m_views->RefreshSummary();
+}
+
+QWidget *MainWindow::GraphWidget() const
+{
+    return m_views->GraphWidget();
+}
+
+QWidget *MainWindow::HistogramWidget() const
+{
+    return m_views->HistogramWidget();
 }
