@@ -179,12 +179,7 @@ bool MainWindow::SaveAutomatically(int row, const LoggerRecord &record)
 
 void MainWindow::Warn(const QString &text)
 {
-    WindowPrompts::Message message;
-    message.icon = QMessageBox::Warning;
-    message.title = ProductTitle::WindowTitle();
-    message.text = text;
-    message.buttons = QMessageBox::Ok;
-    m_prompts->Ask(message);
+    m_prompts->ShowBox(QMessageBox::Warning, text);
 }
 
 int MainWindow::CorruptedLoggerRow(int currentRow) const
