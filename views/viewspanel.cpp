@@ -31,7 +31,20 @@ ViewsPanel::ViewsPanel(const Ui::MainWindow &form, CTable &table, std::function<
 
 void ViewsPanel::RebuildPlots(int row)
 {
-    const ViewContext context = m_context();
+    Plots plots = MakePlots(row, m_context().selection);
+    // The previous widgets go as the new ones take their place.
+    const std::unique_ptr<CPlot> previousPlot(std::exchange(m_plot, plots.graph.release()));
+    const std::unique_ptr<CHistogram> previousHistogram(std::exchange(m_histogram, plots.histogram.release()));
+    m_graphLayout->setContentsMargins(0, 0, 0, 0);
+    m_graphLayout->addWidget(m_plot);
+    m_histogramLayout->setContentsMargins(0, 0, 0, 0);
+    m_histogramLayout->addWidget(m_histogram);
+}
+
+ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
+{
+    ViewContext context = m_context();
+    context.selection = selection;
     LinkHost &records = *context.host;
     // While cursors are placed the graph shows the whole recording; the
     // record keeps its cut window for the other views.
@@ -55,14 +68,7 @@ void ViewsPanel::RebuildPlots(int row)
     auto histogram = std::make_unique<CHistogram>();
     histogram->SetData(context, row);
     histogram->Build();
-
-    // The previous widgets go as the new ones take their place.
-    const std::unique_ptr<CPlot> previousPlot(std::exchange(m_plot, plot.release()));
-    const std::unique_ptr<CHistogram> previousHistogram(std::exchange(m_histogram, histogram.release()));
-    m_graphLayout->setContentsMargins(0, 0, 0, 0);
-    m_graphLayout->addWidget(m_plot);
-    m_histogramLayout->setContentsMargins(0, 0, 0, 0);
-    m_histogramLayout->addWidget(m_histogram);
+    return {std::move(plot), std::move(histogram)};
 }
 
 void ViewsPanel::RefreshTableViews(const QList<int> &rows)

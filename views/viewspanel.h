@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class CHistogram;
 class CPlot;
@@ -30,8 +31,15 @@ public:
     ViewsPanel(const ViewsPanel &) = delete;
     ViewsPanel &operator=(const ViewsPanel &) = delete;
 
-    // Graph and histogram of the record at the row.
+    // Graph and histogram of the record at the row, placed in their tabs.
     void RebuildPlots(int row);
+    // The graph and the histogram of the record at the row with the records
+    // of the selection, built but not placed anywhere.
+    struct Plots {
+        std::unique_ptr<CPlot> graph;
+        std::unique_ptr<CHistogram> histogram;
+    };
+    Plots MakePlots(int row, const QList<int> &selection);
     // Refills the data table for the rows; nothing when one of them holds no
     // readings.
     void RefreshTableViews(const QList<int> &rows);

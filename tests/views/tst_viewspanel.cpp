@@ -46,6 +46,7 @@ class TestViewsPanel : public QObject {
     Q_OBJECT
 private slots:
     void plotsReplacedOnRebuild();
+    void plotsMadeApart();
     void tableWaitsForEveryRecordsReadings();
 };
 
@@ -73,6 +74,22 @@ void TestViewsPanel::plotsReplacedOnRebuild()
     QCOMPARE(p.panel->m_histogramLayout->count(), 1);
     QCOMPARE(p.panel->m_graphLayout->itemAt(0)->widget(), p.panel->GraphWidget());
     QCOMPARE(p.panel->m_histogramLayout->itemAt(0)->widget(), p.panel->HistogramWidget());
+}
+
+void TestViewsPanel::plotsMadeApart()
+{
+    Panel p;
+    p.host.loggers.append(*RecordBuilder::Make({}, RecordBuilder::Ramp(100, 1, 0, 0.1)));
+    p.host.loggers.append(*RecordBuilder::Make({}, RecordBuilder::Ramp(50, 1, 3, 0.1)));
+    p.selection = {0, 1};
+
+    ViewsPanel::Plots plots = p.panel->MakePlots(1, {1});
+
+    // Built for the row alone and placed nowhere: the tabs stay as they are.
+    QVERIFY(plots.graph && plots.histogram);
+    QVERIFY(!plots.graph->parentWidget() && !plots.histogram->parentWidget());
+    QCOMPARE(p.panel->GraphWidget(), p.form.m_widgetGraph);
+    QCOMPARE(p.panel->m_graphLayout->count(), 0);
 }
 
 void TestViewsPanel::tableWaitsForEveryRecordsReadings()
