@@ -47,9 +47,13 @@ int TypeAndSend(QDialog &dialog)
     report->findChild<QLineEdit *>(QStringLiteral("m_lineEditEmail"))->setText(kTyped.email);
     report->findChild<QTextEdit *>(QStringLiteral("m_textEditComment"))->setPlainText(kTyped.comment);
     report->findChild<QPushButton *>(QStringLiteral("m_pushButtonSend"))->click();
-    constexpr int kSteps = 4;
-    for (int tick = 0; tick < kSteps; ++tick)
-        report->Timer();
+    // The exchange ends on a thread of its own.
+    QTest::qWaitFor(
+        [report] {
+            report->Timer();
+            return report->State() == CReport::kStateIdle;
+        },
+        LoopbackServer::kProcessWaitMs);
     return QDialog::Rejected;
 }
 
