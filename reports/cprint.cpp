@@ -1,6 +1,8 @@
 #include "reports/cprint.h"
 
 #include "link/loggerrecord.h"
+#include "reports/glyphtext.h"
+#include "reports/pdfheap.h"
 #include "views/fontfamilies.h"
 #include "views/plotrender.h"
 
@@ -150,10 +152,12 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
     m_view = ReportLayout::ReportView(record);
     // Loaded once a run: every page's header draws it.
     m_logo = QPixmap(QString::fromLatin1(kLogoPath));
+    m_glyphs.reset();
     m_pageCount = ReportLayout::PageCount(m_view.readings);
     const bool all = first == 0 && last == 0;
     const auto inRange = [all, first, last](int page) { return all || (first <= page && page <= last); };
 
+    PdfHeap::KeepPageBuffers();
     // Beginning the painter creates the output; a file that cannot be
     // created fails here.
     if (!m_painter.begin(printer))

@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CTable;
+class GlyphText;
 class QDialog;
 class QPrinter;
 struct LoggerRecord;
@@ -110,4 +112,6 @@ private:
     // from.
     QPainterPath m_titleBand;
     QRectF m_titleBandRect;
+    // The readings' texts of a paint run, made at its first readings page.
+    std::unique_ptr<GlyphText> m_glyphs;
 };

@@ -202,7 +202,11 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
 
     m_painter.setFont(rowFont);
     const int fh = m_painter.fontMetrics().height();
-    GlyphText glyphs(m_painter);
+    // Every readings page of a run has the same row font on the same
+    // device.
+    if (!m_glyphs)
+        m_glyphs = std::make_unique<GlyphText>(m_painter);
+    GlyphText &glyphs = *m_glyphs;
     const int emptyWidth = glyphs.Width(kEmptyCell);
     const QString timeFormat = settings.dateFormat == 0 ? QStringLiteral("  dd/MM/yy hh:mm:ss")
                                                         : QStringLiteral("  MM/dd/yy hh:mm:ss");
@@ -213,6 +217,7 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
     // view's start, as the logger counts them; taken as UTC, no time-zone
     // lookup is made for each of the many rows.
     const QDateTime start(record.startTime.date(), record.startTime.time(), Qt::UTC);
+    QVector<QRect> marks;
     int reading = firstReading;
     for (int block = 0; block < 2; ++block) {
         const int x0 = (block * m_pageWidth) / 2 + Trunc(x + U(kIndentUnits));
@@ -221,8 +226,7 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
             const int baseline = b0 + row * rowH;
             const QDateTime time = start.addSecs(qint64(reading) * record.intervalSeconds);
             const QString lead = QString::asprintf("%4d", reading + 1) + time.toString(timeFormat);
-            m_painter.setPen(black);
-            glyphs.Draw(m_painter, x0, baseline, lead);
+            glyphs.Add(m_painter, x0, baseline, lead, Qt::black);
             int cellX = x0 + glyphs.Width(lead + QLatin1Char('-'));
             bool mark = false;
             for (const Channel channel : kChannels) {
@@ -243,13 +247,15 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
                     text = QString::number(SampleWord::Value(record.samples[std::size_t(word)]), 'f', 1);
                 }
                 const QString shown = QLatin1Char(' ') + CTable::PadCell(text);
-                m_painter.setPen(colour);
-                cellX += glyphs.Draw(m_painter, cellX, baseline, shown);
+                cellX += glyphs.Add(m_painter, cellX, baseline, shown, colour);
             }
             if (mark)
-                m_painter.fillRect(QRect((block * m_pageWidth) / 2, Trunc(baseline - 0.8 * fh), m_pageWidth / 2, fh),
-                                   kMarkBand);
+                marks.append(QRect((block * m_pageWidth) / 2, Trunc(baseline - 0.8 * fh), m_pageWidth / 2, fh));
         }
     }
+    glyphs.Flush(m_painter);
+    // The bands of marked readings lie over their rows' texts.
+    for (const QRect &band : marks)
+        m_painter.fillRect(band, kMarkBand);
     m_painter.setPen(black);
 }
