@@ -221,7 +221,11 @@ private:
     void ApplyWindowTitle();
     // File commands: made at first use.
     FileCommands &Files();
+    // The report of what the window shows: its graph and histogram, and the
+    // summary of the first selected record.
     std::unique_ptr<CPrint> MakePrint();
+    // The report with these plots and the summary of the record at the row.
+    std::unique_ptr<CPrint> MakePrint(QWidget *graph, QWidget *histogram, int summaryRow);
     std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
     FileCommands::ExportInput CurrentExport() const;
     void ShowNotice(const QString &text, int seconds);
@@ -259,6 +263,13 @@ private:
     void RebuildViews(int row);
     // Graph and histogram of the record at the row (mainwindow_views.cpp).
     void RebuildPlots(int row);
+    // The graph and the histogram of the record at the row with the records
+    // of the selection, built but not placed anywhere.
+    struct Plots {
+        std::unique_ptr<CPlot> graph;
+        std::unique_ptr<CHistogram> histogram;
+    };
+    Plots MakePlots(int row, const QList<int> &selection);
 
 public:
     // The graph and the histogram as shown (their tab containers before the

@@ -766,6 +766,13 @@ void TestCMainApp::usbFileThatDoesNotLoadAttachesNothing()
     QVERIFY(!app.AttachLogger(folder.DrivePath(QStringLiteral("LOG.WLG")), CMainApp::AttachKind::UsbFile));
     QVERIFY(app.loggers.isEmpty());
     QVERIFY(window.calls.isEmpty());
+    // The file is named to the user, once.
+    app.Timer();
+    app.Timer();
+    QCOMPARE(window.informations.size(), 1);
+    QVERIFY2(window.informations.first().startsWith(QLatin1String("Warning!"))
+                 && window.informations.first().contains(folder.DrivePath(QStringLiteral("LOG.WLG"))),
+             qPrintable(window.informations.first()));
 }
 
 void TestCMainApp::usbDriveGoneDropsRawImagesOnly()
