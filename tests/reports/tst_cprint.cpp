@@ -463,13 +463,22 @@ void TestCPrint::layoutHoldsWhateverTheFontsAndScreen()
     QFETCH(QString, screen);
     QFETCH(QString, sans);
     QFETCH(QString, monospace);
+    const QString configuration = QStringLiteral(VP_TEST_DATA_DIR "/reports/fonts/%1.conf").arg(fonts);
+    QFile configurationFile(configuration);
+    QVERIFY(configurationFile.open(QIODevice::ReadOnly));
+    const QRegularExpression fontDir(QStringLiteral("<dir>([^<]+)</dir>"));
+    for (auto match = fontDir.globalMatch(QString::fromUtf8(configurationFile.readAll())); match.hasNext();) {
+        const QString folder = match.next().captured(1);
+        if (!QDir(folder).exists())
+            QSKIP(qPrintable(folder + " missing: install fonts-liberation2, fonts-urw-base35 and fonts-dejavu-core"));
+    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("layout.pdf"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"})
         environment.remove(QString::fromLatin1(name));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), QStringLiteral(VP_TEST_DATA_DIR "/reports/fonts/%1.conf").arg(fonts));
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
     environment.insert(QString::fromLatin1(kLayoutReportVariable), path);
     if (!screen.isEmpty())
         environment.insert(screen.section(QLatin1Char('='), 0, 0), screen.section(QLatin1Char('='), 1));
