@@ -14,6 +14,7 @@
 #include "useradmin/cuseradmin.h"
 #include "useradmin/userstab.h"
 #include "views/celltooltipdelegate.h"
+#include "views/valueboxes.h"
 #include "views/viewspanel.h"
 
 #include <QDateTime>
@@ -43,6 +44,7 @@ void MainWindow::Construct(const Options &options)
     InitPictures();
     m_ui = std::make_unique<Ui::MainWindow>();
     m_ui->setupUi(this);
+    ValueBoxes::FitMainWindow(*this);
     setAcceptDrops(true);
     setWindowTitle(ProductTitle::WindowTitle());
 
@@ -184,7 +186,7 @@ void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)>
     QString address = m_app->fileStore->ReadIniValue(m_app->AdminSettingsPath(), QString::fromLatin1(kHomePageKey))
                           .trimmed();
     if (address.isEmpty())
-        address = QString::fromLatin1(CWebView::kDefaultHomePage);
+        address = CWebView::BuiltInHomePage().toString();
     if (address.toLower() == QLatin1String(kHomePageOff)) {
         m_ui->m_tabWidget->removeTab(m_ui->m_tabWidget->indexOf(m_ui->m_tabHome));
         return;

@@ -17,6 +17,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -73,6 +74,7 @@ private slots:
     void startWithoutSettingsFiles();
     void startWithBothSettingsFiles_data();
     void startWithBothSettingsFiles();
+    void pdfViewerLookupDoesNotHoldTheStart();
     void userSettingsInConfigFolder();
     void clearPasswordMovesToSecretStore();
     void clearPasswordLeftInFileIsTold();
@@ -118,7 +120,15 @@ void TestCMainApp::startWithoutSettingsFiles()
     QCOMPARE(app.settings.graphThresholdMultiLink, QColor(80, 80, 128));
     QCOMPARE(app.settings.graphLineHumColor, QColor(0, 255, 0));
     QCOMPARE(app.settings.graphLineExtColor, QColor(255, 255, 0));
-    QVERIFY(!app.settings.graphBackground.isValid());
+    // A new user sees the Default buttons' look, not black on black.
+    QCOMPARE(app.settings.graphBackground, QColor(255, 255, 255));
+    QCOMPARE(app.settings.graphThresholdHH, QColor(200, 0, 0));
+    QCOMPARE(app.settings.graphThresholdNormal, QColor(255, 255, 255));
+    QCOMPARE(app.settings.graphThresholdLL, QColor(0, 0, 255));
+    QCOMPARE(app.settings.graphLineColor, QColor(0, 0, 0));
+    QCOMPARE(app.settings.histogramBackground, QColor(255, 255, 255));
+    QCOMPARE(app.settings.histogramBack, QColor(Qt::gray));
+    QCOMPARE(app.settings.histogramLineColor, QColor(0, 0, 255));
     QVERIFY(app.settings.autoDownload);
     QVERIFY(app.settings.autoSave);
     QCOMPARE(app.settings.mktActivationEnergy, 83.144);
@@ -172,7 +182,8 @@ void TestCMainApp::startWithBothSettingsFiles()
                      "TIME_ZONE_INDEX=-1\r\n"
                      "TIME_ZONE_DAYLIGHT=1\r\n"
                      "AUTO_SCAN_MODE=0\r\n"
-                     "GRAPH_BACKGROUND=1=2=3\r\n");
+                     "GRAPH_BACKGROUND=1=2=3\r\n"
+                     "HISTOGRAM_LINE_COLOR=0=0=0\r\n");
     // The admin file is read second: a general key it holds wins.
     folder.WriteFile(QStringLiteral("kVoxAdmin.ini"),
                      "[SETTINGS]\r\n"
@@ -183,11 +194,13 @@ void TestCMainApp::startWithBothSettingsFiles()
     FakeControllerWindow window;
     CMainApp app(&window, nullptr, folder.Options(pdfViewer));
 
+    QCOMPARE(app.PdfViewerFound(), pdfViewer);
     QCOMPARE(app.settings.autoOpenPdf, autoOpenPdf);
-    QCOMPARE(app.pdfViewerFound, pdfViewer);
     QCOMPARE(app.settings.dateFormat, 1);
     QCOMPARE(app.settings.defaultPath, QStringLiteral("/data/loggers"));
     QCOMPARE(app.settings.graphBackground, QColor(1, 2, 3));
+    // A colour the user saved stays, black included.
+    QCOMPARE(app.settings.histogramLineColor, QColor(0, 0, 0));
     QCOMPARE(app.settings.timeZone, 0.0f);
     QCOMPARE(app.settings.timeZoneIndex, 0);
     QCOMPARE(app.languageTable->language, 2);
@@ -263,6 +276,28 @@ void AcceptNewFiles(const QString &folder)
 }
 
 } // namespace
+
+void TestCMainApp::pdfViewerLookupDoesNotHoldTheStart()
+{
+    ControllerFolder folder;
+    folder.WriteFile(QStringLiteral("kVox.ini"), "[SETTINGS]\r\nGENERAL_AUTO_OPEN_PDF_LOGGER=1\r\n");
+    // The desktop's answer is held back until the controller is built.
+    auto gate = std::make_shared<QSemaphore>();
+    CMainApp::Options options = folder.Options();
+    options.pdfViewerAvailable = [gate] {
+        constexpr int kGiveUpMs = 30000; // only reached when the constructor waits
+        gate->tryAcquire(1, kGiveUpMs);
+        return false;
+    };
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, options);
+    QVERIFY(app.settings.autoOpenPdf);
+
+    // The answer comes by itself, through the event loop.
+    gate->release();
+    QTRY_VERIFY(!app.settings.autoOpenPdf);
+    QVERIFY(!app.PdfViewerFound());
+}
 
 void TestCMainApp::userSettingsInConfigFolder()
 {

@@ -208,7 +208,7 @@ void TestMainWindow::homePage_data()
     QTest::addColumn<QByteArray>("adminLines");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("address");
-    const QString builtIn = QStringLiteral("https://www.example.com/");
+    const QString builtIn = QStringLiteral("qrc:/HomePage/home.html");
     QTest::newRow("no admin file") << QByteArray() << true << builtIn;
     QTest::newRow("empty value") << QByteArray("URL=\r\n") << true << builtIn;
     QTest::newRow("own address") << QByteArray("URL=https://example.org/start\r\n") << true
@@ -244,6 +244,13 @@ void TestMainWindow::homePage()
     if (shown) {
         QCOMPARE(fixture.homePages, QList<QUrl>{QUrl(address)});
         QCOMPARE(log, QByteArray("Done...\r\n"));
+        if (QUrl(address).scheme() == QLatin1String("qrc")) {
+            // The page and its picture come with the program: no network.
+            QFile page(QLatin1Char(':') + QUrl(address).path());
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            QVERIFY(page.readAll().contains("src=\"logo.png\""));
+            QVERIFY(QFileInfo(QStringLiteral(":/HomePage/logo.png")).size() > 0);
+        }
     } else {
         QVERIFY(fixture.homePages.isEmpty());
         QVERIFY(log.isEmpty());

@@ -85,6 +85,7 @@ private slots:
     void typedFieldsSurviveRefresh();
     void viewColourReachesViews();
     void defaultButtons();
+    void newUserLookIsTheDefaultButtonsLook();
     void thicknessStoresOnlyUserChanges();
     void zoneClock_data();
     void zoneClock();
@@ -189,6 +190,7 @@ void TestCOption::cancelAfterLanguageKeepsOldViewValues()
 {
     DialogFixture f;
     const QByteArray before = f.File();
+    const QColor lineBefore = f.app->settings.graphLineColor;
     f.colours << QColor(10, 20, 30);
     f.Click("m_pushButtonViewGraphLineColor");
     f.Click("m_checkBoxOptionLangFr");
@@ -202,7 +204,7 @@ void TestCOption::cancelAfterLanguageKeepsOldViewValues()
     QCOMPARE(f.File(), expected);
     QCOMPARE(f.app->languageTable->language, int(LanguageTable::French));
     QCOMPARE(f.app->languageTable->firstStart, 0);
-    QCOMPARE(f.app->settings.graphLineColor, AppSettings().graphLineColor);
+    QCOMPARE(f.app->settings.graphLineColor, lineBefore);
 }
 
 void TestCOption::okStoresEveryFieldForTheNextStart()
@@ -438,7 +440,7 @@ void TestCOption::viewColourReachesViews()
     // A cancelled colour dialog changes nothing and asks for no rebuild.
     f.Click("m_pushButtonViewGraphHighHigh");
     QVERIFY(!f.app->window->m_rebuildViews.load());
-    QCOMPARE(button->styleSheet(), QStringLiteral("background-color: rgb(0,0,0);"));
+    QCOMPARE(button->styleSheet(), QStringLiteral("background-color: rgb(200,0,0);"));
 
     // A General-tab change made before goes live with the preview.
     f.Find<QComboBox>("m_comboBoxLoggerUnit")->setCurrentIndex(COption::kUnitFahrenheit);
@@ -450,7 +452,7 @@ void TestCOption::viewColourReachesViews()
     QVERIFY(f.app->window->m_rebuildViews.load());
     QCOMPARE(button->styleSheet(), QStringLiteral("background-color: rgb(200,10,20);"));
     // Only that field changed.
-    QCOMPARE(f.app->settings.graphThresholdH, AppSettings().graphThresholdH);
+    QCOMPARE(f.app->settings.graphThresholdH, QColor(255, 100, 100));
 
     f.app->window->m_rebuildViews = false;
     f.Click("m_checkBoxViewGraphShowVGrid");
@@ -474,6 +476,28 @@ void TestCOption::defaultButtons()
     QCOMPARE(f.app->settings.histogramBack, QColor(160, 160, 164));
     QCOMPARE(f.app->settings.graphLineColor, expected.graphLineColor);
     QCOMPARE(f.app->settings.multiLinkSyncElapsed, expected.multiLinkSyncElapsed);
+}
+
+void TestCOption::newUserLookIsTheDefaultButtonsLook()
+{
+    // No colour saved yet: the controller's colours are the ones the two
+    // Default buttons give, so pressing them changes no colour.
+    DialogFixture f("FIRST_INIT_LANGUAGE=0\r\n");
+    const AppSettings before = f.app->settings;
+    f.Click("m_pushButtonViewGraphDefault");
+    f.Click("m_pushButtonViewHisDefault");
+    const AppSettings &after = f.app->settings;
+    for (QColor AppSettings::*field :
+         {&AppSettings::graphBackground, &AppSettings::graphThresholdHH, &AppSettings::graphThresholdH,
+          &AppSettings::graphThresholdNormal, &AppSettings::graphThresholdMultiLink, &AppSettings::graphThresholdL,
+          &AppSettings::graphThresholdLL, &AppSettings::graphLineColor, &AppSettings::graphLineHumColor,
+          &AppSettings::graphLineExtColor, &AppSettings::histogramBackground, &AppSettings::histogramBack,
+          &AppSettings::histogramLineColor}) {
+        QVERIFY((before.*field).isValid());
+        QCOMPARE(before.*field, after.*field);
+    }
+    QCOMPARE(before.graphLineThickness, after.graphLineThickness);
+    QCOMPARE(before.histogramShowHGrid, after.histogramShowHGrid);
 }
 
 void TestCOption::thicknessStoresOnlyUserChanges()
