@@ -206,9 +206,12 @@ void COption::RefreshDataTab()
         control->setEnabled(trimmed);
     if (!trimmed)
         return;
+    // The cursors count readings from the start of the whole recording;
+    // once the trim is applied the view starts at the first cursor.
+    const QDateTime start = record->viewStored ? record->untrimmedStart : record->startTime;
     const qint64 interval = record->intervalSeconds;
-    m_ui->m_dateTimeEditGraphTrimStart->setDateTime(record->startTime.addSecs(record->cursor1 * interval));
-    m_ui->m_dateTimeEditGraphTrimStop->setDateTime(record->startTime.addSecs(record->cursor2 * interval));
+    m_ui->m_dateTimeEditGraphTrimStart->setDateTime(start.addSecs(record->cursor1 * interval));
+    m_ui->m_dateTimeEditGraphTrimStop->setDateTime(start.addSecs(record->cursor2 * interval));
 }
 
 void COption::Retranslate()
