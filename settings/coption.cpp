@@ -4,6 +4,7 @@
 
 #include "core/cmainapp.h"
 #include "core/languagetable.h"
+#include "link/readingclock.h"
 #include "settings/settingspictures.h"
 
 #include "productversion.h"
@@ -208,10 +209,10 @@ void COption::RefreshDataTab()
         return;
     // The cursors count readings from the start of the whole recording;
     // once the trim is applied the view starts at the first cursor.
-    const QDateTime start = record->viewStored ? record->untrimmedStart : record->startTime;
-    const qint64 interval = record->intervalSeconds;
-    m_ui->m_dateTimeEditGraphTrimStart->setDateTime(start.addSecs(record->cursor1 * interval));
-    m_ui->m_dateTimeEditGraphTrimStop->setDateTime(start.addSecs(record->cursor2 * interval));
+    const ReadingClock clock(record->viewStored ? record->untrimmedStart : record->startTime,
+                             record->intervalSeconds);
+    m_ui->m_dateTimeEditGraphTrimStart->setDateTime(clock.At(record->cursor1));
+    m_ui->m_dateTimeEditGraphTrimStop->setDateTime(clock.At(record->cursor2));
 }
 
 void COption::Retranslate()
