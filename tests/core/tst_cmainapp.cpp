@@ -479,7 +479,7 @@ void TestCMainApp::passwordStep()
     {
         QMutexLocker lock(&app.loggersLock);
         app.loggers[0].passwordWord = word;
-        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     app.currentLogger = 0;
     window.passwordAnswer.enteredPassword = typed;
@@ -493,7 +493,7 @@ void TestCMainApp::passwordStep()
 
     QCOMPARE(window.passwordWordsAsked, QList<quint32>{word});
     QVERIFY(!app.passwordRequest);
-    QCOMPARE(app.enteredPassword.load(), typed);
+    QCOMPARE(app.EnteredPasswordFor(QStringLiteral("/dev/ttyEMU0")), typed);
     QMutexLocker lock(&app.loggersLock);
     const LoggerRecord &record = app.loggers.at(0);
     QCOMPARE(record.passwordAccepted, accepted);
@@ -517,7 +517,7 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
         app.loggers[0].passwordWord = 0xC0000111;
         app.loggers[1].passwordWord = 0xC0000222;
         // The second logger asked, while the first row is current.
-        app.passwordPort = QStringLiteral("/dev/ttyEMU1");
+        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU1"));
     }
     app.currentLogger = 0;
     window.passwordAnswer.readWithoutPassword = true;
@@ -530,7 +530,7 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
     QVERIFY(app.loggers[1].readWithoutPassword);
     QVERIFY(app.loggers[0].link->QueuedFrames().isEmpty());
     QCOMPARE(app.loggers[1].link->QueueLength(), 4);
-    QCOMPARE(app.passwordPort, QStringLiteral("/dev/ttyEMU1"));
+    QCOMPARE(app.PasswordPort(), QStringLiteral("/dev/ttyEMU1"));
 }
 
 void TestCMainApp::passwordRequestWaitsForOpenDialog()
@@ -541,7 +541,7 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
     {
         QMutexLocker lock(&app.loggersLock);
         app.loggers[0].passwordWord = 0x1;
-        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     // The dialog's event loop runs the timer again while a new request is
     // raised: the request waits instead of opening a second dialog.
@@ -569,7 +569,7 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
         app.loggers[0].passwordWord = 0x5;
         // Its link is not started by the link service that runs below.
         app.loggers[1].linkWanted = false;
-        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     window.passwordAnswer.enteredPassword = 5;
     window.whilePasswordDialogOpen = [&app] {
@@ -585,8 +585,8 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
     QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU1"));
     QVERIFY(!app.loggers[0].passwordAccepted);
     QVERIFY(app.loggers[0].link->QueuedFrames().isEmpty());
-    QCOMPARE(app.enteredPassword.load(), 0);
-    QVERIFY(app.passwordPort.isEmpty());
+    QCOMPARE(app.EnteredPasswordFor(QStringLiteral("/dev/ttyEMU0")), 0);
+    QVERIFY(app.PasswordPort().isEmpty());
 }
 
 void TestCMainApp::dropPassMovesRowsUp()
@@ -766,6 +766,13 @@ void TestCMainApp::usbFileThatDoesNotLoadAttachesNothing()
     QVERIFY(!app.AttachLogger(folder.DrivePath(QStringLiteral("LOG.WLG")), CMainApp::AttachKind::UsbFile));
     QVERIFY(app.loggers.isEmpty());
     QVERIFY(window.calls.isEmpty());
+    // The file is named to the user, once.
+    app.Timer();
+    app.Timer();
+    QCOMPARE(window.informations.size(), 1);
+    QVERIFY2(window.informations.first().startsWith(QLatin1String("Warning!"))
+                 && window.informations.first().contains(folder.DrivePath(QStringLiteral("LOG.WLG"))),
+             qPrintable(window.informations.first()));
 }
 
 void TestCMainApp::usbDriveGoneDropsRawImagesOnly()
