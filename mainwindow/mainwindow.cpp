@@ -183,8 +183,8 @@ int MainWindow::RunSettingsDialog()
 
 void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage)
 {
-    QString address = m_app->fileStore->ReadIniValue(m_app->AdminSettingsPath(), QString::fromLatin1(kHomePageKey))
-                          .trimmed();
+    // Taken as written: only the bare word switches the page off.
+    QString address = m_app->fileStore->ReadIniValue(m_app->AdminSettingsPath(), QString::fromLatin1(kHomePageKey));
     if (address.isEmpty())
         address = CWebView::BuiltInHomePage().toString();
     if (address.toLower() == QLatin1String(kHomePageOff)) {

@@ -209,7 +209,10 @@ void COption::RefreshDataTab()
         control->setEnabled(trimmed);
     if (!trimmed)
         return;
-    const ReadingClock clock(*record);
+    // The cursors count readings from the start of the whole recording;
+    // once the trim is applied the view starts at the first cursor.
+    const ReadingClock clock(record->viewStored ? record->untrimmedStart : record->startTime,
+                             record->intervalSeconds);
     m_ui->m_dateTimeEditGraphTrimStart->setDateTime(clock.At(record->cursor1));
     m_ui->m_dateTimeEditGraphTrimStop->setDateTime(clock.At(record->cursor2));
 }

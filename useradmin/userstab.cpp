@@ -257,6 +257,9 @@ bool UsersTab::StoreSelectedUser()
     if (newPassword)
         Audit(CUserAdmin::PasswordChangedMessage(record.userName));
     ShowSelectedUser();
+    // The days field's own rule stores the due date and writes its line.
+    if (newPassword && CUserAdmin::AdministeredPasswordDue(before))
+        m_passwordDuration->setValue(0);
     return true;
 }
 

@@ -1054,6 +1054,11 @@ void TestCMainApp::programSummaryLogNamesTheProgrammedLogger()
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("Date/Time,RTC,Serial,Product Code,")), qPrintable(lines.at(0)));
+    // The header names the delay columns of every channel apart.
+    for (const char *labels : {",Consecutive alarm delay,Total alarm delay,",
+                               ",Int. Hum. Consecutive alarm delay,Int. Hum. Total alarm delay,",
+                               ",Ext. Temp.Consecutive alarm delay,Ext. Temp.Total alarm delay,"})
+        QVERIFY2(lines.at(0).contains(QLatin1String(labels)), labels);
     // Fields holding a comma or quotes are quoted, the quotes doubled.
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("06/05/2024 09:30:00,06/05/2024 09:29:58,\"A,1\",")),
              qPrintable(lines.at(1)));

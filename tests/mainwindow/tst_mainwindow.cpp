@@ -216,6 +216,10 @@ void TestMainWindow::homePage_data()
     QTest::newRow("no") << QByteArray("URL=no\r\n") << false << QString();
     QTest::newRow("No") << QByteArray("URL=No\r\n") << false << QString();
     QTest::newRow("NO") << QByteArray("URL=NO\r\n") << false << QString();
+    // Taken as written: with blanks around it the value is no longer the
+    // word that switches the page off, but an address to load.
+    QTest::newRow("no with blanks") << QByteArray("URL= no \r\n") << true << "http://no";
+    QTest::newRow("no with a trailing blank") << QByteArray("URL=no \r\n") << true << "http://no";
 }
 
 void TestMainWindow::homePage()

@@ -6,6 +6,7 @@
 
 #include "core/controllerfixture.h"
 #include "core/languagetable.h"
+#include "link/linkhost.h"
 
 #include <QtTest>
 
@@ -89,6 +90,7 @@ private slots:
     void thicknessStoresOnlyUserChanges();
     void zoneClock_data();
     void zoneClock();
+    void dataTabShowsTrim_data();
     void dataTabShowsTrim();
 };
 
@@ -544,8 +546,18 @@ void TestCOption::zoneClock()
     QCOMPARE(f.Find<QDateTimeEdit>("m_dateTimeEditGeneralCurrentTime")->text(), shown);
 }
 
+void TestCOption::dataTabShowsTrim_data()
+{
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("cursors placed") << false;
+    // The view then starts at the first cursor; the bounds stay where the
+    // cursors are.
+    QTest::newRow("trim applied") << true;
+}
+
 void TestCOption::dataTabShowsTrim()
 {
+    QFETCH(bool, applied);
     DialogFixture f;
     const QDateTime start(QDate(2026, 1, 2), QTime(8, 0));
     {
@@ -553,8 +565,15 @@ void TestCOption::dataTabShowsTrim()
         LoggerRecord record;
         record.startTime = start;
         record.intervalSeconds = 60;
+        record.channelCount = 1;
+        record.sampleCount = 1000;
         record.cursor1 = 100;
         record.cursor2 = 400;
+        if (applied) {
+            LinkHost::ApplyTrimWindow(record);
+            QVERIFY(record.viewStored);
+            QCOMPARE(record.startTime, start.addSecs(6000));
+        }
         f.app->loggers << record;
     }
     f.app->currentLogger = 0;
