@@ -283,15 +283,15 @@ class Logger:
         self.reply(trailer)
 
 
-def read_frames(master, parent, arrivals):
+def read_frames(master, parent, arrivals, looked):
     """Reads the host's bytes as they arrive and gives each read the span of
     time in which its bytes came in: after the moment the previous look at
     the line began (it took everything there was then) and before the read.
     A loaded machine may wake this thread late, and then two frames the
     host sent a pause apart are read together; the busy check counts a
     frame as too early only when even the widest reading of these spans
-    says so, so a late reader never makes a patient host look hasty."""
-    looked = time.monotonic()
+    says so, so a late reader never makes a patient host look hasty.
+    `looked` is a moment before the host could send anything."""
     while os.getppid() == parent:
         looking = time.monotonic()
         ready, _, _ = select.select([master], [], [], READ_POLL_SECONDS)
@@ -311,11 +311,11 @@ def read_frames(master, parent, arrivals):
     arrivals.put(None)
 
 
-def serve(master, logger, parent):
+def serve(master, logger, parent, opened):
     # A test that dies without stopping its emulator leaves it to another
     # parent: then there is nobody to answer any more.
     arrivals = queue.Queue()
-    threading.Thread(target=read_frames, args=(master, parent, arrivals), daemon=True).start()
+    threading.Thread(target=read_frames, args=(master, parent, arrivals, opened), daemon=True).start()
     line = None
     while True:
         arrival = arrivals.get()
@@ -402,9 +402,10 @@ def main():
         # reaching whoever gets the number next.
         os.symlink(path, args.link)
         path = args.link
+    opened = time.monotonic()
     print(path, flush=True)
     try:
-        serve(master, logger, parent)
+        serve(master, logger, parent, opened)
     except (KeyboardInterrupt, ParentGone):
         pass
     finally:
