@@ -4,6 +4,7 @@
 #include "reports/cprint.h"
 
 #include "link/loggerrecord.h"
+#include "link/readingclock.h"
 #include "reports/glyphtext.h"
 #include "views/channelnames.h"
 #include "views/ctable.h"
@@ -207,17 +208,14 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
     const ReportLayout::Blocks blocks = ReportLayout::ReadingBlocks(n);
     const int b0 = Trunc(y + r / 1.5 + rowH + U(kBaselineGapUnits));
     const QPen black(Qt::black);
-    // Reading times are counted on the logger's own wall clock from the
-    // view's start, as the logger counts them; taken as UTC, no time-zone
-    // lookup is made for each of the many rows.
-    const QDateTime start(record.startTime.date(), record.startTime.time(), Qt::UTC);
+    const ReadingClock clock(record);
     int reading = firstReading;
     for (int block = 0; block < 2; ++block) {
         const int x0 = (block * m_pageWidth) / 2 + Trunc(x + U(kIndentUnits));
         const int rows = block == 0 ? blocks.left : blocks.right;
         for (int row = 0; row < rows; ++row, ++reading) {
             const int baseline = b0 + row * rowH;
-            const QDateTime time = start.addSecs(qint64(reading) * record.intervalSeconds);
+            const QDateTime time = clock.At(reading);
             const QString lead = QString::asprintf("%4d", reading + 1) + time.toString(timeFormat);
             m_painter.setPen(black);
             glyphs.Draw(m_painter, x0, baseline, lead);

@@ -4,6 +4,7 @@
 
 #include "core/cmainapp.h"
 #include "core/languagetable.h"
+#include "link/readingclock.h"
 #include "settings/settingspictures.h"
 
 #include "productversion.h"
@@ -206,9 +207,9 @@ void COption::RefreshDataTab()
         control->setEnabled(trimmed);
     if (!trimmed)
         return;
-    const qint64 interval = record->intervalSeconds;
-    m_ui->m_dateTimeEditGraphTrimStart->setDateTime(record->startTime.addSecs(record->cursor1 * interval));
-    m_ui->m_dateTimeEditGraphTrimStop->setDateTime(record->startTime.addSecs(record->cursor2 * interval));
+    const ReadingClock clock(*record);
+    m_ui->m_dateTimeEditGraphTrimStart->setDateTime(clock.At(record->cursor1));
+    m_ui->m_dateTimeEditGraphTrimStop->setDateTime(clock.At(record->cursor2));
 }
 
 void COption::Retranslate()

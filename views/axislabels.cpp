@@ -1,5 +1,7 @@
 #include "views/axislabels.h"
 
+#include "link/readingclock.h"
+
 #include <QTime>
 
 #include <algorithm>
@@ -24,7 +26,7 @@ qint64 Seconds(int secondsPerUnit, double x)
 
 QString DateTimeLabel(const QDateTime &base, int secondsPerUnit, int dateFormat, double x)
 {
-    const QDateTime time = base.addSecs(Seconds(secondsPerUnit, x));
+    const QDateTime time = ReadingClock(base, secondsPerUnit).After(Seconds(secondsPerUnit, x));
     return time.toString(dateFormat == kDayFirst ? QStringLiteral("dd/MM/yyyy\n hh:mm:ss")
                                                  : QStringLiteral("MM/dd/yyyy\n hh:mm:ss"));
 }

@@ -1,6 +1,7 @@
 #include "views/cplot.h"
 
 #include "link/linkhost.h"
+#include "link/readingclock.h"
 #include "views/channelnames.h"
 #include "views/ctable.h"
 #include "views/curveseries.h"
@@ -442,7 +443,7 @@ void CPlot::DrawCursors()
         // to the cursors draws from the first one, so the line moves with
         // the curves.
         const int c = cursors[i];
-        const QDateTime time = m_drawStart.addSecs(qint64(c - m_drawFirst) * m_drawInterval);
+        const QDateTime time = ReadingClock(m_drawStart, m_drawInterval).At(c - m_drawFirst);
         marker->setLabel(QwtText(QStringLiteral("#%1-%2").arg(c + 1).arg(time.toString(QStringLiteral("hh:mm:ss")))));
         marker->setXValue(c - m_drawFirst);
     }

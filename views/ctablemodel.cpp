@@ -1,5 +1,6 @@
 #include "views/ctablemodel.h"
 
+#include "link/readingclock.h"
 #include "views/readinglayout.h"
 
 #include <QBrush>
@@ -28,7 +29,7 @@ struct CTableModel::Source {
     qint64 intervalSeconds = 0;
     bool timeKnown = false;
     qint64 startMs = 0;
-    int startOffset = 0;
+    ReadingClock clock;
 
     qint16 Word(int reading, int position) const
     {
@@ -40,16 +41,7 @@ struct CTableModel::Source {
         const qint64 elapsedMs = Elapsed(reading) * kMsPerSecond;
         return byElapsed || !timeKnown ? elapsedMs : startMs + elapsedMs;
     }
-    QDateTime Time(int reading) const
-    {
-        // Reading times run on the logger's clock, which keeps the offset it
-        // started with. Holding them at that fixed offset also spares a time
-        // zone lookup per reading.
-        if (!timeKnown)
-            return QDateTime();
-        return QDateTime::fromMSecsSinceEpoch(startMs + Elapsed(reading) * kMsPerSecond,
-                                              Qt::OffsetFromUTC, startOffset);
-    }
+    QDateTime Time(int reading) const { return clock.At(reading); }
 };
 
 CTableModel::CTableModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -94,10 +86,9 @@ void CTableModel::Build(const QList<const LoggerRecord *> &records, const Option
             }
             source.intervalSeconds = record->intervalSeconds;
             source.timeKnown = record->startTime.isValid();
-            if (source.timeKnown) {
+            if (source.timeKnown)
                 source.startMs = record->startTime.toMSecsSinceEpoch();
-                source.startOffset = record->startTime.offsetFromUtc();
-            }
+            source.clock = ReadingClock(*record);
             m_sources.push_back(std::move(source));
         }
         if (m_sources.size() == 1)

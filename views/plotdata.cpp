@@ -2,6 +2,7 @@
 
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
+#include "link/readingclock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,7 @@ DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord *> &records)
                 : record->intervalSeconds;
         // A record without channels has no readings and ends where it starts.
         const int readings = record->channelCount > 0 ? std::max(record->sampleCount, 0) / record->channelCount : 0;
-        const QDateTime last =
-            readings > 0 ? record->startTime.addSecs(qint64(readings - 1) * record->intervalSeconds)
-                         : record->startTime;
-        axis.lastEnd = std::max(axis.lastEnd, last);
+        axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*record).At(std::max(readings - 1, 0)));
     }
     axis.span = firstFile ? 0 : int(axis.firstStart.secsTo(axis.lastEnd));
     return axis;

@@ -1,6 +1,7 @@
 #include "views/summarytable.h"
 
 #include "link/linkhost.h"
+#include "link/readingclock.h"
 
 #include <QTime>
 
@@ -268,7 +269,7 @@ private:
             qint64 span = (qint64(r.sampleCount) - r.channelCount) * r.intervalSeconds;
             if (r.channelCount > 0)
                 span /= r.channelCount;
-            return DateTimeText(r.startTime.addSecs(span), true);
+            return DateTimeText(ReadingClock(r).After(span), true);
         });
         Add(QStringLiteral("Configured / Downloaded by"), [](const LoggerRecord &r) {
             constexpr int kNoUser = 255;

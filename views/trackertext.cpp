@@ -2,6 +2,7 @@
 
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
+#include "link/readingclock.h"
 #include "views/channelnames.h"
 
 #include <QStringList>
@@ -35,14 +36,13 @@ Reading ReadingAtMoment(const Inputs &in, qint64 n)
     if (in.smallestInterval <= 0)
         return found;
     const qint64 k = n / in.smallestInterval + 1;
-    found.moment = in.firstStart.addSecs(k * in.smallestInterval);
+    found.moment = ReadingClock(in.firstStart, in.smallestInterval).At(k);
     int holders = 0;
     for (const LoggerRecord *record : in.selected) {
         if (record == nullptr || record->channelCount <= 0 || record->intervalSeconds <= 0)
             continue;
         const QDateTime start = record->startTime;
-        const QDateTime end = start.addSecs(qint64(record->downloadedCount / record->channelCount)
-                                            * record->intervalSeconds);
+        const QDateTime end = ReadingClock(*record).At(record->downloadedCount / record->channelCount);
         if (start <= found.moment && found.moment <= end) {
             if (++holders == 1) {
                 found.record = record;
@@ -103,7 +103,7 @@ Result Build(const Inputs &in)
 
     const QDateTime time = severalFiles && in.syncDateTime
         ? reading.moment
-        : (severalFiles ? r->startTime : in.drawStart).addSecs(s * r->intervalSeconds);
+        : ReadingClock(severalFiles ? r->startTime : in.drawStart, r->intervalSeconds).At(s);
     QString text = QStringLiteral("#%1-%2").arg(s + 1).arg(time.toString(QStringLiteral("hh:mm:ss")));
 
     const bool twoProbe = ChannelNames::IsTwoProbe(*r);
