@@ -1,5 +1,6 @@
 // The PDF report of a full logger: 131,072 readings of one channel (1,313
-// pages) and 43,690 readings of three channels. Targets: <= 5 s and <= 2 s.
+// pages) and 43,690 readings of three channels (439 pages). Targets:
+// <= 3 s and <= 1.2 s, at a peak memory of the process of about 33 MB.
 // Prints the time, the pages per second and the peak memory of the process.
 #include "files/appsettings.h"
 #include "reports/cprint.h"

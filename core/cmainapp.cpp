@@ -7,7 +7,7 @@
 #include "files/storedsettings.h"
 #include "link/ccomm.h"
 #include "link/cmsd.h"
-#include "platform/pdfviewer.h"
+#include "platform/pdfviewerlookup.h"
 #include "reports/csendemail.h"
 #include "useradmin/cuseradmin.h"
 #include "views/ctable.h"
@@ -45,11 +45,6 @@ public:
 QString WithFinalSlash(const QString &folder)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-}
-
-bool FindPdfViewer()
-{
-    return !PdfViewer::FindAcrobatReader().isEmpty() || PdfViewer::HasPdfAssociation();
 }
 
 } // namespace
@@ -91,9 +86,11 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
 
     ReadSettingsFiles();
 
-    pdfViewerFound = options.pdfViewerAvailable ? options.pdfViewerAvailable() : FindPdfViewer();
-    if (!pdfViewerFound)
-        settings.autoOpenPdf = false;
+    m_pdfViewerLookup = std::make_unique<PdfViewerLookup>(options.pdfViewerAvailable);
+    connect(m_pdfViewerLookup.get(), &PdfViewerLookup::Found, this, [this](bool found) {
+        if (!found)
+            settings.autoOpenPdf = false;
+    });
 
     // The scanner is started by the 1 s timer, one pass per start.
     portScanner = std::make_unique<CComm>(this, CComm::kScannerIndex);
@@ -156,6 +153,11 @@ CMainApp::~CMainApp()
     table.reset();
 }
 
+bool CMainApp::PdfViewerFound()
+{
+    return m_pdfViewerLookup->Answer();
+}
+
 // --- Settings ------------------------------------------------------------------
 
 QString CMainApp::SettingsPath() const
@@ -200,6 +202,9 @@ void CMainApp::ReadSettingsFiles()
     // executable, when there is one.
     fileStore->ReadSettings(QFileInfo::exists(SettingsPath()) ? SettingsPath() : StartingSettingsPath(), values);
     fileStore->ReadSettings(AdminSettingsPath(), values);
+    // A new user (no file, or a starting file without colours) gets the
+    // Default buttons' look instead of a black graph and histogram.
+    DefaultLook::FillUnsetColours(values.settings);
 
     SmtpPasswordKeeper keeper(*m_secretStore);
     const SmtpPasswordOutcome outcome = keeper.Restore(values);

@@ -21,6 +21,7 @@ class CSendEmail;
 class CTable;
 class CUserAdmin;
 class LanguageTable;
+class PdfViewerLookup;
 class QTimer;
 class SecretStore;
 struct StoredSettings;
@@ -101,8 +102,12 @@ public:
     QString configDir;
     bool autoScanMode = true;
     QList<int> selectedLoggers;
-    // Whether a PDF viewer was found at start.
-    bool pdfViewerFound = false;
+    // Whether a PDF viewer was found. The question is asked from the
+    // constructor on a thread of its own; a caller that comes before the
+    // answer waits for it (bounded by the question's time-out). A "no"
+    // also switches settings.autoOpenPdf off, at the latest on the first
+    // event loop pass after it came.
+    bool PdfViewerFound();
     // Hardware address of the network interface ReadNetworkIdentity chose
     // last; empty until one was chosen. The backup and restore audit lines
     // carry it.
@@ -201,6 +206,7 @@ private:
     bool AttachUsbFile(const QString &path);
 
     std::unique_ptr<ControllerWindow> m_noWindow;
+    std::unique_ptr<PdfViewerLookup> m_pdfViewerLookup;
     std::shared_ptr<SecretStore> m_secretStore;
     std::function<QList<NetworkInterfaces::Entry>()> m_networkInterfaces;
     // The links of the records; a record's `link` points into this list.

@@ -4,6 +4,7 @@
 #include "link/ccomm.h"
 #include "link/cmsd.h"
 
+#include <QDir>
 #include <QMutexLocker>
 
 bool CMainApp::AttachLogger(const QString &name, AttachKind kind, int flowControl)
@@ -38,12 +39,17 @@ bool CMainApp::AttachUsbFile(const QString &path)
     const std::optional<QByteArray> bytes = msd->ReadDataFile(path);
     auto record = std::make_unique<LoggerRecord>();
     // The cursors of a new record are unset, so the view is not narrowed.
-    if (!bytes)
+    const CFileStore::OpenOutcome opened =
+        bytes ? fileStore->OpenDataBytes(*bytes, *record, CMsd::ConfigToHostOrder, CFileStore::OpenAs::LiveLogger)
+              : CFileStore::OpenOutcome();
+    if (!opened) {
+        // Attached once per plugging, so told once.
+        m_pendingNotices << tr("Warning!\n\nThe data file %1 of the USB logger drive holds no logger memory "
+                               "that could be read (%2 bytes).")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(bytes ? bytes->size() : 0);
         return false;
-    const CFileStore::OpenOutcome opened = fileStore->OpenDataBytes(
-        *bytes, *record, CMsd::ConfigToHostOrder, CFileStore::OpenAs::LiveLogger);
-    if (!opened)
-        return false;
+    }
     if (opened.CutShort())
         m_pendingNotices << tr("Warning!\n\nThe data file of USB logger %1 holds fewer readings "
                                "than its settings say (%2 of %3 values): the file was cut short.\n"

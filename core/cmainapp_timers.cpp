@@ -61,8 +61,8 @@ void CMainApp::RunPasswordStep()
     quint32 word = 0;
     {
         QMutexLocker lock(&loggersLock);
-        const LoggerRecord *record =
-            passwordPort.isEmpty() ? RecordAtRow(currentLogger) : FindByPort(passwordPort);
+        const QString asked = PasswordPort();
+        const LoggerRecord *record = asked.isEmpty() ? RecordAtRow(currentLogger) : FindByPort(asked);
         if (!record || record->portName.isEmpty())
             return;
         port = record->portName;
@@ -79,8 +79,7 @@ void CMainApp::RunPasswordStep()
     LoggerRecord *record = FindByPort(port);
     if (!record)
         return;
-    passwordPort = port;
-    enteredPassword = answer.enteredPassword;
+    SetEnteredPassword(port, answer.enteredPassword);
     record->readWithoutPassword = record->readWithoutPassword || answer.readWithoutPassword;
     record->writeWithoutPassword = record->writeWithoutPassword || answer.writeWithoutPassword;
     const bool choiceMade = record->readWithoutPassword || record->writeWithoutPassword;
@@ -298,10 +297,8 @@ bool CMainApp::DropDisconnected(int index)
         record.link = nullptr;
         // The typed password and the port it was typed for go with their
         // logger.
-        if (!passwordPort.isEmpty() && record.portName == passwordPort) {
-            passwordPort.clear();
-            enteredPassword = 0;
-        }
+        if (!record.portName.isEmpty())
+            ForgetEnteredPassword(record.portName);
         loggers.removeAt(index);
         empty = loggers.isEmpty();
     }

@@ -62,6 +62,18 @@ struct AppSettings {
     bool graphTrimMode = false;
 };
 
+// The graph's and the histogram's look that the settings dialog's Default
+// buttons give. A new user, who has no saved colours yet, starts with the
+// same colours: an unset colour would draw the curve, the bands and the
+// bars in black on a black canvas.
+namespace DefaultLook {
+void Graph(AppSettings &settings);
+void Histogram(AppSettings &settings);
+// Gives every colour that is still unset its colour of the two looks above;
+// a colour already set, saved by the user or not, stays as it is.
+void FillUnsetColours(AppSettings &settings);
+}
+
 // Attachment bits of AppSettings::smtpAttachedFiles.
 namespace Attachment {
 constexpr int kDataFile = 0x1;

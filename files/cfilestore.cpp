@@ -114,19 +114,33 @@ bool CFileStore::WriteTextFile(const QString &path, const QString &text)
     return WriteWholeFile(path, EncodeText(text));
 }
 
-bool CFileStore::AppendText(const QString &path, const QString &text) const
+namespace {
+
+// The old contents are carried into the replacement, so an interrupted
+// append never leaves a log cut short.
+bool AppendWhole(const QString &path, const QByteArray &bytes, bool ownerOnly)
 {
-    // The old contents are carried into the replacement, so an interrupted
-    // append never leaves a log cut short.
-    QByteArray bytes;
+    QByteArray whole;
     if (QFile::exists(path)) {
-        const std::optional<QByteArray> old = ReadWholeFile(path);
+        const std::optional<QByteArray> old = CFileStore::ReadWholeFile(path);
         if (!old)
             return false;
-        bytes = *old;
+        whole = *old;
     }
-    bytes.append(EncodeText(text));
-    return WriteWholeFile(path, bytes);
+    whole.append(bytes);
+    return SaveWhole(path, whole, ownerOnly);
+}
+
+} // namespace
+
+bool CFileStore::AppendText(const QString &path, const QString &text) const
+{
+    return AppendWhole(path, EncodeText(text), false);
+}
+
+bool CFileStore::AppendPrivateText(const QString &path, const QString &text) const
+{
+    return AppendWhole(path, EncodeText(text), true);
 }
 
 quint16 CFileStore::Checksum(const QByteArray &bytes)

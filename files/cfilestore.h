@@ -38,6 +38,9 @@ public:
     // Appends the text to the file, creating the file when it is missing.
     // False when the file cannot be read or written (e.g. a missing folder).
     bool AppendText(const QString &path, const QString &text) const;
+    // The same for a file only its owner may read: the file is 0600 after
+    // the append, whatever permissions it had before.
+    bool AppendPrivateText(const QString &path, const QString &text) const;
     // The lines of a text file: every CR dropped, lines ended at LF, each
     // line cut at its first NUL. Empty when the file cannot be opened.
     static std::optional<QStringList> ReadTextLines(const QString &path);

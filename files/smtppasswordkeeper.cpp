@@ -50,6 +50,11 @@ SmtpPasswordOutcome SmtpPasswordKeeper::Restore(StoredSettings &values)
         outcome.rewriteSettings = true;
         return outcome;
     }
+    // No mail account, no password to fetch: the store is not asked. Asking
+    // starts the desktop's secret service (and a session bus where there is
+    // none), which held a new user's first start for a second or more.
+    if (values.settings.smtpUserName.isEmpty() && values.settings.smtpServerAddress.isEmpty())
+        return {};
     const SecretResult read = m_store.Read(kPasswordKey);
     if (read.status == SecretResult::Status::Unavailable)
         return SessionOnly(read);

@@ -59,7 +59,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
 
     // The password typed in the dialog counts for the logger it was typed
     // for only; so do the read and write choices, kept in its record.
-    const qint32 entered = app.passwordPort == record.portName ? app.enteredPassword.load() : 0;
+    const qint32 entered = app.EnteredPasswordFor(record.portName);
     if (LinkHost::PasswordMatches(record.passwordWord, entered) || record.readWithoutPassword
         || record.writeWithoutPassword) {
         if (!record.writeWithoutPassword) {
@@ -69,7 +69,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         window.m_listChanged = true;
     } else {
         window.m_rebuildViews = false;
-        app.passwordPort = record.portName;
+        app.AskPasswordFor(record.portName);
         app.programTimesRequest = true;
         app.passwordRequest = true;
     }

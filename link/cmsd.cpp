@@ -97,23 +97,29 @@ void CMsd::Turn()
     const QString path = UsbFilePath();
     if (state.load() == kIdle && path.isEmpty()) {
         if (!FindLoggerDrive()) {
-            m_refusedRoot.clear();
+            m_refused.reset();
             return;
         }
         const QString root = DriveRoot();
-        const QString reason = RefusalReason(UsbFilePath());
-        if (!reason.isEmpty()) {
-            // Tried once per plugging: attaching a drive the link cannot use
-            // would drop it a turn later and attach it again, over and over.
+        const DriveFiles files = FilesOf(root, UsbFilePath());
+        // A drive refused as it stands is not read again every second.
+        if (m_refused && *m_refused == files) {
             ClearUsbFilePath();
-            if (root != m_refusedRoot) {
-                m_refusedRoot = root;
-                m_host->PostLinkError(tr("Warning!\n\nThe USB logger drive %1 was ignored: %2")
-                                          .arg(QDir::toNativeSeparators(root), reason));
-            }
             return;
         }
-        m_refusedRoot.clear();
+        const QString reason = RefusalReason(files.dataFilePath);
+        if (!reason.isEmpty()) {
+            // Named once per plugging: attaching a drive the link cannot use
+            // would drop it a turn later and attach it again, over and over.
+            ClearUsbFilePath();
+            const bool named = m_refused && m_refused->root == root;
+            m_refused = files;
+            if (!named)
+                m_host->PostLinkError(tr("Warning!\n\nThe USB logger drive %1 was ignored: %2")
+                                          .arg(QDir::toNativeSeparators(root), reason));
+            return;
+        }
+        m_refused.reset();
         int expected = kIdle;
         state.compare_exchange_strong(expected, kFound);
         return;
@@ -157,10 +163,32 @@ QString CMsd::RefusalReason(const QString &path) const
     if (!CommandFileExists(path))
         return tr("its command file %1 is not a regular file on the drive, or cannot be read.")
             .arg(QLatin1String(kCommandFileName));
-    if (!ReadDataFile(path))
+    const std::optional<QByteArray> bytes = ReadDataFile(path);
+    if (!bytes)
         return tr("it holds no data file %1 that is a regular file on the drive and no longer "
                   "than a logger's memory.").arg(QLatin1String(kDataFileFilter));
+    // Holds not even the logger's configuration.
+    if (bytes->isEmpty())
+        return tr("its data file %1 is empty.").arg(QFileInfo(path).fileName());
     return QString();
+}
+
+CMsd::FileStamp CMsd::StampOf(const QString &path)
+{
+    // Not following links: a link is refused whatever it points at.
+    const QFileInfo info(path);
+    FileStamp stamp;
+    stamp.present = info.exists() || info.isSymLink();
+    stamp.linkTarget = info.isSymLink() ? info.symLinkTarget() : QString();
+    stamp.size = info.size();
+    stamp.modified = info.lastModified();
+    stamp.changed = info.metadataChangeTime();
+    return stamp;
+}
+
+CMsd::DriveFiles CMsd::FilesOf(const QString &root, const QString &dataFilePath)
+{
+    return {root, dataFilePath, StampOf(CommandFilePath(dataFilePath)), StampOf(dataFilePath)};
 }
 
 QString CMsd::CommandFilePath(const QString &dataFilePath)

@@ -75,8 +75,9 @@ public:
     // download or configure; in state idle with no known path, look for the
     // drive and report it found only when its command file and data file
     // pass the drive checks (a drive refused is reported to the host once
-    // and not tried again until it goes away); in state attached, report
-    // the drive gone when its command file cannot be opened.
+    // per plugging, and its files are not read again until it goes away or
+    // they change); in state attached, report the drive gone when its
+    // command file cannot be opened.
     void Turn();
 
     // Looks for the first drive labelled "TalloUSB" (exact, case-sensitive)
@@ -134,6 +135,35 @@ private:
     // "CMD.TXT" beside a data file.
     static QString CommandFilePath(const QString &dataFilePath);
 
+    // What the file system tells of a file without opening it.
+    struct FileStamp {
+        bool present = false;
+        QString linkTarget;
+        qint64 size = 0;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const FileStamp &other) const
+        {
+            return present == other.present && linkTarget == other.linkTarget && size == other.size
+                   && modified == other.modified && changed == other.changed;
+        }
+    };
+    static FileStamp StampOf(const QString &path);
+    // A drive's two files as the file system tells of them: a refused drive
+    // is checked again only when this changes.
+    struct DriveFiles {
+        QString root;
+        QString dataFilePath;
+        FileStamp commandFile;
+        FileStamp dataFile;
+        bool operator==(const DriveFiles &other) const
+        {
+            return root == other.root && dataFilePath == other.dataFilePath && commandFile == other.commandFile
+                   && dataFile == other.dataFile;
+        }
+    };
+    static DriveFiles FilesOf(const QString &root, const QString &dataFilePath);
+
     LinkHost *m_host;
     mutable QMutex m_lock;
     QWaitCondition m_wake;
@@ -143,5 +173,5 @@ private:
     QString m_usbFileName;              // guarded by m_lock
     QString m_driveRoot;                // guarded by m_lock
     QByteArray m_programImage;          // GUI thread
-    QString m_refusedRoot;              // watcher thread (Turn)
+    std::optional<DriveFiles> m_refused; // watcher thread (Turn)
 };

@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 using namespace ConfigImage;
 
@@ -370,14 +369,18 @@ int ConfigEncoder::LevelToTenths(double level)
     return (hundredths + (hundredths < 0 ? -half : half)) / kDigitBase;
 }
 
-quint16 ConfigEncoder::StartWaitMinutes(const QDateTime &startWait)
+int ConfigEncoder::StartWaitTotalMinutes(const QDateTime &startWait)
 {
     if (!startWait.isValid())
         return 0;
     const int days = startWait.date().year() % kTwoDigitYear;
     const QTime time = startWait.time();
-    // Held to what the 16-bit field holds (45 days 11:15); a wrapped value
-    // would start the logger days early.
-    return quint16(qMin(days * kMinutesPerDay + time.hour() * kMinutesPerHour + time.minute(),
-                        int(std::numeric_limits<quint16>::max())));
+    return days * kMinutesPerDay + time.hour() * kMinutesPerHour + time.minute();
+}
+
+quint16 ConfigEncoder::StartWaitMinutes(const QDateTime &startWait)
+{
+    // Held to what the 16-bit field holds; a wrapped value would start the
+    // logger days early.
+    return quint16(qMin(StartWaitTotalMinutes(startWait), kMaxStartWaitMinutes));
 }

@@ -103,7 +103,12 @@ public:
     static int HumidityToHundredths(double level);
     // The USB model keeps its levels in tenths.
     static int LevelToTenths(double level);
-    // Minutes of the start-wait date-time: days from its two-digit year;
-    // at most 65,535.
+    // The start wait a serial logger can store: 16 bits of minutes, 45 days
+    // 12:15.
+    static constexpr int kMaxStartWaitMinutes = 0xFFFF;
+    // Minutes of the start-wait date-time: days from its two-digit year,
+    // plus its hour and minute; 0 for an invalid date-time.
+    static int StartWaitTotalMinutes(const QDateTime &startWait);
+    // The same, at most kMaxStartWaitMinutes.
     static quint16 StartWaitMinutes(const QDateTime &startWait);
 };

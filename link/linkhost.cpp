@@ -16,6 +16,9 @@ constexpr int kFahrenheitScale = 36;
 constexpr int kFahrenheitBias = 18009;
 constexpr int kFahrenheitDivisor = 20;
 constexpr int kFahrenheitOffset = 580;
+// Levels beyond a million degrees mean nothing to a logger; holding them
+// there keeps the integer rule within an int.
+constexpr double kMaxQuantizedCelsius = 1e6;
 }
 
 LinkHost::LinkHost() : window(&m_ownWindowFlags), clock([] { return QDateTime::currentDateTime(); })
@@ -46,6 +49,43 @@ int LinkHost::RowOfPort(const QString &portName) const
             return row;
     }
     return -1;
+}
+
+qint32 LinkHost::EnteredPasswordFor(const QString &portName) const
+{
+    QMutexLocker locker(&loggersLock);
+    return portName == m_passwordPort ? m_enteredPassword : 0;
+}
+
+void LinkHost::SetEnteredPassword(const QString &portName, qint32 password)
+{
+    QMutexLocker locker(&loggersLock);
+    m_passwordPort = portName;
+    m_enteredPassword = password;
+}
+
+void LinkHost::AskPasswordFor(const QString &portName)
+{
+    QMutexLocker locker(&loggersLock);
+    if (portName == m_passwordPort)
+        return;
+    m_passwordPort = portName;
+    m_enteredPassword = 0;
+}
+
+QString LinkHost::PasswordPort() const
+{
+    QMutexLocker locker(&loggersLock);
+    return m_passwordPort;
+}
+
+void LinkHost::ForgetEnteredPassword(const QString &portName)
+{
+    QMutexLocker locker(&loggersLock);
+    if (portName != m_passwordPort)
+        return;
+    m_passwordPort.clear();
+    m_enteredPassword = 0;
 }
 
 UserStamp LinkHost::CurrentUserStamp() const
@@ -110,12 +150,18 @@ double LinkHost::FahrenheitToCelsius(double fahrenheit)
 
 double LinkHost::QuantizeToFahrenheitTenths(double celsius)
 {
+    if (std::isnan(celsius))
+        return celsius;
+    const double held = std::fmin(std::fmax(celsius, -kMaxQuantizedCelsius), kMaxQuantizedCelsius);
     // Celsius tenths rounded half up, negative values included.
-    const int celsiusTenths = static_cast<int>(std::floor(celsius * 10 + 0.5));
+    const int celsiusTenths = static_cast<int>(std::floor(held * 10 + 0.5));
+    return (FahrenheitTenthsOf(celsiusTenths) / 10.0 - 32) * 5 / 9;
+}
+
+int LinkHost::FahrenheitTenthsOf(int celsiusTenths)
+{
     // Integer division truncates toward zero, as in the logger.
-    const int fahrenheitTenths =
-        (kFahrenheitScale * celsiusTenths + kFahrenheitBias) / kFahrenheitDivisor - kFahrenheitOffset;
-    return (fahrenheitTenths / 10.0 - 32) * 5 / 9;
+    return (kFahrenheitScale * celsiusTenths + kFahrenheitBias) / kFahrenheitDivisor - kFahrenheitOffset;
 }
 
 bool LinkHost::PasswordMatches(quint32 stored, qint32 entered)

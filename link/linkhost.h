@@ -169,9 +169,24 @@ public:
     std::atomic<bool> headerRequest{false};
     std::atomic<bool> programTimesRequest{false};
     std::atomic<bool> passwordRequest{false};
-    std::atomic<int> enteredPassword{0};
-    // Port of the logger the password request is for.
-    QString passwordPort; // guarded by loggersLock
+
+    // --- The logger password typed on the page or in the password dialog --
+    // It opens the logger of the port it was typed for, and no other. Link
+    // threads and the window both read and write it, each time under
+    // loggersLock; a caller that holds the lock already may call these.
+    // The password typed for the logger on `portName`; 0 for any other.
+    qint32 EnteredPasswordFor(const QString &portName) const;
+    // Stores the password typed for the logger on `portName`.
+    void SetEnteredPassword(const QString &portName, qint32 password);
+    // Names the logger the next password request is for. A password typed
+    // for another logger is forgotten rather than offered to this one.
+    void AskPasswordFor(const QString &portName);
+    // The port of the logger a password was typed or asked for; empty when
+    // none.
+    QString PasswordPort() const;
+    // Forgets the password when it was typed for `portName`: a logger that
+    // went away takes its password with it.
+    void ForgetEnteredPassword(const QString &portName);
 
     std::atomic<int> progressRequest{0};
     std::atomic<int> progressMaximum{0};
@@ -206,6 +221,9 @@ public:
     // Loggers count seconds from 2000-01-01 00:00:00 host local time.
     // SecondsToDateTime and LoggerClockNow are also called by link threads.
     static QDateTime SecondsToDateTime(qint32 seconds);
+    // A start wait of `minutes` as the page edits it: the whole days in the
+    // last two digits of the year, the rest as the time of day.
+    static QDateTime StartWaitFromMinutes(int minutes);
     static qint32 DateTimeToSeconds(const QDateTime &dateTime);
     // The host clock in logger time, in the zone chosen in the settings.
     qint32 LoggerClockNow() const;
@@ -236,6 +254,9 @@ public:
     static double CelsiusToFahrenheit(double celsius);
     static double FahrenheitToCelsius(double fahrenheit);
     static double QuantizeToFahrenheitTenths(double celsius);
+    // The logger's integer rule: the Fahrenheit tenths it shows for a level
+    // of `celsiusTenths` tenths of a degree Celsius.
+    static int FahrenheitTenthsOf(int celsiusTenths);
     static bool PasswordMatches(quint32 stored, qint32 entered);
     static void PutBigEndian(quint8 *buffer, int offset, quint32 value, int bits);
     static quint32 GetBigEndian(const quint8 *buffer, int offset, int bits);
@@ -284,6 +305,8 @@ public:
 private:
     QStringList m_foundPorts; // guarded by loggersLock
     QStringList m_linkErrors; // guarded by loggersLock
+    QString m_passwordPort;   // guarded by loggersLock
+    qint32 m_enteredPassword = 0; // guarded by loggersLock
 
 private:
     WindowFlags m_ownWindowFlags;

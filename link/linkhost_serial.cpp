@@ -121,10 +121,7 @@ int LinkHost::MarkPortDisconnected(const QString &portName)
     m_foundPorts.removeAll(portName);
     // A password typed for the logger that went away must not open the
     // next logger plugged into the same port.
-    if (passwordPort == portName) {
-        passwordPort.clear();
-        enteredPassword = 0;
-    }
+    ForgetEnteredPassword(portName);
     for (int i = 0; i < loggers.size(); ++i) {
         if (loggers[i].portName == portName) {
             loggers[i].disconnected = true;

@@ -108,6 +108,15 @@ float LinkHost::LocalUtcOffsetHours() const
     return offsetSeconds < 0 ? hours - fraction : hours + fraction;
 }
 
+QDateTime LinkHost::StartWaitFromMinutes(int minutes)
+{
+    // Counted directly, so that delays of a month and more keep their days.
+    const int days = minutes / kMinutesPerDay;
+    const int rest = minutes % kMinutesPerDay;
+    return QDateTime(QDate(kLoggerEpochYear + days, 1, 1), QTime(rest / kMinutesPerHour, rest % kMinutesPerHour, 0),
+                     Qt::LocalTime);
+}
+
 void LinkHost::RecomputeProgramTimes()
 {
     const int row = window->CurrentLoggerRow();
@@ -119,14 +128,7 @@ void LinkHost::RecomputeProgramTimes()
     record.startAt = SecondsToDateTime(static_cast<qint32>(record.startAtSeconds));
     record.stopAt = SecondsToDateTime(static_cast<qint32>(record.stopAtSeconds));
 
-    // The start-wait delay as a date-time: the whole days in the year's
-    // last digits, the rest as the time of day. Counted directly, so that
-    // delays of a month and more keep their days.
-    const int days = record.startDelayMinutes / kMinutesPerDay;
-    const int rest = record.startDelayMinutes % kMinutesPerDay;
-    record.startWait = QDateTime(QDate(kLoggerEpochYear + days, 1, 1),
-                                 QTime(rest / kMinutesPerHour, rest % kMinutesPerHour, 0),
-                                 Qt::LocalTime);
+    record.startWait = StartWaitFromMinutes(record.startDelayMinutes);
 
     // A stop before the start gives a negative duration; the programming
     // page shows it as it is.

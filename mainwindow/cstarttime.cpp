@@ -3,11 +3,13 @@
 #include "ui_cstarttime.h"
 
 #include "mainwindow/producttitle.h"
+#include "views/valueboxes.h"
 
 CStartTime::CStartTime(QWidget *, const QDateTime &startTime, int dateFormat)
     : QDialog(nullptr), m_startTime(startTime), m_ui(std::make_unique<Ui::CStartTime>())
 {
     m_ui->setupUi(this);
+    ValueBoxes::FitBoxes(*this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
     setWindowTitle(ProductTitle::WindowTitle());
     m_ui->m_dateTimeEditCurrent->setDisplayFormat(

@@ -320,20 +320,25 @@ QString FileCommands::MakeAttachment(int row, const QString &type, const ExportI
     const QString folder = NewAttachmentFolder();
     if (folder.isEmpty())
         return QString();
+    AttachmentInput input;
+    input.exportInput = exportInput;
+    if (m_hooks.writePdf)
+        input.writePdf = [this, row](const QString &path) { return m_hooks.writePdf(row, path); };
+    input.writeGraphPicture = m_hooks.writeGraphPicture;
     // A file that cannot be written is still named: the mail then carries
     // an empty attachment and the sender reports its own outcome.
-    return PutAttachment(row, type, folder, exportInput).first;
+    return PutAttachment(row, type, folder, input).first;
 }
 
 QString FileCommands::WriteAttachment(int row, const QString &type, const QString &folder,
-                                      const ExportInput &exportInput)
+                                      const AttachmentInput &input)
 {
-    const std::pair<QString, bool> put = PutAttachment(row, type, folder, exportInput);
+    const std::pair<QString, bool> put = PutAttachment(row, type, folder, input);
     return put.second ? put.first : QString();
 }
 
 std::pair<QString, bool> FileCommands::PutAttachment(int row, const QString &type, const QString &folder,
-                                                     const ExportInput &exportInput)
+                                                     const AttachmentInput &input)
 {
     QString name;
     {
@@ -348,11 +353,11 @@ std::pair<QString, bool> FileCommands::PutAttachment(int row, const QString &typ
     if (type == QLatin1String(kDataExtension))
         written = bool(m_store.SaveDataFile(path, row));
     else if (type == QLatin1String(kTxtExtension) || type == QLatin1String(kCsvExtension))
-        written = WriteExport(path, exportInput).has_value();
-    else if (type == QLatin1String(kPdfExtension) && m_hooks.writePdf)
-        written = m_hooks.writePdf(row, path);
-    else if (type == QLatin1String(kJpgExtension) && m_hooks.writeGraphPicture)
-        written = m_hooks.writeGraphPicture(path);
+        written = WriteExport(path, input.exportInput).has_value();
+    else if (type == QLatin1String(kPdfExtension) && input.writePdf)
+        written = input.writePdf(path);
+    else if (type == QLatin1String(kJpgExtension) && input.writeGraphPicture)
+        written = input.writeGraphPicture(path);
     return {path, written};
 }
 

@@ -168,9 +168,16 @@ public:
     // folder can be made. A user's file of the same name elsewhere is never
     // touched.
     QString MakeAttachment(int row, const QString &type, const ExportInput &exportInput);
+    // What the attachments are made from: the readings exports' rows, and
+    // writers of the PDF report and the graph picture (true when written).
+    struct AttachmentInput {
+        ExportInput exportInput;
+        std::function<bool(const QString &path)> writePdf;
+        std::function<bool(const QString &path)> writeGraphPicture;
+    };
     // Writes the attachment into the folder: its path, empty when the row
     // holds no record or the file was not written.
-    QString WriteAttachment(int row, const QString &type, const QString &folder, const ExportInput &exportInput);
+    QString WriteAttachment(int row, const QString &type, const QString &folder, const AttachmentInput &input);
     // The private folder of the attachments, removed with this object;
     // empty before the first attachment.
     QString AttachmentFolder() const;
@@ -180,7 +187,7 @@ private:
     // The attachment's file name in the folder and whether it was written;
     // an empty name when the row holds no record.
     std::pair<QString, bool> PutAttachment(int row, const QString &type, const QString &folder,
-                                           const ExportInput &exportInput);
+                                           const AttachmentInput &input);
     std::optional<QString> WriteExport(const QString &path, const ExportInput &input);
     void UpdateRecord(int row, const std::function<void(LoggerRecord &)> &change);
     QString NewAttachmentFolder();

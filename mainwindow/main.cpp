@@ -1,4 +1,5 @@
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/windowsize.h"
 
 #include "productversion.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     if (window.LoginCancelled())
         return 0;
     window.show();
+    WindowSize::FitToPages(window);
     if (argc > 1)
         window.OpenCommandLineFile(QString::fromLocal8Bit(argv[1]));
     return app.exec();

@@ -12,6 +12,7 @@
 #include "settings/cwebview.h"
 #include "useradmin/cuseradmin.h"
 #include "views/celltooltipdelegate.h"
+#include "views/valueboxes.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -40,6 +41,7 @@ void MainWindow::Construct(const Options &options)
     InitPictures();
     m_ui = std::make_unique<Ui::MainWindow>();
     m_ui->setupUi(this);
+    ValueBoxes::FitMainWindow(*this);
     setAcceptDrops(true);
     setWindowTitle(ProductTitle::WindowTitle());
 
@@ -170,10 +172,10 @@ int MainWindow::RunSettingsDialog()
 
 void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage)
 {
-    QString address = m_app->fileStore->ReadIniValue(m_app->AdminSettingsPath(), QString::fromLatin1(kHomePageKey))
-                          .trimmed();
+    // Taken as written: only the bare word switches the page off.
+    QString address = m_app->fileStore->ReadIniValue(m_app->AdminSettingsPath(), QString::fromLatin1(kHomePageKey));
     if (address.isEmpty())
-        address = QString::fromLatin1(CWebView::kDefaultHomePage);
+        address = CWebView::BuiltInHomePage().toString();
     if (address.toLower() == QLatin1String(kHomePageOff)) {
         m_ui->m_tabWidget->removeTab(m_ui->m_tabWidget->indexOf(m_ui->m_tabHome));
         return;

@@ -221,7 +221,11 @@ private:
     void ApplyWindowTitle();
     // File commands: made at first use.
     FileCommands &Files();
+    // The report of what the window shows: its graph and histogram, and the
+    // summary of the first selected record.
     std::unique_ptr<CPrint> MakePrint();
+    // The report with these plots and the summary of the record at the row.
+    std::unique_ptr<CPrint> MakePrint(QWidget *graph, QWidget *histogram, int summaryRow);
     std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
     FileCommands::ExportInput CurrentExport() const;
     void ShowNotice(const QString &text, int seconds);
@@ -259,6 +263,13 @@ private:
     void RebuildViews(int row);
     // Graph and histogram of the record at the row (mainwindow_views.cpp).
     void RebuildPlots(int row);
+    // The graph and the histogram of the record at the row with the records
+    // of the selection, built but not placed anywhere.
+    struct Plots {
+        std::unique_ptr<CPlot> graph;
+        std::unique_ptr<CHistogram> histogram;
+    };
+    Plots MakePlots(int row, const QList<int> &selection);
 
 public:
     // The graph and the histogram as shown (their tab containers before the
@@ -422,6 +433,8 @@ public:
     // Copies the Logger page into the record of the current row: the one
     // path by which the page's values reach a record before programming.
     void ReadProgramPage();
+    // The page's values into `record`, as ReadProgramPage stores them.
+    void ReadProgramPageInto(LoggerRecord &record) const;
     void ReadProgramChoices(LoggerRecord &record) const;
     // Temperatures between degrees Celsius and the display unit.
     double ToDisplayUnit(double celsius) const;
@@ -485,11 +498,11 @@ private:
     // false when there is no current row.
     bool EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
     bool ShowsCelsius() const;
-    // The password typed for this record's logger, 0 when none was typed
-    // for it: a password never carries over to another logger.
-    qint32 EnteredPasswordFor(const LoggerRecord &record) const;
     void ShowChannelFields(const LoggerRecord &record);
     void ShowPasswordFields(const LoggerRecord &record);
+    // The header from the current record; on a locked page also the
+    // logger's description when `takeDescription` (a logger newly read).
+    void ShowHeaderFields(bool takeDescription);
     void ApplyPageTexts(const LoggerRecord *record);
     // Level and delay edits open where their channel and boxes are on.
     void EnableAlarmFields();

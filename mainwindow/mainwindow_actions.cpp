@@ -20,8 +20,7 @@ ActionInputs MainWindow::GatherActionInputs() const
         if (const LoggerRecord *record = m_app->RecordAtRow(row)) {
             in.SetRecord(*record);
             // A typed password counts for the logger it was typed for.
-            if (m_app->passwordPort == record->portName)
-                in.enteredPassword = m_app->enteredPassword.load();
+            in.enteredPassword = m_app->EnteredPasswordFor(record->portName);
         }
     }
     in.selectedCount = m_app->selectedLoggers.size();

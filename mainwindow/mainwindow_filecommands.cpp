@@ -6,6 +6,8 @@
 #include "mainwindow/cmessage.h"
 #include "mainwindow/producttitle.h"
 #include "reports/cprint.h"
+#include "views/chistogram.h"
+#include "views/cplot.h"
 #include "views/ctable.h"
 
 #include <QDragEnterEvent>
@@ -23,6 +25,9 @@ const char *const kOpenFilter = "%1 (*.wlg *.WLG);;zlq (*.zlq *.ZLQ)";
 const char *const kSaveAsCaption = "%1/txt File Save As...";
 const char *const kSaveAsFilter = "%1 (*.wlg);;txt (*.txt);;csv (*.csv);;pdf (*.pdf)";
 const char *const kSaveAsTextFilter = "txt (*.txt);;csv (*.csv)";
+// The graph picture a mail carries, in pixels: one size whatever the window
+// shows or how large it is.
+constexpr QSize kMailedGraphSize(1000, 600);
 } // namespace
 
 FileCommands &MainWindow::Files()
@@ -60,17 +65,21 @@ FileCommands &MainWindow::Files()
 
 std::unique_ptr<CPrint> MainWindow::MakePrint()
 {
-    auto print = std::make_unique<CPrint>(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
-    ReportSources sources;
-    sources.settings = m_app->settings;
-    sources.table = m_app->table.get();
-    // The graph and the histogram as the window shows them.
-    sources.graph = GraphWidget();
-    sources.histogram = HistogramWidget();
     // The report's summary boxes show the summary's report rows of the
     // first selected record.
     const QList<int> &selection = m_app->selectedLoggers;
     const int summaryRow = selection.isEmpty() ? CurrentLoggerRow() : selection.first();
+    return MakePrint(GraphWidget(), HistogramWidget(), summaryRow);
+}
+
+std::unique_ptr<CPrint> MainWindow::MakePrint(QWidget *graph, QWidget *histogram, int summaryRow)
+{
+    auto print = std::make_unique<CPrint>(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
+    ReportSources sources;
+    sources.settings = m_app->settings;
+    sources.table = m_app->table.get();
+    sources.graph = graph;
+    sources.histogram = histogram;
     sources.summary = m_app->table->SummaryRows({summaryRow}, true);
     print->SetSources(std::move(sources));
     return print;
@@ -207,5 +216,32 @@ QString MainWindow::MakeAttachment(const QString &type)
 
 QString MainWindow::WriteAttachment(int row, const QString &type, const QString &folder)
 {
-    return Files().WriteAttachment(row, type, folder, CurrentExport());
+    // A mail may go out after the window has moved on to another logger:
+    // every attachment shows the record at the row alone, whatever the
+    // window shows meanwhile.
+    FileCommands::AttachmentInput input;
+    CTable::RecordRows rows;
+    if (type == QLatin1String(FileCommands::kTxtExtension) || type == QLatin1String(FileCommands::kCsvExtension)) {
+        rows = m_app->table->RowsOfRecord(row);
+        input.exportInput.rows = rows.rows.get();
+        input.exportInput.titles = rows.titles;
+        input.exportInput.syncDateTime = m_app->settings.multiLinkSyncDateTime;
+        input.exportInput.dateFormat = m_app->settings.dateFormat;
+    }
+    const auto plotsAlone = [this, row] {
+        Plots plots = MakePlots(row, {row});
+        plots.graph->resize(kMailedGraphSize);
+        return plots;
+    };
+    input.writeGraphPicture = [this, plotsAlone](const QString &path) {
+        return SaveWidgetImage(plotsAlone().graph.get(), path);
+    };
+    input.writePdf = [this, row, plotsAlone](const QString &path) {
+        // The summary boxes read the statistics stored in the record.
+        m_app->table->StoreStatistics({row});
+        const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+        const Plots plots = plotsAlone();
+        return record && MakePrint(plots.graph.get(), plots.histogram.get(), row)->SavePdf(path, record.get());
+    };
+    return Files().WriteAttachment(row, type, folder, input);
 }

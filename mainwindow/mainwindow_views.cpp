@@ -18,10 +18,22 @@
 
 void MainWindow::RebuildPlots(int row)
 {
+    Plots plots = MakePlots(row, m_app->selectedLoggers);
+    // The previous widgets go as the new ones take their place.
+    const std::unique_ptr<CPlot> previousPlot(std::exchange(m_plot, plots.graph.release()));
+    const std::unique_ptr<CHistogram> previousHistogram(std::exchange(m_histogram, plots.histogram.release()));
+    m_graphLayout->setContentsMargins(0, 0, 0, 0);
+    m_graphLayout->addWidget(m_plot);
+    m_histogramLayout->setContentsMargins(0, 0, 0, 0);
+    m_histogramLayout->addWidget(m_histogram);
+}
+
+MainWindow::Plots MainWindow::MakePlots(int row, const QList<int> &selection)
+{
     const LanguageTable *texts = m_app->languageTable.get();
     ViewContext context;
     context.host = m_app.get();
-    context.selection = m_app->selectedLoggers;
+    context.selection = selection;
     context.settings = m_app->settings;
     context.text = [texts](int index) { return texts->Text(index); };
     // While cursors are placed the graph shows the whole recording; the
@@ -46,14 +58,7 @@ void MainWindow::RebuildPlots(int row)
     auto histogram = std::make_unique<CHistogram>();
     histogram->SetData(context, row);
     histogram->Build();
-
-    // The previous widgets go as the new ones take their place.
-    const std::unique_ptr<CPlot> previousPlot(std::exchange(m_plot, plot.release()));
-    const std::unique_ptr<CHistogram> previousHistogram(std::exchange(m_histogram, histogram.release()));
-    m_graphLayout->setContentsMargins(0, 0, 0, 0);
-    m_graphLayout->addWidget(m_plot);
-    m_histogramLayout->setContentsMargins(0, 0, 0, 0);
-    m_histogramLayout->addWidget(m_histogram);
+    return {std::move(plot), std::move(histogram)};
 }
 
 QWidget *MainWindow::GraphWidget() const

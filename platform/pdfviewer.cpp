@@ -1,6 +1,7 @@
 #include "platform/pdfviewer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -25,12 +26,14 @@ bool PdfViewer::HasPdfAssociation(int timeoutMs)
     process.setArguments(kQueryPdfDefault);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
+    // One bound for the whole question, start included.
+    const QDeadlineTimer deadline(timeoutMs);
     process.start();
-    if (!process.waitForStarted(timeoutMs))
+    if (!process.waitForStarted(int(deadline.remainingTime())))
         return false;
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForFinished(int(deadline.remainingTime()))) {
         process.kill();
-        process.waitForFinished(timeoutMs);
+        process.waitForFinished(kKillWaitMs);
         return false;
     }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)

@@ -1,5 +1,6 @@
 #include "programming/alarmlevels.h"
 
+#include "link/linkhost.h"
 
 #include <array>
 #include <cmath>
@@ -10,13 +11,26 @@ namespace {
 
 constexpr double kHundredthsPerUnit = 100;
 constexpr double kTenthsPerUnit = 10;
+// Tenths of a degree Fahrenheit: 18 per degree Celsius, 320 at 0 °C.
+constexpr double kFahrenheitTenthsPerCelsius = 18;
+constexpr double kFreezingFahrenheitTenths = 320;
+// A level rounded to hundredths of a degree Celsius lies within 0.09 of a
+// Fahrenheit tenth it was taken from.
+constexpr double kFahrenheitTenthTolerance = 0.1;
 
 qint64 ToHundredths(double value)
 {
-    return qint64(std::floor(value * kHundredthsPerUnit + 0.5));
+    return qint64(std::floor(Bounded(value) * kHundredthsPerUnit + 0.5));
 }
 
 } // namespace
+
+double Bounded(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return qBound(-kMaxLevelMagnitude, value, kMaxLevelMagnitude);
+}
 
 double RoundHundredths(double value)
 {
@@ -25,7 +39,7 @@ double RoundHundredths(double value)
 
 double RoundTenths(double value)
 {
-    return std::floor(value * kTenthsPerUnit + 0.5) / kTenthsPerUnit;
+    return std::floor(Bounded(value) * kTenthsPerUnit + 0.5) / kTenthsPerUnit;
 }
 
 LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double high)
@@ -55,6 +69,26 @@ LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double h
     check.levels.h = double(v[2]) / kHundredthsPerUnit;
     check.levels.hh = double(v[3]) / kHundredthsPerUnit;
     return check;
+}
+
+double FahrenheitLevel(double celsius)
+{
+    const double held = Bounded(celsius);
+    const double tenths = held * kFahrenheitTenthsPerCelsius + kFreezingFahrenheitTenths;
+    const double nearest = std::round(tenths);
+    if (std::fabs(tenths - nearest) <= kFahrenheitTenthTolerance) {
+        // The rule climbs 1.8 Fahrenheit tenths per Celsius tenth: at most
+        // one Celsius tenth shows a given Fahrenheit tenth, and it lies next
+        // to the exact conversion.
+        const int wanted = int(nearest);
+        const int exact = int(std::floor((nearest - kFreezingFahrenheitTenths) * kTenthsPerUnit
+                                         / kFahrenheitTenthsPerCelsius));
+        for (int celsiusTenths = exact - 1; celsiusTenths <= exact + 2; ++celsiusTenths) {
+            if (LinkHost::FahrenheitTenthsOf(celsiusTenths) == wanted)
+                return LinkHost::QuantizeToFahrenheitTenths(celsiusTenths / kTenthsPerUnit);
+        }
+    }
+    return LinkHost::QuantizeToFahrenheitTenths(held);
 }
 
 quint16 ClampDelay(qint64 delay)

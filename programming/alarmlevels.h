@@ -34,9 +34,17 @@ constexpr quint16 kMaxDelay = 254;
 // Humidity thresholds lie within 0 to 100 %RH.
 constexpr double kHumidityLow = 0;
 constexpr double kHumidityHigh = 100;
+// No logger's range comes near a million degrees; levels typed or read
+// beyond it are held there, so that their hundredths stay exact integers.
+constexpr double kMaxLevelMagnitude = 1e6;
+
+// A typed or read level as the rules below take it: no number (NaN) counts
+// as 0, as text that is no number does; infinities and larger magnitudes
+// are held to kMaxLevelMagnitude with their sign.
+double Bounded(double value);
 
 // Rounded with halves upward (toward +infinity), as the logger's firmware
-// rounds.
+// rounds; the value is Bounded first.
 double RoundHundredths(double value);
 double RoundTenths(double value);
 
@@ -45,6 +53,15 @@ double RoundTenths(double value);
 // when that pushes HH past the top they are lowered again from HH downward.
 // Only a range narrower than three steps cannot hold all four.
 LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double high);
+
+// A level on a page that shows Fahrenheit: degrees Celsius whose
+// Fahrenheit value is a tenth the logger shows. A level that already is
+// such a tenth (to within the hundredth of a degree Celsius it was rounded
+// to) keeps it; any other goes through the logger's integer rule. Below
+// -50 °C that rule truncates toward zero and would move some of its own
+// tenths again, so a level saved and loaded back, or typed again, would
+// creep upward.
+double FahrenheitLevel(double celsius);
 
 // A delay held to 1..254.
 quint16 ClampDelay(qint64 delay);

@@ -96,7 +96,7 @@ void MainWindow::ApplyAlarmLevels()
             // In Fahrenheit the logger keeps levels whose Fahrenheit value
             // has one decimal.
             if (fields.temperature && !celsius)
-                level = LinkHost::QuantizeToFahrenheitTenths(level);
+                level = AlarmLevels::FahrenheitLevel(level);
             page.levels[i]->setText(
                 QString::number(fields.temperature ? ToDisplayUnit(level) : level, 'f', 1));
         }

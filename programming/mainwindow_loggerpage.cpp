@@ -175,12 +175,6 @@ QString MainWindow::RangeText(double low, double high) const
     return DisplayUnit::RangeText(low, high, ShowsCelsius());
 }
 
-qint32 MainWindow::EnteredPasswordFor(const LoggerRecord &record) const
-{
-    QMutexLocker lock(&m_app->loggersLock);
-    return m_app->passwordPort == record.portName ? m_app->enteredPassword.load() : 0;
-}
-
 bool MainWindow::EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
 {
     QMutexLocker lock(&m_app->loggersLock);
@@ -251,10 +245,11 @@ void MainWindow::ShowLogger()
 {
     if (m_app->LoggedIn())
         m_app->userAdmin->ResetLogoutCountdown();
-    // A locked page keeps its configuration; only the header follows the
-    // selected logger.
+    // A locked page keeps its configuration and what was typed into it.
+    // Only the header follows the selected logger: the programming takes
+    // the serial number and the trips from there.
     if (m_pageLocked) {
-        ShowLoggerHeader();
+        ShowHeaderFields(false);
         return;
     }
 
@@ -332,7 +327,7 @@ void MainWindow::ShowLogger()
 
 void MainWindow::ShowPasswordFields(const LoggerRecord &record)
 {
-    const qint32 entered = EnteredPasswordFor(record);
+    const qint32 entered = m_app->EnteredPasswordFor(record.portName);
     const qint32 shown = entered & kShownPasswordMask;
     m_ui->m_lineEditLoggerPassword->setText(shown != 0 ? QString::number(shown) : QString());
     // The USB model has no password.
@@ -446,6 +441,11 @@ void MainWindow::ApplyPageTexts(const LoggerRecord *record)
 
 void MainWindow::ShowLoggerHeader()
 {
+    ShowHeaderFields(true);
+}
+
+void MainWindow::ShowHeaderFields(bool takeDescription)
+{
     if (m_app->LoggedIn())
         m_app->userAdmin->ResetLogoutCountdown();
     m_fillingPage = true;
@@ -466,7 +466,7 @@ void MainWindow::ShowLoggerHeader()
         m_ui->m_labelFirmwareVersion->setText(record->firmwareText);
         m_ui->m_lineEditLoggerSerial->setText(record->serialNumber);
         m_ui->m_lineEditLoggerProduct->setText(record->productCode);
-        if (m_pageLocked && !m_app->settings.lockDescription && !record->description.isEmpty())
+        if (takeDescription && m_pageLocked && !m_app->settings.lockDescription && !record->description.isEmpty())
             m_ui->m_lineEditLoggerDescription->setText(record->description);
         m_ui->m_lineEditLoggerMemSize->setText(
             configured ? m_app->languageTable->Text(kTextMemoryHeader)
@@ -549,36 +549,36 @@ void MainWindow::ReadProgramPage()
 {
     if (m_app->LoggedIn())
         m_app->userAdmin->ResetLogoutCountdown();
+    EditCurrentRecord([this](LoggerRecord &record) { ReadProgramPageInto(record); });
+}
+
+void MainWindow::ReadProgramPageInto(LoggerRecord &record) const
+{
     const bool celsius = ShowsCelsius();
     const auto &channels = LoggerChannels::All();
     const auto widgets = PageChannels();
-    const quint32 channelFlags = PageChannelFlags();
-    const Ui::MainWindow &ui = *m_ui;
-    EditCurrentRecord([&](LoggerRecord &record) {
-        record.description = ui.m_lineEditLoggerDescription->text();
-        for (size_t c = 0; c < channels.size(); ++c) {
-            const ChannelFields &fields = channels[c];
-            const PageChannel &page = widgets[c];
-            record.flags &= ~(fields.AlarmMask() | fields.enableBit);
-            // An edit left empty (a channel the readings do not show) keeps
-            // the record's value.
-            for (size_t i = 0; i < 4; ++i) {
-                const QString text = page.levels[i]->text();
-                if (text.isEmpty())
-                    continue;
-                const double typed = text.toDouble();
-                record.*fields.levels[i] =
-                    fields.temperature ? AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, celsius))
-                                       : typed;
-            }
-            if (!page.consecutiveDelay->text().isEmpty())
-                record.*fields.consecutiveDelay = AlarmLevels::DelayFromText(page.consecutiveDelay->text());
-            if (!page.totalDelay->text().isEmpty())
-                record.*fields.totalDelay = AlarmLevels::DelayFromText(page.totalDelay->text());
+    record.description = m_ui->m_lineEditLoggerDescription->text();
+    for (size_t c = 0; c < channels.size(); ++c) {
+        const ChannelFields &fields = channels[c];
+        const PageChannel &page = widgets[c];
+        record.flags &= ~(fields.AlarmMask() | fields.enableBit);
+        // An edit left empty (a channel the readings do not show) keeps the
+        // record's value.
+        for (size_t i = 0; i < 4; ++i) {
+            const QString text = page.levels[i]->text();
+            if (text.isEmpty())
+                continue;
+            const double typed = AlarmLevels::Bounded(text.toDouble());
+            record.*fields.levels[i] =
+                fields.temperature ? AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, celsius)) : typed;
         }
-        record.flags |= channelFlags;
-        ReadProgramChoices(record);
-    });
+        if (!page.consecutiveDelay->text().isEmpty())
+            record.*fields.consecutiveDelay = AlarmLevels::DelayFromText(page.consecutiveDelay->text());
+        if (!page.totalDelay->text().isEmpty())
+            record.*fields.totalDelay = AlarmLevels::DelayFromText(page.totalDelay->text());
+    }
+    record.flags |= PageChannelFlags();
+    ReadProgramChoices(record);
 }
 
 void MainWindow::ReadProgramChoices(LoggerRecord &record) const

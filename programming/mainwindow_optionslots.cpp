@@ -97,12 +97,11 @@ void MainWindow::on_m_lineEditLoggerPassword_textChanged(const QString &text)
         if (!record)
             return;
         // A password opens the logger it was typed for, and only that one.
-        const qint32 before = m_app->passwordPort == record->portName ? m_app->enteredPassword.load() : 0;
+        const qint32 before = m_app->EnteredPasswordFor(record->portName);
         if ((record->passwordWord & PasswordBits::kPasswordMask) == 0
             || (record->passwordWord & PasswordBits::kPasswordMask) == (quint32(before) & PasswordBits::kPasswordMask))
             record->passwordWord = typed;
-        m_app->passwordPort = record->portName;
-        m_app->enteredPassword = qint32(typed);
+        m_app->SetEnteredPassword(record->portName, qint32(typed));
     }
     ShowLogger();
     UpdateActions();
@@ -115,12 +114,11 @@ void MainWindow::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *
         LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow());
         if (!record)
             return;
-        const qint32 before = m_app->passwordPort == record->portName ? m_app->enteredPassword.load() : 0;
+        const qint32 before = m_app->EnteredPasswordFor(record->portName);
         quint32 word = quint32(before) & ~kRightBits;
         if (own->isChecked())
             word |= bit;
-        m_app->passwordPort = record->portName;
-        m_app->enteredPassword = qint32(word);
+        m_app->SetEnteredPassword(record->portName, qint32(word));
         if ((word & PasswordBits::kPasswordMask) == (record->passwordWord & PasswordBits::kPasswordMask)
             || (record->passwordWord & PasswordBits::kPasswordMask) == 0)
             record->passwordWord = word;

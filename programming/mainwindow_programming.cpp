@@ -61,6 +61,14 @@ void MainWindow::on_m_actionProgram_triggered()
     const std::unique_ptr<LoggerRecord> record = row < 0 ? nullptr : RecordCopy(row);
     if (!record || !MayProgram(*record)) {
         m_programRetries = 0;
+        // A locked page logs every press, a refused one too. The line shows
+        // what the press would have programmed; the record of a logger that
+        // may not be programmed (or of a data file) keeps what it holds.
+        if (record && m_pageLocked) {
+            if (row == CurrentLoggerRow())
+                ReadProgramPageInto(*record);
+            LogProductionLine(*record);
+        }
         return;
     }
     // The page holds the input of the current row's logger: it reaches no
@@ -68,8 +76,9 @@ void MainWindow::on_m_actionProgram_triggered()
     const bool onPage = row == CurrentLoggerRow();
 
     if (onPage) {
-        // Thresholds typed but not yet applied are checked and stored; a
-        // correction is shown and programmed as corrected.
+        // Thresholds and a start wait typed but not yet applied are checked
+        // and stored; a correction is shown and programmed as corrected.
+        on_m_dateTimeEditPrgStartWait_editingFinished();
         ApplyAlarmLevels();
         ShowLogger();
     }
@@ -138,7 +147,7 @@ bool MainWindow::MayProgram(const LoggerRecord &record) const
         return true;
     if (!record.link || record.disconnected)
         return false;
-    const qint32 entered = m_app->passwordPort == record.portName ? m_app->enteredPassword.load() : 0;
+    const qint32 entered = m_app->EnteredPasswordFor(record.portName);
     return record.passwordAccepted || record.writeWithoutPassword
            || LinkHost::PasswordMatches(record.passwordWord, entered);
 }
@@ -212,7 +221,7 @@ std::optional<MainWindow::PreparedProgram> MainWindow::PrepareProgramming(int ro
     settings.timeZoneHours = m_app->settings.timeZone;
     settings.timeZoneDaylight = m_app->settings.timeZoneDaylight;
     settings.celsius = m_app->settings.celsius != 0;
-    const qint32 entered = m_app->passwordPort == record->portName ? m_app->enteredPassword.load() : 0;
+    const qint32 entered = m_app->EnteredPasswordFor(record->portName);
     const EncodedConfig encoded =
         ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_app->CurrentUserStamp()});
     encoded.ApplyTo(*record);

@@ -19,9 +19,6 @@ constexpr qint64 kStartAheadSeconds = 600;
 constexpr qint64 kStopAheadSeconds = 60;
 // A stop found before its start is put a minute after it.
 constexpr qint64 kStopAfterStartSeconds = 60;
-// The USB model counts its start delay in one byte of days: the field's
-// two-digit year, at most 22 days.
-const QDateTime kUsbStartWaitLimit(QDate(2022, 1, 1), QTime(0, 0));
 
 constexpr const char *kDayMonthFormat = "dd/MM/yyyy HH:mm";
 constexpr const char *kMonthDayFormat = "MM/dd/yyyy HH:mm";
@@ -250,14 +247,14 @@ void MainWindow::on_m_dateTimeEditPrgStartWait_editingFinished()
         return;
     QDateTimeEdit *field = m_ui->m_dateTimeEditPrgStartWait;
     const QDateTime typed = field->dateTime();
-    bool limited = false;
+    QDateTime held = typed;
     EditCurrentRecord([&](LoggerRecord &record) {
-        limited = record.rawImageFile && typed > kUsbStartWaitLimit;
-        record.startWait = limited ? kUsbStartWaitLimit : typed;
+        held = ProgramPanel::HeldStartWait(typed, record.rawImageFile);
+        record.startWait = held;
     });
-    if (limited) {
+    if (held != typed) {
         const QSignalBlocker blocker(field);
-        field->setDateTime(kUsbStartWaitLimit);
+        field->setDateTime(held);
     }
 }
 

@@ -71,7 +71,7 @@ std::unique_ptr<LoggerRecord> MainWindow::TemplateFromPage() const
         const ChannelFields &fields = channels[c];
         const PageChannel &channel = widgets[c];
         for (size_t i = 0; i < 4; ++i)
-            page.*fields.levels[i] = channel.levels[i]->text().toDouble();
+            page.*fields.levels[i] = AlarmLevels::Bounded(channel.levels[i]->text().toDouble());
         page.*fields.consecutiveDelay = quint16(channel.consecutiveDelay->text().toUInt());
         page.*fields.totalDelay = quint16(channel.totalDelay->text().toUInt());
     }
@@ -109,7 +109,7 @@ bool MainWindow::ApplyTemplate(const QString &path, bool readProductCode)
         return false;
     auto read = std::make_unique<LoggerRecord>();
     LoggerRecord &file = *read;
-    if (!m_app->fileStore->ReadTemplate(path, file)) {
+    if (!m_app->fileStore->ReadTemplate(path, file) || !ProgramTemplate::RecordsAChannel(file)) {
         // Nothing read, nothing changed, nothing locked.
         WindowPrompts::Message message;
         message.icon = QMessageBox::Warning;

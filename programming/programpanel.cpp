@@ -1,11 +1,19 @@
 #include "programming/programpanel.h"
 
+#include "link/configencoder.h"
+#include "link/linkhost.h"
+
 #include <QCoreApplication>
 #include <QTime>
 
 namespace ProgramPanel {
 
 namespace {
+
+// The USB model takes a start delay of at most 22 days.
+constexpr int kMinutesPerDay = 1440;
+constexpr int kUsbMaxStartWaitDays = 22;
+constexpr int kUsbMaxStartWaitMinutes = kUsbMaxStartWaitDays * kMinutesPerDay;
 
 constexpr const char *kTimeOfDayFormat = "HH'h'mm'm'ss's'";
 
@@ -49,6 +57,14 @@ quint32 ReadingCountFromText(const QString &text, quint32 memoryWords)
     if (typed < 0 || typed > qlonglong(memoryWords))
         return memoryWords;
     return quint32(typed);
+}
+
+QDateTime HeldStartWait(const QDateTime &typed, bool usbModel)
+{
+    const int longest = usbModel ? kUsbMaxStartWaitMinutes : ConfigEncoder::kMaxStartWaitMinutes;
+    if (ConfigEncoder::StartWaitTotalMinutes(typed) > longest)
+        return LinkHost::StartWaitFromMinutes(longest);
+    return typed;
 }
 
 QString MemoryNumber(qint32 memorySize, bool rawImageFile)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
@@ -41,6 +42,12 @@ quint32 MemoryWords(qint32 memorySize, bool usbModel);
 // A typed stop count: no number or 0 gives 1, more than the memory (a
 // negative count included) gives the memory.
 quint32 ReadingCountFromText(const QString &text, quint32 memoryWords);
+
+// The start wait a logger can store, for a typed or read one: a serial
+// logger counts minutes in 16 bits (at most 45 days 12:15), the USB model
+// at most 22 days (the field's 2022-01-01 00:00). A longer wait gives the
+// longest.
+QDateTime HeldStartWait(const QDateTime &typed, bool usbModel);
 
 // The number of the memory text, in thousands of readings ("32", "0.5").
 QString MemoryNumber(qint32 memorySize, bool rawImageFile);

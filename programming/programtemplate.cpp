@@ -1,5 +1,6 @@
 #include "programming/programtemplate.h"
 
+#include "link/configencoder.h"
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
 #include "programming/loggerchannels.h"
@@ -43,7 +44,7 @@ Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsiu
         }
         if (fields.temperature && !showCelsius) {
             for (double *level : {&levels.hh, &levels.h, &levels.l, &levels.ll})
-                *level = LinkHost::QuantizeToFahrenheitTenths(*level);
+                *level = AlarmLevels::FahrenheitLevel(*level);
         }
         s.levels[c] = levels;
 
@@ -55,11 +56,21 @@ Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsiu
     s.intervalSeconds = ProgramPanel::ClampInterval(file.intervalSeconds);
     s.startAt = file.startAt;
     s.stopAt = file.stopAt;
-    s.startWait = file.startWait;
-    s.startDelayMinutes = file.startDelayMinutes;
+    s.startWait = ProgramPanel::HeldStartWait(file.startWait, logger.rawImageFile);
+    s.startDelayMinutes =
+        s.startWait == file.startWait ? file.startDelayMinutes : ConfigEncoder::StartWaitMinutes(s.startWait);
     const quint32 memory = ProgramPanel::MemoryWords(logger.memorySize, logger.rawImageFile);
     s.stopAfterReadings = qMax(1u, memory > 0 ? qMin(file.stopAfterReadings, memory) : file.stopAfterReadings);
     return fitted;
+}
+
+bool RecordsAChannel(const LoggerRecord &file)
+{
+    for (const ChannelFields &fields : LoggerChannels::All()) {
+        if (file.flags & fields.enableBit)
+            return true;
+    }
+    return false;
 }
 
 void Apply(const TemplateSettings &s, LoggerRecord &record)

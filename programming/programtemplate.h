@@ -38,13 +38,18 @@ constexpr quint32 kTemplateFlags = 0x07FFDFAF;
 // typing them would be: levels in degrees Celsius, kept inside the
 // logger's range and in order (and on Fahrenheit tenths when the page
 // shows Fahrenheit), delays 1..254 with the total not below the
-// consecutive one, the interval 5..43,199 s, the count within the memory.
+// consecutive one, the interval 5..43,199 s, the count within the memory,
+// the start wait within what the logger stores.
 // `adjusted` tells whether a level had to move.
 struct Fitted {
     TemplateSettings settings;
     bool adjusted = false;
 };
 Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsius);
+
+// Whether the template's MODE records a channel: the page never saves one
+// that records none, and a logger must record at least one.
+bool RecordsAChannel(const LoggerRecord &file);
 
 // Writes the settings into a record; the flags outside the template's
 // bits stay the record's.

@@ -1,6 +1,9 @@
 #include "reports/cprint.h"
 
 #include "link/loggerrecord.h"
+#include "reports/glyphtext.h"
+#include "reports/pdfheap.h"
+#include "views/fontfamilies.h"
 #include "views/plotrender.h"
 
 #include <QDateTime>
@@ -32,6 +35,8 @@ constexpr double kComplianceEndUnits = 2000.0;
 constexpr double kSpecificationGapUnits = 100.0;
 constexpr double kAlarmsGapUnits = 200.0;
 constexpr double kPlotFootUnits = 800.0;
+// Room left between a plot and the footer below it.
+constexpr double kPlotFooterGapUnits = 100.0;
 const QColor kGrey(200, 200, 200);
 const QColor kGreyBand(200, 200, 200, 128);
 
@@ -147,10 +152,12 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
     m_view = ReportLayout::ReportView(record);
     // Loaded once a run: every page's header draws it.
     m_logo = QPixmap(QString::fromLatin1(kLogoPath));
+    m_glyphs.reset();
     m_pageCount = ReportLayout::PageCount(m_view.readings);
     const bool all = first == 0 && last == 0;
     const auto inRange = [all, first, last](int page) { return all || (first <= page && page <= last); };
 
+    PdfHeap::KeepPageBuffers();
     // Beginning the painter creates the output; a file that cannot be
     // created fails here.
     if (!m_painter.begin(printer))
@@ -202,7 +209,10 @@ void CPrint::PaintPlot(QWidget *plot, int top)
 {
     if (plot == nullptr)
         return;
-    const double height = std::trunc(m_pageHeight - top - U(kPlotFootUnits));
+    // The plot fills the page down to its foot, but never into the footer,
+    // which grows with its fonts.
+    const int bottom = std::min(Trunc(m_pageHeight - U(kPlotFootUnits)), Trunc(FooterTop() - U(kPlotFooterGapUnits)));
+    const int height = bottom - top;
     if (height > 0)
         RenderPlot(plot, m_painter, QRectF(0, top, m_pageWidth, height));
 }
@@ -220,8 +230,7 @@ void CPrint::PaintHeader()
     const int hb = m_headerBottom;
     m_painter.drawLine(0, hb, m_pageWidth, hb);
 
-    QFont stampFont(QStringLiteral("Arial"), 16, QFont::Bold);
-    m_painter.setFont(stampFont);
+    m_painter.setFont(ReportFont("Arial", 16, QFont::Bold));
     const QString stamp = QDateTime::currentDateTime().toString(
         m_sources.settings.dateFormat == 0 ? QStringLiteral("hh:mm:ss dd/MM/yyyy") : QStringLiteral("hh:mm:ss MM/dd/yyyy"));
     const QFontMetrics metrics = m_painter.fontMetrics();
@@ -232,7 +241,7 @@ void CPrint::PaintHeader()
 
     const int d = Trunc(U(kLampUnits));
     const int step = Trunc(U(kLampStepUnits));
-    m_painter.setFont(QFont(QStringLiteral("Helvetica"), 14, QFont::Bold));
+    m_painter.setFont(ReportFont("Helvetica", 14, QFont::Bold));
     for (int i = 0; i < 5; ++i) {
         const Lamp &lamp = kLamps[i];
         const int left = m_pageWidth / 2 - d / 2 + (i - 2) * step;
@@ -253,7 +262,7 @@ void CPrint::PaintFooter(int page, int pageCount)
 {
     const LoggerRecord &record = *m_record;
     m_painter.save();
-    m_painter.setFont(QFont(QStringLiteral("Courier New"), 12, QFont::Normal));
+    m_painter.setFont(FooterFont(false));
     m_painter.setPen(Qt::black);
     const QString text = tr("( Page  %1 / %2 )").arg(page).arg(pageCount);
     const int fh = m_painter.fontMetrics().height();
@@ -261,7 +270,7 @@ void CPrint::PaintFooter(int page, int pageCount)
         m_painter.drawText(QRect(Trunc(m_pageWidth - U(kFooterPageUnits)), Trunc(m_pageHeight - fh - U(kFooterLiftUnits)),
                                  Trunc(U(kFooterPageUnits)), fh),
                            Qt::AlignCenter, text);
-        m_painter.setFont(QFont(QStringLiteral("Helvetica"), 12, QFont::Bold));
+        m_painter.setFont(FooterFont(true));
         m_painter.setPen(Qt::darkBlue);
         const int fh2 = m_painter.fontMetrics().height();
         const QRect band(0, Trunc(m_pageHeight - fh2 - U(kFooterLiftUnits)), Trunc(m_pageWidth - U(kComplianceEndUnits)), fh2);
@@ -273,9 +282,25 @@ void CPrint::PaintFooter(int page, int pageCount)
     m_painter.restore();
 }
 
-int CPrint::RowHeight(const QFont &font, int points) const
+QFont CPrint::ReportFont(const char *family, int points, int weight)
 {
-    return Trunc(QFontMetrics(font).height() * points / m_scale);
+    const QString name = QString::fromLatin1(family);
+    const FontFamilies::Kind kind =
+        name.startsWith(QLatin1String("Courier")) ? FontFamilies::Kind::Monospace : FontFamilies::Kind::Sans;
+    return FontFamilies::Make(name, kind, points, weight);
+}
+
+QFont CPrint::FooterFont(bool compliance)
+{
+    return compliance ? ReportFont("Helvetica", 12, QFont::Bold) : ReportFont("Courier New", 12);
+}
+
+int CPrint::FooterTop() const
+{
+    int height = QFontMetrics(FooterFont(false), m_painter.device()).height();
+    if (!m_record->userNameConfigured.isEmpty())
+        height = std::max(height, QFontMetrics(FooterFont(true), m_painter.device()).height());
+    return Trunc(m_pageHeight - height - U(kFooterLiftUnits));
 }
 
 int CPrint::Run(QDialog &dialog)

@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class CTable;
+class GlyphText;
 class QDialog;
 class QPrinter;
 struct LoggerRecord;
@@ -84,8 +86,14 @@ private:
     QString SummaryValue(int row) const;
     // Length of n report units (1/1200 inch) in device pixels.
     double U(double n) const { return n / m_scale; }
-    // Row height of a font at `points`, from the screen's metrics.
-    int RowHeight(const QFont &font, int points) const;
+    // The named family's installed twin ("Courier New" monospaced, the
+    // others sans-serif), so the widths the layout was made for hold.
+    static QFont ReportFont(const char *family, int points, int weight = QFont::Normal);
+    // The footer's page number, or its compliance text.
+    static QFont FooterFont(bool compliance);
+    // Top of the footer of the record's pages on the device: what is
+    // drawn above the footer ends there.
+    int FooterTop() const;
     int Run(QDialog &dialog);
 
     QWidget *m_parent;
@@ -104,4 +112,6 @@ private:
     // from.
     QPainterPath m_titleBand;
     QRectF m_titleBandRect;
+    // The readings' texts of a paint run, made at its first readings page.
+    std::unique_ptr<GlyphText> m_glyphs;
 };

@@ -20,6 +20,15 @@ constexpr double kBaselineGapUnits = 100.0;
 constexpr double kAlarmBandUnits = 400.0;
 constexpr double kAlarmColumnUnits = 2000.0;
 constexpr double kAlarmValueIndentUnits = 450.0;
+// Line pitches of the boxes' rows on paper. Fixed lengths: the printed
+// layout must not follow the screen's fonts or resolution.
+constexpr double kSpecificationRowUnits = 198.0;
+constexpr double kCommentRowUnits = 290.0;
+constexpr double kAlarmRowUnits = 240.0;
+// The readings box ends this far above the footer; its rows share the
+// height between its title band and there.
+constexpr double kReadingsFooterGapUnits = 400.0;
+constexpr int kRowsPerBlock = ReportLayout::kReadingsPerPage / 2;
 const QColor kGrey(200, 200, 200);
 const QColor kMarkBand(200, 200, 200, 128);
 // Width of a column whose channel is off: five characters.
@@ -28,16 +37,6 @@ const QString kEmptyCell = QStringLiteral("-----");
 int Trunc(double value)
 {
     return int(std::trunc(value));
-}
-
-QFont Font(const char *family, int points, int weight = QFont::Normal)
-{
-    QFont font(QString::fromLatin1(family), points, weight);
-    // Where the family is missing the nearest of the same kind stands in;
-    // the readings need a fixed pitch to line up.
-    font.setStyleHint(QString::fromLatin1(family).startsWith(QLatin1String("Courier")) ? QFont::TypeWriter
-                                                                                       : QFont::SansSerif);
-    return font;
 }
 
 constexpr Channel kChannels[] = {Channel::Internal, Channel::Humidity, Channel::External};
@@ -79,11 +78,11 @@ int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
     constexpr int rows = ReportLayout::kSpecificationRows;
     const int r = Trunc(U(kRadiusUnits));
     const int col2 = x + width / 3;
-    const QFont titleFont = Font("Helvetica", 18, QFont::Bold);
-    const QFont labelFont = Font("Helvetica", 11);
-    const QFont valueFont = Font("Courier New", 11);
-    const int rowH = RowHeight(labelFont, 11);
-    const int titleH = RowHeight(titleFont, 10);
+    const QFont titleFont = ReportFont("Helvetica", 18, QFont::Bold);
+    const QFont labelFont = ReportFont("Helvetica", 11);
+    const QFont valueFont = ReportFont("Courier New", 11);
+    const int rowH = Trunc(U(kSpecificationRowUnits));
+    const int titleH = Trunc(U(kCommentRowUnits));
     const int height = Trunc(1.5 * r + rows * rowH);
     const int b0 = Trunc(y + r / 1.5 + rowH + U(kBaselineGapUnits));
     const int bottom = b0 + rows * rowH + titleH;
@@ -115,13 +114,13 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     const int band = Trunc(U(kAlarmBandUnits));
     const int col2 = x + width / 3;
     const int colW = Trunc(U(kAlarmColumnUnits));
-    const int rowH = RowHeight(Font("Helvetica", 12), 12);
+    const int rowH = Trunc(U(kAlarmRowUnits));
     const int height = rows * rowH + 2 * band;
     const QPen black = m_painter.pen();
     QPen grey = black;
     grey.setColor(kGrey);
 
-    m_painter.setFont(Font("Helvetica", 18, QFont::Bold));
+    m_painter.setFont(ReportFont("Helvetica", 18, QFont::Bold));
     const int fh = m_painter.fontMetrics().height();
     const int bandBottom = y + Trunc(1.2 * fh);
     m_painter.fillRect(QRect(QPoint(x, y), QPoint(x + width - 1, bandBottom - 1)), kGrey);
@@ -141,7 +140,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
         {Channel::External, internal ? col2 + 2 * colW : Trunc(col2 + 1.8 * colW),
          twoProbe ? tr("R.Ext. Temp.") : tr("Ext. Temp."), true},
     };
-    m_painter.setFont(Font("Helvetica", 16, QFont::Bold));
+    m_painter.setFont(ReportFont("Helvetica", 16, QFont::Bold));
     const int headingWidth = internal ? colW : width / 3;
     for (const Column &column : columns) {
         if (!record.ChannelEnabled(column.channel))
@@ -159,10 +158,10 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.setPen(black);
 
     const int b0 = Trunc(y + band + rowH + U(kBaselineGapUnits));
-    m_painter.setFont(Font("Helvetica", 12));
+    m_painter.setFont(ReportFont("Helvetica", 12));
     for (int i = 0; i < rows; ++i)
         m_painter.drawText(Trunc(x + U(kIndentUnits)), b0 + i * rowH, SummaryLabel(firstRow + i));
-    m_painter.setFont(Font("Courier New", 12));
+    m_painter.setFont(ReportFont("Courier New", 12));
     for (int c = 0; c < ReportLayout::kAlarmChannels; ++c) {
         // The first column always holds the internal channel's values.
         if (c > 0 && !record.ChannelEnabled(kChannels[c]))
@@ -182,9 +181,12 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
     const int n = ReportLayout::ReadingsOnPage(
         firstReading / ReportLayout::kReadingsPerPage + ReportLayout::kLeadingPages + 1, m_view.readings);
     const int r = Trunc(U(kRadiusUnits));
-    const QFont headerFont = Font("Courier New", 12, QFont::Bold);
-    const QFont rowFont = Font("Courier New", 10, QFont::Bold);
-    const int rowH = RowHeight(Font("Helvetica", 12), 11);
+    const QFont headerFont = ReportFont("Courier New", 12, QFont::Bold);
+    const QFont rowFont = ReportFont("Courier New", 10, QFont::Bold);
+    // A full box of two blocks of 50 rows reaches down to the footer,
+    // whatever the paper's printable height and the fonts.
+    const double fullBoxRows = FooterTop() - U(kReadingsFooterGapUnits) - y - 1.5 * r;
+    const int rowH = Trunc(fullBoxRows / kRowsPerBlock);
     const int height = n == ReportLayout::kReadingsPerPage ? Trunc(1.5 * r + (n / 2) * rowH) : (n / 2) * rowH + 2 * r;
 
     PaintBoxFrame(x, y, width, height, r);
@@ -201,7 +203,11 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
 
     m_painter.setFont(rowFont);
     const int fh = m_painter.fontMetrics().height();
-    GlyphText glyphs(m_painter);
+    // Every readings page of a run has the same row font on the same
+    // device.
+    if (!m_glyphs)
+        m_glyphs = std::make_unique<GlyphText>(m_painter);
+    GlyphText &glyphs = *m_glyphs;
     const int emptyWidth = glyphs.Width(kEmptyCell);
     const QString timeFormat = settings.dateFormat == 0 ? QStringLiteral("  dd/MM/yy hh:mm:ss")
                                                         : QStringLiteral("  MM/dd/yy hh:mm:ss");
@@ -209,6 +215,7 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
     const int b0 = Trunc(y + r / 1.5 + rowH + U(kBaselineGapUnits));
     const QPen black(Qt::black);
     const ReadingClock clock(record);
+    QVector<QRect> marks;
     int reading = firstReading;
     for (int block = 0; block < 2; ++block) {
         const int x0 = (block * m_pageWidth) / 2 + Trunc(x + U(kIndentUnits));
@@ -217,8 +224,7 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
             const int baseline = b0 + row * rowH;
             const QDateTime time = clock.At(reading);
             const QString lead = QString::asprintf("%4d", reading + 1) + time.toString(timeFormat);
-            m_painter.setPen(black);
-            glyphs.Draw(m_painter, x0, baseline, lead);
+            glyphs.Add(m_painter, x0, baseline, lead, Qt::black);
             int cellX = x0 + glyphs.Width(lead + QLatin1Char('-'));
             bool mark = false;
             for (const Channel channel : kChannels) {
@@ -239,13 +245,15 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
                     text = QString::number(SampleWord::Value(record.samples[std::size_t(word)]), 'f', 1);
                 }
                 const QString shown = QLatin1Char(' ') + CTable::PadCell(text);
-                m_painter.setPen(colour);
-                cellX += glyphs.Draw(m_painter, cellX, baseline, shown);
+                cellX += glyphs.Add(m_painter, cellX, baseline, shown, colour);
             }
             if (mark)
-                m_painter.fillRect(QRect((block * m_pageWidth) / 2, Trunc(baseline - 0.8 * fh), m_pageWidth / 2, fh),
-                                   kMarkBand);
+                marks.append(QRect((block * m_pageWidth) / 2, Trunc(baseline - 0.8 * fh), m_pageWidth / 2, fh));
         }
     }
+    glyphs.Flush(m_painter);
+    // The bands of marked readings lie over their rows' texts.
+    for (const QRect &band : marks)
+        m_painter.fillRect(band, kMarkBand);
     m_painter.setPen(black);
 }

@@ -2,7 +2,7 @@
 
 #include "ui_creport.h"
 
-#include "reports/maildelivery.h"
+#include "reports/mailworker.h"
 #include "reports/smtp/emailaddress.h"
 #include "reports/smtp/mimeattachment.h"
 #include "reports/smtp/mimemessage.h"
@@ -54,6 +54,9 @@ struct CReport::Send {
     QTemporaryDir folder{QDir::tempPath() + kFolderTemplate};
     QStringList pictures;
     QString dataFile;
+    // Declared last: the exchange, on a thread of its own, uses the message
+    // and the files until it is gone.
+    std::unique_ptr<MailWorker> mail;
 };
 
 CReport::CReport(const Account &account, Sources sources)
@@ -245,6 +248,13 @@ void CReport::WriteFiles()
 
 void CReport::Deliver()
 {
+    if (m_send->mail) {
+        if (!m_send->mail->isFinished())
+            return;
+        m_sent = m_send->mail->Sent();
+        Finish(m_send->mail->Failure());
+        return;
+    }
     SetProgress(kProgressFiles);
     const auto attach = [this](const QString &path) {
         // The part takes the file object over.
@@ -256,10 +266,9 @@ void CReport::Deliver()
         attach(picture)->setContentType(kPictureType);
     if (!m_send->dataFile.isEmpty())
         attach(m_send->dataFile);
-    const QString why = MailDelivery::SendOverTls(m_account.host, m_account.port, m_account.user,
-                                                  m_account.password, m_send->message);
-    m_sent = why.isEmpty();
-    Finish(why);
+    m_send->mail = std::make_unique<MailWorker>(m_account.host, m_account.port, m_account.user,
+                                                m_account.password, m_send->message);
+    m_send->mail->start();
 }
 
 void CReport::Finish(const QString &failure)

@@ -20,7 +20,9 @@ class CReport;
 // the main window and the current record's data file go in one message to
 // the report address, through the report mail account of the administrator
 // settings. A send runs one step per tick of the dialog's own timer and ends
-// with one outcome box; every send composes a new message.
+// with one outcome box; every send composes a new message. The SMTP exchange
+// runs on a worker thread, and the send step waits for it tick by tick;
+// closing the dialog meanwhile abandons the send.
 class CReport : public QDialog {
     Q_OBJECT
 public:
@@ -108,6 +110,8 @@ private:
     void Address();
     void Compose();
     void WriteFiles();
+    // Starts the exchange on the first tick, takes its outcome on the tick
+    // after it has ended.
     void Deliver();
     // Ends the send: its files go, the outcome is shown once.
     void Finish(const QString &failure);

@@ -1,7 +1,7 @@
 #include "reports/csendemail.h"
 
 #include "link/linkhost.h"
-#include "reports/maildelivery.h"
+#include "reports/mailworker.h"
 #include "reports/smtp/mimeattachment.h"
 
 #include <QDir>
@@ -93,8 +93,6 @@ void CSendEmail::Timer()
         Compose();
         break;
     case kStateSend:
-        if (m_progress)
-            m_progress(kProgressSend);
         Send();
         break;
     default:
@@ -174,10 +172,18 @@ void CSendEmail::Compose()
 
 void CSendEmail::Send()
 {
-    const QString why =
-        MailDelivery::SendOverTls(m_account.host, m_account.port, m_account.user, m_account.password, m_message);
-    sent = why.isEmpty();
-    Finish(why);
+    if (!m_mail) {
+        if (m_progress)
+            m_progress(kProgressSend);
+        m_mail = std::make_unique<MailWorker>(m_account.host, m_account.port, m_account.user, m_account.password,
+                                              m_message);
+        m_mail->start();
+        return;
+    }
+    if (!m_mail->isFinished())
+        return;
+    sent = m_mail->Sent();
+    Finish(m_mail->Failure());
 }
 
 void CSendEmail::Finish(const QString &why)

@@ -13,15 +13,18 @@
 #include <vector>
 
 class LinkHost;
+class MailWorker;
 class MimeAttachment;
 class QTemporaryDir;
 class QTimer;
 
 // The automatic e-mail of a downloaded logger: the attachment files the
 // settings choose, written into a private folder of the job, a two-line body,
-// and one SMTP exchange; one step per tick of the job's own timer. The job
-// ends with `state` back at 0, `sent` telling the outcome and `failure` what
-// went wrong; the controller watches for that end and reports it once.
+// and one SMTP exchange; one step per tick of the job's own timer. The
+// exchange runs on a worker thread while the send step waits for it, tick by
+// tick. The job ends with `state` back at 0, `sent` telling the outcome and
+// `failure` what went wrong; the controller watches for that end and reports
+// it once.
 class CSendEmail : public QObject {
     Q_OBJECT
 public:
@@ -91,6 +94,8 @@ private:
     void WriteAttachments();
     void Address();
     void Compose();
+    // Starts the exchange on the first tick, takes its outcome on the tick
+    // after it has ended.
     void Send();
     // Ends the run: the attachment files go, the outcome is written into the
     // record.
@@ -114,6 +119,8 @@ private:
     EmailAddress m_recipient;
     MimeText m_text;
     std::vector<std::unique_ptr<MimeAttachment>> m_attachments;
-    // Declared last: it refers to the addresses and parts above.
+    // Declared after the addresses and parts it refers to.
     MimeMessage m_message;
+    // Declared last: it uses the message until it is gone.
+    std::unique_ptr<MailWorker> m_mail;
 };

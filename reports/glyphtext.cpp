@@ -34,7 +34,8 @@ GlyphText::GlyphText(const QPainter &painter)
         return;
     for (int i = 0; i < set.size(); ++i)
         if (indexes[i] != 0)
-            m_glyphs[set[i].unicode()] = {indexes[i], std::llround(advances[i].x() * kSubpixels), true};
+            m_glyphs[set[i].unicode()] = {indexes[i], std::llround(advances[i].x() * kSubpixels), true,
+                                          set[i] == QLatin1Char(' ')};
     // The glyphs add up as the layout adds them unless the font kerns a
     // pair of them; then every text takes the usual way.
     QString pairs;
@@ -64,23 +65,50 @@ int GlyphText::Width(const QString &text) const
     return advance < 0 ? m_metrics.horizontalAdvance(text) : Pixels(advance);
 }
 
-int GlyphText::Draw(QPainter &painter, int x, int y, const QString &text)
+GlyphText::Run &GlyphText::RunOf(const QColor &colour)
+{
+    // A page has a handful of colours: black and the zones'.
+    for (Run &run : m_runs)
+        if (run.colour == colour)
+            return run;
+    m_runs.push_back({colour, {}, {}});
+    return m_runs.back();
+}
+
+int GlyphText::Add(QPainter &painter, int x, int y, const QString &text, const QColor &colour)
 {
     if (Advance(text) < 0) {
+        painter.setPen(colour);
         painter.drawText(x, y, text);
         return m_metrics.horizontalAdvance(text);
     }
-    m_indexes.resize(text.size());
-    m_positions.resize(text.size());
+    Run &run = RunOf(colour);
     qint64 pen = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const Glyph &glyph = m_glyphs[text[i].unicode()];
-        m_indexes[i] = glyph.index;
-        m_positions[i] = QPointF(pen / kSubpixels, 0);
+    for (const QChar c : text) {
+        const Glyph &glyph = m_glyphs[c.unicode()];
+        if (!glyph.blank) {
+            run.indexes.append(glyph.index);
+            run.positions.append(QPointF(x + pen / kSubpixels, y));
+        }
         pen += glyph.advance;
     }
-    m_run.setGlyphIndexes(m_indexes);
-    m_run.setPositions(m_positions);
-    painter.drawGlyphRun(QPointF(x, y), m_run);
     return Pixels(pen);
+}
+
+void GlyphText::Flush(QPainter &painter)
+{
+    for (Run &run : m_runs) {
+        if (run.indexes.isEmpty())
+            continue;
+        painter.setPen(run.colour);
+        m_run.setGlyphIndexes(run.indexes);
+        m_run.setPositions(run.positions);
+        painter.drawGlyphRun(QPointF(0, 0), m_run);
+        // The run lets go of the queue's arrays, which are emptied but keep
+        // their size for the next page.
+        m_run.setGlyphIndexes({});
+        m_run.setPositions({});
+        run.indexes.resize(0);
+        run.positions.resize(0);
+    }
 }

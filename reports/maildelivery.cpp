@@ -4,6 +4,7 @@
 #include "reports/smtp/smtpclient.h"
 
 #include <QCoreApplication>
+#include <QTcpSocket>
 
 namespace {
 
@@ -29,6 +30,12 @@ QString FailureText(const SmtpClient &client, SmtpClient::SmtpError error, const
             .arg(client.getResponseText().trimmed());
     case SmtpClient::InvalidMessage:
         return Tr("The message could not be formed: %1.").arg(message.checkHeaders());
+    case SmtpClient::TlsFailure:
+        if (!client.getCertificateErrors().isEmpty())
+            return Tr("The certificate of the mail server %1 was not trusted: %2.")
+                .arg(client.getHost(), client.getCertificateErrors().join(QStringLiteral("; ")));
+        return Tr("No secure connection to the mail server %1: %2.")
+            .arg(client.getHost(), client.getSocket()->errorString());
     }
     return QString();
 }

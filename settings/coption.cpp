@@ -6,6 +6,7 @@
 #include "core/languagetable.h"
 #include "link/readingclock.h"
 #include "settings/settingspictures.h"
+#include "views/valueboxes.h"
 
 #include "productversion.h"
 
@@ -91,6 +92,7 @@ COption::COption(CMainApp *app, QWidget *window)
 
     RefreshControls();
     ApplyLanguage(m_app->languageTable->language);
+    ValueBoxes::FitBoxes(*this);
 
     if (m_app->languageTable->firstStart) {
         m_ui->m_tabWidgetOption->setCurrentWidget(m_ui->m_tabLanguages);
@@ -181,7 +183,7 @@ void COption::RefreshControls()
     on_m_lineEditGeneralDefaultPath_textChanged(ui.m_lineEditGeneralDefaultPath->text());
     const bool pathSet = !ui.m_lineEditGeneralDefaultPath->text().isEmpty();
     ui.m_checkBoxAutoOpenPDF->setEnabled(pathSet && ui.m_checkBoxGeneralAutoPDFLogger->isChecked()
-                                         && m_app->pdfViewerFound);
+                                         && m_app->PdfViewerFound());
 
     ui.m_comboBoxLoggerUnit->setCurrentIndex(m_settings.celsius != 0 ? kUnitCelsius : kUnitFahrenheit);
     ui.m_comboBoxLoggerUnit->setEnabled(!m_app->window->m_pageLocked.load());
@@ -207,7 +209,10 @@ void COption::RefreshDataTab()
         control->setEnabled(trimmed);
     if (!trimmed)
         return;
-    const ReadingClock clock(*record);
+    // The cursors count readings from the start of the whole recording;
+    // once the trim is applied the view starts at the first cursor.
+    const ReadingClock clock(record->viewStored ? record->untrimmedStart : record->startTime,
+                             record->intervalSeconds);
     m_ui->m_dateTimeEditGraphTrimStart->setDateTime(clock.At(record->cursor1));
     m_ui->m_dateTimeEditGraphTrimStop->setDateTime(clock.At(record->cursor2));
 }

@@ -63,22 +63,7 @@ void COption::on_m_checkBoxViewHisShowFullRange_clicked(bool checked)
 
 void COption::SetGraphDefaults(AppSettings &settings)
 {
-    settings.graphBackground = QColor(255, 255, 255);
-    settings.graphThresholdHH = QColor(200, 0, 0);
-    settings.graphThresholdH = QColor(255, 100, 100);
-    settings.graphThresholdNormal = QColor(255, 255, 255);
-    settings.graphThresholdMultiLink = QColor(80, 80, 128);
-    settings.graphThresholdL = QColor(100, 100, 255);
-    settings.graphThresholdLL = QColor(0, 0, 255);
-    settings.graphLineColor = QColor(0, 0, 0);
-    settings.graphLineHumColor = QColor(0, 255, 0);
-    settings.graphLineExtColor = QColor(255, 255, 0);
-    settings.graphLineThickness = 3;
-    settings.graphShowHGrid = true;
-    settings.graphShowVGrid = true;
-    settings.graphShowTime = true;
-    settings.graphShowThresholdLine = false;
-    settings.graphShowFullRange = true;
+    DefaultLook::Graph(settings);
     // Several files are compared over elapsed time.
     settings.multiLinkSyncDateTime = false;
     settings.multiLinkSyncElapsed = true;
@@ -86,12 +71,7 @@ void COption::SetGraphDefaults(AppSettings &settings)
 
 void COption::SetHistogramDefaults(AppSettings &settings)
 {
-    settings.histogramBackground = QColor(Qt::white);
-    settings.histogramBack = QColor(Qt::gray);
-    settings.histogramLineColor = QColor(Qt::blue);
-    settings.histogramShowHGrid = true;
-    settings.histogramShowVGrid = false;
-    settings.histogramShowFullRange = true;
+    DefaultLook::Histogram(settings);
 }
 
 void COption::on_m_pushButtonViewGraphDefault_clicked()

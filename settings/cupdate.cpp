@@ -42,7 +42,8 @@ QVector<qulonglong> VersionParts(const QString &text)
 } // namespace
 
 CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
-    : QDialog(mainWindow), m_mainWindow(mainWindow), m_server(server), m_ui(std::make_unique<Ui::CUpdate>())
+    : QDialog(mainWindow), m_mainWindow(mainWindow), m_server(server), m_ui(std::make_unique<Ui::CUpdate>()),
+      m_signature(server.publicKeyHex)
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -128,6 +129,11 @@ int CUpdate::CompareVersions(const QString &a, const QString &b)
 
 bool CUpdate::IsNewVersion(const QByteArray &installIni, const QString &productName, const QString &version)
 {
+    return !OfferedVersion(installIni, productName, version).isEmpty();
+}
+
+QString CUpdate::OfferedVersion(const QByteArray &installIni, const QString &productName, const QString &version)
+{
     bool inMain = false;
     for (QByteArray line : installIni.split('\n')) {
         const int nul = line.indexOf('\0');
@@ -144,12 +150,12 @@ bool CUpdate::IsNewVersion(const QByteArray &installIni, const QString &productN
             continue;
         const QString &value = parts.at(1);
         if (key == QLatin1String(kNameKey) && value != productName)
-            return false;
+            return QString();
         // Only a newer release is offered; an older one is no downgrade.
         if (key == QLatin1String(kVersionKey) && CompareVersions(value, version) > 0)
-            return true;
+            return value;
     }
-    return false;
+    return QString();
 }
 
 QString CUpdate::NotVerifiedText()
@@ -172,8 +178,15 @@ void CUpdate::GetFile(const QString &name)
     url.setPassword(m_server.password);
     url.setPath(QLatin1Char('/') + m_productName + QLatin1Char('/') + name);
     m_reply = m_network->get(QNetworkRequest(url));
-    const bool updater = m_state == kStateWaitUpdater;
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this, updater](qint64 received, qint64 total) {
+    const bool updater = name == QLatin1String(kUpdaterFile);
+    const qint64 limit = ByteLimit(name);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this, updater, limit](qint64 received, qint64 total) {
+        // Cut off as soon as the file is known to be too large: the reply
+        // holds all it received in memory.
+        if (received > limit || total > limit) {
+            m_reply->abort();
+            return;
+        }
         m_transferTimer->start(transferIdleTimeoutMs);
         if (updater && total > 0) {
             const QString percent = tr("%1%").arg(received * kPercent / total);
@@ -194,28 +207,31 @@ void CUpdate::FileFinished()
     m_reply = nullptr;
     m_transferTimer->stop();
     reply->deleteLater();
+    const QString name = m_pending.first();
     const bool updater = m_state == kStateWaitUpdater;
     const QString downloadFailed = updater ? tr("Warning!\n\nThe update could not be downloaded.") : QString();
     // The error text is not shown: it may carry the server's address with
     // the account.
     if (reply->error() != QNetworkReply::NoError) {
-        // An updater the server publishes without a signature is one that
-        // cannot be verified.
+        // An updater the server publishes without a signed manifest is one
+        // that cannot be verified.
         if (updater && reply->error() == QNetworkReply::ContentNotFoundError
-            && m_pending.first().endsWith(QLatin1String(kSignatureSuffix))) {
+            && name != QLatin1String(kUpdaterFile)) {
             Fail(tr("Update not verified..."), NotVerifiedText());
             return;
         }
         Fail(tr("Download Error..."), downloadFailed);
         return;
     }
-    QSaveFile file(LocalPath(m_pending.first()));
-    const QByteArray bytes = reply->readAll();
-    if (!m_folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
+    QSaveFile file(LocalPath(name));
+    const QByteArray bytes = reply->read(ByteLimit(name) + 1);
+    if (bytes.size() > ByteLimit(name) || !m_folder.isValid() || !file.open(QIODevice::WriteOnly)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         Fail(tr("Download Error..."), downloadFailed);
         return;
     }
+    if (!ManifestHolds(name))
+        return;
     m_pending.removeFirst();
     if (!m_pending.isEmpty()) {
         GetFile(m_pending.first());
@@ -223,6 +239,30 @@ void CUpdate::FileFinished()
     }
     // 109 becomes 110, 129 becomes 130.
     ++m_state;
+}
+
+qint64 CUpdate::ByteLimit(const QString &name) const
+{
+    return name == QLatin1String(kUpdaterFile) ? updaterByteLimit : kMaxInfoBytes;
+}
+
+bool CUpdate::ManifestHolds(const QString &name)
+{
+    const QString updater = QLatin1String(kUpdaterFile);
+    if (name != updater + QLatin1String(kSignatureSuffix))
+        return true;
+    QFile text(LocalPath(updater + QLatin1String(kManifestSuffix)));
+    QFile signature(LocalPath(name));
+    const bool read = text.open(QIODevice::ReadOnly) && signature.open(QIODevice::ReadOnly);
+    // The updater itself is fetched only for a manifest signed for the
+    // release on offer.
+    if (!read
+        || m_signature.CheckManifest(text.readAll(), signature.readAll(), m_productName, m_offeredVersion)
+               != UpdateSignature::Outcome::Verified) {
+        Fail(tr("Update not verified..."), NotVerifiedText());
+        return false;
+    }
+    return true;
 }
 
 void CUpdate::Fail(const QString &line, const QString &message)
@@ -244,6 +284,15 @@ void CUpdate::Timer100ms()
     switch (m_state) {
     case kStateCheck:
         m_ui->m_listWidgetInfo->clear();
+        // An update that could not be verified is never started, so none is
+        // looked for.
+        if (m_signature.KeyOutcome() != UpdateSignature::Outcome::Verified) {
+            List(m_signature.KeyOutcome() == UpdateSignature::Outcome::NoKey
+                     ? tr("No update key is set: updates cannot be verified.")
+                     : tr("The update key is not valid: updates cannot be verified."));
+            m_state = kStateIdle;
+            break;
+        }
         List(tr("Connect to server..."));
         List(tr("Get %1").arg(QLatin1String(kInfoFile)));
         m_state = kStateGetInfo;
@@ -253,7 +302,8 @@ void CUpdate::Timer100ms()
     case kStateCompare: {
         QFile file(LocalPath(QLatin1String(kInfoFile)));
         const QByteArray info = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        if (!IsNewVersion(info, m_productName, m_version)) {
+        m_offeredVersion = OfferedVersion(info, m_productName, m_version);
+        if (m_offeredVersion.isEmpty()) {
             List(tr("Up to Date..."));
             m_state = kStateDone;
             break;
@@ -271,7 +321,8 @@ void CUpdate::Timer100ms()
         const QString updater = QLatin1String(kUpdaterFile);
         List(tr("Get %1").arg(updater));
         m_state = kStateWaitUpdater;
-        m_pending = QStringList{updater, updater + QLatin1String(kSignatureSuffix)};
+        m_pending = QStringList{updater + QLatin1String(kManifestSuffix), updater + QLatin1String(kSignatureSuffix),
+                                updater};
         GetFile(m_pending.first());
         break;
     }
@@ -298,11 +349,9 @@ void CUpdate::StartUpgrade()
 {
     const QString updater = LocalPath(QLatin1String(kUpdaterFile));
     QFile program(updater);
-    QFile signature(updater + QLatin1String(kSignatureSuffix));
-    const bool read = program.open(QIODevice::ReadOnly) && signature.open(QIODevice::ReadOnly);
+    const bool read = program.open(QIODevice::ReadOnly);
     const UpdateSignature::Outcome outcome =
-        read ? UpdateSignature::Verify(program.readAll(), signature.readAll(), m_server.publicKeyHex)
-             : UpdateSignature::Outcome::BadSignature;
+        read ? m_signature.CheckUpdater(program.readAll()) : UpdateSignature::Outcome::OtherUpdater;
     program.close();
     if (outcome != UpdateSignature::Outcome::Verified) {
         Fail(tr("Update not verified..."), NotVerifiedText());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/updatesignature.h"
+
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
@@ -16,11 +18,14 @@ class CUpdate;
 }
 
 // The update check: asks the update server (FTP) for "install.ini", offers a
-// newer release, fetches the updater with its detached signature into a
-// private temporary folder, starts it only when the signature holds, and
-// closes the main window once it runs. A 100 ms timer steps the states;
-// the transfers run in the GUI thread through the event loop. The dialog
-// shows the steps; the silent check at start never shows it.
+// newer release, fetches the updater's signed manifest and then the updater
+// into a private temporary folder, starts it only when the manifest is signed
+// for the release on offer and names the updater's bytes, and closes the main
+// window once it runs. Without a public key to verify with, nothing is asked
+// or fetched. Every file has a size bound; a transfer past it fails like any
+// other. A 100 ms timer steps the states; the transfers run in the GUI thread
+// through the event loop. The dialog shows the steps; the silent check at
+// start never shows it.
 class CUpdate : public QDialog {
     Q_OBJECT
 public:
@@ -39,7 +44,14 @@ public:
     static constexpr int kTransferIdleTimeoutMs = 30000;
     static constexpr const char *kInfoFile = "install.ini";
     static constexpr const char *kUpdaterFile = "Upgrade.exe";
-    static constexpr const char *kSignatureSuffix = ".sig";
+    // Beside the updater on the server (see UpdateSignature).
+    static constexpr const char *kManifestSuffix = ".manifest";
+    static constexpr const char *kSignatureSuffix = ".manifest.sig";
+    // "install.ini", the manifest and its signature hold a few lines; much
+    // more is no file of a release.
+    static constexpr qint64 kMaxInfoBytes = 16 * 1024;
+    // Far above any updater of ours.
+    static constexpr qint64 kMaxUpdaterBytes = 64 * 1024 * 1024;
 
     // Where the update is published; from the admin settings file.
     struct Server {
@@ -65,6 +77,8 @@ public:
     std::function<bool()> isAdministrator;
     // How long a transfer may stand still; tests shorten it.
     int transferIdleTimeoutMs = kTransferIdleTimeoutMs;
+    // The largest updater fetched; tests lower it.
+    qint64 updaterByteLimit = kMaxUpdaterBytes;
 
     // Stores the three texts; the next tick begins the check.
     void StartCheck(const QString &productName, const QString &version, const QString &buildDate);
@@ -85,6 +99,8 @@ public:
     // Whether "install.ini" announces a release of `productName` newer than
     // `version`: its [MAIN] section's NAME and VERSION lines, in file order.
     static bool IsNewVersion(const QByteArray &installIni, const QString &productName, const QString &version);
+    // The version of that newer release; empty when there is none.
+    static QString OfferedVersion(const QByteArray &installIni, const QString &productName, const QString &version);
 
 public slots:
     void on_pushButton_clicked();
@@ -96,7 +112,12 @@ private:
     // moves the state on.
     void GetFile(const QString &name);
     void FileFinished();
-    // The updater and its signature are both in: check and start it.
+    // The largest size of the file.
+    qint64 ByteLimit(const QString &name) const;
+    // After a file was stored: false (and the check ended) when it is the
+    // manifest's signature and the manifest does not hold.
+    bool ManifestHolds(const QString &name);
+    // The updater is in: check it against the manifest and start it.
     void StartUpgrade();
     void Fail(const QString &line, const QString &message);
     QString LocalPath(const QString &name) const;
@@ -113,6 +134,9 @@ private:
     QString m_productName;
     QString m_version;
     QString m_buildDate;
+    // The release "install.ini" offers.
+    QString m_offeredVersion;
+    UpdateSignature m_signature;
     // Files still to fetch before the state moves on.
     QStringList m_pending;
     int m_state = kStateIdle;

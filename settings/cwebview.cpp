@@ -5,12 +5,27 @@
 
 #include <unistd.h>
 
+// The built-in home page lives in this static library; its resource has to
+// be registered by name. Q_INIT_RESOURCE declares its function at the
+// enclosing scope, so this one stays out of any namespace.
+static void InitHomePage()
+{
+    Q_INIT_RESOURCE(homepage);
+}
+
 CWebView::CWebView(QWidget *parent) : QWebEngineView(parent)
 {
     setObjectName(QStringLiteral("CWebView"));
 }
 
 CWebView::~CWebView() = default;
+
+QUrl CWebView::BuiltInHomePage()
+{
+    static const bool registered = (InitHomePage(), true);
+    Q_UNUSED(registered)
+    return QUrl(QStringLiteral("qrc:/HomePage/home.html"));
+}
 
 void CWebView::AppendLog(const QString &path, const QString &text)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QWebEngineView>
 
 // The home page view. Pages load with the engine's own certificate checks:
@@ -7,8 +8,9 @@
 class CWebView : public QWebEngineView {
     Q_OBJECT
 public:
-    // The page shown when the admin settings file names none.
-    static constexpr const char *kDefaultHomePage = "https://www.example.com/";
+    // The page shown when the admin settings file names none: a page of
+    // the program's own, so a machine without a network shows no error.
+    static QUrl BuiltInHomePage();
 
     explicit CWebView(QWidget *parent);
     ~CWebView() override;

@@ -1,25 +1,87 @@
 #include "settings/updatesignature.h"
 
+#include <QCryptographicHash>
+#include <QList>
+
 #include <sodium.h>
 
-namespace UpdateSignature {
+namespace {
 
-Outcome Verify(const QByteArray &file, const QByteArray &signature, const QString &publicKeyHex)
+const QByteArray kProductKey("PRODUCT");
+const QByteArray kVersionKey("VERSION");
+const QByteArray kHashKey("SHA256");
+constexpr int kHashBytes = 32;
+
+// The exact bytes as hexadecimal digits of either case; empty when they are
+// anything else or not `bytes` long.
+QByteArray FromExactHex(const QByteArray &hex, int bytes)
 {
-    const QString hex = publicKeyHex.trimmed();
-    if (hex.isEmpty())
-        return Outcome::NoKey;
-    const QByteArray key = QByteArray::fromHex(hex.toLatin1());
-    // fromHex skips what is not a digit; a key must be exactly its digits.
-    if (key.size() != crypto_sign_PUBLICKEYBYTES || key.toHex() != hex.toLower().toLatin1())
-        return Outcome::BadKey;
-    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES)
-        return Outcome::BadSignature;
-    const int result = crypto_sign_verify_detached(
-        reinterpret_cast<const unsigned char *>(signature.constData()),
-        reinterpret_cast<const unsigned char *>(file.constData()), static_cast<unsigned long long>(file.size()),
-        reinterpret_cast<const unsigned char *>(key.constData()));
-    return result == 0 ? Outcome::Verified : Outcome::BadSignature;
+    const QByteArray decoded = QByteArray::fromHex(hex);
+    // fromHex skips what is not a digit.
+    if (decoded.size() != bytes || decoded.toHex() != hex.toLower())
+        return QByteArray();
+    return decoded;
 }
 
-} // namespace UpdateSignature
+} // namespace
+
+UpdateSignature::UpdateSignature(const QString &publicKeyHex)
+{
+    const QByteArray hex = publicKeyHex.trimmed().toLatin1();
+    if (hex.isEmpty())
+        return;
+    m_key = FromExactHex(hex, crypto_sign_PUBLICKEYBYTES);
+    m_keyOutcome = m_key.isEmpty() ? Outcome::BadKey : Outcome::Verified;
+}
+
+UpdateSignature::Outcome UpdateSignature::CheckManifest(const QByteArray &manifest, const QByteArray &signature,
+                                                        const QString &product, const QString &version)
+{
+    m_updaterHash.clear();
+    if (m_keyOutcome != Outcome::Verified)
+        return m_keyOutcome;
+    if (sodium_init() < 0 || signature.size() != crypto_sign_BYTES)
+        return Outcome::BadSignature;
+    const int verified = crypto_sign_verify_detached(
+        reinterpret_cast<const unsigned char *>(signature.constData()),
+        reinterpret_cast<const unsigned char *>(manifest.constData()),
+        static_cast<unsigned long long>(manifest.size()), reinterpret_cast<const unsigned char *>(m_key.constData()));
+    if (verified != 0)
+        return Outcome::BadSignature;
+
+    QList<QByteArray> products;
+    QList<QByteArray> versions;
+    QList<QByteArray> hashes;
+    for (QByteArray line : manifest.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const int equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QByteArray value = line.mid(equals + 1);
+        if (key == kProductKey)
+            products << value;
+        else if (key == kVersionKey)
+            versions << value;
+        else if (key == kHashKey)
+            hashes << value;
+    }
+    if (products.size() != 1 || versions.size() != 1 || hashes.size() != 1)
+        return Outcome::BadManifest;
+    const QByteArray hash = FromExactHex(hashes.first(), kHashBytes);
+    if (hash.isEmpty())
+        return Outcome::BadManifest;
+    if (QString::fromUtf8(products.first()) != product || QString::fromUtf8(versions.first()) != version)
+        return Outcome::OtherRelease;
+    m_updaterHash = hash;
+    return Outcome::Verified;
+}
+
+UpdateSignature::Outcome UpdateSignature::CheckUpdater(const QByteArray &updater) const
+{
+    if (m_updaterHash.isEmpty())
+        return Outcome::BadSignature;
+    return QCryptographicHash::hash(updater, QCryptographicHash::Sha256) == m_updaterHash ? Outcome::Verified
+                                                                                          : Outcome::OtherUpdater;
+}

@@ -3,13 +3,47 @@
 #include <QByteArray>
 #include <QString>
 
-// Checks a downloaded updater against its detached Ed25519 signature (the
-// 64 raw bytes of the ".sig" file beside it on the server) with the public
-// key of the admin settings file, 32 bytes written as 64 hexadecimal digits.
-namespace UpdateSignature {
+// Decides whether a downloaded updater may run. The updater is trusted only
+// through its signed manifest, a text file published beside it:
+//
+//   PRODUCT=<the product name>
+//   VERSION=<the version of the release>
+//   SHA256=<the SHA-256 of the updater's bytes, 64 hexadecimal digits>
+//
+// one line each, ended by LF or CR LF, values as they stand (nothing
+// trimmed). The manifest's exact bytes carry an Ed25519 signature, 64 raw
+// bytes in a file of their own, made with the key whose public half the admin
+// settings file holds (32 bytes written as 64 hexadecimal digits). Because the
+// signature covers the product and the version, an older signed updater
+// cannot be passed off as the release on offer.
+class UpdateSignature {
+public:
+    enum class Outcome {
+        Verified,
+        NoKey,        // no public key is set
+        BadKey,       // the key is not 64 hexadecimal digits
+        BadSignature, // the manifest is not signed with the key
+        BadManifest,  // signed, but not one PRODUCT, VERSION and SHA256 line each
+        OtherRelease, // signed for another product or version
+        OtherUpdater  // the updater is not the one the manifest names
+    };
 
-enum class Outcome { Verified, NoKey, BadKey, BadSignature };
+    explicit UpdateSignature(const QString &publicKeyHex);
 
-Outcome Verify(const QByteArray &file, const QByteArray &signature, const QString &publicKeyHex);
+    // Verified when the key can check a signature; NoKey or BadKey when
+    // nothing can be verified with it.
+    Outcome KeyOutcome() const { return m_keyOutcome; }
+    // Checks the manifest's signature and that it names the release of
+    // `product` in `version`; only a verified manifest lets CheckUpdater
+    // accept an updater.
+    Outcome CheckManifest(const QByteArray &manifest, const QByteArray &signature, const QString &product,
+                          const QString &version);
+    // Whether the updater's bytes are those the verified manifest names.
+    Outcome CheckUpdater(const QByteArray &updater) const;
 
-} // namespace UpdateSignature
+private:
+    QByteArray m_key;
+    Outcome m_keyOutcome = Outcome::NoKey;
+    // Of the last verified manifest; empty before one.
+    QByteArray m_updaterHash;
+};

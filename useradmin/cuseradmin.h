@@ -113,6 +113,11 @@ public:
     static std::optional<quint16> RightsAfterClick(quint16 rights, quint16 box, bool checked);
     // The days the users tab shows until a password is due, within 0-365.
     static int PasswordDaysLeft(const QDate &today, const QDate &validUntil);
+    // Whether a password an administrator stores for the account on the
+    // users tab is due at once, so that its user chooses their own at the
+    // next login and no administrator keeps a valid password of someone
+    // else. The default account's password is its administrator's own.
+    static bool AdministeredPasswordDue(const UserRecord &account);
     // Takes the active account at index out of the active list: a new,
     // unnamed account is dropped, any other is marked removed and kept in
     // the removed list. The logged-in user stays the same account. The

@@ -66,6 +66,11 @@ int CUserAdmin::PasswordDaysLeft(const QDate &today, const QDate &validUntil)
     return static_cast<int>(qBound<qint64>(0, today.daysTo(validUntil), kPasswordValidDays));
 }
 
+bool CUserAdmin::AdministeredPasswordDue(const UserRecord &account)
+{
+    return account.userName != QLatin1String(kDefaultUserName);
+}
+
 void CUserAdmin::RemoveUser(int index)
 {
     UserRecord record = m_activeUsers.takeAt(index);

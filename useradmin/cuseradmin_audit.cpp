@@ -3,7 +3,6 @@
 
 #include "files/cfilestore.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QTextCodec>
 
@@ -69,12 +68,11 @@ void CUserAdmin::AddAuditEntry(const QString &message)
     // of its own header in its file name.
     const QDateTime now = Now();
     const QString path = AuditFilePath(now.date());
-    const bool existed = QFileInfo::exists(path);
-    const bool written =
-        m_fileStore != nullptr && m_fileStore->AppendText(path, AuditEntryText(now, CurrentUserFullName(), message));
+    // Private at every append: a day's file an earlier version left
+    // readable by others is tightened by its next entry.
+    const bool written = m_fileStore != nullptr
+                         && m_fileStore->AppendPrivateText(path, AuditEntryText(now, CurrentUserFullName(), message));
     if (written) {
-        if (!existed)
-            MakePrivate(path);
         m_auditFailureReported = false;
         return;
     }

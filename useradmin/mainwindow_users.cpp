@@ -221,6 +221,9 @@ bool MainWindow::StoreSelectedUser()
     if (newPassword)
         Audit(CUserAdmin::PasswordChangedMessage(record.userName));
     ShowSelectedUser();
+    // The days field's own rule stores the due date and writes its line.
+    if (newPassword && CUserAdmin::AdministeredPasswordDue(before))
+        ui.m_spinBoxUserAdminPassDuration->setValue(0);
     return true;
 }
 

@@ -18,7 +18,16 @@ CMkt::CMkt(int activationEnergy)
 
 void CMkt::Add(double celsius)
 {
-    m_sum += std::exp(-m_ratio / (celsius + kKelvinOffset));
+    const double exponent = -m_ratio / (celsius + kKelvinOffset);
+    if (m_count == 0) {
+        m_largest = exponent;
+        m_sum = 1.0;
+    } else if (exponent > m_largest) {
+        m_sum = m_sum * std::exp(m_largest - exponent) + 1.0;
+        m_largest = exponent;
+    } else {
+        m_sum += std::exp(exponent - m_largest);
+    }
     ++m_count;
 }
 
@@ -28,7 +37,7 @@ double CMkt::Result()
         m_result = std::numeric_limits<double>::quiet_NaN();
         return m_result;
     }
-    m_result = -m_ratio / std::log(m_sum / m_count) - kKelvinOffset;
+    m_result = -m_ratio / (m_largest + std::log(m_sum / m_count)) - kKelvinOffset;
     return m_result;
 }
 

@@ -3,7 +3,8 @@
 // Mean kinetic temperature of a series of temperatures: the single
 // temperature that gives the same total thermal stress as the series under
 // the Arrhenius relation with one activation energy. Held by value; one
-// exponential per added temperature, one logarithm per result.
+// exponential per added temperature, one logarithm per result, and no
+// underflow whatever the energy.
 class CMkt {
 public:
     // The activation energy in J/mol.
@@ -26,6 +27,10 @@ public:
 private:
     int m_energy;
     double m_ratio; // activation energy over the gas constant, in kelvin
+    // The sum of exp(-ratio / T) is kept as exp(m_largest) x m_sum: with a
+    // high activation energy every term lies below the smallest double, so
+    // the terms are summed relative to the largest exponent seen.
+    double m_largest = 0.0;
     double m_sum = 0.0;
     int m_count = 0;
     double m_result = 0.0;

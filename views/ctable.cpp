@@ -103,26 +103,20 @@ QList<int> CTable::ValidRows(const QList<int> &rows) const
     return valid;
 }
 
-bool CTable::FillHeader(const QList<int> &requested)
+void CTable::KeepSingleChannel(LoggerRecord &record)
 {
-    QMutexLocker lock(&m_host.loggersLock);
-    const QList<int> rows = ValidRows(requested);
-    if (rows.isEmpty())
-        return false;
-    if (rows.size() == 1 && rows.first() == m_shownFile)
-        return false;
-    m_shownFile = rows.size() == 1 ? rows.first() : -1;
+    if (record.firmwareVersion >= kFirstMultiChannelFirmware)
+        return;
+    record.channelCount = 1;
+    record.sensorPresence = (record.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
+                            | SensorPresence::kInternal;
+    record.flags |= ConfigFlag::kIntEnabled;
+}
 
-    const bool single = rows.size() == 1;
+CTable::Header CTable::HeaderOf(const QList<const LoggerRecord *> &records) const
+{
+    const bool single = records.size() == 1;
     const QString unit = m_settings.celsius != 0 ? QStringLiteral("°C") : QStringLiteral("°F");
-    LoggerRecord &first = m_host.loggers[rows.first()];
-    if (first.firmwareVersion < kFirstMultiChannelFirmware) {
-        first.channelCount = 1;
-        first.sensorPresence = (first.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
-                               | SensorPresence::kInternal;
-        first.flags |= ConfigFlag::kIntEnabled;
-    }
-
     QStringList labels{QStringLiteral("#")};
     if (single || !m_settings.multiLinkSyncDateTime)
         labels << Text(kTextElapsed);
@@ -131,21 +125,20 @@ bool CTable::FillHeader(const QList<int> &requested)
                       + (m_settings.dateFormat == 0 ? QStringLiteral(" (dd/mm/yyyy)")
                                                     : QStringLiteral(" (mm/dd/yyyy)"));
     }
-    const int firstChannelColumn = labels.size();
-    QList<int> shownCounts;
-    for (int row : rows) {
-        const LoggerRecord &record = m_host.loggers.at(row);
-        const QList<Channel> shown = ShownChannels(record);
-        shownCounts.append(shown.size());
-        const bool twoProbes = SummaryTable::TwoProbeProduct(record.productCode);
+    Header header;
+    header.firstChannelColumn = labels.size();
+    for (const LoggerRecord *record : records) {
+        const QList<Channel> shown = ShownChannels(*record);
+        header.shownCounts.append(shown.size());
+        const bool twoProbes = SummaryTable::TwoProbeProduct(record->productCode);
         for (Channel channel : shown) {
             QString label;
             if (single) {
                 switch (channel) {
                 case Channel::Internal:
                     label = twoProbes ? QStringLiteral("LExtT")
-                            : record.productCode.startsWith(QLatin1String("RA-DU")) ? QStringLiteral("Ext.T")
-                                                                                    : QStringLiteral("Int.T");
+                            : record->productCode.startsWith(QLatin1String("RA-DU")) ? QStringLiteral("Ext.T")
+                                                                                     : QStringLiteral("Int.T");
                     label += unit;
                     break;
                 case Channel::Humidity:
@@ -156,7 +149,7 @@ bool CTable::FillHeader(const QList<int> &requested)
                     break;
                 }
             } else {
-                label = record.serialNumber;
+                label = record->serialNumber;
                 switch (channel) {
                 case Channel::Internal:
                     label += (twoProbes ? QStringLiteral(" LExtT") : QStringLiteral(" intT")) + unit;
@@ -172,6 +165,56 @@ bool CTable::FillHeader(const QList<int> &requested)
             labels << label;
         }
     }
+    header.labels = labels;
+    return header;
+}
+
+CTableModel::Options CTable::ModelOptions(bool single) const
+{
+    CTableModel::Options options;
+    options.celsius = m_settings.celsius != 0;
+    options.dateFormat = m_settings.dateFormat;
+    options.byElapsed = m_settings.multiLinkSyncElapsed;
+    options.elapsedColumn = single || !m_settings.multiLinkSyncDateTime;
+    options.timeColumn = single || m_settings.multiLinkSyncDateTime;
+    return options;
+}
+
+CTable::RecordRows CTable::RowsOfRecord(int row) const
+{
+    RecordRows made;
+    made.rows = std::make_unique<CTableModel>();
+    std::unique_ptr<LoggerRecord> record;
+    {
+        QMutexLocker lock(&m_host.loggersLock);
+        if (ValidRows({row}).isEmpty())
+            return made;
+        record = std::make_unique<LoggerRecord>(m_host.loggers.at(row));
+    }
+    KeepSingleChannel(*record);
+    made.titles = HeaderOf({record.get()}).labels;
+    made.rows->SetHeader(made.titles);
+    made.rows->Build({record.get()}, ModelOptions(true));
+    return made;
+}
+
+bool CTable::FillHeader(const QList<int> &requested)
+{
+    QMutexLocker lock(&m_host.loggersLock);
+    const QList<int> rows = ValidRows(requested);
+    if (rows.isEmpty())
+        return false;
+    if (rows.size() == 1 && rows.first() == m_shownFile)
+        return false;
+    m_shownFile = rows.size() == 1 ? rows.first() : -1;
+
+    const bool single = rows.size() == 1;
+    KeepSingleChannel(m_host.loggers[rows.first()]);
+    QList<const LoggerRecord *> records;
+    for (int row : rows)
+        records.append(&m_host.loggers.at(row));
+    const Header header = HeaderOf(records);
+    const QStringList &labels = header.labels;
     m_headerLabels = labels;
     m_model.SetHeader(labels);
     if (!m_table)
@@ -182,8 +225,8 @@ bool CTable::FillHeader(const QList<int> &requested)
                                                                           : kElapsedColumnWidth);
     if (single)
         m_table->setColumnWidth(2, kTimeColumnWidth);
-    int column = firstChannelColumn;
-    for (int count : shownCounts) {
+    int column = header.firstChannelColumn;
+    for (int count : header.shownCounts) {
         if (count < 1 || count > kMaxSizedChannelCount)
             continue;
         for (int i = 0; i < count && column < labels.size(); ++i)

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class LinkHost;
 class QTableView;
@@ -80,6 +81,15 @@ public:
     static QString PadCell(QString &text);
     QString Text(int index) const;
 
+    // The data table of the record at the row alone, built apart from the
+    // shown table, for a file of a record the window may no longer show:
+    // its rows and column titles. No rows when the row holds no record.
+    struct RecordRows {
+        std::unique_ptr<CTableModel> rows;
+        QStringList titles;
+    };
+    RecordRows RowsOfRecord(int row) const;
+
     // The rows of the last fill, for the exports and the report pages.
     const TableRowSource &Rows() const { return m_model; }
     const CTableModel &Model() const { return m_model; }
@@ -102,6 +112,18 @@ public:
 
 private:
     QList<int> ValidRows(const QList<int> &rows) const;
+    // Firmware before the multi-channel one measures the internal channel
+    // only, whatever its configuration says.
+    static void KeepSingleChannel(LoggerRecord &record);
+    // The column titles of the listed records.
+    struct Header {
+        QStringList labels;
+        int firstChannelColumn = 0;
+        // Channel columns of each record, in list order.
+        QList<int> shownCounts;
+    };
+    Header HeaderOf(const QList<const LoggerRecord *> &records) const;
+    CTableModel::Options ModelOptions(bool single) const;
     SummaryTable::Options SummaryOptions(bool forReport) const;
     // Widens every column that is narrower than its title or its widest
     // value in the view's font.

@@ -29,16 +29,9 @@ void CTable::FillTable(const QList<int> &rows)
         QList<const LoggerRecord *> records;
         for (int row : valid)
             records.append(&m_host.loggers.at(row));
-        const bool single = valid.size() == 1;
-        CTableModel::Options options;
-        options.celsius = m_settings.celsius != 0;
-        options.dateFormat = m_settings.dateFormat;
-        options.byElapsed = m_settings.multiLinkSyncElapsed;
-        options.elapsedColumn = single || !m_settings.multiLinkSyncDateTime;
-        options.timeColumn = single || m_settings.multiLinkSyncDateTime;
         // The model copies the words it shows, so the lock is not needed
         // once it is built.
-        m_model.Build(records, options);
+        m_model.Build(records, ModelOptions(valid.size() == 1));
     }
     if (!m_table)
         return;

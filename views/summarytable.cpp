@@ -305,6 +305,23 @@ private:
         return SummaryTable::RightProbeLabel(QStringLiteral("Ext. Temp."), m_twoProbe);
     }
 
+    // The internal channel's delay rows follow the language; the humidity
+    // and external ones are fixed English texts, in the screen summary and
+    // the report alike (the programming summary log's header has them).
+    // Only the humidity prefix is followed by a blank.
+    static QString DelayLabel(Channel channel, const QString &prefix, const QString &text, const QString &fixedText)
+    {
+        switch (channel) {
+        case Channel::Internal:
+            return prefix + text;
+        case Channel::Humidity:
+            return Joined(prefix, fixedText);
+        case Channel::External:
+            break;
+        }
+        return prefix + fixedText;
+    }
+
     static QString Joined(const QString &prefix, const QString &text)
     {
         return prefix.isEmpty() ? text : prefix + QLatin1Char(' ') + text;
@@ -334,10 +351,12 @@ private:
                 background);
         const struct {
             int text;
+            const char *fixedText;
             quint16 LoggerRecord::*delay;
-        } delays[] = {{kTextConsecutiveDelay, fields.consecutiveDelay}, {kTextTotalDelay, fields.totalDelay}};
+        } delays[] = {{kTextConsecutiveDelay, "Consecutive alarm delay", fields.consecutiveDelay},
+                      {kTextTotalDelay, "Total alarm delay", fields.totalDelay}};
         for (const auto &delay : delays)
-            Add(prefix + Text(delay.text),
+            Add(DelayLabel(channel, prefix, Text(delay.text), QLatin1String(delay.fixedText)),
                 [&](const LoggerRecord &r) { return on(r) ? QString::number(r.*delay.delay) : NoValue(); },
                 background);
         for (int zone = 0; zone < kZoneCount; ++zone)

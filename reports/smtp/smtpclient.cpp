@@ -3,9 +3,12 @@
 #include "reports/smtp/emailaddress.h"
 #include "reports/smtp/mimemessage.h"
 
+#include <QElapsedTimer>
 #include <QSslConfiguration>
+#include <QSslError>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <QThread>
 
 namespace {
 
@@ -19,6 +22,10 @@ constexpr int kReplyStartData = 354;
 // A reply line is at most 512 octets (RFC 5321); anything far past that
 // without a line end is not an SMTP server talking.
 constexpr qint64 kMaxReplyLineBytes = 4096;
+
+// Longest single wait on the socket: between two the exchange sees whether
+// its thread was asked to stop.
+constexpr int kWaitSliceMs = 100;
 
 int replyCode(const QByteArray& line)
 {
@@ -62,6 +69,7 @@ void SmtpClient::setResponseTimeout(int ms) { responseTimeout = ms; }
 const QString& SmtpClient::getResponseText() const { return responseText; }
 int SmtpClient::getResponseCode() const { return responseCode; }
 QTcpSocket* SmtpClient::getSocket() const { return socket; }
+const QStringList& SmtpClient::getCertificateErrors() const { return certificateErrors; }
 
 void SmtpClient::setConnectionType(ConnectionType type)
 {
@@ -111,16 +119,16 @@ bool SmtpClient::connectToHost()
     else
         socket->connectToHost(host, port16);
 
+    // Waited for whole: Qt gives up a connection attempt once a wait for it
+    // runs out, so it cannot be waited for in slices.
     if (!socket->waitForConnected(connectionTimeout)) {
         emit smtpError(ConnectionTimeout);
         return false;
     }
-    // With SslConnection a refused certificate ends the wait for the greeting.
-    if (!waitForResponse()) {
-        if (connectionType == SslConnection)
-            qWarning("SMTP: \"%s\"", qPrintable(socket->errorString()));
+    // With SslConnection a refused certificate ends the wait for the
+    // greeting (TlsFailure).
+    if (!waitForResponse())
         return false;
-    }
     if (responseCode != kReplyReady) {
         emit smtpError(ServerFailure);
         return false;
@@ -149,8 +157,8 @@ bool SmtpClient::connectToHost()
     }
     auto* sslSocket = static_cast<QSslSocket*>(socket);
     sslSocket->startClientEncryption();
-    if (!sslSocket->waitForEncrypted(connectionTimeout)) {
-        qWarning("SMTP: \"%s\"", qPrintable(socket->errorString()));
+    if (!waitSliced(connectionTimeout, [sslSocket](int ms) { return sslSocket->waitForEncrypted(ms); })) {
+        emit smtpError(waitError());
         return false;
     }
     if (!command(ehlo, kReplyOk)) {
@@ -252,8 +260,8 @@ bool SmtpClient::waitForResponse()
             emit smtpError(ServerFailure);
             return false;
         }
-        if (!socket->waitForReadyRead(responseTimeout)) {
-            emit smtpError(ResponseTimeout);
+        if (!waitSliced(responseTimeout, [this](int ms) { return socket->waitForReadyRead(ms); })) {
+            emit smtpError(waitError());
             return false;
         }
     }
@@ -300,10 +308,47 @@ bool SmtpClient::flushWrites()
     // The time-out counts from the last progress, so a large message on a
     // slow line is not cut off while it is still moving.
     while (socket->bytesToWrite() > 0) {
-        if (!socket->waitForBytesWritten(responseTimeout)) {
-            emit smtpError(ResponseTimeout);
+        if (!waitSliced(responseTimeout, [this](int ms) { return socket->waitForBytesWritten(ms); })) {
+            emit smtpError(waitError());
             return false;
         }
     }
     return true;
+}
+
+bool SmtpClient::waitSliced(int timeoutMs, const std::function<bool(int)>& wait)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (wait(int(qBound<qint64>(0, left, kWaitSliceMs))))
+            return true;
+        // Only a slice that ran out is waited for again; an error or a lost
+        // connection ends the wait.
+        if (socket->error() != QAbstractSocket::SocketTimeoutError
+            || socket->state() != QAbstractSocket::ConnectedState)
+            return false;
+        if (clock.elapsed() >= timeoutMs || QThread::currentThread()->isInterruptionRequested())
+            return false;
+    }
+}
+
+SmtpClient::SmtpError SmtpClient::waitError()
+{
+    certificateErrors.clear();
+    const auto* sslSocket = qobject_cast<const QSslSocket*>(socket);
+    if (!sslSocket || sslSocket->isEncrypted())
+        return ResponseTimeout;
+    for (const QSslError& error : sslSocket->sslHandshakeErrors())
+        certificateErrors << error.errorString();
+    switch (socket->error()) {
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+        qWarning("SMTP: \"%s\"", qPrintable(socket->errorString()));
+        return TlsFailure;
+    default:
+        return certificateErrors.isEmpty() ? ResponseTimeout : TlsFailure;
+    }
 }

@@ -5,12 +5,18 @@
 #include <QObject>
 #include <QSslCertificate>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class MimeMessage;
 class QTcpSocket;
 
 // Delivers one MimeMessage to an SMTP server. Every operation blocks until
-// the server has answered or a time-out has passed.
+// the server has answered or a time-out has passed, so a program with a
+// window runs the exchange on a thread of its own; asking that thread to
+// stop (QThread::requestInterruption) ends a wait for the server within a
+// tenth of a second, except the wait for the connection itself.
 //
 // TLS peers are verified (chain and host name) with Qt's defaults; the client
 // never ignores certificate errors and touches no process-wide SSL setting.
@@ -27,7 +33,9 @@ public:
         AuthenticationFailure = 2, // login refused, timed out, or not allowed on a plain connection
         ServerFailure = 3, // a 4xx reply line, or an unexpected reply while connecting
         ClientFailure = 4, // a 5xx reply line
-        InvalidMessage = 5 // the message was refused before sending (see MimeMessage::checkHeaders)
+        InvalidMessage = 5, // the message was refused before sending (see MimeMessage::checkHeaders)
+        TlsFailure = 6 // no encrypted session: the server's certificate was not trusted (see
+                       // getCertificateErrors), or the handshake failed
     };
     Q_ENUM(SmtpError)
 
@@ -58,6 +66,9 @@ public:
     const QString& getResponseText() const;
     int getResponseCode() const;
     QTcpSocket* getSocket() const;
+    // Why the server's certificate was not trusted, in the TLS library's
+    // words; empty unless the last TlsFailure was a refused certificate.
+    const QStringList& getCertificateErrors() const;
 
     // Trusts these CA certificates in addition to the system's, for this
     // client's connections only (a company mail server with its own CA).
@@ -100,6 +111,13 @@ private:
     bool expect(int code);
     bool command(const QString& text, int code);
     bool flushWrites();
+    // Waits by `wait` (given a number of milliseconds) for up to `timeoutMs`
+    // in slices, so a request to stop the thread is seen; false when the
+    // time ran out, the connection failed or the thread is to stop.
+    bool waitSliced(int timeoutMs, const std::function<bool(int)>& wait);
+    // After a failed wait: the error that ended it, TlsFailure (with the
+    // certificate errors kept) when an encrypted session was refused.
+    SmtpError waitError();
 
     QTcpSocket* socket = nullptr;
     QString host;
@@ -114,4 +132,5 @@ private:
     QString responseText;
     int responseCode = 0;
     QList<QSslCertificate> extraCaCertificates;
+    QStringList certificateErrors;
 };

@@ -17,6 +17,7 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -73,6 +74,7 @@ private slots:
     void startWithoutSettingsFiles();
     void startWithBothSettingsFiles_data();
     void startWithBothSettingsFiles();
+    void pdfViewerLookupDoesNotHoldTheStart();
     void userSettingsInConfigFolder();
     void clearPasswordMovesToSecretStore();
     void clearPasswordLeftInFileIsTold();
@@ -118,7 +120,15 @@ void TestCMainApp::startWithoutSettingsFiles()
     QCOMPARE(app.settings.graphThresholdMultiLink, QColor(80, 80, 128));
     QCOMPARE(app.settings.graphLineHumColor, QColor(0, 255, 0));
     QCOMPARE(app.settings.graphLineExtColor, QColor(255, 255, 0));
-    QVERIFY(!app.settings.graphBackground.isValid());
+    // A new user sees the Default buttons' look, not black on black.
+    QCOMPARE(app.settings.graphBackground, QColor(255, 255, 255));
+    QCOMPARE(app.settings.graphThresholdHH, QColor(200, 0, 0));
+    QCOMPARE(app.settings.graphThresholdNormal, QColor(255, 255, 255));
+    QCOMPARE(app.settings.graphThresholdLL, QColor(0, 0, 255));
+    QCOMPARE(app.settings.graphLineColor, QColor(0, 0, 0));
+    QCOMPARE(app.settings.histogramBackground, QColor(255, 255, 255));
+    QCOMPARE(app.settings.histogramBack, QColor(Qt::gray));
+    QCOMPARE(app.settings.histogramLineColor, QColor(0, 0, 255));
     QVERIFY(app.settings.autoDownload);
     QVERIFY(app.settings.autoSave);
     QCOMPARE(app.settings.mktActivationEnergy, 83.144);
@@ -172,7 +182,8 @@ void TestCMainApp::startWithBothSettingsFiles()
                      "TIME_ZONE_INDEX=-1\r\n"
                      "TIME_ZONE_DAYLIGHT=1\r\n"
                      "AUTO_SCAN_MODE=0\r\n"
-                     "GRAPH_BACKGROUND=1=2=3\r\n");
+                     "GRAPH_BACKGROUND=1=2=3\r\n"
+                     "HISTOGRAM_LINE_COLOR=0=0=0\r\n");
     // The admin file is read second: a general key it holds wins.
     folder.WriteFile(QStringLiteral("kVoxAdmin.ini"),
                      "[SETTINGS]\r\n"
@@ -183,11 +194,13 @@ void TestCMainApp::startWithBothSettingsFiles()
     FakeControllerWindow window;
     CMainApp app(&window, nullptr, folder.Options(pdfViewer));
 
+    QCOMPARE(app.PdfViewerFound(), pdfViewer);
     QCOMPARE(app.settings.autoOpenPdf, autoOpenPdf);
-    QCOMPARE(app.pdfViewerFound, pdfViewer);
     QCOMPARE(app.settings.dateFormat, 1);
     QCOMPARE(app.settings.defaultPath, QStringLiteral("/data/loggers"));
     QCOMPARE(app.settings.graphBackground, QColor(1, 2, 3));
+    // A colour the user saved stays, black included.
+    QCOMPARE(app.settings.histogramLineColor, QColor(0, 0, 0));
     QCOMPARE(app.settings.timeZone, 0.0f);
     QCOMPARE(app.settings.timeZoneIndex, 0);
     QCOMPARE(app.languageTable->language, 2);
@@ -263,6 +276,28 @@ void AcceptNewFiles(const QString &folder)
 }
 
 } // namespace
+
+void TestCMainApp::pdfViewerLookupDoesNotHoldTheStart()
+{
+    ControllerFolder folder;
+    folder.WriteFile(QStringLiteral("kVox.ini"), "[SETTINGS]\r\nGENERAL_AUTO_OPEN_PDF_LOGGER=1\r\n");
+    // The desktop's answer is held back until the controller is built.
+    auto gate = std::make_shared<QSemaphore>();
+    CMainApp::Options options = folder.Options();
+    options.pdfViewerAvailable = [gate] {
+        constexpr int kGiveUpMs = 30000; // only reached when the constructor waits
+        gate->tryAcquire(1, kGiveUpMs);
+        return false;
+    };
+    FakeControllerWindow window;
+    CMainApp app(&window, nullptr, options);
+    QVERIFY(app.settings.autoOpenPdf);
+
+    // The answer comes by itself, through the event loop.
+    gate->release();
+    QTRY_VERIFY(!app.settings.autoOpenPdf);
+    QVERIFY(!app.PdfViewerFound());
+}
 
 void TestCMainApp::userSettingsInConfigFolder()
 {
@@ -479,7 +514,7 @@ void TestCMainApp::passwordStep()
     {
         QMutexLocker lock(&app.loggersLock);
         app.loggers[0].passwordWord = word;
-        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     app.currentLogger = 0;
     window.passwordAnswer.enteredPassword = typed;
@@ -493,7 +528,7 @@ void TestCMainApp::passwordStep()
 
     QCOMPARE(window.passwordWordsAsked, QList<quint32>{word});
     QVERIFY(!app.passwordRequest);
-    QCOMPARE(app.enteredPassword.load(), typed);
+    QCOMPARE(app.EnteredPasswordFor(QStringLiteral("/dev/ttyEMU0")), typed);
     QMutexLocker lock(&app.loggersLock);
     const LoggerRecord &record = app.loggers.at(0);
     QCOMPARE(record.passwordAccepted, accepted);
@@ -517,7 +552,7 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
         app.loggers[0].passwordWord = 0xC0000111;
         app.loggers[1].passwordWord = 0xC0000222;
         // The second logger asked, while the first row is current.
-        app.passwordPort = QStringLiteral("/dev/ttyEMU1");
+        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU1"));
     }
     app.currentLogger = 0;
     window.passwordAnswer.readWithoutPassword = true;
@@ -530,7 +565,7 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
     QVERIFY(app.loggers[1].readWithoutPassword);
     QVERIFY(app.loggers[0].link->QueuedFrames().isEmpty());
     QCOMPARE(app.loggers[1].link->QueueLength(), 4);
-    QCOMPARE(app.passwordPort, QStringLiteral("/dev/ttyEMU1"));
+    QCOMPARE(app.PasswordPort(), QStringLiteral("/dev/ttyEMU1"));
 }
 
 void TestCMainApp::passwordRequestWaitsForOpenDialog()
@@ -541,7 +576,7 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
     {
         QMutexLocker lock(&app.loggersLock);
         app.loggers[0].passwordWord = 0x1;
-        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     // The dialog's event loop runs the timer again while a new request is
     // raised: the request waits instead of opening a second dialog.
@@ -569,7 +604,7 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
         app.loggers[0].passwordWord = 0x5;
         // Its link is not started by the link service that runs below.
         app.loggers[1].linkWanted = false;
-        app.passwordPort = QStringLiteral("/dev/ttyEMU0");
+        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     window.passwordAnswer.enteredPassword = 5;
     window.whilePasswordDialogOpen = [&app] {
@@ -585,8 +620,8 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
     QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU1"));
     QVERIFY(!app.loggers[0].passwordAccepted);
     QVERIFY(app.loggers[0].link->QueuedFrames().isEmpty());
-    QCOMPARE(app.enteredPassword.load(), 0);
-    QVERIFY(app.passwordPort.isEmpty());
+    QCOMPARE(app.EnteredPasswordFor(QStringLiteral("/dev/ttyEMU0")), 0);
+    QVERIFY(app.PasswordPort().isEmpty());
 }
 
 void TestCMainApp::dropPassMovesRowsUp()
@@ -766,6 +801,13 @@ void TestCMainApp::usbFileThatDoesNotLoadAttachesNothing()
     QVERIFY(!app.AttachLogger(folder.DrivePath(QStringLiteral("LOG.WLG")), CMainApp::AttachKind::UsbFile));
     QVERIFY(app.loggers.isEmpty());
     QVERIFY(window.calls.isEmpty());
+    // The file is named to the user, once.
+    app.Timer();
+    app.Timer();
+    QCOMPARE(window.informations.size(), 1);
+    QVERIFY2(window.informations.first().startsWith(QLatin1String("Warning!"))
+                 && window.informations.first().contains(folder.DrivePath(QStringLiteral("LOG.WLG"))),
+             qPrintable(window.informations.first()));
 }
 
 void TestCMainApp::usbDriveGoneDropsRawImagesOnly()
@@ -1012,6 +1054,11 @@ void TestCMainApp::programSummaryLogNamesTheProgrammedLogger()
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines.at(0).startsWith(QStringLiteral("Date/Time,RTC,Serial,Product Code,")), qPrintable(lines.at(0)));
+    // The header names the delay columns of every channel apart.
+    for (const char *labels : {",Consecutive alarm delay,Total alarm delay,",
+                               ",Int. Hum. Consecutive alarm delay,Int. Hum. Total alarm delay,",
+                               ",Ext. Temp.Consecutive alarm delay,Ext. Temp.Total alarm delay,"})
+        QVERIFY2(lines.at(0).contains(QLatin1String(labels)), labels);
     // Fields holding a comma or quotes are quoted, the quotes doubled.
     QVERIFY2(lines.at(1).startsWith(QStringLiteral("06/05/2024 09:30:00,06/05/2024 09:29:58,\"A,1\",")),
              qPrintable(lines.at(1)));

@@ -93,6 +93,11 @@ void TestSmtpPassword::restore_data()
         << QStringList{"[SETTINGS]", "SMTP_USER_NAME=me"} << true << none << "" << none << false << false;
     QTest::newRow("new file, no store") << QStringList{"[SETTINGS]", "SMTP_USER_NAME=me"} << false << none << ""
                                         << none << true << false;
+    QTest::newRow("no mail account: store not asked")
+        << QStringList{"[SETTINGS]"} << false << none << "" << none << false << false;
+    QTest::newRow("server without user name: read from the store")
+        << QStringList{"[SETTINGS]", "SMTP_SERVER_ADDRESS=mail.example"} << true << "kept" << "kept" << "kept"
+        << false << false;
     QTest::newRow("report account: shipped password, store untouched")
         << QStringList{"[SETTINGS]", "SMTP_USER_NAME=rep@x"} << false << none << "shipped" << none << false
         << false;
@@ -127,7 +132,8 @@ void TestSmtpPassword::restore()
     QCOMPARE(outcome.message.isEmpty(), !sessionOnly);
     const auto it = store.entries.find("SMTP_PASSWORD");
     QCOMPARE(it == store.entries.end() ? QString("-") : it->second, stored);
-    if (CFileStore::IsReportAccount(values))
+    const bool noAccount = values.settings.smtpUserName.isEmpty() && values.settings.smtpServerAddress.isEmpty();
+    if (CFileStore::IsReportAccount(values) || noAccount)
         QCOMPARE(store.calls, 0);
 }
 

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 // The USB logger watcher against a temporary folder that stands in for the
 // logger's drive (VENTRAPLUS_EXTRA_VOLUMES).
 namespace {
@@ -54,6 +57,47 @@ QDateTime Utc(int y, int mo, int d, int h, int mi, int s)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
 }
 
+// The files of a folder that were opened (Linux inotify), to see what a turn
+// of the watcher reads.
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const QString &folder) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0 && inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN) < 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~OpenedFiles()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenedFiles(const OpenedFiles &) = delete;
+    OpenedFiles &operator=(const OpenedFiles &) = delete;
+
+    bool IsValid() const { return m_fd >= 0; }
+    // The names opened since the last call; the folder itself has none.
+    QStringList Take()
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t length = 0;
+        while ((length = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < length;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len > 0)
+                    names << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return names;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 } // namespace
 
 class TestCMsd : public QObject {
@@ -77,6 +121,8 @@ private slots:
     void refusedFiles();
     void refusedDriveTriedOncePerPlugging_data();
     void refusedDriveTriedOncePerPlugging();
+    void refusedDriveReadAgainWhenItChanges_data();
+    void refusedDriveReadAgainWhenItChanges();
     void byteOrder_data();
     void byteOrder();
     void stopsPromptly();
@@ -421,15 +467,18 @@ void TestCMsd::refusedFiles()
 void TestCMsd::refusedDriveTriedOncePerPlugging_data()
 {
     QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("emptyDataFile"); // left in the missing one's place
     QTest::addColumn<QString>("reason");
-    QTest::newRow("command file links inside") << Setup::CommandFileLinkInside << "CMD.TXT";
-    QTest::newRow("data file links outside") << Setup::DataFileLinkOutside << "data file";
-    QTest::newRow("data file missing") << Setup::DataFileMissing << "data file";
+    QTest::newRow("command file links inside") << Setup::CommandFileLinkInside << false << "CMD.TXT";
+    QTest::newRow("data file links outside") << Setup::DataFileLinkOutside << false << "data file";
+    QTest::newRow("data file missing") << Setup::DataFileMissing << false << "data file";
+    QTest::newRow("data file empty") << Setup::DataFileMissing << true << "data file LOG.WLG is empty";
 }
 
 void TestCMsd::refusedDriveTriedOncePerPlugging()
 {
     QFETCH(Setup, setup);
+    QFETCH(bool, emptyDataFile);
     QFETCH(QString, reason);
     const QString victim = QDir(m_outside->path()).filePath("victim");
     QVERIFY(WriteFile(victim, QByteArray(600, 'v')));
@@ -446,15 +495,23 @@ void TestCMsd::refusedDriveTriedOncePerPlugging()
         break;
     default:
         QVERIFY(QFile::remove(DrivePath(kDataFile)));
+        if (emptyDataFile)
+            QVERIFY(WriteFile(DrivePath(kDataFile), QByteArray()));
         break;
     }
 
     // Never reported found, so never attached and dropped in turn; the user
-    // hears why once.
+    // hears why once, and the files are not read again while they stay as
+    // they are.
+    OpenedFiles opened(m_drive->path());
+    QVERIFY(opened.IsValid());
     for (int turn = 0; turn < 4; ++turn) {
         m_msd->Turn();
         QCOMPARE(m_msd->state.load(), int(CMsd::kIdle));
         QVERIFY(m_msd->UsbFilePath().isEmpty());
+        const QStringList names = opened.Take();
+        if (turn > 0)
+            QVERIFY2(!names.contains(kCommandFile) && !names.contains(kDataFile), qPrintable(names.join('|')));
     }
     const QStringList errors = m_host->TakeLinkErrors();
     QCOMPARE(errors.size(), 1);
@@ -471,6 +528,38 @@ void TestCMsd::refusedDriveTriedOncePerPlugging()
     MakeDrive({kDataFile});
     m_msd->Turn();
     QCOMPARE(m_msd->state.load(), int(CMsd::kFound));
+    QVERIFY(m_host->TakeLinkErrors().isEmpty());
+}
+
+void TestCMsd::refusedDriveReadAgainWhenItChanges_data()
+{
+    QTest::addColumn<QString>("changed");
+    QTest::addColumn<bool>("found");
+    // Still refused: read again, not named again.
+    QTest::newRow("command file written") << QString(kCommandFile) << false;
+    QTest::newRow("data file written") << QString(kDataFile) << true;
+}
+
+void TestCMsd::refusedDriveReadAgainWhenItChanges()
+{
+    QFETCH(QString, changed);
+    QFETCH(bool, found);
+    MakeDrive({});
+    QVERIFY(WriteFile(DrivePath(kDataFile), QByteArray()));
+    OpenedFiles opened(m_drive->path());
+    QVERIFY(opened.IsValid());
+    m_msd->Turn();
+    m_msd->Turn();
+    QCOMPARE(m_msd->state.load(), int(CMsd::kIdle));
+    QCOMPARE(m_host->TakeLinkErrors().size(), 1);
+    opened.Take();
+
+    // The logger writes its file while the drive stays plugged in.
+    QVERIFY(WriteFile(DrivePath(changed), changed == QLatin1String(kDataFile) ? QByteArray(600, 'x') : "x"));
+    opened.Take();
+    m_msd->Turn();
+    QVERIFY(opened.Take().contains(kCommandFile));
+    QCOMPARE(m_msd->state.load(), int(found ? CMsd::kFound : CMsd::kIdle));
     QVERIFY(m_host->TakeLinkErrors().isEmpty());
 }
 

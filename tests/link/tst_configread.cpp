@@ -143,8 +143,7 @@ void TestConfigRead::password()
     ImageParams params;
     // The newer layout keeps a mark in bits 16-27 of a valid password word.
     params.password = quint32(password) | (firmware >= 282 && password ? 0x0A5A0000u : 0u);
-    f.host.enteredPassword = entered;
-    f.host.passwordPort = typedForThisLogger ? f.port : QStringLiteral("/dev/ttyOTHER");
+    f.host.SetEnteredPassword(typedForThisLogger ? f.port : QStringLiteral("/dev/ttyOTHER"), entered);
     f.Record().readWithoutPassword = readWithout;
     f.Record().writeWithoutPassword = writeWithout;
     f.host.window->m_rebuildViews = true;
@@ -157,7 +156,7 @@ void TestConfigRead::password()
     QCOMPARE(f.host.window->m_rebuildViews.load(), !asked);
     QVERIFY(f.host.loggerPageRequest);
     if (asked)
-        QCOMPARE(f.host.passwordPort, f.port);
+        QCOMPARE(f.host.PasswordPort(), f.port);
 }
 
 void TestConfigRead::shortReadKeepsRestOfImage()

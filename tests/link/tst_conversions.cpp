@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 // Temperature conversions, the logger password test and the progress
 // request word.
 class TestConversions : public QObject {
@@ -79,6 +81,12 @@ void TestConversions::quantizeToFahrenheitTenths_data()
     // rounds toward zero, as the logger does.
     QTest::newRow("-60") << -60.0 << -759;
     QTest::newRow("80") << 80.0 << 1760;
+    // Past any logger's range the level is held at a million degrees
+    // rather than overflowing the logger's integer rule.
+    QTest::newRow("2.2e8") << 2.2e8 << 18000320;
+    QTest::newRow("1e12") << 1e12 << 18000320;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 18000320;
+    QTest::newRow("-1e12") << -1e12 << -17999679;
 }
 
 void TestConversions::quantizeToFahrenheitTenths()

@@ -154,11 +154,8 @@ void TestLinkEmulator::passwordFlow()
     QVERIFY(!s.Ready());
 
     // The dialog's answer for this logger, then the read it asks for.
-    {
-        QMutexLocker lock(&s.host.loggersLock);
-        QCOMPARE(s.host.passwordPort, s.port);
-        s.host.enteredPassword = 1234;
-    }
+    QCOMPARE(s.host.PasswordPort(), s.port);
+    s.host.SetEnteredPassword(s.port, 1234);
     s.host.passwordRequest = false;
     s.link->QueueCommand(CComm::kCmdWake);
     s.link->QueueCommand(CComm::kCmdEnd);

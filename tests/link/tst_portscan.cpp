@@ -47,11 +47,7 @@ void TestPortScan::gonePorts()
     std::unique_ptr<CComm> linkB;
     host.AddLogger(QStringLiteral("/dev/vp-scan-a"), linkA);
     host.AddLogger(QStringLiteral("/dev/vp-scan-b"), linkB);
-    {
-        QMutexLocker lock(&host.loggersLock);
-        host.passwordPort = QStringLiteral("/dev/vp-scan-a");
-    }
-    host.enteredPassword = 1234;
+    host.SetEnteredPassword(QStringLiteral("/dev/vp-scan-a"), 1234);
 
     CComm scanner(&host, CComm::kScannerIndex);
     QStringList list = previous;
@@ -67,7 +63,7 @@ void TestPortScan::gonePorts()
     QCOMPARE(host.window->m_nextDescription.load(), aGone || bGone);
     QVERIFY(host.TakeFoundPorts().isEmpty());
     // The password typed for a logger that went away is forgotten.
-    QCOMPARE(host.enteredPassword.load(), aGone ? 0 : 1234);
+    QCOMPARE(host.EnteredPasswordFor(QStringLiteral("/dev/vp-scan-a")), aGone ? 0 : 1234);
 }
 
 QTEST_GUILESS_MAIN(TestPortScan)

@@ -16,6 +16,9 @@ private slots:
     void findByPort_data();
     void findByPort();
     void linkSettingsSnapshot();
+    void enteredPasswordStaysWithItsPort_data();
+    void enteredPasswordStaysWithItsPort();
+    void enteredPasswordAcrossThreads();
 };
 
 void TestRequestFlags::raisedTwiceGivesOneAction()
@@ -146,6 +149,71 @@ void TestRequestFlags::linkSettingsSnapshot()
     QCOMPARE(snapshot.adminSerial, QStringLiteral("A123"));
     QCOMPARE(snapshot.adminProductionCode, QStringLiteral("T-100"));
     QCOMPARE(snapshot.adminMaxTrip, 50);
+}
+
+void TestRequestFlags::enteredPasswordStaysWithItsPort_data()
+{
+    // Steps, one a word: "set:<port>" types 1234 for the port, "ask:<port>"
+    // names the port a request is for, "forget:<port>" drops the port.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("forA");
+    QTest::addColumn<int>("forB");
+    QTest::addColumn<QString>("port");
+    QTest::newRow("typed for A") << QStringList{"set:A"} << 1234 << 0 << "A";
+    QTest::newRow("asked again for A") << QStringList{"set:A", "ask:A"} << 1234 << 0 << "A";
+    QTest::newRow("B asks: A's password is not B's") << QStringList{"set:A", "ask:B"} << 0 << 0 << "B";
+    QTest::newRow("B goes away") << QStringList{"set:A", "forget:B"} << 1234 << 0 << "A";
+    QTest::newRow("A goes away") << QStringList{"set:A", "forget:A"} << 0 << 0 << "";
+}
+
+void TestRequestFlags::enteredPasswordStaysWithItsPort()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, forA);
+    QFETCH(int, forB);
+    QFETCH(QString, port);
+    FakeLinkHost host;
+    QCOMPARE(host.EnteredPasswordFor(QStringLiteral("A")), 0);
+    for (const QString &step : steps) {
+        const QString verb = step.section(QLatin1Char(':'), 0, 0);
+        const QString name = step.section(QLatin1Char(':'), 1);
+        if (verb == QLatin1String("set"))
+            host.SetEnteredPassword(name, 1234);
+        else if (verb == QLatin1String("ask"))
+            host.AskPasswordFor(name);
+        else
+            host.ForgetEnteredPassword(name);
+    }
+    QCOMPARE(host.EnteredPasswordFor(QStringLiteral("A")), forA);
+    QCOMPARE(host.EnteredPasswordFor(QStringLiteral("B")), forB);
+    QCOMPARE(host.PasswordPort(), port);
+}
+
+void TestRequestFlags::enteredPasswordAcrossThreads()
+{
+    // A link thread asks for passwords of changing ports while the window
+    // reads and types them: every read sees a password with its own port,
+    // never one typed for another.
+    constexpr int kRounds = 20000;
+    FakeLinkHost host;
+    std::atomic<bool> done{false};
+    std::thread link([&] {
+        for (int i = 0; i < kRounds; ++i)
+            host.AskPasswordFor(QStringLiteral("/dev/ttyLINK%1").arg(i % 7));
+        done = true;
+    });
+    int mismatches = 0;
+    for (int i = 0; !done || i < kRounds; ++i) {
+        const QString port = QStringLiteral("/dev/ttyGUI%1").arg(i % 5);
+        host.SetEnteredPassword(port, 1000 + i % 5);
+        const qint32 read = host.EnteredPasswordFor(port);
+        if (read != 0 && read != 1000 + i % 5)
+            ++mismatches;
+        if (host.EnteredPasswordFor(QStringLiteral("/dev/ttyLINK3")) != 0)
+            ++mismatches;
+    }
+    link.join();
+    QCOMPARE(mismatches, 0);
 }
 
 QTEST_GUILESS_MAIN(TestRequestFlags)

@@ -67,6 +67,7 @@ private slots:
     void cleanup() { qunsetenv("TMPDIR"); }
     void attachments_data();
     void attachments();
+    void attachmentsOfTheJobsOwnRecord();
     void failureToldOnce_data();
     void failureToldOnce();
 
@@ -180,6 +181,50 @@ void TestAutoEmail::attachments()
     QVERIFY2(Left(run.temp).isEmpty(), qPrintable(Left(run.temp).join('|')));
     QCOMPARE(run.f.folder.ReadFile(QStringLiteral("SN-77.wlg")), QByteArray("operator's own"));
     QCOMPARE(run.f.folder.ReadFile(QStringLiteral("data/SN-77.wlg")), QByteArray("operator's own"));
+}
+
+void TestAutoEmail::attachmentsOfTheJobsOwnRecord()
+{
+    const QStringList types{"txt", "csv", "pdf", "jpg"};
+    SmtpServer server(m_dir.filePath(QStringLiteral("run%1").arg(++m_runs)), m_tls);
+    QVERIFY(server.port() != 0);
+    Run run;
+    Prepare(run, server.port(), 0x1E, kPassword);
+    // Each attachment of the logger while the window shows it.
+    QTemporaryDir shown(m_dir.filePath(QStringLiteral("shown-XXXXXX")));
+    QList<QByteArray> expected;
+    for (const QString &type : types) {
+        QFile file(run.f.window->WriteAttachment(run.row, type, shown.path()));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(type));
+        expected << file.readAll();
+    }
+
+    // Another logger with other readings is shown while the first one's
+    // mail is under way.
+    const int other = run.f.AddLogger([](LoggerRecord &record) { record.serialNumber = QStringLiteral("SN-88"); });
+    run.f.FinishDownload(other);
+    {
+        CMainApp &app = *run.f.window->App();
+        QMutexLocker lock(&app.loggersLock);
+        for (int i = 0; i < timerfixture::kWords.size(); ++i)
+            app.loggers[other].samples[size_t(i)] = qint16(timerfixture::kWords.at(i) + 100);
+    }
+    run.f.Select(other);
+    run.f.Tick();
+    QCOMPARE(run.f.window->CurrentLoggerRow(), other);
+
+    QVERIFY(MailAndWait(run));
+
+    QVERIFY2(run.f.prompts.messages.isEmpty(), qPrintable(run.f.prompts.Texts().join('|')));
+    const QJsonObject mail = server.record(1);
+    QCOMPARE(Names(mail), (QStringList{QString(), "SN-77.txt", "SN-77.csv", "SN-77.pdf", "SN-77.jpg"}));
+    QCOMPARE(server.part(mail, 0), QByteArray("Serial:     SN-77\r\nDescription:Cold room\r\n"));
+    for (int i = 0; i < types.size(); ++i) {
+        if (types.at(i) == QLatin1String("pdf"))
+            QCOMPARE(PdfText(server.part(mail, i + 1), shown.path()), PdfText(expected.at(i), shown.path()));
+        else
+            QVERIFY2(server.part(mail, i + 1) == expected.at(i), qPrintable(types.at(i)));
+    }
 }
 
 void TestAutoEmail::failureToldOnce_data()

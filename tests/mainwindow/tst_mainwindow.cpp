@@ -207,7 +207,7 @@ void TestMainWindow::homePage_data()
     QTest::addColumn<QByteArray>("adminLines");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("address");
-    const QString builtIn = QStringLiteral("https://www.example.com/");
+    const QString builtIn = QStringLiteral("qrc:/HomePage/home.html");
     QTest::newRow("no admin file") << QByteArray() << true << builtIn;
     QTest::newRow("empty value") << QByteArray("URL=\r\n") << true << builtIn;
     QTest::newRow("own address") << QByteArray("URL=https://example.org/start\r\n") << true
@@ -215,6 +215,10 @@ void TestMainWindow::homePage_data()
     QTest::newRow("no") << QByteArray("URL=no\r\n") << false << QString();
     QTest::newRow("No") << QByteArray("URL=No\r\n") << false << QString();
     QTest::newRow("NO") << QByteArray("URL=NO\r\n") << false << QString();
+    // Taken as written: with blanks around it the value is no longer the
+    // word that switches the page off, but an address to load.
+    QTest::newRow("no with blanks") << QByteArray("URL= no \r\n") << true << "http://no";
+    QTest::newRow("no with a trailing blank") << QByteArray("URL=no \r\n") << true << "http://no";
 }
 
 void TestMainWindow::homePage()
@@ -243,6 +247,13 @@ void TestMainWindow::homePage()
     if (shown) {
         QCOMPARE(fixture.homePages, QList<QUrl>{QUrl(address)});
         QCOMPARE(log, QByteArray("Done...\r\n"));
+        if (QUrl(address).scheme() == QLatin1String("qrc")) {
+            // The page and its picture come with the program: no network.
+            QFile page(QLatin1Char(':') + QUrl(address).path());
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            QVERIFY(page.readAll().contains("src=\"logo.png\""));
+            QVERIFY(QFileInfo(QStringLiteral(":/HomePage/logo.png")).size() > 0);
+        }
     } else {
         QVERIFY(fixture.homePages.isEmpty());
         QVERIFY(log.isEmpty());

@@ -47,10 +47,15 @@ int TypeAndSend(QDialog &dialog)
     report->findChild<QLineEdit *>(QStringLiteral("m_lineEditEmail"))->setText(kTyped.email);
     report->findChild<QTextEdit *>(QStringLiteral("m_textEditComment"))->setPlainText(kTyped.comment);
     report->findChild<QPushButton *>(QStringLiteral("m_pushButtonSend"))->click();
-    constexpr int kSteps = 4;
-    for (int tick = 0; tick < kSteps; ++tick)
-        report->Timer();
-    return QDialog::Rejected;
+    // The exchange ends on a thread of its own; a send that does not end
+    // is abandoned with the dialog and shows no outcome.
+    const bool ended = QTest::qWaitFor(
+        [report] {
+            report->Timer();
+            return report->State() == CReport::kStateIdle;
+        },
+        LoopbackServer::kProcessWaitMs);
+    return ended ? QDialog::Accepted : QDialog::Rejected;
 }
 
 } // namespace

@@ -38,6 +38,7 @@ private slots:
     void accountLifeCycle();
     void passwordStore_data();
     void passwordStore();
+    void duePasswordAndOtherEdits();
     void rights_data();
     void rights();
     void userName_data();
@@ -186,15 +187,52 @@ void TestUsersTab::passwordStore()
     Type(second, confirmation);
 
     QCOMPARE(f.prompts.Texts(), shown.isEmpty() ? QStringList() : QStringList{shown});
-    QVERIFY(CUserAdmin::VerifyPassword(f.StoredUser("jdoe")->password, stored));
+    const std::optional<UserRecord> jdoe = f.StoredUser("jdoe");
+    QVERIFY(CUserAdmin::VerifyPassword(jdoe->password, stored));
+    // A password the administrator gives is due at the user's next login.
     const bool changed = stored != "Secret99";
-    QCOMPARE(f.AuditMessages().mid(before.size()),
-             changed ? QStringList{"User: jdoe Change password: **** --> ****"} : QStringList());
+    QCOMPARE(jdoe->passwordValidUntil, QDate::currentDate().addDays(changed ? 0 : 30));
+    QCOMPARE(f.Users().PasswordDue(f.Users().FindUserByName("jdoe")), changed);
+    QCOMPARE(f.Widget<QSpinBox>("m_spinBoxUserAdminPassDuration")->value(), changed ? 0 : 30);
+    const QStringList lines{"User: jdoe Change password: **** --> ****", "User: jdoe Change password duration: 0 days"};
+    QCOMPARE(f.AuditMessages().mid(before.size()), changed ? lines : QStringList());
     // Stored or refused, a typed pair never stays in the fields.
     if (!password.isEmpty()) {
         QVERIFY(first->text().isEmpty());
         QVERIFY(second->text().isEmpty());
     }
+}
+
+void TestUsersTab::duePasswordAndOtherEdits()
+{
+    UsersTabFixture f;
+    f.Open();
+    MakeJdoe(f);
+    QSpinBox *days = f.Widget<QSpinBox>("m_spinBoxUserAdminPassDuration");
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminPassword"), "Newpass7");
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminPassword2"), "Newpass7");
+    QCOMPARE(days->value(), 0);
+
+    // Other edits leave the password due; the days field given afterwards
+    // gives it the days.
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminLastName"), "Dupont");
+    QCOMPARE(f.StoredUser("jdoe")->passwordValidUntil, QDate::currentDate());
+    days->setValue(10);
+    QCOMPARE(f.StoredUser("jdoe")->passwordValidUntil, QDate::currentDate().addDays(10));
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminFirstName"), "Jean");
+    QCOMPARE(f.StoredUser("jdoe")->passwordValidUntil, QDate::currentDate().addDays(10));
+
+    // The default account's password is the administrator's own: it keeps
+    // its days.
+    f.SelectRow(0);
+    const QDate adminValidUntil = f.StoredUser("admin")->passwordValidUntil;
+    QVERIFY(adminValidUntil > QDate::currentDate());
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminPassword"), "Bossword2");
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminPassword2"), "Bossword2");
+    const std::optional<UserRecord> admin = f.StoredUser("admin");
+    QVERIFY(CUserAdmin::VerifyPassword(admin->password, "Bossword2"));
+    QCOMPARE(admin->passwordValidUntil, adminValidUntil);
+    QVERIFY(!f.Users().PasswordDue(0));
 }
 
 void TestUsersTab::rights_data()

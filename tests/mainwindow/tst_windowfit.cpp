@@ -1,14 +1,16 @@
-// The main window on a laptop screen: it opens at the size of its form, its
-// least size fits a 1366 x 768 screen below its title bar and above a task
+// The main window on a laptop screen: it opens at the size of its form and
+// widens there to what its pages want, its least size fits a 1366 x 768 screen below its title bar and above a task
 // bar, and at that least size every label, check box and radio button of
-// each page shows its whole text, in each language the settings offer
-// (pages taller or wider than the window scroll).
+// each page shows its whole text, and every value box its widest legal
+// value, in each language the settings offer and in either unit (pages
+// taller or wider than the window scroll).
 
 #include "mainwindow/mainwindow.h"
 
 #include "core/controllerfixture.h"
 #include "core/languagetable.h"
 #include "mainwindow/scriptedprompts.h"
+#include "mainwindow/windowsize.h"
 #include "support/fixturehashcost.h"
 #include "ui_mainwindow.h"
 
@@ -16,9 +18,18 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScrollArea>
+#include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 
 #include <memory>
@@ -32,6 +43,16 @@ constexpr int kScreenHeightPx = 768;
 constexpr int kTitleBarPx = 32;
 constexpr int kTaskBarPx = 48;
 
+// The languages the settings offer.
+const struct {
+    const char *name;
+    int language;
+} kLanguages[] = {
+    {"English", LanguageTable::English}, {"French", LanguageTable::French},
+    {"Spanish", LanguageTable::Spanish}, {"Italian", LanguageTable::Italian},
+    {"German", LanguageTable::German},   {"Portuguese", LanguageTable::Portuguese},
+};
+
 // The window after the default account's first login, in a language.
 struct Fixture {
     ControllerFolder folder;
@@ -39,12 +60,14 @@ struct Fixture {
     std::unique_ptr<MainWindow> window;
     QString previousFolder = QDir::currentPath();
 
-    explicit Fixture(int language)
+    explicit Fixture(int language, bool celsius = true)
     {
         QDir::setCurrent(folder.dir.path());
         prompts.login.AdminFirstLogin();
         folder.WriteFile(QStringLiteral("kVox.ini"), "[SETTINGS]\r\nFIRST_INIT_LANGUAGE=0\r\nLANGUAGE="
-                                                         + QByteArray::number(language) + "\r\n");
+                                                         + QByteArray::number(language)
+                                                         + "\r\nGENERAL_MODE_CELCIUS=" + (celsius ? "1" : "0")
+                                                         + "\r\n");
         MainWindow::Options options;
         options.app = folder.Options();
         options.prompts = &prompts;
@@ -112,6 +135,126 @@ QString TextOf(QWidget *widget)
     return QString();
 }
 
+// The widest values the Logger and User/Admin pages' line edits hold. Free
+// text (serial number, description, names, passwords, comments) scrolls in
+// its box as text does anywhere and is not listed.
+QStringList WidestLineEditValues(const QString &name)
+{
+    static const QStringList levels{"-40.0", "176.0", "100.0", "-18.0", "32.0"};
+    static const QHash<QString, QStringList> values{
+        {"m_lineEditLoggerHighHigh", levels},
+        {"m_lineEditLoggerHigh", levels},
+        {"m_lineEditLoggerLow", levels},
+        {"m_lineEditLoggerLowLow", levels},
+        {"m_lineEditLoggerHighHighHum", levels},
+        {"m_lineEditLoggerHighHum", levels},
+        {"m_lineEditLoggerLowHum", levels},
+        {"m_lineEditLoggerLowLowHum", levels},
+        {"m_lineEditLoggerHighHighExt", levels},
+        {"m_lineEditLoggerHighExt", levels},
+        {"m_lineEditLoggerLowExt", levels},
+        {"m_lineEditLoggerLowLowExt", levels},
+        {"m_lineEditLoggerConsecutiveAlarmDelay", {"254"}},
+        {"m_lineEditLoggerTotalAlarmDelay", {"254"}},
+        {"m_lineEditLoggerConsecutiveAlarmDelayHum", {"254"}},
+        {"m_lineEditLoggerTotalAlarmDelayHum", {"254"}},
+        {"m_lineEditLoggerConsecutiveAlarmDelayExt", {"254"}},
+        {"m_lineEditLoggerTotalAlarmDelayExt", {"254"}},
+        {"m_lineEditLoggerNbTrip", {"9999"}},
+        {"m_lineEditLoggerMaxTrip", {"9999"}},
+        {"m_lineEditPrgStopReading", {"65536"}},
+        {"m_lineEditUserAdminTimeOut", {"9999"}},
+        {"m_lineEditLoggerRange", {"-40/+176", "-40/+85"}},
+        {"m_lineEditLoggerMemSize", {"64K Rec.", "16.5K Rec."}},
+        {"m_lineEditOptionGeneralMkt", {"83.144", "999.999"}},
+    };
+    return values.value(name);
+}
+
+// What a spin box or date-time edit shows at its limits and at dates and
+// times of the widest digits.
+QStringList WidestSpinBoxValues(const QAbstractSpinBox *box)
+{
+    if (auto *spin = qobject_cast<const QSpinBox *>(box)) {
+        return {spin->prefix() + spin->locale().toString(spin->minimum()) + spin->suffix(),
+                spin->prefix() + spin->locale().toString(spin->maximum()) + spin->suffix()};
+    }
+    if (auto *edit = qobject_cast<const QDateTimeEdit *>(box)) {
+        QStringList texts;
+        for (const QDateTime &when :
+             {edit->minimumDateTime(), edit->maximumDateTime(), QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59)),
+              QDateTime(QDate(2088, 8, 28), QTime(18, 48, 58))})
+            texts << edit->locale().toString(when, edit->displayFormat());
+        return texts;
+    }
+    return {};
+}
+
+// Empty when the line edit shows each text whole, without scrolling;
+// measured as the edit lays out its text.
+QString LineEditCut(const QLineEdit *edit, const QStringList &texts)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    constexpr int kTextMarginPx = 2; // on either side, inside the contents
+    constexpr int kCursorPx = 1;
+    const QMargins margins = edit->textMargins();
+    const int room = contents.width() - margins.left() - margins.right() - 2 * kTextMarginPx;
+    const QFontMetrics metrics = edit->fontMetrics();
+    for (const QString &text : texts) {
+        const int needed = qMax(0, -metrics.minLeftBearing()) + metrics.horizontalAdvance(text) + kCursorPx
+                           + qMax(0, -metrics.minRightBearing());
+        if (needed > room)
+            return QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(room);
+    }
+    return QString();
+}
+
+QString ComboBoxCut(const QComboBox *box)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    option.subControls = QStyle::SC_All;
+    const int room =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+    for (int i = 0; i < box->count(); ++i) {
+        const int needed = box->fontMetrics().horizontalAdvance(box->itemText(i));
+        if (needed > room)
+            return QStringLiteral("\"%1\" needs %2 px, has %3").arg(box->itemText(i)).arg(needed).arg(room);
+    }
+    return QString();
+}
+
+// Empty when the value box shows its widest legal value whole; otherwise
+// what is cut. Boxes of free text say nothing.
+QString ValueCut(QWidget *widget)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
+        return ComboBoxCut(combo);
+    auto *edit = qobject_cast<QLineEdit *>(widget);
+    if (!edit || qobject_cast<QComboBox *>(edit->parentWidget()))
+        return QString();
+    if (auto *box = qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
+        return LineEditCut(edit, WidestSpinBoxValues(box));
+    return LineEditCut(edit, WidestLineEditValues(edit->objectName()));
+}
+
+// The name a report gives the box: a spin box's own line edit is known by
+// its box.
+QString BoxName(QWidget *widget)
+{
+    if (qobject_cast<QAbstractSpinBox *>(widget->parentWidget()))
+        return widget->parentWidget()->objectName();
+    return widget->objectName();
+}
+
 } // namespace
 
 class TestWindowFit : public QObject {
@@ -120,8 +263,14 @@ class TestWindowFit : public QObject {
 private slots:
     void initTestCase();
     void opensAtFormSizeAndFitsLaptopScreen();
+    void opensWideEnoughForItsPages_data();
+    void opensWideEnoughForItsPages();
     void textsWholeAtLeastSize_data();
     void textsWholeAtLeastSize();
+    void valuesWholeAtLeastSize_data();
+    void valuesWholeAtLeastSize();
+    void settingsDialogValuesWhole_data();
+    void settingsDialogValuesWhole();
 };
 
 void TestWindowFit::initTestCase()
@@ -146,27 +295,91 @@ void TestWindowFit::opensAtFormSizeAndFitsLaptopScreen()
     QCOMPARE(f.window->size(), least);
 }
 
-void TestWindowFit::textsWholeAtLeastSize_data()
+// The window's pages in each language, shown one at a time.
+void AddPageRows(bool bothUnits)
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("alarmPage"); // the page of the alarm tabs shown, if any
-    const struct {
-        const char *name;
-        int language;
-    } languages[] = {
-        {"English", LanguageTable::English}, {"French", LanguageTable::French},
-        {"Spanish", LanguageTable::Spanish}, {"Italian", LanguageTable::Italian},
-        {"German", LanguageTable::German},   {"Portuguese", LanguageTable::Portuguese},
-    };
-    for (const auto &language : languages) {
-        for (const char *alarmPage : {"m_tabAlarmInt", "m_tabAlarmIntHum", "m_tabAlarmExtNtc"}) {
-            QTest::addRow("%s, Program, %s", language.name, alarmPage)
-                << language.language << QStringLiteral("m_tabLogger") << QString::fromLatin1(alarmPage);
+    QTest::addColumn<bool>("celsius");
+    for (const auto &language : kLanguages) {
+        for (const bool celsius : {true, false}) {
+            if (!celsius && !bothUnits)
+                continue;
+            const char *unit = celsius ? "C" : "F";
+            for (const char *alarmPage : {"m_tabAlarmInt", "m_tabAlarmIntHum", "m_tabAlarmExtNtc"}) {
+                QTest::addRow("%s, %s, Program, %s", language.name, unit, alarmPage)
+                    << language.language << QStringLiteral("m_tabLogger") << QString::fromLatin1(alarmPage)
+                    << celsius;
+            }
+            QTest::addRow("%s, %s, User/Admin", language.name, unit)
+                << language.language << QStringLiteral("m_tabUserAdmin") << QString() << celsius;
         }
-        QTest::addRow("%s, User/Admin", language.name)
-            << language.language << QStringLiteral("m_tabUserAdmin") << QString();
     }
+}
+
+// Shows the row's page at the window's least size; null when it is missing.
+QWidget *ShowPageAtLeastSize(Fixture &f, const QString &page, const QString &alarmPage)
+{
+    if (!QTest::qWaitForWindowExposed(f.window.get()))
+        return nullptr;
+    auto *tabs = f.Find<QTabWidget>(QStringLiteral("m_tabWidget"));
+    QWidget *shown = f.Find<QWidget>(page);
+    if (!shown)
+        return nullptr;
+    tabs->setTabEnabled(tabs->indexOf(shown), true);
+    tabs->setCurrentWidget(shown);
+    if (!alarmPage.isEmpty())
+        f.Find<QTabWidget>(QStringLiteral("m_tabWidgetAlarm"))->setCurrentWidget(f.Find<QWidget>(alarmPage));
+    ShrinkToLeastSize(*f.window);
+    return shown;
+}
+
+void TestWindowFit::opensWideEnoughForItsPages_data()
+{
+    QTest::addColumn<int>("language");
+    for (const auto &language : kLanguages)
+        QTest::newRow(language.name) << language.language;
+}
+
+void TestWindowFit::opensWideEnoughForItsPages()
+{
+    QFETCH(int, language);
+    Fixture f(language);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const QSize available(kScreenWidthPx, kScreenHeightPx - kTitleBarPx - kTaskBarPx);
+    WindowSize::FitToPages(*f.window, available);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(f.window->width() <= available.width());
+    QVERIFY(f.window->height() <= available.height());
+
+    // No page scrolls sideways at that size.
+    auto *tabs = f.Find<QTabWidget>(QStringLiteral("m_tabWidget"));
+    int areas = 0;
+    for (int i = 0; i < tabs->count(); ++i) {
+        QWidget *page = tabs->widget(i);
+        auto *area = page->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!area)
+            continue;
+        ++areas;
+        tabs->setTabEnabled(i, true);
+        tabs->setCurrentIndex(i);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // The bars follow the new range on the next pass of the event loop.
+        QTRY_VERIFY2(!area->horizontalScrollBar()->isVisible(),
+                     qPrintable(QStringLiteral("%1: %2 x %3, page content %4 in a viewport of %5")
+                                    .arg(page->objectName())
+                                    .arg(f.window->width())
+                                    .arg(f.window->height())
+                                    .arg(area->widget()->minimumSizeHint().width())
+                                    .arg(area->viewport()->width())));
+    }
+    QVERIFY(areas > 0);
+}
+
+void TestWindowFit::textsWholeAtLeastSize_data()
+{
+    AddPageRows(false);
 }
 
 void TestWindowFit::textsWholeAtLeastSize()
@@ -176,15 +389,8 @@ void TestWindowFit::textsWholeAtLeastSize()
     QFETCH(QString, alarmPage);
 
     Fixture f(language);
-    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    auto *tabs = f.Find<QTabWidget>(QStringLiteral("m_tabWidget"));
-    QWidget *shown = f.Find<QWidget>(page);
+    QWidget *shown = ShowPageAtLeastSize(f, page, alarmPage);
     QVERIFY(shown);
-    tabs->setTabEnabled(tabs->indexOf(shown), true);
-    tabs->setCurrentWidget(shown);
-    if (!alarmPage.isEmpty())
-        f.Find<QTabWidget>(QStringLiteral("m_tabWidgetAlarm"))->setCurrentWidget(f.Find<QWidget>(alarmPage));
-    ShrinkToLeastSize(*f.window);
 
     bool pageLooked = false;
     for (QWidget *widget : f.window->findChildren<QWidget *>()) {
@@ -199,6 +405,79 @@ void TestWindowFit::textsWholeAtLeastSize()
     }
     // The page's own texts were among them, not only the list's title.
     QVERIFY(pageLooked);
+}
+
+void TestWindowFit::valuesWholeAtLeastSize_data()
+{
+    AddPageRows(true);
+}
+
+void TestWindowFit::valuesWholeAtLeastSize()
+{
+    QFETCH(int, language);
+    QFETCH(QString, page);
+    QFETCH(QString, alarmPage);
+    QFETCH(bool, celsius);
+
+    Fixture f(language, celsius);
+    QWidget *shown = ShowPageAtLeastSize(f, page, alarmPage);
+    QVERIFY(shown);
+
+    int looked = 0;
+    for (QWidget *widget : shown->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(f.window.get()))
+            continue;
+        if (!qobject_cast<QLineEdit *>(widget) && !qobject_cast<QComboBox *>(widget))
+            continue;
+        ++looked;
+        const QString cut = ValueCut(widget);
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(BoxName(widget), cut)));
+    }
+    QVERIFY(looked > 0);
+}
+
+void TestWindowFit::settingsDialogValuesWhole_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("celsius");
+    for (const auto &language : kLanguages) {
+        QTest::addRow("%s, C", language.name) << language.language << true;
+        QTest::addRow("%s, F", language.name) << language.language << false;
+    }
+}
+
+void TestWindowFit::settingsDialogValuesWhole()
+{
+    QFETCH(int, language);
+    QFETCH(bool, celsius);
+    Fixture f(language, celsius);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+
+    QStringList cuts;
+    int looked = 0;
+    f.prompts.onDialog = [&](QDialog &dialog) {
+        dialog.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        dialog.resize(dialog.minimumSizeHint());
+        auto *pages = dialog.findChild<QTabWidget *>(QStringLiteral("m_tabWidgetOption"));
+        for (int i = 0; pages && i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (QWidget *widget : pages->widget(i)->findChildren<QWidget *>()) {
+                if (!widget->isVisibleTo(&dialog)
+                    || (!qobject_cast<QLineEdit *>(widget) && !qobject_cast<QComboBox *>(widget)))
+                    continue;
+                ++looked;
+                const QString cut = ValueCut(widget);
+                if (!cut.isEmpty())
+                    cuts << QStringLiteral("%1: %2").arg(BoxName(widget), cut);
+            }
+        }
+        return int(QDialog::Rejected);
+    };
+    f.Find<QAction>(QStringLiteral("m_actionOptions"))->trigger();
+    QVERIFY(looked > 0);
+    QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestWindowFit)

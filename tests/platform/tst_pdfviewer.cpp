@@ -1,6 +1,9 @@
 #include "platform/pdfviewer.h"
+#include "platform/pdfviewerlookup.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +43,9 @@ private slots:
     void association_data();
     void association();
     void readerPathIsEmpty();
+    void lookupAnswersOnItsOwnThread_data();
+    void lookupAnswersOnItsOwnThread();
+    void lookupWaitedFor();
     void openMissingFile();
 };
 
@@ -76,6 +82,51 @@ void TestPdfViewer::association()
     QVERIFY(stub.Valid());
     QCOMPARE(PdfViewer::HasPdfAssociation(timeoutMs), expected);
     QCOMPARE(PdfViewer::Available(timeoutMs), expected);
+}
+
+void TestPdfViewer::lookupAnswersOnItsOwnThread_data()
+{
+    QTest::addColumn<bool>("found");
+    QTest::newRow("viewer") << true;
+    QTest::newRow("no viewer") << false;
+}
+
+void TestPdfViewer::lookupAnswersOnItsOwnThread()
+{
+    QFETCH(bool, found);
+    QSemaphore gate;
+    QThread *asker = nullptr;
+    PdfViewerLookup lookup([&] {
+        asker = QThread::currentThread();
+        gate.acquire();
+        return found;
+    });
+    QSignalSpy spy(&lookup, &PdfViewerLookup::Found);
+    // Built and back before the question is answered.
+    QVERIFY(!lookup.Answered());
+    gate.release();
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toBool(), found);
+    QVERIFY(asker != QThread::currentThread());
+    QCOMPARE(lookup.Answer(), found);
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestPdfViewer::lookupWaitedFor()
+{
+    // A caller that needs the answer before it came waits for it, and the
+    // signal that follows later is not sent twice.
+    QSemaphore gate;
+    PdfViewerLookup lookup([&] {
+        gate.acquire();
+        return true;
+    });
+    QSignalSpy spy(&lookup, &PdfViewerLookup::Found);
+    gate.release();
+    QVERIFY(lookup.Answer());
+    QCOMPARE(spy.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
 }
 
 void TestPdfViewer::readerPathIsEmpty()

@@ -135,8 +135,11 @@ private slots:
     void lastChannelStaysOn();
     void passwordOpensOnlyItsLogger();
     void lockedPageUnchanged();
+    void lockedPageKeepsTypedDescription();
     void intervalClamped_data();
     void intervalClamped();
+    void startWaitHeld_data();
+    void startWaitHeld();
     void durationChosenFromList();
     void countTyped_data();
     void countTyped();
@@ -146,6 +149,7 @@ private slots:
     void templateSavedAndLoadedBack_data();
     void templateSavedAndLoadedBack();
     void templateFittedToTheLogger();
+    void fahrenheitTemplateReadsBackAsWritten();
     void malformedTemplateChangesNothing_data();
     void malformedTemplateChangesNothing();
     void lockHeldUntilUnlockedWithTheRight();
@@ -235,6 +239,10 @@ void TestLoggerPage::thresholdsKeptInRangeAndOrder_data()
     QTest::newRow("L on LL") << "m_lineEditLoggerLow" << "-5" << 23.5 << 20.0 << -4.9 << -5.0 << 1;
     QTest::newRow("LL above HH") << "m_lineEditLoggerLowLow" << "50" << 50.3 << 50.2 << 50.1 << 50.0 << 1;
     QTest::newRow("no number counts as 0") << "m_lineEditLoggerLowLow" << "x" << 23.5 << 20.0 << 2.0 << 0.0 << 0;
+    QTest::newRow("HH inf is the top") << "m_lineEditLoggerHighHigh" << "inf" << 80.0 << 20.0 << 2.0 << -5.0 << 1;
+    QTest::newRow("HH 1e300 is the top") << "m_lineEditLoggerHighHigh" << "1e300" << 80.0 << 20.0 << 2.0 << -5.0 << 1;
+    QTest::newRow("LL -inf is the bottom") << "m_lineEditLoggerLowLow" << "-inf" << 23.5 << 20.0 << 2.0 << -40.0
+                                           << 1;
 }
 
 void TestLoggerPage::thresholdsKeptInRangeAndOrder()
@@ -372,6 +380,28 @@ void TestLoggerPage::lockedPageUnchanged()
     page.fixture.window->m_pageLocked = false;
 }
 
+void TestLoggerPage::lockedPageKeepsTypedDescription()
+{
+    // Description not locked: it stays editable on the locked page.
+    Page page(QByteArray(), [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.description = QStringLiteral("Stored run");
+    });
+    MainWindow &window = *page.fixture.window;
+    QLineEdit &description = page.Find<QLineEdit>("m_lineEditLoggerDescription");
+    description.setText(QStringLiteral("Typed before the lock"));
+    window.on_m_actionLock_triggered();
+    QVERIFY(window.m_pageLocked);
+    QCOMPARE(description.text(), QStringLiteral("Typed before the lock"));
+    QVERIFY(!description.isReadOnly());
+    description.setText(QStringLiteral("Typed on the locked page"));
+    window.ShowLogger();
+    QCOMPARE(description.text(), QStringLiteral("Typed on the locked page"));
+    // A logger read while locked brings its own description.
+    window.ShowLoggerHeader();
+    QCOMPARE(description.text(), QStringLiteral("Stored run"));
+}
+
 void TestLoggerPage::intervalClamped_data()
 {
     QTest::addColumn<QTime>("typed");
@@ -395,6 +425,45 @@ void TestLoggerPage::intervalClamped()
     QCOMPARE(page.Record().intervalSeconds, seconds);
     QCOMPARE(interval.time(), shown);
     QCOMPARE(page.Find<QComboBox>("m_comboBoxPrgDuration").currentIndex(), 0);
+}
+
+void TestLoggerPage::startWaitHeld_data()
+{
+    QTest::addColumn<bool>("usb");
+    QTest::addColumn<int>("typedDays");
+    QTest::addColumn<QDateTime>("held");
+    const QDateTime longestSerial(QDate(2045, 1, 1), QTime(12, 15));
+    QTest::newRow("serial 60 days") << false << 60 << longestSerial;
+    QTest::newRow("serial 45 days") << false << 45 << QDateTime(QDate(2045, 1, 1), QTime(0, 0));
+    QTest::newRow("usb 25 days") << true << 25 << QDateTime(QDate(2022, 1, 1), QTime(0, 0));
+}
+
+void TestLoggerPage::startWaitHeld()
+{
+    QFETCH(bool, usb);
+    QFETCH(int, typedDays);
+    QFETCH(QDateTime, held);
+    Page page(QByteArray(), [usb](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.rawImageFile = usb;
+    });
+    QDateTimeEdit &wait = page.Find<QDateTimeEdit>("m_dateTimeEditPrgStartWait");
+    const QDateTime typed(QDate(2000 + typedDays, 1, 1), QTime(0, 0));
+    wait.setDateTime(typed);
+    emit wait.editingFinished();
+    QCOMPARE(wait.dateTime(), held);
+    QCOMPARE(page.Record().startWait, held);
+    if (usb)
+        return;
+
+    // Typed and programmed at once: the press holds the field first, so
+    // the logger gets the wait the page shows.
+    wait.setDateTime(typed);
+    page.fixture.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
+    page.fixture.prompts.answers = {QMessageBox::Ok};
+    page.fixture.window->on_m_actionProgram_triggered();
+    QCOMPARE(wait.dateTime(), held);
+    QCOMPARE(int(page.Record().startDelayMinutes), typedDays == 60 ? 65535 : 45 * 1440);
 }
 
 void TestLoggerPage::durationChosenFromList()
@@ -559,7 +628,8 @@ void TestLoggerPage::templateFittedToTheLogger()
     page.fixture.folder.WriteFile(QStringLiteral("wide.xtp"),
                                   "[TEMPLATE]\r\nPRODUCTION_CODE=OTHER\r\nMODE=81000FFF\r\nALARM_HIGH_HIGH=120\r\n"
                                   "ALARM_HIGH=30\r\nALARM_LOW=10\r\nALARM_LOW_LOW=10\r\nCONS_ALARM_DELAY=300\r\n"
-                                  "TOTAL_ALARM_DELAY=2\r\nPRG_INTERVAL=2\r\nPRG_STOP_AFTER_NB_READING=99999\r\n");
+                                  "TOTAL_ALARM_DELAY=2\r\nPRG_INTERVAL=2\r\nPRG_STOP_AFTER_NB_READING=99999\r\n"
+                                  "PRG_START_DELAY=60-00:00\r\n");
     page.fixture.prompts.openAnswer = QStringList{path};
     page.fixture.window->on_m_actionLoadTemplateProgram_triggered();
     const LoggerRecord record = page.Record();
@@ -570,6 +640,10 @@ void TestLoggerPage::templateFittedToTheLogger()
     QCOMPARE(int(record.intTotalDelay), 254);
     QCOMPARE(record.intervalSeconds, 5);
     QCOMPARE(record.stopAfterReadings, 32383u);
+    // 60 days is more than the logger's 16 bits of minutes hold.
+    QCOMPARE(int(record.startDelayMinutes), 65535);
+    QCOMPARE(page.Find<QDateTimeEdit>("m_dateTimeEditPrgStartWait").dateTime(),
+             QDateTime(QDate(2045, 1, 1), QTime(12, 15)));
     // Only the choices a template carries: not the programming mark, not
     // bit 31.
     QVERIFY(!(record.flags & ConfigFlag::kProgrammed));
@@ -580,6 +654,28 @@ void TestLoggerPage::templateFittedToTheLogger()
     QCOMPARE(page.fixture.window->m_lockedProductCode, page.Record().productCode);
 }
 
+void TestLoggerPage::fahrenheitTemplateReadsBackAsWritten()
+{
+    // Below -50 °C the logger's Fahrenheit rule truncates toward zero: a
+    // level typed there keeps its tenth, typed and saved and loaded back.
+    Page page("GENERAL_MODE_CELCIUS=0\r\n", [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.rangeMin = -100;
+    });
+    MainWindow &window = *page.fixture.window;
+    page.Type("m_lineEditLoggerLowLow", QStringLiteral("-147.9"));
+    QCOMPARE(page.Text("m_lineEditLoggerLowLow"), QStringLiteral("-147.9"));
+    const QString path = page.fixture.folder.Path(QStringLiteral("cold.xtp"));
+    page.fixture.prompts.saveAnswer = path;
+    window.on_m_actionSaveProgramTemplate_triggered();
+    QVERIFY(page.fixture.folder.ReadFile(QStringLiteral("cold.xtp")).contains("ALARM_LOW_LOW=-147.9"));
+    page.fixture.prompts.openAnswer = QStringList{path};
+    window.on_m_actionLoadTemplateProgram_triggered();
+    QVERIFY(window.m_pageLocked);
+    QCOMPARE(page.Text("m_lineEditLoggerLowLow"), QStringLiteral("-147.9"));
+    QCOMPARE(page.Warnings(), 0);
+}
+
 void TestLoggerPage::malformedTemplateChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("text");
@@ -588,6 +684,10 @@ void TestLoggerPage::malformedTemplateChangesNothing_data()
     QTest::newRow("delay beyond 16 bits") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=5\r\nCONS_ALARM_DELAY=70000\r\n");
     QTest::newRow("level no number") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=abc\r\n");
     QTest::newRow("date not a date") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=5\r\nPRG_START_DATE=soon\r\n");
+    // A logger records at least one channel; the page never saves a
+    // template that records none.
+    QTest::newRow("mode records no channel") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=5\r\nMODE=00000250\r\n");
+    QTest::newRow("no mode") << QByteArray("[TEMPLATE]\r\nALARM_HIGH=5\r\n");
     QTest::newRow("no file") << QByteArray();
 }
 

@@ -1,10 +1,17 @@
 // Rules of the Logger page's fields without a window: thresholds kept in
 // range and order, delays, the interval, counts, durations and memory texts.
 
+#include "link/displayunit.h"
+#include "link/linkhost.h"
+#include "link/loggerrecord.h"
 #include "programming/alarmlevels.h"
 #include "programming/programpanel.h"
+#include "programming/programtemplate.h"
 
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 Q_DECLARE_METATYPE(ChannelLevels)
 
@@ -27,6 +34,11 @@ private slots:
     void memoryWordsAndCount();
     void memoryNumber_data();
     void memoryNumber();
+    void heldStartWait_data();
+    void heldStartWait();
+    void fahrenheitLevelsReadBackAsWritten();
+    void templateLevelsHeld_data();
+    void templateLevelsHeld();
 };
 
 namespace {
@@ -59,6 +71,15 @@ void TestPageRules::levelsInRangeAndOrder_data()
     QTest::newRow("reversed") << Levels(0, 2, 25, 79.95) << -40.0 << 80.0 << Levels(80, 79.9, 79.8, 79.7) << true;
     QTest::newRow("H below L inside the range")
         << Levels(30, 5, 10, 0) << -40.0 << 80.0 << Levels(30, 10.1, 10, 0) << true;
+    // Typed as "inf" or "1e300": the top of the range, the others kept.
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("HH infinite") << Levels(inf, 25, 2, 0) << -40.0 << 80.0 << Levels(80, 25, 2, 0) << true;
+    QTest::newRow("HH 1e300") << Levels(1e300, 25, 2, 0) << -40.0 << 80.0 << Levels(80, 25, 2, 0) << true;
+    QTest::newRow("LL minus infinite") << Levels(30, 25, 2, -inf) << -40.0 << 80.0 << Levels(30, 25, 2, -40)
+                                       << true;
+    QTest::newRow("LL -1e300") << Levels(30, 25, 2, -1e300) << -40.0 << 80.0 << Levels(30, 25, 2, -40) << true;
+    QTest::newRow("L no number") << Levels(30, 25, std::nan(""), -5) << -40.0 << 80.0 << Levels(30, 25, 0, -5)
+                                 << false;
 }
 
 void TestPageRules::levelsInRangeAndOrder()
@@ -89,6 +110,13 @@ void TestPageRules::rounding_data()
     QTest::newRow("halves up") << 2.125 << 2.13 << 2.1;
     QTest::newRow("negative halves toward plus") << -0.125 << -0.12 << -0.1;
     QTest::newRow("tenths half up") << 55.25 << 55.25 << 55.3;
+    // Beyond any level: held, never converted past what an integer holds.
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("infinite") << inf << 1e6 << 1e6;
+    QTest::newRow("minus infinite") << -inf << -1e6 << -1e6;
+    QTest::newRow("1e300") << 1e300 << 1e6 << 1e6;
+    QTest::newRow("-1e19") << -1e19 << -1e6 << -1e6;
+    QTest::newRow("no number") << std::nan("") << 0.0 << 0.0;
 }
 
 void TestPageRules::rounding()
@@ -225,6 +253,112 @@ void TestPageRules::memoryNumber()
     QFETCH(bool, raw);
     QFETCH(QString, number);
     QCOMPARE(ProgramPanel::MemoryNumber(memorySize, raw), number);
+}
+
+namespace {
+// A start wait as the page's field holds it: the days in the year's last
+// two digits.
+QDateTime Wait(int year, int hour, int minute)
+{
+    return QDateTime(QDate(year, 1, 1), QTime(hour, minute));
+}
+} // namespace
+
+void TestPageRules::heldStartWait_data()
+{
+    QTest::addColumn<QDateTime>("typed");
+    QTest::addColumn<bool>("usb");
+    QTest::addColumn<QDateTime>("held");
+    QTest::newRow("serial 5 days") << Wait(2005, 3, 20) << false << Wait(2005, 3, 20);
+    QTest::newRow("serial 45d 12:15, the longest") << Wait(2045, 12, 15) << false << Wait(2045, 12, 15);
+    QTest::newRow("serial 45d 12:16") << Wait(2045, 12, 16) << false << Wait(2045, 12, 15);
+    QTest::newRow("serial 60 days") << Wait(2060, 0, 0) << false << Wait(2045, 12, 15);
+    QTest::newRow("serial 99d 23:59") << Wait(2099, 23, 59) << false << Wait(2045, 12, 15);
+    // A template's wait reads back in the 1900s: the days count the same.
+    QTest::newRow("serial 60 days from a template") << Wait(1960, 0, 0) << false << Wait(2045, 12, 15);
+    QTest::newRow("usb 22 days") << Wait(2022, 0, 0) << true << Wait(2022, 0, 0);
+    QTest::newRow("usb 25 days") << Wait(2025, 0, 0) << true << Wait(2022, 0, 0);
+    QTest::newRow("usb 21d 23:59") << Wait(2021, 23, 59) << true << Wait(2021, 23, 59);
+    QTest::newRow("no wait set") << QDateTime() << false << QDateTime();
+}
+
+void TestPageRules::heldStartWait()
+{
+    QFETCH(QDateTime, typed);
+    QFETCH(bool, usb);
+    QFETCH(QDateTime, held);
+    QCOMPARE(ProgramPanel::HeldStartWait(typed, usb), held);
+}
+
+void TestPageRules::fahrenheitLevelsReadBackAsWritten()
+{
+    // Every tenth a Fahrenheit page may show from -148.0 to 170.0 °F: typed,
+    // shown, saved as shown in a template and loaded again, it shows the
+    // same tenth. A logger of -100..+80 °C holds them all.
+    auto logger = std::make_unique<LoggerRecord>();
+    logger->rangeMin = -100;
+    logger->rangeMax = 80;
+    logger->sensorPresence = SensorPresence::kInternal;
+    auto file = std::make_unique<LoggerRecord>();
+    file->flags = ConfigFlag::kIntEnabled; // Fahrenheit levels: no Celsius bit
+    QStringList moved;
+    for (int tenths = -1480; tenths <= 1700; ++tenths) {
+        const double typed = tenths / 10.0;
+        const double stored =
+            AlarmLevels::FahrenheitLevel(AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, false)));
+        const QString shown = QString::number(DisplayUnit::ToDisplay(stored, false), 'f', 1);
+        // Only the low-low level moves with the tenth; the others stay far
+        // above it, so the order rule leaves it alone.
+        file->intHH = 176;
+        file->intH = 175.5;
+        file->intL = 175;
+        file->intLL = shown.toDouble();
+        const ProgramTemplate::Fitted fitted = ProgramTemplate::Fit(*file, *logger, false);
+        const QString back = QString::number(DisplayUnit::ToDisplay(fitted.settings.levels[0].ll, false), 'f', 1);
+        if (back != shown)
+            moved << QStringLiteral("%1 -> %2").arg(shown, back);
+    }
+    QCOMPARE(moved, QStringList());
+}
+
+void TestPageRules::templateLevelsHeld_data()
+{
+    QTest::addColumn<double>("high");
+    QTest::addColumn<bool>("showCelsius");
+    QTest::addColumn<double>("internalHH");
+    QTest::addColumn<double>("externalHH");
+    // The internal channel is recorded: its HH goes to the top of the range
+    // (or above H when it lies below). The external one is not: its level
+    // is held far beyond any range, without overflowing on the way.
+    QTest::newRow("1e300") << 1e300 << true << 80.0 << 1e6;
+    QTest::newRow("1e12 on a Fahrenheit page") << 1e12 << false << 80.0 << 1e6;
+    QTest::newRow("-1e12 on a Fahrenheit page") << -1e12 << false << 30.1 << -1e6;
+}
+
+void TestPageRules::templateLevelsHeld()
+{
+    QFETCH(double, high);
+    QFETCH(bool, showCelsius);
+    QFETCH(double, internalHH);
+    QFETCH(double, externalHH);
+    auto logger = std::make_unique<LoggerRecord>();
+    logger->rangeMin = -40;
+    logger->rangeMax = 80;
+    logger->sensorPresence = SensorPresence::kInternal | SensorPresence::kExternal;
+    auto file = std::make_unique<LoggerRecord>();
+    file->flags = ConfigFlag::kIntEnabled | ConfigFlag::kCelsius;
+    file->intHH = high;
+    file->intH = 30;
+    file->intL = 10;
+    file->intLL = 0;
+    file->extHH = high;
+    const ProgramTemplate::Fitted fitted = ProgramTemplate::Fit(*file, *logger, showCelsius);
+    const double shownHH = showCelsius ? fitted.settings.levels[0].hh
+                                       : LinkHost::FahrenheitToCelsius(
+                                           DisplayUnit::ToDisplay(fitted.settings.levels[0].hh, false));
+    QVERIFY(std::fabs(shownHH - internalHH) < 0.06);
+    const double external = fitted.settings.levels[2].hh;
+    QVERIFY2(std::fabs(external - externalHH) <= std::fabs(externalHH) * 1e-3, qPrintable(QString::number(external)));
 }
 
 QTEST_GUILESS_MAIN(TestPageRules)

@@ -9,6 +9,7 @@
 
 #include "link/cmsd.h"
 #include "mainwindow/programmingfollowup.h"
+#include "useradmin/cuseradmin.h"
 
 #include <QtTest>
 
@@ -44,6 +45,17 @@ bool StartWithUsbDrive(TimerFixture &f)
     return true;
 }
 
+// The lines of the one production log in `folder`; none when there is not
+// exactly one.
+QList<QByteArray> ProductionLogLines(const QString &folder)
+{
+    const QStringList logs = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    QFile log(QDir(folder).filePath(logs.value(0)));
+    if (logs.size() != 1 || !log.open(QIODevice::ReadOnly))
+        return {};
+    return log.readAll().split('\n');
+}
+
 } // namespace
 
 class TestProgramLogger : public QObject {
@@ -63,6 +75,8 @@ private slots:
     void rowsWithoutALoggerAreNeverProgrammed();
     void lockedPageIsReadAndLoggedOnEveryPress_data();
     void lockedPageIsReadAndLoggedOnEveryPress();
+    void refusedPressOnLockedPageIsLogged_data();
+    void refusedPressOnLockedPageIsLogged();
     void wrongTypedPasswordProgramsNothing();
     void usbModelProgrammedThroughItsDrive();
     void usbRetriesRunFromTheEventLoop();
@@ -238,6 +252,8 @@ void TestProgramLogger::lockedPageIsReadAndLoggedOnEveryPress()
         r.intL = 5;
         r.intLL = 0;
         r.tripCount = tripCount;
+        // What the logger holds: the page's description replaces it.
+        r.description = QStringLiteral("Stored run");
     });
     f.Select(row);
     f.window->UpdateSensorWidgets();
@@ -265,13 +281,52 @@ void TestProgramLogger::lockedPageIsReadAndLoggedOnEveryPress()
     QCOMPARE(record.intHH, 31.5);
     if (!logWritable)
         return;
-    const QStringList logs = QDir(production).entryList({QStringLiteral("*.csv")}, QDir::Files);
-    QCOMPARE(logs.size(), 1);
-    QFile log(QDir(production).filePath(logs.first()));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = log.readAll().split('\n');
+    const QList<QByteArray> lines = ProductionLogLines(production);
     QCOMPARE(lines.size(), 3); // header, the press's line, the end of it
     QVERIFY2(lines.at(1).contains("Batch 7") && lines.at(1).contains("31.5"), lines.at(1).constData());
+}
+
+void TestProgramLogger::refusedPressOnLockedPageIsLogged_data()
+{
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("data file") << "file";
+    QTest::newRow("no link") << "link";
+    QTest::newRow("password not typed") << "password";
+    QTest::newRow("no right to configure") << "right";
+}
+
+void TestProgramLogger::refusedPressOnLockedPageIsLogged()
+{
+    QFETCH(QString, refusal);
+    TimerFixture f;
+    f.Start(QByteArray(), f.DataFolder());
+    const QString production = f.folder.Path(QStringLiteral("production"));
+    f.window->App()->admin.prodPath = production;
+    const int row = f.AddLogger([&](LoggerRecord &r) {
+        r.description = QStringLiteral("Stored run");
+        r.fromFile = refusal == QLatin1String("file");
+        if (refusal == QLatin1String("link"))
+            r.link = nullptr;
+        if (refusal == QLatin1String("password"))
+            r.passwordWord = 4321;
+    });
+    f.Select(row);
+    f.window->ShowLogger();
+    f.window->m_pageLocked = true;
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(QStringLiteral("Batch 8"));
+    if (refusal == QLatin1String("right"))
+        f.window->App()->userAdmin->SetCurrentUser(-1);
+    f.prompts.messages.clear();
+    const QStringList before = f.Frames(row);
+
+    f.window->on_m_actionProgram_triggered();
+    QVERIFY(f.prompts.messages.isEmpty());
+    QCOMPARE(f.Frames(row), before);
+    // The press is logged with the page; the record keeps what it holds.
+    QCOMPARE(f.Record(row).description, QStringLiteral("Stored run"));
+    const QList<QByteArray> lines = ProductionLogLines(production);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(1).contains("Batch 8"), lines.at(1).constData());
 }
 
 void TestProgramLogger::wrongTypedPasswordProgramsNothing()

@@ -6,6 +6,7 @@
 #include "support/recordbuilder.h"
 #include "views/ctable.h"
 
+#include <QApplication>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -15,6 +16,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <qwt_plot.h>
 
 namespace {
 
@@ -112,6 +115,74 @@ std::unique_ptr<LoggerRecord> Readings(int count, int channels = 1)
     return record;
 }
 
+// The report of the layout checks: three full readings pages and a half
+// one of a three-channel logger programmed by a named user (so the
+// compliance band stands above the footer), with a graph and a histogram
+// whose axis titles lie at their bottom edge.
+constexpr int kLayoutReadings = 350;
+constexpr int kLayoutPages = 6;
+// Set in the environment of a run of this program that only writes that
+// report to the file named, under the fonts and screen it was given.
+constexpr const char *kLayoutReportVariable = "VP_LAYOUT_REPORT";
+
+bool WriteLayoutReport(const QString &path)
+{
+    auto record = Readings(kLayoutReadings, 3);
+    record->userNameConfigured = QStringLiteral("Ada");
+    Report report(std::move(record));
+    QwtPlot graph;
+    graph.setAxisTitle(QwtPlot::xBottom, QStringLiteral("Graphbottom"));
+    QwtPlot histogram;
+    histogram.setAxisTitle(QwtPlot::xBottom, QStringLiteral("Histogrambottom"));
+    for (QwtPlot *plot : {&graph, &histogram})
+        plot->resize(800, 500);
+    ReportSources sources;
+    sources.table = &report.table;
+    sources.summary = report.table.SummaryRows({0}, true);
+    sources.graph = &graph;
+    sources.histogram = &histogram;
+    report.print.SetSources(sources);
+    return report.print.SavePdf(path, report.record.get());
+}
+
+// A word of a page as pdftotext -bbox places it, in points from the page's
+// top left corner.
+struct Word {
+    QString text;
+    QRectF box;
+};
+struct Page {
+    QSizeF size;
+    QVector<Word> words;
+};
+
+QVector<Page> PagesWithWords(const QString &path)
+{
+    const QString html = Poppler(QStringLiteral("pdftotext"), {"-bbox", path, "-"});
+    const QRegularExpression pageStart(QStringLiteral("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">"));
+    const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
+                                                 "yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    QVector<Page> pages;
+    for (const QString &line : html.split(QLatin1Char('\n'))) {
+        QRegularExpressionMatch match = pageStart.match(line);
+        if (match.hasMatch()) {
+            pages.append({QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()), {}});
+            continue;
+        }
+        match = word.match(line);
+        if (match.hasMatch() && !pages.isEmpty())
+            pages.last().words.append({match.captured(5), QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                                                                QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()))});
+    }
+    return pages;
+}
+
+// pdftotext's boxes of the words of one line share their bottom.
+bool SameLine(const Word &a, const Word &b)
+{
+    return std::abs(a.box.bottom() - b.box.bottom()) < 0.5;
+}
+
 } // namespace
 
 class TestCPrint : public QObject {
@@ -131,6 +202,8 @@ private slots:
     void pdfFailures();
     void previewUsesTheOutputPaper();
     void cancelledPrintPaintsNothing();
+    void layoutHoldsWhateverTheFontsAndScreen_data();
+    void layoutHoldsWhateverTheFontsAndScreen();
 };
 
 void TestCPrint::pageCount_data()
@@ -363,5 +436,141 @@ void TestCPrint::cancelledPrintPaintsNothing()
     QCOMPARE(paper, QPageSize::A4);
 }
 
-QTEST_MAIN(TestCPrint)
+void TestCPrint::layoutHoldsWhateverTheFontsAndScreen_data()
+{
+    QTest::addColumn<QString>("fonts");
+    QTest::addColumn<QString>("screen");
+    // The families the report's sans-serif and monospaced texts must end
+    // in: the named ones' metric twins where installed.
+    QTest::addColumn<QString>("sans");
+    QTest::addColumn<QString>("monospace");
+    QTest::newRow("Liberation") << "liberation" << "" << "LiberationSans" << "LiberationMono";
+    QTest::newRow("Liberation and URW") << "urw" << "" << "LiberationSans" << "LiberationMono";
+    QTest::newRow("URW alone") << "urw-only" << "" << "NimbusSans" << "NimbusMonoPS";
+    QTest::newRow("DejaVu") << "dejavu" << "" << "DejaVuSans" << "DejaVuSansMono";
+    QTest::newRow("URW, 144 dpi") << "urw" << "QT_FONT_DPI=144" << "LiberationSans" << "LiberationMono";
+    QTest::newRow("URW alone, 144 dpi") << "urw-only" << "QT_FONT_DPI=144" << "NimbusSans" << "NimbusMonoPS";
+    QTest::newRow("DejaVu, scale 1.5") << "dejavu" << "QT_SCALE_FACTOR=1.5" << "DejaVuSans" << "DejaVuSansMono";
+}
+
+// The report written by this program in a run of its own under the fonts
+// of a fontconfig file and a screen of another resolution: every reading
+// of every readings page is on its page, and no text other than the
+// footer's reaches the footer's top.
+void TestCPrint::layoutHoldsWhateverTheFontsAndScreen()
+{
+    QFETCH(QString, fonts);
+    QFETCH(QString, screen);
+    QFETCH(QString, sans);
+    QFETCH(QString, monospace);
+    const QString configuration = QStringLiteral(VP_TEST_DATA_DIR "/reports/fonts/%1.conf").arg(fonts);
+    QFile configurationFile(configuration);
+    QVERIFY(configurationFile.open(QIODevice::ReadOnly));
+    const QRegularExpression fontDir(QStringLiteral("<dir>([^<]+)</dir>"));
+    for (auto match = fontDir.globalMatch(QString::fromUtf8(configurationFile.readAll())); match.hasNext();) {
+        const QString folder = match.next().captured(1);
+        if (!QDir(folder).exists())
+            QSKIP(qPrintable(folder + " missing: install fonts-liberation2, fonts-urw-base35 and fonts-dejavu-core"));
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("layout.pdf"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), configuration);
+    environment.insert(QString::fromLatin1(kLayoutReportVariable), path);
+    if (!screen.isEmpty())
+        environment.insert(screen.section(QLatin1Char('='), 0, 0), screen.section(QLatin1Char('='), 1));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(run.waitForFinished(120000));
+    QCOMPARE(run.exitCode(), 0);
+
+    const QString embedded = Poppler(QStringLiteral("pdffonts"), {path});
+    for (const QString &family : {sans, monospace}) {
+        const QRegularExpression font(QStringLiteral("^%1[-\\s]").arg(family), QRegularExpression::MultilineOption);
+        QVERIFY2(embedded.contains(font), qPrintable(family + " not in\n" + embedded));
+    }
+
+    const QVector<Page> pages = PagesWithWords(path);
+    QCOMPARE(pages.size(), kLayoutPages);
+    for (int p = 0; p < pages.size(); ++p) {
+        const Page &page = pages[p];
+        // The footer: the page number and the compliance text beside it.
+        QVector<Word> footer;
+        for (const Word &word : page.words)
+            if (word.text == QLatin1String("Page") || word.text == QLatin1String("compliant"))
+                footer.append(word);
+        QCOMPARE(footer.size(), 2);
+        const double footerTop = std::min(footer[0].box.top(), footer[1].box.top());
+        QVERIFY(footer[0].box.bottom() <= page.size.height() && footer[1].box.bottom() <= page.size.height());
+        const auto inFooter = [&](const Word &word) { return SameLine(word, footer[0]) || SameLine(word, footer[1]); };
+        for (const Word &word : page.words) {
+            if (inFooter(word))
+                continue;
+            const QString where = QStringLiteral("page %1: \"%2\" at %3, %4 - %5, %6; footer top %7")
+                                      .arg(p + 1)
+                                      .arg(word.text)
+                                      .arg(word.box.left())
+                                      .arg(word.box.top())
+                                      .arg(word.box.right())
+                                      .arg(word.box.bottom())
+                                      .arg(footerTop);
+            QVERIFY2(word.box.left() >= 0 && word.box.right() <= page.size.width(), qPrintable(where));
+            QVERIFY2(word.box.top() >= 0 && word.box.bottom() <= footerTop, qPrintable(where));
+        }
+        const auto has = [&](const QString &text) {
+            return std::any_of(page.words.begin(), page.words.end(), [&](const Word &word) { return word.text == text; });
+        };
+        if (p == 0) {
+            QVERIFY(has(QStringLiteral("Device")) && has(QStringLiteral("Graphbottom")));
+            continue;
+        }
+        if (p == 1) {
+            QVERIFY(has(QStringLiteral("Alarms")) && has(QStringLiteral("Histogrambottom")));
+            continue;
+        }
+        // Each reading's row: its number, then the date and time on the
+        // same line.
+        const int first = (p - ReportLayout::kLeadingPages) * ReportLayout::kReadingsPerPage + 1;
+        const int last = std::min(first + ReportLayout::kReadingsPerPage - 1, kLayoutReadings);
+        const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d$"));
+        const QRegularExpression time(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+        for (int reading = first; reading <= last; ++reading) {
+            const auto number = std::find_if(page.words.begin(), page.words.end(), [&](const Word &word) {
+                return word.text == QString::number(reading) && !inFooter(word);
+            });
+            QVERIFY2(number != page.words.end(), qPrintable(QStringLiteral("reading %1 not on page %2").arg(reading).arg(p + 1)));
+            int dates = 0;
+            int times = 0;
+            for (const Word &word : page.words) {
+                if (!SameLine(word, *number) || word.box.left() < number->box.right())
+                    continue;
+                dates += date.match(word.text).hasMatch() ? 1 : 0;
+                times += time.match(word.text).hasMatch() ? 1 : 0;
+            }
+            QVERIFY2(dates >= 1 && times >= 1, qPrintable(QStringLiteral("reading %1 without its time").arg(reading)));
+        }
+        QVERIFY(!has(QString::number(last + 1)));
+    }
+}
+
+int main(int argc, char **argv)
+{
+    // A run that writes the layout report takes the screen as it comes,
+    // like the program; the tests measure at 96 dpi.
+    if (qEnvironmentVariableIsSet(kLayoutReportVariable)) {
+        QApplication app(argc, argv);
+        return WriteLayoutReport(qEnvironmentVariable(kLayoutReportVariable)) ? 0 : 1;
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestCPrint test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_cprint.moc"

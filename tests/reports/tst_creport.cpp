@@ -6,6 +6,7 @@
 #include "reports/creport.h"
 
 #include "support/smtpserver.h"
+#include "support/stallingserver.h"
 
 #include <QtTest>
 
@@ -16,6 +17,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <memory>
 
 Q_DECLARE_METATYPE(QVector<SummaryRow>)
 
@@ -99,18 +103,23 @@ QPushButton *SendButton(const CReport &report)
     return Child<QPushButton>(report, "m_pushButtonSend");
 }
 
-// Presses Send and ticks the dialog until the send has ended; the ticks it
-// took, or -1 when it did not end.
-int SendAndTick(CReport &report)
+// Ticks the dialog until the send has ended (the exchange ends on a thread
+// of its own); false when it did not end.
+bool TickToEnd(CReport &report)
 {
-    constexpr int kMostTicks = 10;
+    return QTest::qWaitFor(
+        [&report] {
+            report.Timer();
+            return report.State() == CReport::kStateIdle;
+        },
+        LoopbackServer::kProcessWaitMs);
+}
+
+// Presses Send and ticks the dialog until the send has ended.
+bool SendAndTick(CReport &report)
+{
     SendButton(report)->click();
-    for (int tick = 1; tick <= kMostTicks; ++tick) {
-        report.Timer();
-        if (report.State() == CReport::kStateIdle)
-            return tick;
-    }
-    return -1;
+    return TickToEnd(report);
 }
 
 // What a send left in the temporary folder.
@@ -147,6 +156,7 @@ private slots:
     void sends();
     void failureToldOnce_data();
     void failureToldOnce();
+    void stallingServerLeavesWindowRunning();
 
 private:
     QString ServerFolder() { return m_dir.filePath(QStringLiteral("server%1").arg(++m_servers)); }
@@ -162,6 +172,8 @@ void TestCReport::initTestCase()
     QVERIFY(m_dir.isValid());
     m_tls = SmtpServer::TrustedTls(m_dir.path(), kUser, kPassword);
     QVERIFY(!m_tls.isEmpty());
+    // A certificate for the right host that nobody trusts.
+    QVERIFY(SmtpServer::MakeCertificate(m_dir.path(), QStringLiteral("stranger"), QStringLiteral("localhost")));
 }
 
 void TestCReport::init()
@@ -314,9 +326,10 @@ void TestCReport::sends()
     report.Timer();
     report.Timer();
     report.Timer();
-    QCOMPARE(report.State(), int(CReport::kStateIdle));
+    QCOMPARE(report.State(), int(CReport::kStateSend));
+    QVERIFY(TickToEnd(report));
     // A second send in the same dialog composes a message of its own.
-    QCOMPARE(SendAndTick(report), 4);
+    QVERIFY(SendAndTick(report));
 
     QCOMPARE(desk.outcomes, QStringList({CReport::kSentText, CReport::kSentText}));
     QVERIFY(report.Sent());
@@ -362,6 +375,9 @@ void TestCReport::failureToldOnce_data()
 
     QTest::newRow("login refused") << QStringList() << "wrong password" << "refused the login of " + kUser;
     QTest::newRow("connection dropped") << QStringList{"--drop-at-data"} << "" << "stopped answering";
+    QTest::newRow("certificate not trusted")
+        << QStringList{"--cert", m_dir.filePath("stranger.pem"), "--key", m_dir.filePath("stranger.key")} << ""
+        << "The certificate of the mail server localhost was not trusted: ";
     QTest::newRow("no mail server") << QStringList() << "no host" << "incomplete: no mail server.";
     QTest::newRow("no password or recipient")
         << QStringList() << "no password, no recipient" << "incomplete: no password, recipient.";
@@ -395,7 +411,7 @@ void TestCReport::failureToldOnce()
     CReport report(account, desk.Sources());
     Type(report, QStringLiteral("Anna"), QStringLiteral("Frost AG"), email, QStringLiteral("Help"));
 
-    QVERIFY(SendAndTick(report) > 0);
+    QVERIFY(SendAndTick(report));
 
     QCOMPARE(desk.outcomes.size(), 1);
     QVERIFY2(desk.outcomes.first().startsWith(kFailed) && desk.outcomes.first().contains(reason),
@@ -406,6 +422,39 @@ void TestCReport::failureToldOnce()
     QVERIFY(!server.exists(QStringLiteral("1.json")));
     QCOMPARE(Child<QProgressBar>(report, "m_progressBar")->value(), 100);
     QVERIFY(SendButton(report)->isEnabled());
+    QCOMPARE(Left(m_temp), QStringList());
+}
+
+void TestCReport::stallingServerLeavesWindowRunning()
+{
+    StallingServer server;
+    QVERIFY(server.port() != 0);
+    Desk desk;
+    auto report = std::make_unique<CReport>(AccountFor(server.port()), desk.Sources());
+    Type(*report, QStringLiteral("Anna"), QStringLiteral("Frost AG"), QStringLiteral("anna@frost.test"),
+         QStringLiteral("Help"));
+    int windowTicks = 0;
+    QTimer window;
+    connect(&window, &QTimer::timeout, [&windowTicks] { ++windowTicks; });
+    constexpr int kWindowTickMs = 10;
+    window.start(kWindowTickMs);
+
+    SendButton(*report)->click();
+    for (int step = 0; step < 4; ++step)
+        report->Timer();
+    // The exchange waits for the server's greeting while the window's
+    // timers go on.
+    QCOMPARE(report->State(), int(CReport::kStateSend));
+    constexpr int kTicksSeen = 10;
+    QTRY_VERIFY(server.taken() == 1 && windowTicks >= kTicksSeen);
+    QCOMPARE(report->State(), int(CReport::kStateSend));
+    QVERIFY(!SendButton(*report)->isEnabled());
+    QVERIFY(desk.outcomes.isEmpty());
+
+    // Closing the dialog abandons the send: nothing is told, nothing is
+    // left behind.
+    report.reset();
+    QVERIFY(desk.outcomes.isEmpty());
     QCOMPARE(Left(m_temp), QStringList());
 }
 

@@ -12,9 +12,9 @@ constexpr int kDotsPerMetre = 47244; // 1200 dpi
 constexpr QSize kImageSize(2400, 300);
 constexpr int kBaseline = 200;
 
-QImage Blank()
+QImage Blank(const QSize &size = kImageSize)
 {
-    QImage image(kImageSize, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDotsPerMeterX(kDotsPerMetre);
     image.setDotsPerMeterY(kDotsPerMetre);
     image.fill(Qt::white);
@@ -36,6 +36,7 @@ class TestGlyphText : public QObject {
 private slots:
     void drawsWhereThePainterDraws_data();
     void drawsWhereThePainterDraws();
+    void queuedTextsKeepTheirPlacesAndColours();
 };
 
 void TestGlyphText::drawsWhereThePainterDraws_data()
@@ -74,7 +75,52 @@ void TestGlyphText::drawsWhereThePainterDraws()
         painter.setFont(Font(family));
         GlyphText glyphs(painter);
         QCOMPARE(glyphs.Width(text), expectedWidth);
-        QCOMPARE(glyphs.Draw(painter, x, kBaseline, text), expectedWidth);
+        QCOMPARE(glyphs.Add(painter, x, kBaseline, text, Qt::black), expectedWidth);
+        glyphs.Flush(painter);
+    }
+    QVERIFY(byGlyphs == byPainter);
+}
+
+// The texts of a page, queued in several colours and drawn at once, look
+// as the painter draws them one by one.
+void TestGlyphText::queuedTextsKeepTheirPlacesAndColours()
+{
+    struct Piece {
+        int x;
+        int y;
+        QString text;
+        QColor colour;
+    };
+    // Rows of a page, apart, with the cells' zone colours.
+    const Piece pieces[] = {
+        {10, 200, QStringLiteral("   1  14/03/16 13:05:00"), Qt::black},
+        {40, 400, QStringLiteral("  -12.5"), QColor(100, 100, 255)},
+        {900, 400, QStringLiteral("  45.0"), Qt::black},
+        {10, 600, QStringLiteral("   2  14/03/16 13:06:00"), Qt::black},
+        {40, 800, QStringLiteral("  38.5"), QColor(255, 100, 100)},
+        {900, 800, QStringLiteral("T°C"), QColor(255, 100, 100)},
+    };
+    const QSize page(kImageSize.width(), 1000);
+    QImage byPainter = Blank(page);
+    {
+        QPainter painter(&byPainter);
+        painter.setFont(Font(QStringLiteral("Courier New")));
+        for (const Piece &piece : pieces) {
+            painter.setPen(piece.colour);
+            painter.drawText(piece.x, piece.y, piece.text);
+        }
+    }
+    QImage byGlyphs = Blank(page);
+    {
+        QPainter painter(&byGlyphs);
+        painter.setFont(Font(QStringLiteral("Courier New")));
+        GlyphText glyphs(painter);
+        for (const Piece &piece : pieces)
+            QCOMPARE(glyphs.Add(painter, piece.x, piece.y, piece.text, piece.colour),
+                     painter.fontMetrics().horizontalAdvance(piece.text));
+        glyphs.Flush(painter);
+        // What was drawn is not drawn again.
+        glyphs.Flush(painter);
     }
     QVERIFY(byGlyphs == byPainter);
 }

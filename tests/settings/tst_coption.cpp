@@ -6,6 +6,7 @@
 
 #include "core/controllerfixture.h"
 #include "core/languagetable.h"
+#include "link/linkhost.h"
 
 #include <QtTest>
 
@@ -85,9 +86,11 @@ private slots:
     void typedFieldsSurviveRefresh();
     void viewColourReachesViews();
     void defaultButtons();
+    void newUserLookIsTheDefaultButtonsLook();
     void thicknessStoresOnlyUserChanges();
     void zoneClock_data();
     void zoneClock();
+    void dataTabShowsTrim_data();
     void dataTabShowsTrim();
 };
 
@@ -189,6 +192,7 @@ void TestCOption::cancelAfterLanguageKeepsOldViewValues()
 {
     DialogFixture f;
     const QByteArray before = f.File();
+    const QColor lineBefore = f.app->settings.graphLineColor;
     f.colours << QColor(10, 20, 30);
     f.Click("m_pushButtonViewGraphLineColor");
     f.Click("m_checkBoxOptionLangFr");
@@ -202,7 +206,7 @@ void TestCOption::cancelAfterLanguageKeepsOldViewValues()
     QCOMPARE(f.File(), expected);
     QCOMPARE(f.app->languageTable->language, int(LanguageTable::French));
     QCOMPARE(f.app->languageTable->firstStart, 0);
-    QCOMPARE(f.app->settings.graphLineColor, AppSettings().graphLineColor);
+    QCOMPARE(f.app->settings.graphLineColor, lineBefore);
 }
 
 void TestCOption::okStoresEveryFieldForTheNextStart()
@@ -438,7 +442,7 @@ void TestCOption::viewColourReachesViews()
     // A cancelled colour dialog changes nothing and asks for no rebuild.
     f.Click("m_pushButtonViewGraphHighHigh");
     QVERIFY(!f.app->window->m_rebuildViews.load());
-    QCOMPARE(button->styleSheet(), QStringLiteral("background-color: rgb(0,0,0);"));
+    QCOMPARE(button->styleSheet(), QStringLiteral("background-color: rgb(200,0,0);"));
 
     // A General-tab change made before goes live with the preview.
     f.Find<QComboBox>("m_comboBoxLoggerUnit")->setCurrentIndex(COption::kUnitFahrenheit);
@@ -450,7 +454,7 @@ void TestCOption::viewColourReachesViews()
     QVERIFY(f.app->window->m_rebuildViews.load());
     QCOMPARE(button->styleSheet(), QStringLiteral("background-color: rgb(200,10,20);"));
     // Only that field changed.
-    QCOMPARE(f.app->settings.graphThresholdH, AppSettings().graphThresholdH);
+    QCOMPARE(f.app->settings.graphThresholdH, QColor(255, 100, 100));
 
     f.app->window->m_rebuildViews = false;
     f.Click("m_checkBoxViewGraphShowVGrid");
@@ -474,6 +478,28 @@ void TestCOption::defaultButtons()
     QCOMPARE(f.app->settings.histogramBack, QColor(160, 160, 164));
     QCOMPARE(f.app->settings.graphLineColor, expected.graphLineColor);
     QCOMPARE(f.app->settings.multiLinkSyncElapsed, expected.multiLinkSyncElapsed);
+}
+
+void TestCOption::newUserLookIsTheDefaultButtonsLook()
+{
+    // No colour saved yet: the controller's colours are the ones the two
+    // Default buttons give, so pressing them changes no colour.
+    DialogFixture f("FIRST_INIT_LANGUAGE=0\r\n");
+    const AppSettings before = f.app->settings;
+    f.Click("m_pushButtonViewGraphDefault");
+    f.Click("m_pushButtonViewHisDefault");
+    const AppSettings &after = f.app->settings;
+    for (QColor AppSettings::*field :
+         {&AppSettings::graphBackground, &AppSettings::graphThresholdHH, &AppSettings::graphThresholdH,
+          &AppSettings::graphThresholdNormal, &AppSettings::graphThresholdMultiLink, &AppSettings::graphThresholdL,
+          &AppSettings::graphThresholdLL, &AppSettings::graphLineColor, &AppSettings::graphLineHumColor,
+          &AppSettings::graphLineExtColor, &AppSettings::histogramBackground, &AppSettings::histogramBack,
+          &AppSettings::histogramLineColor}) {
+        QVERIFY((before.*field).isValid());
+        QCOMPARE(before.*field, after.*field);
+    }
+    QCOMPARE(before.graphLineThickness, after.graphLineThickness);
+    QCOMPARE(before.histogramShowHGrid, after.histogramShowHGrid);
 }
 
 void TestCOption::thicknessStoresOnlyUserChanges()
@@ -520,8 +546,18 @@ void TestCOption::zoneClock()
     QCOMPARE(f.Find<QDateTimeEdit>("m_dateTimeEditGeneralCurrentTime")->text(), shown);
 }
 
+void TestCOption::dataTabShowsTrim_data()
+{
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("cursors placed") << false;
+    // The view then starts at the first cursor; the bounds stay where the
+    // cursors are.
+    QTest::newRow("trim applied") << true;
+}
+
 void TestCOption::dataTabShowsTrim()
 {
+    QFETCH(bool, applied);
     DialogFixture f;
     const QDateTime start(QDate(2026, 1, 2), QTime(8, 0));
     {
@@ -529,8 +565,15 @@ void TestCOption::dataTabShowsTrim()
         LoggerRecord record;
         record.startTime = start;
         record.intervalSeconds = 60;
+        record.channelCount = 1;
+        record.sampleCount = 1000;
         record.cursor1 = 100;
         record.cursor2 = 400;
+        if (applied) {
+            LinkHost::ApplyTrimWindow(record);
+            QVERIFY(record.viewStored);
+            QCOMPARE(record.startTime, start.addSecs(6000));
+        }
         f.app->loggers << record;
     }
     f.app->currentLogger = 0;

@@ -1,6 +1,7 @@
-// The updater of a release: its signature rule, and whole checks against a
-// loopback FTP server in which a signed updater is started and one that
-// cannot be verified is refused.
+// The updater of a release: the rules of its signed manifest, and whole
+// checks against a loopback FTP server in which a signed updater is started,
+// one that cannot be verified for the release on offer is refused, and
+// nothing is fetched without a key to verify with.
 
 #include "settings/cupdate.h"
 #include "settings/updatesignature.h"
@@ -16,11 +17,14 @@ class TestCUpdateUpdater : public QObject {
 
 private slots:
     void initTestCase();
-    void signature_data();
-    void signature();
+    void manifest_data();
+    void manifest();
+    void updaterAgainstManifest();
     void signedUpdaterStarts();
     void unverifiedUpdaterRefused_data();
     void unverifiedUpdaterRefused();
+    void nothingFetchedWithoutKey_data();
+    void nothingFetchedWithoutKey();
 };
 
 void TestCUpdateUpdater::initTestCase()
@@ -28,33 +32,73 @@ void TestCUpdateUpdater::initTestCase()
     QVERIFY2(ServerCanRun(), "needs /usr/bin/python3 with python3-pyftpdlib");
 }
 
-void TestCUpdateUpdater::signature_data()
+void TestCUpdateUpdater::manifest_data()
 {
-    QTest::addColumn<QString>("key");       // "own": the signer's key
-    QTest::addColumn<QByteArray>("content"); // what is checked
+    QTest::addColumn<QString>("key");          // "own": the signer's key
+    QTest::addColumn<QByteArray>("manifest");  // what is signed
+    QTest::addColumn<QByteArray>("checked");   // what is checked; empty: the same
     QTest::addColumn<int>("outcome");
-    const QByteArray signedBytes("updater bytes");
-    QTest::newRow("verified") << "own" << signedBytes << int(UpdateSignature::Outcome::Verified);
-    QTest::newRow("tampered") << "own" << QByteArray("updater bytez") << int(UpdateSignature::Outcome::BadSignature);
-    QTest::newRow("no key") << "" << signedBytes << int(UpdateSignature::Outcome::NoKey);
-    QTest::newRow("short key") << "abcd" << signedBytes << int(UpdateSignature::Outcome::BadKey);
-    QTest::newRow("not hex") << QString(64, QLatin1Char('g')) << signedBytes << int(UpdateSignature::Outcome::BadKey);
-    QTest::newRow("other key") << QString(64, QLatin1Char('1')) << signedBytes
-                               << int(UpdateSignature::Outcome::BadSignature);
+    using Outcome = UpdateSignature::Outcome;
+    const QByteArray hash(64, 'a');
+    const QByteArray good = "PRODUCT=VentraPlus\r\nVERSION=1.16.60\r\nSHA256=" + hash + "\r\n";
+    QTest::newRow("verified") << "own" << good << QByteArray() << int(Outcome::Verified);
+    QTest::newRow("line feeds only, other lines") << "own"
+                                                  << "NOTE=x\nPRODUCT=VentraPlus\nVERSION=1.16.60\nSHA256=" + hash
+                                                  << QByteArray() << int(Outcome::Verified);
+    QTest::newRow("tampered") << "own" << good << QByteArray(good).replace("1.16.60", "1.16.61")
+                              << int(Outcome::BadSignature);
+    QTest::newRow("no key") << "" << good << QByteArray() << int(Outcome::NoKey);
+    QTest::newRow("short key") << "abcd" << good << QByteArray() << int(Outcome::BadKey);
+    QTest::newRow("not hex") << QString(64, QLatin1Char('g')) << good << QByteArray() << int(Outcome::BadKey);
+    QTest::newRow("other key") << QString(64, QLatin1Char('1')) << good << QByteArray() << int(Outcome::BadSignature);
+    // An older release's updater, signed as such, offered as the new one.
+    QTest::newRow("older release") << "own" << QByteArray(good).replace("1.16.60", "1.16.58") << QByteArray()
+                                   << int(Outcome::OtherRelease);
+    QTest::newRow("other product") << "own" << QByteArray(good).replace("VentraPlus", "Other") << QByteArray()
+                                   << int(Outcome::OtherRelease);
+    QTest::newRow("value as it stands") << "own" << QByteArray(good).replace("=1.16.60", "= 1.16.60")
+                                        << QByteArray() << int(Outcome::OtherRelease);
+    QTest::newRow("no hash") << "own" << QByteArray("PRODUCT=VentraPlus\nVERSION=1.16.60\n") << QByteArray()
+                             << int(Outcome::BadManifest);
+    QTest::newRow("short hash") << "own" << QByteArray(good).replace(hash, hash.left(62)) << QByteArray()
+                                << int(Outcome::BadManifest);
+    QTest::newRow("two versions") << "own" << good + "VERSION=1.16.58\r\n" << QByteArray()
+                                  << int(Outcome::BadManifest);
 }
 
-void TestCUpdateUpdater::signature()
+void TestCUpdateUpdater::manifest()
 {
     QFETCH(QString, key);
-    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, manifest);
+    QFETCH(QByteArray, checked);
     QFETCH(int, outcome);
     const KeyPair keys;
-    const QString hex = key == QLatin1String("own") ? keys.Hex() : key;
-    QCOMPARE(int(UpdateSignature::Verify(content, keys.Sign("updater bytes"), hex)), outcome);
+    UpdateSignature signature(key == QLatin1String("own") ? keys.Hex() : key);
+    const QByteArray text = checked.isEmpty() ? manifest : checked;
+    QCOMPARE(int(signature.CheckManifest(text, keys.Sign(manifest), kProduct, QStringLiteral("1.16.60"))), outcome);
     // A signature cut short never verifies.
     if (outcome == int(UpdateSignature::Outcome::Verified))
-        QCOMPARE(UpdateSignature::Verify(content, keys.Sign(content).left(63), hex),
+        QCOMPARE(signature.CheckManifest(text, keys.Sign(manifest).left(63), kProduct, QStringLiteral("1.16.60")),
                  UpdateSignature::Outcome::BadSignature);
+}
+
+void TestCUpdateUpdater::updaterAgainstManifest()
+{
+    using Outcome = UpdateSignature::Outcome;
+    const KeyPair keys;
+    UpdateSignature signature(keys.Hex());
+    const QByteArray updater("updater bytes");
+    // Nothing is accepted before a manifest holds.
+    QCOMPARE(signature.CheckUpdater(updater), Outcome::BadSignature);
+    const QByteArray manifest = Manifest("VentraPlus", "1.16.60", updater);
+    QCOMPARE(signature.CheckManifest(manifest, keys.Sign(manifest), kProduct, QStringLiteral("1.16.60")),
+             Outcome::Verified);
+    QCOMPARE(signature.CheckUpdater(updater), Outcome::Verified);
+    QCOMPARE(signature.CheckUpdater("updater bytez"), Outcome::OtherUpdater);
+    // A manifest that fails takes back what the one before allowed.
+    QCOMPARE(signature.CheckManifest(manifest, keys.Sign("other"), kProduct, QStringLiteral("1.16.60")),
+             Outcome::BadSignature);
+    QCOMPARE(signature.CheckUpdater(updater), Outcome::BadSignature);
 }
 
 void TestCUpdateUpdater::signedUpdaterStarts()
@@ -82,22 +126,26 @@ void TestCUpdateUpdater::signedUpdaterStarts()
 
 void TestCUpdateUpdater::unverifiedUpdaterRefused_data()
 {
-    QTest::addColumn<bool>("signature"); // a .sig is published
-    QTest::addColumn<bool>("tamper");    // the updater changed after signing
+    QTest::addColumn<bool>("signature");        // a signed manifest is published
+    QTest::addColumn<QByteArray>("signedFor");  // the version the manifest names
+    QTest::addColumn<bool>("tamper");           // the updater changed after signing
     QTest::addColumn<QString>("key");
-    QTest::newRow("unsigned") << false << false << "own";
-    QTest::newRow("tampered") << true << true << "own";
-    QTest::newRow("no key") << true << false << "";
-    QTest::newRow("other key") << true << false << QString(64, QLatin1Char('1'));
+    QTest::addColumn<bool>("updaterFetched");
+    QTest::newRow("unsigned") << false << QByteArray() << false << "own" << false;
+    QTest::newRow("older signed updater") << true << QByteArray("1.16.58") << false << "own" << false;
+    QTest::newRow("other key") << true << QByteArray() << false << QString(64, QLatin1Char('1')) << false;
+    QTest::newRow("tampered") << true << QByteArray() << true << "own" << true;
 }
 
 void TestCUpdateUpdater::unverifiedUpdaterRefused()
 {
     QFETCH(bool, signature);
+    QFETCH(QByteArray, signedFor);
     QFETCH(bool, tamper);
     QFETCH(QString, key);
+    QFETCH(bool, updaterFetched);
     UpdateFixture f;
-    f.Publish("1.16.60", signature);
+    f.Publish("1.16.60", signature, signedFor);
     if (tamper)
         WriteFile(f.folder + QStringLiteral("/Upgrade.exe"), f.updater + "echo more\n");
     f.Start(QString(), key);
@@ -106,9 +154,33 @@ void TestCUpdateUpdater::unverifiedUpdaterRefused()
     QCOMPARE(f.messages,
              QStringList{QStringLiteral("Warning!\n\nThe update could not be verified. Nothing was started.")});
     QVERIFY(!f.update->Lines().contains(QStringLiteral("Start Upgrade Process...")));
+    // The updater is fetched only for a manifest signed for the release.
+    QCOMPARE(QFile::exists(f.update->DownloadFolder() + QStringLiteral("/Upgrade.exe")), updaterFetched);
     QVERIFY(f.mainWindow.isVisible());
     QTest::qWait(200);
     QVERIFY(!QFile::exists(f.marker));
+}
+
+void TestCUpdateUpdater::nothingFetchedWithoutKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no key") << "" << "No update key is set: updates cannot be verified.";
+    QTest::newRow("not a key") << "abcd" << "The update key is not valid: updates cannot be verified.";
+}
+
+void TestCUpdateUpdater::nothingFetchedWithoutKey()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, line);
+    UpdateFixture f;
+    f.Publish("1.16.60");
+    f.Start(QString(), key);
+    QVERIFY(f.EndsIn(CUpdate::kStateIdle));
+    QCOMPARE(f.update->Lines(), QStringList{line});
+    QCOMPARE(f.questions, 0);
+    QVERIFY(f.messages.isEmpty());
+    QVERIFY(QDir(f.update->DownloadFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 QTEST_MAIN(TestCUpdateUpdater)

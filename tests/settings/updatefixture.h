@@ -1,13 +1,14 @@
 #pragma once
 
 // Whole update checks against a loopback FTP server (pyftpdlib) that
-// publishes "install.ini" and a harmless updater script, signed with a key
-// made by the test.
+// publishes "install.ini" and a harmless updater script with its manifest,
+// signed with a key made by the test.
 
 #include "settings/cupdate.h"
 
 #include "support/loopbackserver.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,13 @@ struct KeyPair {
     QString Hex() const { return QString::fromLatin1(publicKey.toHex()); }
 };
 
+// The manifest of an updater, spelled out line by line.
+inline QByteArray Manifest(const QByteArray &product, const QByteArray &version, const QByteArray &updater)
+{
+    return "PRODUCT=" + product + "\r\nVERSION=" + version + "\r\nSHA256="
+           + QCryptographicHash::hash(updater, QCryptographicHash::Sha256).toHex() + "\r\n";
+}
+
 inline void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -90,12 +98,17 @@ struct UpdateFixture {
     bool administrator = true;
     QStringList messages;
 
-    void Publish(const QByteArray &version, bool signature = true)
+    // The release `version`, its updater's manifest signed for `signedVersion`
+    // (the same when empty), or no manifest at all.
+    void Publish(const QByteArray &version, bool signature = true, const QByteArray &signedVersion = QByteArray())
     {
         WriteFile(folder + QStringLiteral("/install.ini"), "[MAIN]\r\nNAME=VentraPlus\r\nVERSION=" + version + "\r\n");
         WriteFile(folder + QStringLiteral("/Upgrade.exe"), updater);
-        if (signature)
-            WriteFile(folder + QStringLiteral("/Upgrade.exe.sig"), keys.Sign(updater));
+        if (!signature)
+            return;
+        const QByteArray manifest = Manifest("VentraPlus", signedVersion.isEmpty() ? version : signedVersion, updater);
+        WriteFile(folder + QStringLiteral("/Upgrade.exe.manifest"), manifest);
+        WriteFile(folder + QStringLiteral("/Upgrade.exe.manifest.sig"), keys.Sign(manifest));
     }
     void Start(const QString &drop = QString(), const QString &publicKeyHex = QStringLiteral("own"))
     {

@@ -50,6 +50,7 @@ class TestAudit : public QObject {
     Q_OBJECT
 private slots:
     void entryBytesAndFileName();
+    void earlierFileMadePrivate();
     void headerNames_data();
     void headerNames();
     void entriesAppendAndDaysSplit();
@@ -77,6 +78,27 @@ void TestAudit::entryBytesAndFileName()
         QCOMPARE(info.st_mode & 0777, 0600u);
         f.admin->AddAuditEntry("Logout");
     }
+}
+
+void TestAudit::earlierFileMadePrivate()
+{
+    // A day's file that others could read, as an earlier version left it
+    // after this start had tightened the folder.
+    Fixture f;
+    const QString path = f.Folder() + "/.VentraPlusAudit-171221.txt";
+    const QByteArray earlier("21/12/17 09:00:00 - User: \r\nLogin\r\n\r\n");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), qint64(earlier.size()));
+    }
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther));
+    f.admin->AddAuditEntry("Logout");
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0600u);
+    QCOMPARE(f.FileBytes(".VentraPlusAudit-171221.txt"), earlier + "21/12/17 14:03:05 - User: \r\nLogout\r\n\r\n");
 }
 
 void TestAudit::headerNames_data()

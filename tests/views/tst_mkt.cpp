@@ -18,22 +18,37 @@ private slots:
 
 void TestMkt::result_data()
 {
+    QTest::addColumn<int>("energy");
     QTest::addColumn<QList<double>>("temperatures");
     QTest::addColumn<double>("expected");
 
+    constexpr int kDefault = 83144;
     // Equal temperatures give that temperature back.
-    QTest::newRow("single 25") << QList<double>{25.0} << 25.0;
-    QTest::newRow("constant -18") << QList<double>{-18.0, -18.0, -18.0} << -18.0;
+    QTest::newRow("single 25") << kDefault << QList<double>{25.0} << 25.0;
+    QTest::newRow("constant -18") << kDefault << QList<double>{-18.0, -18.0, -18.0} << -18.0;
     // exp(-10000/(T+273.1499938964844)) averaged over 20 and 30 degrees: the
     // hotter reading weighs more, so the result lies above the mean 25.
-    QTest::newRow("20 and 30") << QList<double>{20.0, 30.0} << 26.259886964447503;
+    QTest::newRow("20 and 30") << kDefault << QList<double>{20.0, 30.0} << 26.259886964447503;
+    // High energies: every exponential is far below the smallest double, yet
+    // the result stays between the readings and moves towards the hottest
+    // one. Reference values worked out to 60 digits.
+    const QList<double> readings{20.0, 25.0, 30.0};
+    QTest::newRow("83 kJ/mol") << kDefault << readings << 25.858208462549824;
+    QTest::newRow("1,000 kJ/mol") << 1000000 << readings << 29.163856728537961;
+    QTest::newRow("1,000 kJ/mol, hottest first") << 1000000 << QList<double>{30.0, 25.0, 20.0}
+                                                 << 29.163856728537961;
+    QTest::newRow("2,000 kJ/mol") << 2000000 << readings << 29.580860140286858;
+    QTest::newRow("10,000 kJ/mol") << 10000000 << readings << 29.916079076909811;
+    QTest::newRow("largest setting") << 2147483000 << readings << 29.999609104923829;
+    QTest::newRow("largest setting, one reading") << 2147483000 << QList<double>{-40.0} << -40.0;
 }
 
 void TestMkt::result()
 {
+    QFETCH(int, energy);
     QFETCH(QList<double>, temperatures);
     QFETCH(double, expected);
-    CMkt mkt(83144);
+    CMkt mkt(energy);
     for (double t : temperatures)
         mkt.Add(t);
     const double value = mkt.Result();

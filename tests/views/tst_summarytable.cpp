@@ -88,6 +88,8 @@ private slots:
     void channelRows_data();
     void channelRows();
     void labels();
+    void delayLabels_data();
+    void delayLabels();
     void noCellEmpty();
     void texts_data();
     void texts();
@@ -283,6 +285,60 @@ void TestSummaryTable::labels()
     QCOMPARE(report.at(36).label, QString("Int. Hum. Alarm HH"));
     QCOMPARE(report.at(49).label, QString("MKT"));
     QCOMPARE(report.at(63).label, QString("MKT"));
+}
+
+void TestSummaryTable::delayLabels_data()
+{
+    QTest::addColumn<bool>("french");
+    QTest::addColumn<bool>("forReport");
+    QTest::addColumn<QStringList>("labels"); // the two delay rows of each channel
+
+    // Only the internal channel's delay rows follow the language; the
+    // humidity and external ones are fixed texts, in the screen and the
+    // report summary alike.
+    const QStringList fixed{"Int. Hum. Consecutive alarm delay", "Int. Hum. Total alarm delay",
+                            "Ext. Temp.Consecutive alarm delay", "Ext. Temp.Total alarm delay"};
+    QTest::newRow("screen") << false << false
+                            << QStringList{"Int. Temp.Consecutive alarm delay", "Int. Temp.Total alarm delay"} + fixed;
+    QTest::newRow("report") << false << true
+                            << QStringList{"Consecutive alarm delay", "Total alarm delay"} + fixed;
+    QTest::newRow("screen, French") << true << false
+                                    << QStringList{QString::fromUtf8("Int. Temp.Délai d'alarme consécutif"),
+                                                   QString::fromUtf8("Int. Temp.Délai d'alarme total")}
+                                           + fixed;
+    QTest::newRow("report, French") << true << true
+                                    << QStringList{QString::fromUtf8("Délai d'alarme consécutif"),
+                                                   QString::fromUtf8("Délai d'alarme total")}
+                                           + fixed;
+}
+
+void TestSummaryTable::delayLabels()
+{
+    QFETCH(bool, french);
+    QFETCH(bool, forReport);
+    QFETCH(QStringList, labels);
+
+    SummaryTable::Options options = Options(forReport);
+    if (french) {
+        options.text = [](int index) {
+            static const QHash<int, QString> kFrench{{140, QString::fromUtf8("Délai d'alarme consécutif")},
+                                                     {141, QString::fromUtf8("Délai d'alarme total")}};
+            return kFrench.value(index, English(index));
+        };
+    }
+    auto r = Logger("A1");
+    const QVector<SummaryRow> rows = SummaryTable::Rows({r.get()}, options);
+    // Rows 5 and 6 of each channel's fourteen, after the device and program
+    // rows (and the serial-number row of the report).
+    constexpr int kChannelRows = 14;
+    constexpr int kConsecutiveRow = 4;
+    const int first = forReport ? 22 : 21;
+    QStringList found;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+        const int row = first + channel * kChannelRows + kConsecutiveRow;
+        found << rows.at(row).label << rows.at(row + 1).label;
+    }
+    QCOMPARE(found, labels);
 }
 
 void TestSummaryTable::noCellEmpty()

@@ -192,10 +192,16 @@ void TestSmtpDelivery::certificateRefused_data()
     QTest::addColumn<int>("connection");
     QTest::addColumn<QString>("serverCertificate");
     QTest::addColumn<QString>("trusted");
-    QTest::newRow("implicit TLS, untrusted") << "tls" << int(SmtpClient::SslConnection) << "good" << "";
-    QTest::newRow("implicit TLS, other host") << "tls" << int(SmtpClient::SslConnection) << "other" << "other";
-    QTest::newRow("STARTTLS, untrusted") << "starttls" << int(SmtpClient::StartTlsConnection) << "good" << "";
-    QTest::newRow("STARTTLS, other host") << "starttls" << int(SmtpClient::StartTlsConnection) << "other" << "other";
+    QTest::addColumn<QString>("why"); // in the TLS library's words
+    const QString selfSigned = QStringLiteral("self-signed");
+    const QString otherHost = QStringLiteral("host name did not match");
+    QTest::newRow("implicit TLS, untrusted") << "tls" << int(SmtpClient::SslConnection) << "good" << "" << selfSigned;
+    QTest::newRow("implicit TLS, other host") << "tls" << int(SmtpClient::SslConnection) << "other" << "other"
+                                              << otherHost;
+    QTest::newRow("STARTTLS, untrusted") << "starttls" << int(SmtpClient::StartTlsConnection) << "good" << ""
+                                         << selfSigned;
+    QTest::newRow("STARTTLS, other host") << "starttls" << int(SmtpClient::StartTlsConnection) << "other" << "other"
+                                          << otherHost;
 }
 
 void TestSmtpDelivery::certificateRefused()
@@ -204,6 +210,7 @@ void TestSmtpDelivery::certificateRefused()
     QFETCH(int, connection);
     QFETCH(QString, serverCertificate);
     QFETCH(QString, trusted);
+    QFETCH(QString, why);
     SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments(mode, serverCertificate));
     QVERIFY(server.port() > 0);
 
@@ -211,7 +218,13 @@ void TestSmtpDelivery::certificateRefused()
     if (!trusted.isEmpty())
         client.addCaCertificates(QSslCertificate::fromPath(folder(trusted + QStringLiteral(".pem"))));
     client.setResponseTimeout(kProcessWaitMs);
+    QSignalSpy spy(&client, &SmtpClient::smtpError);
     QVERIFY(!client.connectToHost());
+    // Told as a certificate that was not trusted, with the reason, never as
+    // a server that stopped answering.
+    QCOMPARE(errorsOf(spy), QList<SmtpClient::SmtpError>{SmtpClient::TlsFailure});
+    const QString reasons = client.getCertificateErrors().join(QLatin1Char('|'));
+    QVERIFY2(reasons.contains(why, Qt::CaseInsensitive), qPrintable(reasons));
     // Nothing goes over the refused connection, the credentials least of all.
     QVERIFY(!client.login(kUser, kPassword));
     QVERIFY(!server.exists(QStringLiteral("auth.log")));
