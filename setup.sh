@@ -26,8 +26,11 @@ jobs=$(nproc)
 # The tests are built only when they are to be run.
 testing=OFF
 [ "$mode" = test ] && testing=ON
-# CI sets VP_WERROR=ON so that a warning fails the build.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$testing -DVP_WERROR="${VP_WERROR:-OFF}"
+# CI sets VP_WERROR=ON so that a warning fails the build. Debug
+# information is line tables only: enough for a backtrace, and a third less
+# compile time than full debug information.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DBUILD_TESTING=$testing -DVP_WERROR="${VP_WERROR:-OFF}"
 cmake --build build -j "$jobs"
 
 case "$mode" in

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -101,6 +102,9 @@ public:
     }
 
     QString Path() const { return m_path; }
+    qint64 ProcessId() const { return m_process.processId(); }
+    // Grows with every frame the emulated logger receives.
+    qint64 LogSize() const { return QFileInfo(LogPath()).size(); }
     QString File(const QString &name) const { return m_dir.filePath(name); }
     QString DumpPath() const { return m_dir.filePath(QStringLiteral("image.bin")); }
     QString LogPath() const { return m_dir.filePath(QStringLiteral("commands.log")); }

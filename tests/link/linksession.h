@@ -6,11 +6,13 @@
 #include "link/ccomm.h"
 #include "platform/serialports.h"
 #include "tests/link/linkfixture.h"
+#include "tests/support/progresswait.h"
 
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 struct LinkSession {
     static constexpr int kWaitMs = 30000;
@@ -45,6 +47,16 @@ struct LinkSession {
     bool Ready() { return Read<bool>([](const LoggerRecord &r) { return r.ready; }); }
     bool HasData() { return Read<bool>([](const LoggerRecord &r) { return r.dataPresent; }); }
     bool Idle() { return link->QueueLength() == 0 && !link->WritePending(); }
+    // Waits until done() holds while the emulator takes frames or the link
+    // sends, resends or reports progress.
+    template <typename Done>
+    bool WaitFor(Done done)
+    {
+        return progresswait::WaitWhileMoving(done, [this] {
+            return std::make_tuple(emulator.LogSize(), link->QueueLength(), link->WritePending(),
+                                   host.progressValue.load());
+        });
+    }
     void ReadConfiguration()
     {
         link->QueueCommand(CComm::kCmdWake);

@@ -77,10 +77,10 @@ void TestLinkDownload::download()
         options << "--garbage";
     QVERIFY(s.Start(options));
     s.ReadConfiguration();
-    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.Ready(); }));
     s.link->QueueCommand(CComm::kCmdWake);
     s.link->QueueCommand(CComm::kCmdDownload);
-    QTRY_VERIFY_WITH_TIMEOUT(s.HasData(), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.HasData(); }));
 
     QMutexLocker lock(&s.host.loggersLock);
     const LoggerRecord &record = *s.host.FindByPort(s.port);
@@ -127,7 +127,7 @@ void TestLinkDownload::incompleteDownloadFails()
                      "--readings", s.emulator.WriteFile("readings.in", RandomWords(kWords, 5)),
                      "--block-bytes", QString::number(blockBytes), "--skip-block", "2"}));
     s.ReadConfiguration();
-    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.Ready(); }));
     // Readings of an earlier download, not saved yet.
     {
         QMutexLocker lock(&s.host.loggersLock);
@@ -138,7 +138,7 @@ void TestLinkDownload::incompleteDownloadFails()
     }
     s.link->QueueCommand(CComm::kCmdWake);
     s.link->QueueCommand(CComm::kCmdDownload);
-    QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
     const QStringList errors = s.host.TakeLinkErrors();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(QLatin1String("Warning!")) && errors.first().contains(s.port)
@@ -166,10 +166,10 @@ void TestLinkDownload::stalledDownloadFails()
                      "--readings", s.emulator.WriteFile("readings.in", RandomWords(3000, 7)),
                      "--stop-download-after", "1"}));
     s.ReadConfiguration();
-    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.Ready(); }));
     s.link->QueueCommand(CComm::kCmdWake);
     s.link->QueueCommand(CComm::kCmdDownload);
-    QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, 60000);
+    QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
     QVERIFY(!s.HasData());
     QVERIFY(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }));
     QVERIFY(!s.link->Receiver()->DownloadActive());
@@ -181,7 +181,7 @@ void TestLinkDownload::stalledDownloadFails()
     // The link still works afterwards.
     s.host.loggerPageRequest = false;
     s.link->QueueCommand(CComm::kCmdClock);
-    QTRY_VERIFY_WITH_TIMEOUT(s.host.loggerPageRequest, kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.host.loggerPageRequest.load(); }));
 }
 
 QTEST_GUILESS_MAIN(TestLinkDownload)

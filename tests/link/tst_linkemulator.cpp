@@ -94,7 +94,7 @@ void TestLinkEmulator::clockRead()
     QTRY_VERIFY_WITH_TIMEOUT(!s.link->PortOpen(), kWaitMs);
     s.host.loggerPageRequest = false;
     s.link->QueueCommand(CComm::kCmdClock);
-    QTRY_VERIFY_WITH_TIMEOUT(s.host.loggerPageRequest, kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.host.loggerPageRequest.load(); }));
     QCOMPARE(s.emulator.Commands().count(QStringLiteral("06")), 2);
 }
 
@@ -128,7 +128,7 @@ void TestLinkEmulator::configurationRead()
         options << "--garbage";
     QVERIFY(s.Start(options));
     s.ReadConfiguration();
-    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.Ready(); }));
 
     QMutexLocker lock(&s.host.loggersLock);
     const LoggerRecord &record = *s.host.FindByPort(s.port);
@@ -150,7 +150,7 @@ void TestLinkEmulator::passwordFlow()
     const QString image = s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()));
     QVERIFY(s.Start({"--firmware", "306", "--image", image, "--password", "1234"}));
     s.ReadConfiguration();
-    QTRY_VERIFY_WITH_TIMEOUT(s.host.passwordRequest, kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.host.passwordRequest.load(); }));
     QVERIFY(!s.Ready());
 
     // The dialog's answer for this logger, then the read it asks for.
@@ -160,7 +160,7 @@ void TestLinkEmulator::passwordFlow()
     s.link->QueueCommand(CComm::kCmdWake);
     s.link->QueueCommand(CComm::kCmdEnd);
     s.link->QueueReadBytes(0, 255);
-    QTRY_VERIFY_WITH_TIMEOUT(s.Ready() && s.Idle(), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
     // The read is the last frame: the link is idle once it has sent it,
     // which may be before the emulator has taken it in.
     QTRY_VERIFY2_WITH_TIMEOUT(s.emulator.Commands().contains(QStringLiteral("030000FF")),
@@ -185,7 +185,7 @@ void TestLinkEmulator::loggerGoesAway()
     QVERIFY(!s.Read<bool>([](const LoggerRecord &r) { return r.disconnected; }));
 
     s.link->QueueCommand(CComm::kCmdClock);
-    QTRY_VERIFY_WITH_TIMEOUT(s.link->PortOpen() && s.Idle(), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.link->PortOpen() && s.Idle(); }));
     s.emulator.Stop();
     // Frames queued for a logger that is gone stay queued; the link keeps
     // running and can be stopped.
@@ -208,7 +208,7 @@ void TestLinkEmulator::lostPortIsNotOpenedAgain()
     LinkSession s;
     QVERIFY(s.Start({"--firmware", "306"}));
     s.link->QueueCommand(CComm::kCmdClock);
-    QTRY_VERIFY_WITH_TIMEOUT(s.host.loggerPageRequest, kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.host.loggerPageRequest.load(); }));
     // The logger goes while its port is closed: the next frame finds it
     // gone.
     QTRY_VERIFY_WITH_TIMEOUT(!s.link->PortOpen(), kWaitMs);

@@ -24,7 +24,7 @@ void TestLinkProductTimings::programmingWrite()
     const QByteArray before = NewLayoutImage(ImageParams());
     QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", before)}));
     s.ReadConfiguration();
-    QTRY_VERIFY_WITH_TIMEOUT(s.Ready(), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.Ready(); }));
 
     // A new description and interval (little-endian on the logger).
     QByteArray after = before;
@@ -36,7 +36,7 @@ void TestLinkProductTimings::programmingWrite()
     QCOMPARE(s.host.WriteChangedBytes(oldBytes, newBytes, 4, 768, 0, false), 9);
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
     s.link->QueueCommand(CComm::kCmdEnd);
-    QTRY_VERIFY_WITH_TIMEOUT(s.Idle() && s.emulator.Commands().contains(QStringLiteral("0C")), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.Idle() && s.emulator.Commands().contains(QStringLiteral("0C")); }));
     QTRY_COMPARE_WITH_TIMEOUT(s.emulator.Image(), after, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(s.Read<QString>([](const LoggerRecord &r) { return r.description; }),
                               QStringLiteral("Deep freezer 7"), kWaitMs);

@@ -60,7 +60,7 @@ void TestLinkWrites::resendAfterLostEcho()
     QCOMPARE(s.host.WriteChangedBytes(oldBytes, newBytes, 4, 768, 0, false), 1);
     const QString frame = s.link->QueuedFrames().first().mid(1).trimmed();
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(s.emulator.Commands().contains(QStringLiteral("0700")), kWaitMs);
+    QVERIFY(s.WaitFor([&] { return s.emulator.Commands().contains(QStringLiteral("0700")); }));
     QCOMPARE(s.emulator.Image(), after);
     // Sent twice; the commit waited for the confirmed second one and for the
     // logger's write time after it.
@@ -86,7 +86,7 @@ void TestLinkWrites::unconfirmedWriteStopsTransfer()
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
     s.link->QueueCommand(CComm::kCmdEnd);
 
-    QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, 60000);
+    QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
     const QStringList errors = s.host.TakeLinkErrors();
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().contains(s.port));
@@ -126,13 +126,13 @@ void TestLinkWrites::refusedWrites()
 
     if (delivered) {
         // Each frame arrives once, in order, and nothing is reported.
-        QTRY_VERIFY_WITH_TIMEOUT(s.emulator.Commands().contains(QStringLiteral("0700")), 60000);
+        QVERIFY(s.WaitFor([&] { return s.emulator.Commands().contains(QStringLiteral("0700")); }));
         QTRY_COMPARE_WITH_TIMEOUT(s.emulator.Image(), after, kWaitMs);
         const QStringList commands = s.emulator.Commands();
         QCOMPARE(commands, (QStringList{frame, QStringLiteral("0700")}));
         QVERIFY(!s.host.linkErrorRequest);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(s.host.linkErrorRequest, 60000);
+        QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
         const QStringList errors = s.host.TakeLinkErrors();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(s.port), qPrintable(errors.first()));

@@ -11,11 +11,14 @@
 #include "link/configimage.h"
 #include "link/linkfixture.h"
 
-#include <QElapsedTimer>
+#include "support/progresswait.h"
+
+#include <QProgressBar>
 #include <QTest>
 
 #include <array>
 #include <memory>
+#include <tuple>
 
 namespace programmingsession {
 
@@ -56,17 +59,18 @@ struct Programming {
     }
 
     // Both timers of the window and the controller's 10 ms timer, until
-    // the follow-up has ended.
+    // the follow-up has ended, as long as the emulated logger takes frames
+    // or the write bar moves.
     bool FollowToTheEnd()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (f.window->m_transferRunning && waited.elapsed() < kWaitMs) {
-            f.window->App()->Timer();
-            f.window->Timer100ms();
-            QTest::qWait(kTickMs);
-        }
-        return !f.window->m_transferRunning;
+        auto *bar = Widget<QProgressBar>("m_progressBarWrite");
+        return progresswait::WaitWhileMoving(
+            [this] {
+                f.window->App()->Timer();
+                f.window->Timer100ms();
+                return !f.window->m_transferRunning;
+            },
+            [this, bar] { return std::make_tuple(emulator.LogSize(), bar->value(), bar->format()); });
     }
 
     QStringList Commands() const { return emulator.Commands(); }

@@ -34,11 +34,14 @@ NEW_PASSWORD_MARK = 0x0A5A0000
 OLD_PASSWORD_OFFSET = 120
 PARENT_CHECK_SECONDS = 0.5
 # For this long after receiving these commands the logger works on its
-# memory and does not listen. Half the pause the host keeps after each: a
-# host that keeps no pause is caught, while a frame this emulator takes in
-# late on a loaded machine does not eat into the next one's margin. --busy
-# sets others for a host that keeps shorter pauses.
+# memory and does not listen. Half the pause the host keeps after each, so
+# a host that keeps no pause is caught. --busy sets others for a host that
+# keeps shorter pauses.
 BUSY_SECONDS = {0x04: 0.05, 0x07: 1.5, 0x0A: 1.0, 0x0C: 0.5}
+# The reader looks at the line at least this often, which bounds how early
+# a frame may have come in before the reader saw it (see read_frames).
+READ_POLL_SECONDS = 0.02
+READ_BYTES = 4096
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 
 
@@ -169,7 +172,8 @@ class Logger:
 
     # --- commands --------------------------------------------------------
     def handle(self, frame, received):
-        if received < self.busy_until:
+        earliest, latest = received
+        if latest < self.busy_until:
             # Still writing its flash after the last command: the frame is
             # lost, as on a real logger.
             self.log("busy " + frame)
@@ -185,7 +189,7 @@ class Logger:
         try:
             self.execute(code, frame[2:])
         finally:
-            self.busy_until = received + self.busy_seconds.get(code, 0.0)
+            self.busy_until = earliest + self.busy_seconds.get(code, 0.0)
 
     def execute(self, code, args):
         if code == 0x01:
@@ -279,29 +283,39 @@ class Logger:
         self.reply(trailer)
 
 
-def read_frames(master, parent, arrivals):
-    """Reads the host's bytes as they arrive and stamps each read with its
-    arrival time, so the busy check sees when a frame came in, not when this
-    process got round to it (while it writes a download, or on a loaded
-    machine)."""
+def read_frames(master, parent, arrivals, looked):
+    """Reads the host's bytes as they arrive and gives each read the span of
+    time in which its bytes came in: after the moment the previous look at
+    the line began (it took everything there was then) and before the read.
+    A loaded machine may wake this thread late, and then two frames the
+    host sent a pause apart are read together; the busy check counts a
+    frame as too early only when even the widest reading of these spans
+    says so, so a late reader never makes a patient host look hasty.
+    `looked` is a moment before the host could send anything."""
     while os.getppid() == parent:
-        ready, _, _ = select.select([master], [], [], PARENT_CHECK_SECONDS)
+        looking = time.monotonic()
+        ready, _, _ = select.select([master], [], [], READ_POLL_SECONDS)
         if not ready:
+            looked = looking
             continue
+        reading = time.monotonic()
         try:
-            data = os.read(master, 4096)
+            data = os.read(master, READ_BYTES)
         except OSError:
             time.sleep(0.01)
             continue
-        arrivals.put((time.monotonic(), data))
+        arrivals.put(((looked, time.monotonic()), data))
+        if len(data) < READ_BYTES:
+            # The read took all there was: what comes next came after it.
+            looked = reading
     arrivals.put(None)
 
 
-def serve(master, logger, parent):
+def serve(master, logger, parent, opened):
     # A test that dies without stopping its emulator leaves it to another
     # parent: then there is nobody to answer any more.
     arrivals = queue.Queue()
-    threading.Thread(target=read_frames, args=(master, parent, arrivals), daemon=True).start()
+    threading.Thread(target=read_frames, args=(master, parent, arrivals, opened), daemon=True).start()
     line = None
     while True:
         arrival = arrivals.get()
@@ -388,9 +402,10 @@ def main():
         # reaching whoever gets the number next.
         os.symlink(path, args.link)
         path = args.link
+    opened = time.monotonic()
     print(path, flush=True)
     try:
-        serve(master, logger, parent)
+        serve(master, logger, parent, opened)
     except (KeyboardInterrupt, ParentGone):
         pass
     finally:
