@@ -4,6 +4,7 @@
 
 #include "core/languagetable.h"
 #include "files/cfilestore.h"
+#include "mainwindow/autosteps.h"
 #include "mainwindow/dialogwindowprompts.h"
 #include "mainwindow/producttitle.h"
 #include "mainwindow/userstabwindowhost.h"
@@ -164,7 +165,7 @@ void MainWindow::RunFirstStartSettings()
     if (m_app->settings.defaultPath.isEmpty())
         RunSettingsDialog();
     if (m_app->settings.defaultPath.isEmpty())
-        Warn(AutoStepsFailedText(QString()));
+        Warn(AutoSteps::FailedText(QString()));
 }
 
 int MainWindow::RunSettingsDialog()

@@ -35,6 +35,7 @@ class QModelIndex;
 class QTableWidgetItem;
 class QTimer;
 class QWidget;
+class AutoSteps;
 class UsersTab;
 class ViewsPanel;
 class UsersTabWindowHost;
@@ -244,6 +245,7 @@ private:
     QString m_commandLineFile;
     bool m_loginCancelled = false;
     std::unique_ptr<FileCommands> m_fileCommands;
+    std::unique_ptr<AutoSteps> m_autoSteps;
 
     // --- Main loop steps (mainwindow_timer.cpp, mainwindow_followup.cpp) ----
 public:
@@ -273,10 +275,6 @@ private:
     // the factory reset.
     void RunTimerSteps(int row);
     void RunAutoSteps(int row);
-    // False when no data file was written.
-    bool SaveAutomatically(int row, const LoggerRecord &record);
-    // Why the automatic steps could not write into the data folder.
-    static QString AutoStepsFailedText(const QString &folder);
     // A warning box through the prompts (the text begins with "Warning!").
     void Warn(const QString &text);
     int CorruptedLoggerRow(int currentRow) const;

@@ -9,6 +9,7 @@
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
 #include "link/configimage.h"
+#include "mainwindow/autosteps.h"
 #include "mainwindow/producttitle.h"
 #include "programming/chelp.h"
 #include "useradmin/cuseradmin.h"
@@ -154,7 +155,7 @@ void MainWindow::FollowTransfer()
         bar->setFormat(clock.toString(QLatin1String(kProgressClockFormat)) + QLatin1String(kProgressPercent));
         // The log names the logger that was programmed, whatever is selected now.
         if (!m_app->AppendProgramSummary(m_transferPort))
-            Warn(AutoStepsFailedText(m_app->settings.defaultPath));
+            Warn(AutoSteps::FailedText(m_app->settings.defaultPath));
         UpdateActions();
         break;
     }

@@ -11,12 +11,12 @@
 #include "link/ccomm.h"
 #include "link/cgestionserie.h"
 #include "link/configimage.h"
+#include "mainwindow/autosteps.h"
 #include "mainwindow/mainloop.h"
 #include "mainwindow/producttitle.h"
 #include "platform/pdfviewer.h"
 #include "reports/cprint.h"
 #include "useradmin/cuseradmin.h"
-#include "views/ctable.h"
 #include "views/viewspanel.h"
 
 #include <QMutexLocker>
@@ -26,11 +26,6 @@
 
 namespace {
 
-constexpr const char *kDestinationWarning =
-    "Warning!\n\nThe destination is not available or doesn't exist.\n%1";
-constexpr const char *kNoDataFolderWarning =
-    "Warning!\n\nNo default data folder is chosen in the settings: the automatic steps after a "
-    "download need one to write their files.";
 constexpr const char *kCorruptedQuestion =
     "This Data Logger's memory is corrupted.\nWould you like to reset to factory?";
 constexpr const char *kEraseQuestion =
@@ -38,8 +33,6 @@ constexpr const char *kEraseQuestion =
     "after this step.\nWould you like to reset to factory?";
 constexpr const char *kFactoryMaxTrips = "9999";
 constexpr const char *kFactoryTripCount = "0";
-constexpr const char *kTxtExtension = "txt";
-constexpr const char *kCsvExtension = "csv";
 
 } // namespace
 
@@ -80,101 +73,22 @@ void MainWindow::RunTimerSteps(int row)
 
 void MainWindow::RunAutoSteps(int row)
 {
+    if (!m_autoSteps) {
+        AutoSteps::Hooks hooks;
+        hooks.startDownload = [this] { on_m_actionDownload_triggered(); };
+        hooks.startEmail = [this](int emailRow) { m_app->StartEmailJob(emailRow); };
+        hooks.writePdf = [this](const QString &path, const LoggerRecord &record) {
+            return MakePrint()->SavePdf(path, &record);
+        };
+        hooks.openPdf = [](const QString &path) { PdfViewer::OpenFileInViewer(path); };
+        // The shown data table, as the Save As exports write it.
+        hooks.exportInput = [this] { return CurrentExport(); };
+        m_autoSteps = std::make_unique<AutoSteps>(*m_app, *m_app->fileStore, m_app->settings, Files(),
+                                                  std::move(hooks));
+    }
     const CUserAdmin &users = *m_app->userAdmin;
-    const MainLoop::Rights rights{users.CanDownload(), users.CanConfigure()};
-    const AppSettings &settings = m_app->settings;
-    MainLoop::AutoStepPlan plan;
-    // The file steps work on a copy: the link may write the record
-    // meanwhile, and boxes opened below run nested ticks.
-    std::unique_ptr<LoggerRecord> record;
-    {
-        QMutexLocker lock(&m_app->loggersLock);
-        LoggerRecord *live = m_app->RecordAtRow(row);
-        if (!live || live->fromFile || live->viewCountdown != 0)
-            return;
-        plan = MainLoop::PlanAutoSteps(*live, settings, rights);
-        if (plan.save || plan.pdf || plan.txt || plan.csv)
-            record = std::make_unique<LoggerRecord>(*live);
-    }
-    if (plan.startDownload) {
-        on_m_actionDownload_triggered();
-        if (plan.rebuildViews)
-            m_rebuildViews = true;
-        return;
-    }
-    if (plan.email && !record) {
-        m_app->StartEmailJob(row);
-        return;
-    }
-    if (!record)
-        return;
-
-    // Each step that wrote nothing is named in one warning after the others
-    // have run.
-    QStringList failed;
-    if (plan.save && !SaveAutomatically(row, *record))
-        failed << tr("data file");
-
-    const QString folder = settings.defaultPath;
-    if (plan.pdf) {
-        const QString path = CFileStore::NextPdfFileName(folder, *record);
-        {
-            QMutexLocker lock(&m_app->loggersLock);
-            if (LoggerRecord *live = m_app->RecordAtRow(row))
-                live->pdfPath = path;
-        }
-        if (path.isEmpty() || !MakePrint()->SavePdf(path, record.get()))
-            failed << QStringLiteral("PDF");
-        else if (plan.openPdf)
-            PdfViewer::OpenFileInViewer(path);
-    }
-    const std::pair<bool, const char *> exports[] = {{plan.txt, kTxtExtension},
-                                                     {plan.csv, kCsvExtension}};
-    for (const auto &step : exports) {
-        if (!step.first)
-            continue;
-        const QString path = CFileStore::NextFreeFileName(folder, *record, step.second);
-        if (path.isEmpty()
-            || !CFileStore::ExportRows(path, m_app->table->Rows(), m_app->table->HeaderLabels(),
-                                       settings.multiLinkSyncDateTime,
-                                       m_app->selectedLoggers.size(), settings.dateFormat))
-            failed << QString::fromLatin1(step.second).toUpper();
-    }
-    if (!failed.isEmpty())
-        Warn(AutoStepsFailedText(folder) + tr("\nNot written for logger %1: %2.")
-                                               .arg(record->serialNumber, failed.join(QLatin1String(", "))));
-    if (plan.email)
-        m_app->StartEmailJob(row);
-}
-
-QString MainWindow::AutoStepsFailedText(const QString &folder)
-{
-    if (folder.isEmpty())
-        return tr(kNoDataFolderWarning);
-    return tr(kDestinationWarning).arg(folder);
-}
-
-bool MainWindow::SaveAutomatically(int row, const LoggerRecord &record)
-{
-    const QString path = CFileStore::NextDataFileName(m_app->settings.defaultPath, record);
-    {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (LoggerRecord *live = m_app->RecordAtRow(row))
-            live->filePath = path;
-    }
-    // Saved only once the file holds the readings; otherwise closing asks.
-    const CFileStore::SaveOutcome saved =
-        path.isEmpty() ? CFileStore::SaveOutcome() : m_app->fileStore->SaveDataFile(path, row);
-    if (!saved)
-        return false;
-    {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (LoggerRecord *live = m_app->RecordAtRow(row))
-            live->saved = true;
-    }
-    if (saved.trimDropped)
-        Warn(tr(CFileStore::kTrimNotSavedWarning).arg(record.serialNumber));
-    return true;
+    if (m_autoSteps->Run(row, {users.CanDownload(), users.CanConfigure()}).rebuildViews)
+        m_rebuildViews = true;
 }
 
 void MainWindow::Warn(const QString &text)

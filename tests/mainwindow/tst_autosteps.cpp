@@ -1,0 +1,239 @@
+#include "mainwindow/autosteps.h"
+
+#include "files/appsettings.h"
+#include "files/cfilestore.h"
+#include "files/tablerowsource.h"
+#include "link/loggerrecord.h"
+#include "support/fakelinkhost.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace {
+
+// The steps a test switches on.
+struct Switches {
+    bool save = false;
+    bool pdf = false;
+    bool txt = false;
+    bool csv = false;
+};
+
+// One reading row of the data table, for the exports.
+TableRowList OneTableRow()
+{
+    TableRow row;
+    row.time = QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0));
+    row.cells << QStringLiteral("24.5");
+    row.colors << QColor(Qt::black);
+    return TableRowList({row});
+}
+
+// The steps with the records, files and hooks around them; every step
+// switched off, the data folder a fresh temporary one.
+struct Steps {
+    Steps()
+    {
+        settings.autoDownload = false;
+        settings.autoSave = false;
+        settings.defaultPath = dir.path();
+    }
+
+    // The steps' boxes go through the file commands' warning hook.
+    FileCommands::Hooks FileHooks()
+    {
+        FileCommands::Hooks hooks;
+        hooks.warn = [this](const QString &text) { warnings << text; };
+        return hooks;
+    }
+
+    AutoSteps::Hooks StepHooks()
+    {
+        AutoSteps::Hooks hooks;
+        hooks.startDownload = [this] { ++downloads; };
+        hooks.startEmail = [this](int row) { emails << row; };
+        // The report is painted by the window; here a stand-in file.
+        hooks.writePdf = [](const QString &path, const LoggerRecord &) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0;
+        };
+        hooks.exportInput = [this] {
+            FileCommands::ExportInput input;
+            input.rows = &rows;
+            input.titles = QStringList{QStringLiteral("#"), QStringLiteral("Elapsed"), QStringLiteral("Time"),
+                                       QStringLiteral("Temp")};
+            return input;
+        };
+        return hooks;
+    }
+
+    // A live logger whose views were just built from two readings.
+    int AddShownRecord(const QString &serial)
+    {
+        // Two raw readings.
+        constexpr std::array<qint16, 2> kReadings{0x00F5, 0x00F6};
+        auto record = std::make_unique<LoggerRecord>();
+        record->firmwareVersion = 282;
+        record->serialNumber = serial;
+        std::copy(kReadings.begin(), kReadings.end(), record->samples.begin());
+        record->sampleCount = record->untrimmedCount = int(kReadings.size());
+        record->ready = true;
+        record->dataPresent = true;
+        record->autoPhase = LoggerRecord::AutoPhase::ViewsBuilt;
+        host.loggers.append(*record);
+        return host.loggers.size() - 1;
+    }
+
+    QTemporaryDir dir;
+    FakeLinkHost host;
+    CFileStore store{&host};
+    AppSettings settings;
+    TableRowList rows = OneTableRow();
+    QStringList warnings;
+    int downloads = 0;
+    QList<int> emails;
+    FileCommands files{host, store, settings, FileHooks()};
+    AutoSteps steps{host, store, settings, files, StepHooks()};
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Switches)
+
+class TestAutoSteps : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void steps_data();
+    void steps();
+    void downloadComesFirst();
+
+private:
+    std::unique_ptr<Steps> m_fixture;
+};
+
+void TestAutoSteps::init()
+{
+    m_fixture = std::make_unique<Steps>();
+    QVERIFY(m_fixture->dir.isValid());
+}
+
+void TestAutoSteps::cleanup()
+{
+    m_fixture.reset();
+}
+
+void TestAutoSteps::steps_data()
+{
+    QTest::addColumn<Switches>("switches");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<int>("writtenCount");
+    QTest::addColumn<QStringList>("failed");
+
+    QTest::newRow("everything off") << Switches{} << true << 0 << QStringList();
+    QTest::newRow("save, TXT and CSV") << Switches{true, false, true, true} << true << 3 << QStringList();
+    QTest::newRow("PDF") << Switches{false, true, false, false} << true << 1 << QStringList();
+    QTest::newRow("folder cannot be written")
+        << Switches{true, false, true, true} << false << 0
+        << QStringList{QStringLiteral("data file"), QStringLiteral("TXT"), QStringLiteral("CSV")};
+}
+
+void TestAutoSteps::steps()
+{
+    QFETCH(Switches, switches);
+    QFETCH(bool, folderWritable);
+    QFETCH(int, writtenCount);
+    QFETCH(QStringList, failed);
+    Steps &f = *m_fixture;
+
+    f.settings.autoSave = switches.save;
+    f.settings.autoPdf = switches.pdf;
+    f.settings.autoTxt = switches.txt;
+    f.settings.autoCsv = switches.csv;
+    if (!folderWritable) {
+        // A plain file where the data folder should be.
+        f.settings.defaultPath = f.dir.filePath(QStringLiteral("not-a-folder"));
+        QFile file(f.settings.defaultPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const int row = f.AddShownRecord(QStringLiteral("A1234567"));
+
+    const AutoSteps::Result result = f.steps.Run(row, {true, true});
+
+    QCOMPARE(result.downloadStarted, false);
+    QCOMPARE(result.emailStarted, false);
+    QCOMPARE(result.failed, failed);
+    QCOMPARE(result.written.size(), writtenCount);
+    for (const QString &path : result.written) {
+        QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
+        QVERIFY2(QFileInfo(path).size() > 0, qPrintable(path));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(f.dir.path()).absoluteFilePath());
+    }
+    if (folderWritable)
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files).size(), writtenCount);
+    const LoggerRecord &record = f.host.loggers.at(row);
+    QCOMPARE(record.saved, switches.save && failed.isEmpty());
+    if (record.saved)
+        QCOMPARE(record.filePath, result.written.first());
+    if (switches.pdf)
+        QCOMPARE(record.pdfPath, result.written.first());
+    // The steps that wrote nothing are named once, together.
+    if (failed.isEmpty()) {
+        QVERIFY(f.warnings.isEmpty());
+    } else {
+        QCOMPARE(f.warnings.size(), 1);
+        QVERIFY(f.warnings.first().startsWith(QLatin1String("Warning!")));
+        QVERIFY2(f.warnings.first().endsWith(QStringLiteral("Not written for logger A1234567: %1.")
+                                                 .arg(failed.join(QLatin1String(", ")))),
+                 qPrintable(f.warnings.first()));
+    }
+
+    // The steps run once for the readings shown.
+    const AutoSteps::Result again = f.steps.Run(row, {true, true});
+    QVERIFY(again.written.isEmpty());
+    QVERIFY(again.failed.isEmpty());
+    QCOMPARE(f.warnings.size(), failed.isEmpty() ? 0 : 1);
+}
+
+void TestAutoSteps::downloadComesFirst()
+{
+    Steps &f = *m_fixture;
+    f.settings.autoDownload = true;
+    f.settings.autoSave = true;
+    f.settings.smtpServerAuto = 1;
+    const int row = f.AddShownRecord(QStringLiteral("B7654321"));
+    f.host.loggers[row].autoPhase = LoggerRecord::AutoPhase::Idle;
+
+    // Without a right to download or program, nothing starts.
+    QVERIFY(!f.steps.Run(row, {false, false}).downloadStarted);
+    QCOMPARE(f.downloads, 0);
+
+    const AutoSteps::Result download = f.steps.Run(row, {true, false});
+    QVERIFY(download.downloadStarted);
+    QVERIFY(download.written.isEmpty());
+    QCOMPARE(f.downloads, 1);
+
+    // Once the views show the downloaded readings, the file steps and the
+    // e-mail follow.
+    f.host.loggers[row].autoPhase = LoggerRecord::AutoPhase::ViewsBuilt;
+    f.host.loggers[row].dataPresent = true;
+    const AutoSteps::Result steps = f.steps.Run(row, {true, false});
+    QVERIFY(!steps.downloadStarted);
+    QCOMPARE(steps.written.size(), 1);
+    QVERIFY(steps.emailStarted);
+    QCOMPARE(f.emails, QList<int>{row});
+    QCOMPARE(f.downloads, 1);
+}
+
+QTEST_GUILESS_MAIN(TestAutoSteps)
+#include "tst_autosteps.moc"
