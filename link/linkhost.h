@@ -23,10 +23,9 @@ struct WindowFlags {
     // tab's start, stop, interval, duration and count edit slots.
     std::atomic<bool> m_fillingProgramPanel{false};
     // Guard. Set around the Logger tab's fills (ShowLogger, the header and
-    // start/stop refills), by CMainApp when it attaches a file or the USB
-    // logger and by the users tab's employee-number fill; cleared by
-    // MainWindow::SelectLogger and the programming step. Read by the Logger
-    // tab's edit and click slots.
+    // start/stop refills) and by CMainApp when it attaches a file or the USB
+    // logger; cleared by MainWindow::SelectLogger and the programming step.
+    // Read by the Logger tab's edit and click slots.
     std::atomic<bool> m_fillingPage{false};
     // Request. Raised by a change of selection, closing files, Trim/Zoom,
     // the trim apply and reset, a changed start time, a dropped record, the
@@ -79,9 +78,6 @@ struct WindowFlags {
     // Request. Raised by the receive side when a decoded configuration fails
     // its checks; taken by MainWindow::Timer (factory reset questions).
     std::atomic<bool> m_memoryCorrupted{false};
-    // Guard. Set around the users tab's fill (ShowSelectedUser); read by
-    // the users tab's edit slots, which the users tab brings.
-    std::atomic<bool> m_fillingUserTab{false};
     // Request. Raised by the programming follow-up after the last retry;
     // taken by MainWindow::Timer100ms (warning).
     std::atomic<bool> m_programFailed{false};

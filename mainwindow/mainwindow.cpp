@@ -6,13 +6,16 @@
 #include "files/cfilestore.h"
 #include "mainwindow/dialogwindowprompts.h"
 #include "mainwindow/producttitle.h"
+#include "mainwindow/userstabwindowhost.h"
 #include "programming/chelp.h"
 #include "settings/coption.h"
 #include "settings/cupdate.h"
 #include "settings/cwebview.h"
 #include "useradmin/cuseradmin.h"
+#include "useradmin/userstab.h"
 #include "views/celltooltipdelegate.h"
 #include "views/valueboxes.h"
+#include "views/viewspanel.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -89,8 +92,15 @@ void MainWindow::Construct(const Options &options)
             [this](int row) { m_currentRow = row; });
     m_ui->m_tableWidgetLogger->setItemDelegate(new CellToolTipDelegate(m_ui->m_tableWidgetLogger));
 
-    m_graphLayout = new QHBoxLayout(m_ui->m_widgetGraph);
-    m_histogramLayout = new QHBoxLayout(m_ui->m_widgetHistogram);
+    m_views = std::make_unique<ViewsPanel>(*m_ui, *m_app->table, [this] {
+        const LanguageTable *texts = m_app->languageTable.get();
+        ViewContext context;
+        context.host = m_app.get();
+        context.selection = m_app->selectedLoggers;
+        context.settings = m_app->settings;
+        context.text = [texts](int index) { return texts->Text(index); };
+        return context;
+    });
 
     m_ui->m_labelLoggerTime->hide();
 
@@ -102,17 +112,16 @@ void MainWindow::Construct(const Options &options)
 
     m_ui->m_lineEditLoggerPassword->setEchoMode(QLineEdit::Password);
 
-    SetUpUserTab();
-    FillUserList();
-    ShowSelectedUser();
+    m_usersHost = std::make_unique<UsersTabWindowHost>(*this, *m_prompts, *m_app);
+    m_usersTab = std::make_unique<UsersTab>(*m_ui, *m_app->userAdmin, *m_usersHost);
+    m_usersTab->FillUserList();
+    m_usersTab->ShowSelectedUser();
     if (!Login()) {
         // Nothing more is built; main() ends the program with exit code 0.
         m_timer->stop();
         m_timer100ms->stop();
         return;
     }
-
-    m_ui->m_dateEditUserAdminDate->setDateTime(QDateTime::currentDateTime());
 
     RunFirstStartSettings();
     ShowHomePage(options.showHomePage);
@@ -131,6 +140,8 @@ MainWindow::~MainWindow()
         OfferToSaveReadings();
     // The controller stops its link threads and the USB watcher (and writes
     // "Logout") while every widget still exists; only then does the form go.
+    m_usersTab.reset();
+    m_views.reset();
     m_app.reset();
     m_ui.reset();
 }

@@ -22,23 +22,22 @@
 struct ActionInputs;
 class CHelp;
 struct ProgramPage;
-class CHistogram;
 class CPrint;
 class COption;
-class CPlot;
 class CUpdate;
 class CWebView;
 class QDragEnterEvent;
 class QDropEvent;
 class QCheckBox;
 class QDateTime;
-class QHBoxLayout;
 class QLineEdit;
 class QModelIndex;
 class QTableWidgetItem;
 class QTimer;
 class QWidget;
-struct UserRecord;
+class UsersTab;
+class ViewsPanel;
+class UsersTabWindowHost;
 namespace Ui {
 class MainWindow;
 }
@@ -141,11 +140,10 @@ public:
     bool SaveWidgetImage(QWidget *widget, const QString &path);
     bool SaveWindowImage(const QString &path);
 
+    // The Graph, Histogram, Table and Summary tabs.
+    ViewsPanel &Views() const { return *m_views; }
+
     // Members named as the rest of the window's code names them.
-    CPlot *m_plot = nullptr;
-    CHistogram *m_histogram = nullptr;
-    QHBoxLayout *m_graphLayout = nullptr;
-    QHBoxLayout *m_histogramLayout = nullptr;
     QTimer *m_timer = nullptr;
     QTimer *m_timer100ms = nullptr;
     int m_transferRow = -1;
@@ -261,15 +259,7 @@ private slots:
 
 private:
     void RebuildViews(int row);
-    // Graph and histogram of the record at the row (mainwindow_views.cpp).
-    void RebuildPlots(int row);
-    // The graph and the histogram of the record at the row with the records
-    // of the selection, built but not placed anywhere.
-    struct Plots {
-        std::unique_ptr<CPlot> graph;
-        std::unique_ptr<CHistogram> histogram;
-    };
-    Plots MakePlots(int row, const QList<int> &selection);
+    std::unique_ptr<ViewsPanel> m_views;
 
 public:
     // The graph and the histogram as shown (their tab containers before the
@@ -353,78 +343,23 @@ private:
     // logger once one is unplugged.
     QString m_transferPort;
 
-    // --- Users tab (useradmin/mainwindow_users.cpp) ---------------------------
+    // --- Users tab (useradmin/userstab.cpp) -----------------------------------
 public:
-    // The account list: the active accounts, then the removed ones with
-    // "-Disable"; no row current.
+    UsersTab &UsersPage() const { return *m_usersTab; }
     void FillUserList();
-    // The fields of the selected account, or an empty page without one.
     void ShowSelectedUser();
-    // The page's fields into the selected account and the users file. False
-    // when nothing was stored (no account selected, a password pair that
-    // differs, a change that would leave no administrator).
     bool StoreSelectedUser();
-
-public slots:
-    void on_m_listWidgetUserAdminList_itemSelectionChanged();
-    void on_m_lineEditUserAdminUserName_editingFinished();
-    void on_m_lineEditUserAdminFirstName_editingFinished();
-    void on_m_lineEditUserAdminLastName_editingFinished();
-    void on_m_lineEditUserAdminPassword_textChanged(const QString &text);
-    void on_m_lineEditUserAdminPassword_editingFinished();
-    void on_m_lineEditUserAdminPassword2_editingFinished();
-    void on_m_comboBoxUserAdminEmployeeNb_currentIndexChanged(int index);
-    void on_m_dateTimeEditUserAdminPassExp_dateTimeChanged(const QDateTime &dateTime);
-    void on_m_spinBoxUserAdminPassDuration_valueChanged(int days);
-    void on_m_checkBoxUserAdminAccessAdmin_clicked(bool checked);
-    void on_m_checkBoxUserAdminAccessViewer_clicked(bool checked);
-    void on_m_checkBoxUserAdminAccessDownload_clicked(bool checked);
-    void on_m_checkBoxUserAdminAccessConfigure_clicked(bool checked);
-    void on_m_radioButtonUserAdminActiveYes_clicked();
-    void on_m_radioButtonUserAdminActiveNo_clicked();
-    void on_m_pushButtonUserAdminNew_clicked();
-    void on_m_pushButtonUserAdminRemove_clicked();
-    void on_m_lineEditUserAdminTimeOut_editingFinished();
-
-private:
-    void SetUpUserTab();
-    // Index in the active list of the selected account, -1 when no active
-    // account's row is current.
-    int SelectedUser() const;
-    void StoreName(const QLineEdit *field, QString UserRecord::*name, const QString &label);
-    void StoreRight(quint16 box, bool checked, const QString &rightName);
-    void StoreActive(bool yesClicked);
-    // Whether replacing the active account at index (removing it when
-    // null) would take away the last administrator; the user is told so.
-    bool TakesLastAdministrator(int index, const UserRecord *replacement);
-    // A failed write is reported once, until a write succeeds again.
-    void ReportUsersFileWrite(bool written);
-    void WarnUserTab(const QString &text);
-    bool m_usersFileFailureShown = false;
-
-    // --- Audit trail view, messages, backup and restore
-    //     (useradmin/mainwindow_audit.cpp) ------------------------------------
-public:
     // One audit trail entry of the logged-in user; then today's trail is
     // shown.
     void Audit(const QString &message);
-    // The trail of one day, scrolled to its newest entry; the date field is
-    // left as it is.
     void ShowAuditOfDate(const QDate &date);
 
 public slots:
-    void on_m_dateEditUserAdminDate_dateTimeChanged(const QDateTime &dateTime);
-    void on_m_plainTextEditUserAdminMessage_textChanged();
-    void on_m_pushButtonUserAdminAddAuditMessage_clicked();
     void on_m_lineEditComment_editingFinished();
-    void on_m_actionBackup_triggered();
-    void on_m_actionRestore_triggered();
 
 private:
-    // The audit line naming the host, then the folder chooser; empty when
-    // the user cancelled.
-    QString AskUserDataFolder(const QString &auditText, const QString &caption);
-    void ShowUserDataOutcome(bool success, const QString &successText, const QString &failureText);
+    std::unique_ptr<UsersTabWindowHost> m_usersHost;
+    std::unique_ptr<UsersTab> m_usersTab;
 
     // --- Logger page (programming/mainwindow_loggerpage.cpp,
     // mainwindow_alarmslots.cpp, mainwindow_optionslots.cpp,

@@ -5,7 +5,6 @@
 
 #include "ui_mainwindow.h"
 
-#include "mainwindow/producttitle.h"
 #include "useradmin/cuseradmin.h"
 
 #include "programming/cpass.h"
@@ -38,9 +37,5 @@ void MainWindow::ShowInformation(const QString &text)
 
 void MainWindow::ShowBox(QMessageBox::Icon icon, const QString &text)
 {
-    WindowPrompts::Message message;
-    message.icon = icon;
-    message.title = ProductTitle::WindowTitle();
-    message.text = text;
-    m_prompts->Ask(message);
+    m_prompts->ShowBox(icon, text);
 }

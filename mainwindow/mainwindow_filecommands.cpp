@@ -9,6 +9,7 @@
 #include "views/chistogram.h"
 #include "views/cplot.h"
 #include "views/ctable.h"
+#include "views/viewspanel.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -229,7 +230,7 @@ QString MainWindow::WriteAttachment(int row, const QString &type, const QString 
         input.exportInput.dateFormat = m_app->settings.dateFormat;
     }
     const auto plotsAlone = [this, row] {
-        Plots plots = MakePlots(row, {row});
+        ViewsPanel::Plots plots = m_views->MakePlots(row, {row});
         plots.graph->resize(kMailedGraphSize);
         return plots;
     };
@@ -240,7 +241,7 @@ QString MainWindow::WriteAttachment(int row, const QString &type, const QString 
         // The summary boxes read the statistics stored in the record.
         m_app->table->StoreStatistics({row});
         const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
-        const Plots plots = plotsAlone();
+        const ViewsPanel::Plots plots = plotsAlone();
         return record && MakePrint(plots.graph.get(), plots.histogram.get(), row)->SavePdf(path, record.get());
     };
     return Files().WriteAttachment(row, type, folder, input);

@@ -7,6 +7,7 @@
 #include "link/cmsd.h"
 #include "mainwindow/producttitle.h"
 #include "useradmin/cuseradmin.h"
+#include "useradmin/userstab.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,12 +23,8 @@ bool MainWindow::Login()
     }
     ApplyWindowTitle();
     EnableTab(m_ui->m_tabUserAdmin, users.CanAdminister());
-    m_ui->m_dateEditUserAdminDate->setDateTime(QDateTime::currentDateTime());
-    ShowAuditOfDate(QDate::currentDate());
+    m_usersTab->FollowLogin();
     UpdateActions();
-    // The page follows the new user: their own row is protected, and no
-    // password typed before the logout is left in the fields.
-    on_m_listWidgetUserAdminList_itemSelectionChanged();
     show();
     return true;
 }

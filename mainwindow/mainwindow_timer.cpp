@@ -17,6 +17,7 @@
 #include "reports/cprint.h"
 #include "useradmin/cuseradmin.h"
 #include "views/ctable.h"
+#include "views/viewspanel.h"
 
 #include <QMutexLocker>
 #include <QTableWidget>
@@ -47,43 +48,15 @@ void MainWindow::RebuildViews(int row)
     // Graph and histogram first, then the data table, which stores the
     // statistics the summary and the next rebuild read.
     if (row >= 0)
-        RebuildPlots(row);
-    RefreshTableViews(m_app->selectedLoggers);
-    RefreshSummary();
+        m_views->RebuildPlots(row);
+    m_views->RefreshTableViews(m_app->selectedLoggers);
+    m_views->RefreshSummary();
     {
         QMutexLocker lock(&m_app->loggersLock);
         if (LoggerRecord *record = m_app->RecordAtRow(row))
             MainLoop::ViewsRebuilt(*record);
     }
     UpdateProgramPanel();
-}
-
-void MainWindow::RefreshSummary()
-{
-    QTableWidget *summary = m_ui->m_tableWidgetTableSummary;
-    m_app->table->PrepareSummary(summary, m_app->selectedLoggers);
-    m_app->table->FillSummary(summary, m_app->selectedLoggers, false);
-}
-
-void MainWindow::RefreshTableViews(const QList<int> &rows)
-{
-    if (rows.isEmpty())
-        return;
-    {
-        QMutexLocker lock(&m_app->loggersLock);
-        for (const int row : rows) {
-            const LoggerRecord *record = m_app->RecordAtRow(row);
-            if (!record || !record->dataPresent)
-                return;
-        }
-    }
-    // The statistics belong to the records (the data file keeps them); they
-    // are stored here, at every rebuild after a download, an open or a
-    // trim, before anything shows or exports them.
-    m_app->table->StoreStatistics(rows);
-    m_app->table->SetTableWidget(m_ui->m_tableWidgetTable);
-    if (m_app->table->FillHeader(rows))
-        m_app->table->FillTable(rows);
 }
 
 void MainWindow::RunTimerSteps(int row)
@@ -206,12 +179,7 @@ bool MainWindow::SaveAutomatically(int row, const LoggerRecord &record)
 
 void MainWindow::Warn(const QString &text)
 {
-    WindowPrompts::Message message;
-    message.icon = QMessageBox::Warning;
-    message.title = ProductTitle::WindowTitle();
-    message.text = text;
-    message.buttons = QMessageBox::Ok;
-    m_prompts->Ask(message);
+    m_prompts->ShowBox(QMessageBox::Warning, text);
 }
 
 int MainWindow::CorruptedLoggerRow(int currentRow) const
@@ -299,5 +267,5 @@ void MainWindow::on_m_tabWidget_currentChanged(int index)
     if (m_ui->m_tabWidget->widget(index) == m_ui->m_tabLogger)
         UpdateSensorWidgets();
     if (m_ui->m_tabWidget->widget(index) == m_ui->m_tabSummary)
-        RefreshSummary();
+        m_views->RefreshSummary();
 }

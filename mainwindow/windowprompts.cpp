@@ -1,3 +1,14 @@
 #include "mainwindow/windowprompts.h"
 
+#include "mainwindow/producttitle.h"
+
 WindowPrompts::~WindowPrompts() = default;
+
+void WindowPrompts::ShowBox(QMessageBox::Icon icon, const QString &text)
+{
+    Message message;
+    message.icon = icon;
+    message.title = ProductTitle::WindowTitle();
+    message.text = text;
+    Ask(message);
+}

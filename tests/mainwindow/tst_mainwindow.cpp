@@ -5,6 +5,7 @@
 // in a temporary folder, which is also the working folder.
 
 #include "mainwindow/mainwindow.h"
+#include "views/viewspanel.h"
 
 #include "core/controllerfixture.h"
 #include "core/languagetable.h"
@@ -179,8 +180,8 @@ void TestMainWindow::constructorResults()
     QVERIFY(window.hasMouseTracking());
     QVERIFY(window.acceptDrops());
 
-    QVERIFY(!window.m_plot && !window.m_histogram);
-    QVERIFY(window.m_graphLayout && window.m_histogramLayout);
+    QVERIFY(!window.Views().m_plot && !window.Views().m_histogram);
+    QVERIFY(window.Views().m_graphLayout && window.Views().m_histogramLayout);
     QCOMPARE(window.m_lastSelectedRow, -1);
     QCOMPARE(window.m_programRetries, 0);
     QVERIFY(!window.m_rebuildViews && !window.m_pageLocked && !window.m_transferRunning && !window.m_fillingPage);

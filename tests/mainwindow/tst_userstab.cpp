@@ -48,6 +48,7 @@ private slots:
     void timeOut_data();
     void timeOut();
     void usersFileFailureToldOncePerStreak();
+    void employeeNumberWhileLoggerPageFills();
 
 private:
     // A complete account made on the page: "jdoe", John Doe, employee
@@ -362,10 +363,10 @@ void TestUsersTab::ownAccountAndLastAdministrator()
 
     // What the disabled widgets would do if reached anyway.
     f.Widget<QAbstractButton>("m_radioButtonUserAdminActiveNo")->setChecked(true);
-    f.window->on_m_radioButtonUserAdminActiveNo_clicked();
+    f.Page().ActiveClicked(false);
     f.Widget<QAbstractButton>("m_checkBoxUserAdminAccessViewer")->setChecked(true);
-    f.window->on_m_checkBoxUserAdminAccessViewer_clicked(true);
-    f.window->on_m_pushButtonUserAdminRemove_clicked();
+    f.Page().RightClicked(UserRecord::FlagViewer, true);
+    f.Page().RemoveClicked();
 
     QCOMPARE(f.prompts.Texts(), (QStringList{kLastAdminWarning, kLastAdminWarning}));
     QCOMPARE(f.folder.ReadFile(".VentraPlusUA/.ua.bin"), fileBefore);
@@ -464,6 +465,23 @@ void TestUsersTab::usersFileFailureToldOncePerStreak()
     QVERIFY(QFile::remove(usersFile) && QDir().mkpath(usersFile));
     Type(f.Widget<QLineEdit>("m_lineEditUserAdminFirstName"), "John");
     QCOMPARE(f.prompts.messages.size(), 2);
+}
+
+void TestUsersTab::employeeNumberWhileLoggerPageFills()
+{
+    UsersTabFixture f;
+    f.Open();
+    f.Widget<QPushButton>("m_pushButtonUserAdminNew")->click();
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminUserName"), "jdoe");
+    // A logger or data file being attached fills the Logger tab meanwhile.
+    f.window->m_fillingPage = true;
+
+    QComboBox *numbers = f.Widget<QComboBox>("m_comboBoxUserAdminEmployeeNb");
+    numbers->setCurrentIndex(numbers->findText("7"));
+
+    QCOMPARE(f.Users().m_activeUsers.at(1).employeeNumber, QString("7"));
+    QCOMPARE(f.StoredUser("jdoe")->employeeNumber, QString("7"));
+    f.window->m_fillingPage = false;
 }
 
 QTEST_MAIN(TestUsersTab)

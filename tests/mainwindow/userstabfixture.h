@@ -11,6 +11,7 @@
 #include "core/controllerfixture.h"
 #include "mainwindow/scriptedprompts.h"
 #include "useradmin/cuseradmin.h"
+#include "useradmin/userstab.h"
 
 #include <QtTest>
 
@@ -68,6 +69,7 @@ struct UsersTabFixture {
         return widget;
     }
     CUserAdmin &Users() const { return *window->App()->userAdmin; }
+    UsersTab &Page() const { return window->UsersPage(); }
     QStringList Rows() const
     {
         QStringList rows;

@@ -1,0 +1,111 @@
+// The graph and the histogram of the current record are made anew on every
+// view rebuild and placed in their tabs, replacing the previous ones; the
+// data table and the summary are refilled.
+
+#include "views/viewspanel.h"
+
+#include "ui_mainwindow.h"
+
+#include "link/linkhost.h"
+#include "views/chistogram.h"
+#include "views/cplot.h"
+#include "views/ctable.h"
+
+#include <QHBoxLayout>
+#include <QMutexLocker>
+
+#include <memory>
+#include <utility>
+
+ViewsPanel::ViewsPanel(const Ui::MainWindow &form, CTable &table, std::function<ViewContext()> context)
+    : m_graphLayout(new QHBoxLayout(form.m_widgetGraph)),
+      m_histogramLayout(new QHBoxLayout(form.m_widgetHistogram)),
+      m_graphTab(form.m_widgetGraph),
+      m_histogramTab(form.m_widgetHistogram),
+      m_dataTable(form.m_tableWidgetTable),
+      m_summary(form.m_tableWidgetTableSummary),
+      m_table(table),
+      m_context(std::move(context))
+{
+}
+
+void ViewsPanel::RebuildPlots(int row)
+{
+    Plots plots = MakePlots(row, m_context().selection);
+    // The previous widgets go as the new ones take their place.
+    const std::unique_ptr<CPlot> previousPlot(std::exchange(m_plot, plots.graph.release()));
+    const std::unique_ptr<CHistogram> previousHistogram(std::exchange(m_histogram, plots.histogram.release()));
+    m_graphLayout->setContentsMargins(0, 0, 0, 0);
+    m_graphLayout->addWidget(m_plot);
+    m_histogramLayout->setContentsMargins(0, 0, 0, 0);
+    m_histogramLayout->addWidget(m_histogram);
+}
+
+ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
+{
+    ViewContext context = m_context();
+    context.selection = selection;
+    LinkHost &records = *context.host;
+    // While cursors are placed the graph shows the whole recording; the
+    // record keeps its cut window for the other views.
+    bool restored = false;
+    {
+        QMutexLocker lock(&records.loggersLock);
+        LoggerRecord *record = records.RecordAtRow(row);
+        if (record != nullptr && record->viewStored && context.settings.graphTrimMode) {
+            LinkHost::RestoreUntrimmedWindow(*record);
+            restored = true;
+        }
+    }
+    auto plot = std::make_unique<CPlot>();
+    plot->SetData(context, row);
+    plot->Build();
+    if (restored) {
+        QMutexLocker lock(&records.loggersLock);
+        if (LoggerRecord *record = records.RecordAtRow(row))
+            LinkHost::ApplyTrimWindow(*record);
+    }
+    auto histogram = std::make_unique<CHistogram>();
+    histogram->SetData(context, row);
+    histogram->Build();
+    return {std::move(plot), std::move(histogram)};
+}
+
+void ViewsPanel::RefreshTableViews(const QList<int> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    {
+        LinkHost &records = *m_context().host;
+        QMutexLocker lock(&records.loggersLock);
+        for (const int row : rows) {
+            const LoggerRecord *record = records.RecordAtRow(row);
+            if (!record || !record->dataPresent)
+                return;
+        }
+    }
+    // The statistics belong to the records (the data file keeps them); they
+    // are stored here, at every rebuild after a download, an open or a
+    // trim, before anything shows or exports them.
+    m_table.StoreStatistics(rows);
+    m_table.SetTableWidget(m_dataTable);
+    if (m_table.FillHeader(rows))
+        m_table.FillTable(rows);
+}
+
+void ViewsPanel::RefreshSummary()
+{
+    const QList<int> selection = m_context().selection;
+    m_table.PrepareSummary(m_summary, selection);
+    m_table.FillSummary(m_summary, selection, false);
+}
+
+QWidget *ViewsPanel::GraphWidget() const
+{
+    return m_plot != nullptr ? static_cast<QWidget *>(m_plot) : m_graphTab;
+}
+
+QWidget *ViewsPanel::HistogramWidget() const
+{
+    return m_histogram != nullptr ? static_cast<QWidget *>(m_histogram) : m_histogramTab;
+}

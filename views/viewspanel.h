@@ -1,0 +1,68 @@
+#pragma once
+
+#include "views/viewcontext.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+class CHistogram;
+class CPlot;
+class CTable;
+class QHBoxLayout;
+class QTableView;
+class QTableWidget;
+class QWidget;
+namespace Ui {
+class MainWindow;
+}
+
+// The Graph, Histogram, Table and Summary tabs of the window's form: the
+// graph and the histogram made anew on every rebuild, the data table and
+// the summary refilled. What a rebuild reads (the records, the selection,
+// the settings and the texts) comes from the context function, asked at
+// each rebuild.
+class ViewsPanel {
+public:
+    // The widgets are the tabs' own in `form`; the table builder outlives
+    // the panel.
+    ViewsPanel(const Ui::MainWindow &form, CTable &table, std::function<ViewContext()> context);
+    ViewsPanel(const ViewsPanel &) = delete;
+    ViewsPanel &operator=(const ViewsPanel &) = delete;
+
+    // Graph and histogram of the record at the row, placed in their tabs.
+    void RebuildPlots(int row);
+    // The graph and the histogram of the record at the row with the records
+    // of the selection, built but not placed anywhere.
+    struct Plots {
+        std::unique_ptr<CPlot> graph;
+        std::unique_ptr<CHistogram> histogram;
+    };
+    Plots MakePlots(int row, const QList<int> &selection);
+    // Refills the data table for the rows; nothing when one of them holds no
+    // readings.
+    void RefreshTableViews(const QList<int> &rows);
+    // The summary tab for the selected rows, from the statistics the last
+    // rebuild stored.
+    void RefreshSummary();
+
+    // The graph and the histogram as shown (their tab containers before the
+    // first rebuild), for pictures, the clipboard and the report.
+    QWidget *GraphWidget() const;
+    QWidget *HistogramWidget() const;
+
+    // Null until the first rebuild; the tab containers own them.
+    CPlot *m_plot = nullptr;
+    CHistogram *m_histogram = nullptr;
+    QHBoxLayout *m_graphLayout;
+    QHBoxLayout *m_histogramLayout;
+
+private:
+    QWidget *m_graphTab;
+    QWidget *m_histogramTab;
+    QTableView *m_dataTable;
+    QTableWidget *m_summary;
+    CTable &m_table;
+    std::function<ViewContext()> m_context;
+};
