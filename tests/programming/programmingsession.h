@@ -48,8 +48,24 @@ struct Programming {
         row = f.AttachEmulated(port, quint16(firmware), kWaitMs);
         if (row < 0)
             return false;
+        // Selecting a logger that was never downloaded reads its
+        // configuration again. What is typed on the page goes into the
+        // record, which that read overwrites: the page is the user's only
+        // once the read has landed.
+        const auto reads = f.Record(row).configReads;
         f.Select(row);
-        return true;
+        return QTest::qWaitFor([&] { return f.Record(row).configReads > reads; }, kWaitMs);
+    }
+
+    // Both timers of the window once; true when no request of the link or
+    // the window is left for them, so the page shows what the record holds.
+    bool PageSettled()
+    {
+        CMainApp &app = *f.window->App();
+        app.Timer();
+        f.Tick();
+        return !app.loggerPageRequest && !app.headerRequest && !app.programTimesRequest
+               && !f.window->m_refreshSensors && !f.window->m_rebuildViews;
     }
 
     template <typename T>

@@ -79,9 +79,7 @@ void TestProgramChangedBytes::programWritesExactlyTheChangedBytes()
     auto *serial = p.Widget<QLineEdit>("m_lineEditLoggerSerial");
     p.f.window->m_rebuildViews = true;
     auto pageOpen = [&] {
-        p.f.window->App()->Timer();
-        p.f.Tick();
-        return channel->isEnabled() && serial->text() == QLatin1String(params.serial);
+        return p.PageSettled() && channel->isEnabled() && serial->text() == QLatin1String(params.serial);
     };
     QTRY_VERIFY_WITH_TIMEOUT(pageOpen(), kWaitMs);
 
