@@ -59,6 +59,13 @@ const FieldValues kMainWindowFields[] = {
     {"m_lineEditLoggerMemSize", kMemory},
 };
 
+// Room for glyphs that reach past their advance (an italic or hinted "-"),
+// as an edit itself reckons it.
+int OverhangPx(const QFontMetrics &metrics)
+{
+    return qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing());
+}
+
 } // namespace
 
 int ValueBoxes::LineEditWidth(const QLineEdit &edit, const QStringList &texts)
@@ -69,9 +76,7 @@ int ValueBoxes::LineEditWidth(const QLineEdit &edit, const QStringList &texts)
         text = qMax(text, metrics.horizontalAdvance(value));
     const QMargins textMargins = edit.textMargins();
     const QMargins contentsMargins = edit.contentsMargins();
-    // Glyphs that reach past their advance (an italic or hinted "-") need
-    // that much more, as the edit itself reckons.
-    text += qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing());
+    text += OverhangPx(metrics);
     const int contents = text + kCursorPx + 2 * kLineEditTextMarginPx + textMargins.left() + textMargins.right()
                          + contentsMargins.left() + contentsMargins.right();
     QStyleOptionFrame option;
@@ -124,7 +129,6 @@ void ValueBoxes::FitSpinBox(QAbstractSpinBox &box)
     // text and for glyphs reaching past their advance too. A least width
     // fixed in the form follows one font only; the larger width holds.
     const QFontMetrics metrics = box.fontMetrics();
-    const int missing = qMax(0, -metrics.minLeftBearing()) + qMax(0, -metrics.minRightBearing()) + kCursorPx
-                        + 2 * kLineEditTextMarginPx - kSpinBoxHintCursorPx;
+    const int missing = OverhangPx(metrics) + kCursorPx + 2 * kLineEditTextMarginPx - kSpinBoxHintCursorPx;
     box.setMinimumWidth(qMax(box.minimumWidth(), box.minimumSizeHint().width() + missing));
 }
