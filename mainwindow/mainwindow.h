@@ -296,8 +296,8 @@ private:
     void ShowFieldHelp();
     void ShowPendingWarnings();
 
-    // --- Programming (programming/programmingcommand.cpp,
-    // mainwindow_programming.cpp) ----------------------------------------------
+    // --- Programming (mainwindow_programming.cpp; the command's own work in
+    // programming/programmingcommand.cpp) --------------------------------------
 public:
     // The Logger page's configuration input, read now.
     ProgramPage ProgramPageInput() const;
