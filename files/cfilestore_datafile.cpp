@@ -10,7 +10,6 @@
 
 #include <QDataStream>
 #include <QIODevice>
-#include <QMutexLocker>
 
 #include <memory>
 
@@ -241,10 +240,10 @@ CFileStore::SaveOutcome CFileStore::SaveDataFile(const QString &path, int index)
     // the file is built.
     std::unique_ptr<LoggerRecord> copy;
     {
-        QMutexLocker lock(&m_host->loggersLock);
-        if (index < 0 || index >= m_host->loggers.size())
+        const auto locked = m_host->loggers.Lock();
+        if (index < 0 || index >= locked->size())
             return outcome;
-        copy = std::make_unique<LoggerRecord>(m_host->loggers.at(index));
+        copy = std::make_unique<LoggerRecord>(locked->at(index));
     }
     const std::optional<QByteArray> bytes = EncodeDataFile(*copy);
     outcome.written = bytes && WriteWholeFile(path, *bytes);

@@ -4,7 +4,6 @@
 #include "link/linkhost.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -52,8 +51,8 @@ void CGestionSerie::AbortDownload()
     LinkHost &app = App();
     {
         // The lock is recursive: the receive side may already hold it.
-        QMutexLocker lock(&app.loggersLock);
-        if (LoggerRecord *record = app.FindByPort(link->PortName()))
+        const auto locked = app.loggers.Lock();
+        if (LoggerRecord *record = locked.FindByPort(link->PortName()))
             record->downloadFailed = true;
     }
     app.PostProgress(Progress::kCancel, 0, 0);

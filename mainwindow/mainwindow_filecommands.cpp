@@ -14,7 +14,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QMutexLocker>
 #include <QUrl>
 
 namespace {
@@ -90,8 +89,8 @@ std::unique_ptr<LoggerRecord> MainWindow::RecordCopy(int row) const
 {
     // A copy: a link thread may write the record while the report is
     // painted from it.
-    QMutexLocker lock(&m_app->loggersLock);
-    const LoggerRecord *record = m_app->RecordAtRow(row);
+    const auto locked = m_app->loggers.Lock();
+    const LoggerRecord *record = locked.RecordAtRow(row);
     return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
 }
 

@@ -12,7 +12,6 @@
 #include "views/ctable.h"
 
 #include <QHBoxLayout>
-#include <QMutexLocker>
 
 #include <memory>
 #include <utility>
@@ -50,8 +49,8 @@ ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
     // record keeps its cut window for the other views.
     bool restored = false;
     {
-        QMutexLocker lock(&records.loggersLock);
-        LoggerRecord *record = records.RecordAtRow(row);
+        const auto locked = records.loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(row);
         if (record != nullptr && record->viewStored && context.settings.graphTrimMode) {
             LinkHost::RestoreUntrimmedWindow(*record);
             restored = true;
@@ -61,8 +60,8 @@ ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
     plot->SetData(context, row);
     plot->Build();
     if (restored) {
-        QMutexLocker lock(&records.loggersLock);
-        if (LoggerRecord *record = records.RecordAtRow(row))
+        const auto locked = records.loggers.Lock();
+        if (LoggerRecord *record = locked.RecordAtRow(row))
             LinkHost::ApplyTrimWindow(*record);
     }
     auto histogram = std::make_unique<CHistogram>();
@@ -77,9 +76,9 @@ void ViewsPanel::RefreshTableViews(const QList<int> &rows)
         return;
     {
         LinkHost &records = *m_context().host;
-        QMutexLocker lock(&records.loggersLock);
+        const auto locked = records.loggers.Lock();
         for (const int row : rows) {
-            const LoggerRecord *record = records.RecordAtRow(row);
+            const LoggerRecord *record = locked.RecordAtRow(row);
             if (!record || !record->dataPresent)
                 return;
         }
