@@ -238,13 +238,9 @@ CFileStore::SaveOutcome CFileStore::SaveDataFile(const QString &path, int index)
         return outcome;
     // A copy taken under the lock: a link thread may write the record while
     // the file is built.
-    std::unique_ptr<LoggerRecord> copy;
-    {
-        const auto locked = m_host->loggers.Lock();
-        if (index < 0 || index >= locked->size())
-            return outcome;
-        copy = std::make_unique<LoggerRecord>(locked->at(index));
-    }
+    const std::unique_ptr<LoggerRecord> copy = m_host->loggers.Copy(index);
+    if (!copy)
+        return outcome;
     const std::optional<QByteArray> bytes = EncodeDataFile(*copy);
     outcome.written = bytes && WriteWholeFile(path, *bytes);
     outcome.trimDropped = outcome.written && copy->viewStored && !CursorsFit(*copy);

@@ -49,12 +49,8 @@ void CGestionSerie::AbortDownload()
     rawRemaining = 0;
     rawCount = 0;
     LinkHost &app = App();
-    {
-        // The lock is recursive: the receive side may already hold it.
-        const auto locked = app.loggers.Lock();
-        if (LoggerRecord *record = locked.FindByPort(link->PortName()))
-            record->downloadFailed = true;
-    }
+    // The lock is recursive: the receive side may already hold it.
+    app.loggers.EditByPort(link->PortName(), [](LoggerRecord &record) { record.downloadFailed = true; });
     app.PostProgress(Progress::kCancel, 0, 0);
     app.actionsRequest = true;
 }

@@ -1,31 +1,34 @@
 #include "link/loggerstore.h"
 
-std::optional<LoggerRecord> LoggerStore::Copy(int row) const
+namespace {
+
+bool EditFound(LoggerRecord *record, const std::function<void(LoggerRecord &)> &edit)
+{
+    if (!record)
+        return false;
+    edit(*record);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<LoggerRecord> LoggerStore::Copy(int row) const
 {
     const ConstLocked locked = Lock();
-    if (const LoggerRecord *record = locked.RecordAtRow(row))
-        return *record;
-    return std::nullopt;
+    const LoggerRecord *record = locked.RecordAtRow(row);
+    return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
 }
 
 bool LoggerStore::Edit(int row, const std::function<void(LoggerRecord &)> &edit)
 {
     const Locked locked = Lock();
-    LoggerRecord *record = locked.RecordAtRow(row);
-    if (!record)
-        return false;
-    edit(*record);
-    return true;
+    return EditFound(locked.RecordAtRow(row), edit);
 }
 
 bool LoggerStore::EditByPort(const QString &portName, const std::function<void(LoggerRecord &)> &edit)
 {
     const Locked locked = Lock();
-    LoggerRecord *record = locked.FindByPort(portName);
-    if (!record)
-        return false;
-    edit(*record);
-    return true;
+    return EditFound(locked.FindByPort(portName), edit);
 }
 
 int LoggerStore::Count() const

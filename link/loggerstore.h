@@ -7,7 +7,7 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <type_traits>
 
 // The records of the logger list and the one lock that guards them. Link
@@ -80,8 +80,9 @@ public:
     Locked Lock() { return Locked(m_records, m_mutex); }
     ConstLocked Lock() const { return ConstLocked(m_records, m_mutex); }
 
-    // A copy of the record at `row`; none past the end.
-    std::optional<LoggerRecord> Copy(int row) const;
+    // A copy of the record at `row`, for work done without the lock (a
+    // record is too big for the stack); null past the end.
+    std::unique_ptr<LoggerRecord> Copy(int row) const;
     // Runs `edit` on the record at `row` under the lock; false, without
     // running it, when there is no such row.
     bool Edit(int row, const std::function<void(LoggerRecord &)> &edit);

@@ -89,9 +89,7 @@ std::unique_ptr<LoggerRecord> MainWindow::RecordCopy(int row) const
 {
     // A copy: a link thread may write the record while the report is
     // painted from it.
-    const auto locked = m_app->loggers.Lock();
-    const LoggerRecord *record = locked.RecordAtRow(row);
-    return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
+    return m_app->loggers.Copy(row);
 }
 
 FileCommands::ExportInput MainWindow::CurrentExport() const

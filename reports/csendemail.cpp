@@ -203,7 +203,5 @@ void CSendEmail::StoreOutcome()
     const int row = RecordRow();
     if (row < 0)
         return;
-    const auto locked = m_host->loggers.Lock();
-    if (LoggerRecord *record = locked.RecordAtRow(row))
-        record->emailSent = sent;
+    m_host->loggers.Edit(row, [this](LoggerRecord &record) { record.emailSent = sent; });
 }

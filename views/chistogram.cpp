@@ -85,14 +85,9 @@ void CHistogram::AddRecordItems(int row)
 {
     if (m_context.host == nullptr)
         return;
-    std::unique_ptr<LoggerRecord> record;
-    {
-        const auto locked = m_context.host->loggers.Lock();
-        const LoggerRecord *live = locked.RecordAtRow(row);
-        if (live == nullptr)
-            return;
-        record = std::make_unique<LoggerRecord>(*live);
-    }
+    const std::unique_ptr<LoggerRecord> record = m_context.host->loggers.Copy(row);
+    if (record == nullptr)
+        return;
     if (record->downloadedCount <= 0)
         return;
     const AppSettings &look = m_context.settings;

@@ -121,9 +121,7 @@ std::unique_ptr<LoggerRecord> CPlot::RecordCopy(int row) const
     if (m_context.host == nullptr)
         return nullptr;
     // Link threads write live records; the graph draws a copy.
-    const auto locked = m_context.host->loggers.Lock();
-    const LoggerRecord *live = locked.RecordAtRow(row);
-    return live ? std::make_unique<LoggerRecord>(*live) : nullptr;
+    return m_context.host->loggers.Copy(row);
 }
 
 QString CPlot::Text(int index) const

@@ -183,13 +183,9 @@ CTable::RecordRows CTable::RowsOfRecord(int row) const
 {
     RecordRows made;
     made.rows = std::make_unique<CTableModel>();
-    std::unique_ptr<LoggerRecord> record;
-    {
-        const auto locked = m_host.loggers.Lock();
-        if (ValidRows({row}).isEmpty())
-            return made;
-        record = std::make_unique<LoggerRecord>(locked->at(row));
-    }
+    const std::unique_ptr<LoggerRecord> record = m_host.loggers.Copy(row);
+    if (!record)
+        return made;
     KeepSingleChannel(*record);
     made.titles = HeaderOf({record.get()}).labels;
     made.rows->SetHeader(made.titles);

@@ -59,11 +59,8 @@ ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
     auto plot = std::make_unique<CPlot>();
     plot->SetData(context, row);
     plot->Build();
-    if (restored) {
-        const auto locked = records.loggers.Lock();
-        if (LoggerRecord *record = locked.RecordAtRow(row))
-            LinkHost::ApplyTrimWindow(*record);
-    }
+    if (restored)
+        records.loggers.Edit(row, &LinkHost::ApplyTrimWindow);
     auto histogram = std::make_unique<CHistogram>();
     histogram->SetData(context, row);
     histogram->Build();
