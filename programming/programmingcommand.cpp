@@ -15,8 +15,6 @@
 #include "link/linkhost.h"
 #include "programming/programminghost.h"
 
-#include <QMutexLocker>
-
 #include <utility>
 
 namespace {
@@ -56,7 +54,7 @@ void ProgrammingCommand::Trigger()
     const bool retry = m_series.retries > 0;
     const int currentRow = m_host.CurrentRow();
     const int row = retry ? RowOfProgramTarget() : currentRow;
-    const std::unique_ptr<LoggerRecord> record = row < 0 ? nullptr : RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record || !MayProgram(*record)) {
         m_series.retries = 0;
         // A locked page logs every press, a refused one too. The line shows
@@ -108,7 +106,7 @@ void ProgrammingCommand::Trigger()
     if (PageLocked()) {
         if (onPage)
             m_host.StorePage();
-        if (const std::unique_ptr<LoggerRecord> programmed = RecordCopy(row))
+        if (const std::unique_ptr<LoggerRecord> programmed = m_records.loggers.Copy(row))
             LogProductionLine(*programmed);
     }
 }
@@ -127,13 +125,6 @@ bool ProgrammingCommand::TakeProductionLogFailed()
 int ProgrammingCommand::ProgramLogger(int row)
 {
     return QueueProgramming(row, std::nullopt).frames;
-}
-
-std::unique_ptr<LoggerRecord> ProgrammingCommand::RecordCopy(int row) const
-{
-    QMutexLocker lock(&m_records.loggersLock);
-    const LoggerRecord *record = m_records.RecordAtRow(row);
-    return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
 }
 
 bool ProgrammingCommand::PageLocked() const
@@ -165,9 +156,9 @@ QString ProgrammingCommand::ProgramTargetOf(const LoggerRecord &record)
 
 int ProgrammingCommand::RowOfProgramTarget() const
 {
-    QMutexLocker lock(&m_records.loggersLock);
-    for (int row = 0; row < m_records.loggers.size(); ++row)
-        if (!m_series.target.isEmpty() && ProgramTargetOf(m_records.loggers.at(row)) == m_series.target)
+    const auto locked = m_records.loggers.Lock();
+    for (int row = 0; row < locked->size(); ++row)
+        if (!m_series.target.isEmpty() && ProgramTargetOf(locked->at(row)) == m_series.target)
             return row;
     return -1;
 }
@@ -179,7 +170,7 @@ void ProgrammingCommand::WarnProgramRefused(int text, const QString &serial)
 
 std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PrepareProgramming(int row)
 {
-    std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record)
         return std::nullopt;
     const ProgramPage page = m_host.PageInput();
@@ -229,10 +220,10 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
 
     if (record.rawImageFile) {
         {
-            QMutexLocker lock(&m_records.loggersLock);
-            if (row >= m_records.loggers.size())
+            const auto locked = m_records.loggers.Lock();
+            if (row >= locked->size())
                 return {};
-            m_records.loggers[row] = record;
+            (*locked)[row] = record;
         }
         ProgramUsbModel(record);
         return {};
@@ -243,8 +234,8 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
     ProgramQueued queued;
     queued.before = erased.value_or(record.imageRead);
     record.imageProgrammed = record.imageToProgram;
-    QMutexLocker lock(&m_records.loggersLock);
-    LoggerRecord *live = m_records.RecordAtRow(row);
+    const auto locked = m_records.loggers.Lock();
+    LoggerRecord *live = locked.RecordAtRow(row);
     if (!live || live->portName != record.portName || !live->link)
         return {};
     // Fields the link thread wrote meanwhile (a configuration read) give way
@@ -296,7 +287,7 @@ void ProgrammingCommand::ResendUsbProgramming(int row)
 {
     // The configuration the first attempt encoded, written again: the page
     // now shows another logger.
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (record && record->rawImageFile)
         ProgramUsbModel(*record);
 }
@@ -311,8 +302,8 @@ void ProgrammingCommand::EraseAndProgram(int row)
     if (!prepared)
         return;
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        const LoggerRecord *record = m_records.RecordAtRow(row);
+        const auto locked = m_records.loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
         if (!record || !record->link || record->portName != prepared->record->portName)
             return;
         CComm *link = record->link;

@@ -91,7 +91,6 @@ private:
 
     static constexpr const char *kConfigureAudit = "Configure: ";
 
-    std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
     bool PageLocked() const;
     bool MayProgram(const LoggerRecord &record) const;
     static QString ProgramTargetOf(const LoggerRecord &record);

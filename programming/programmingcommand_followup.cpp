@@ -8,7 +8,6 @@
 #include "programming/programminghost.h"
 
 #include <QDateTime>
-#include <QMutexLocker>
 
 #include <memory>
 
@@ -18,10 +17,10 @@ constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
 
 // The record being programmed, while it is still in the list with its link;
-// the caller holds the list lock.
-LoggerRecord *TransferRecord(LinkHost &records, int row, const QString &port)
+// found in the list its caller holds locked.
+LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, int row, const QString &port)
 {
-    LoggerRecord *record = records.RecordAtRow(row);
+    LoggerRecord *record = locked.RecordAtRow(row);
     if (!record || !record->link || record->disconnected || record->portName != port)
         return nullptr;
     return record;
@@ -40,8 +39,8 @@ void ProgrammingCommand::Tick()
 std::optional<ProgrammingFollowUp::Inputs> ProgrammingCommand::TransferInputs() const
 {
     ProgrammingFollowUp::Inputs in;
-    QMutexLocker lock(&m_records.loggersLock);
-    const LoggerRecord *record = TransferRecord(m_records, m_series.transferRow, m_transferPort);
+    const auto locked = m_records.loggers.Lock();
+    const LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort);
     if (!record)
         return std::nullopt;
     in.queueLength = record->link->QueueLength();
@@ -57,8 +56,8 @@ void ProgrammingCommand::FollowTransfer()
         // A transfer the Program action has just queued.
         m_followingTransfer = true;
         {
-            QMutexLocker lock(&m_records.loggersLock);
-            const LoggerRecord *record = m_records.RecordAtRow(m_series.transferRow);
+            const auto locked = m_records.loggers.Lock();
+            const LoggerRecord *record = locked.RecordAtRow(m_series.transferRow);
             m_transferPort = record ? record->portName : QString();
             if (record && m_series.retries == 0) {
                 // Without the configuration the transfer started from, the
@@ -92,8 +91,8 @@ void ProgrammingCommand::FollowTransfer()
         m_host.SetWriteProgress(0, qMax(maximum - in.queueLength, 0));
         break;
     case Action::QueueClock: {
-        QMutexLocker lock(&m_records.loggersLock);
-        if (LoggerRecord *record = TransferRecord(m_records, m_series.transferRow, m_transferPort)) {
+        const auto locked = m_records.loggers.Lock();
+        if (LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort)) {
             m_records.window->m_clockVerified = false;
             m_records.window->m_clockCheckArmed = true;
             record->link->QueueCommandLong(CComm::kCmdClock, quint32(m_records.LoggerClockNow()));
@@ -102,8 +101,8 @@ void ProgrammingCommand::FollowTransfer()
         break;
     }
     case Action::QueueReadBack: {
-        QMutexLocker lock(&m_records.loggersLock);
-        if (LoggerRecord *record = TransferRecord(m_records, m_series.transferRow, m_transferPort))
+        const auto locked = m_records.loggers.Lock();
+        if (LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort))
             record->link->QueueCommand(CComm::kCmdEnd);
         m_host.SetWriteProgress(0, maximum - 1);
         break;
@@ -111,8 +110,8 @@ void ProgrammingCommand::FollowTransfer()
     case Action::Success: {
         QDateTime clock;
         {
-            QMutexLocker lock(&m_records.loggersLock);
-            if (const LoggerRecord *record = TransferRecord(m_records, m_series.transferRow, m_transferPort))
+            const auto locked = m_records.loggers.Lock();
+            if (const LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort))
                 clock = record->loggerClock;
         }
         EndTransfer();
@@ -173,8 +172,8 @@ void ProgrammingCommand::NoteRetry()
     // audit line and, in a production run, the production-log line.
     std::unique_ptr<LoggerRecord> record;
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        if (const LoggerRecord *live = TransferRecord(m_records, m_series.transferRow, m_transferPort))
+        const auto locked = m_records.loggers.Lock();
+        if (const LoggerRecord *live = TransferRecord(locked, m_series.transferRow, m_transferPort))
             record = std::make_unique<LoggerRecord>(*live);
     }
     if (!record)
@@ -189,8 +188,8 @@ int ProgrammingCommand::RequeueProgramming(int row)
 {
     // The same changes again, on the logger that was being programmed: only
     // the changed bytes the logger did not keep are written.
-    QMutexLocker lock(&m_records.loggersLock);
-    LoggerRecord *record = TransferRecord(m_records, row, m_transferPort);
+    const auto locked = m_records.loggers.Lock();
+    LoggerRecord *record = TransferRecord(locked, row, m_transferPort);
     if (!record)
         return 0;
     const ProgrammingFollowUp::Image kept = record->imageRead;

@@ -99,8 +99,8 @@ struct Command {
     WindowFlags &Flags() { return *s.host.window; }
     QString Description(int row)
     {
-        QMutexLocker lock(&s.host.loggersLock);
-        return s.host.loggers.at(row).description;
+        const std::unique_ptr<LoggerRecord> record = s.host.loggers.Copy(row);
+        return record ? record->description : QString();
     }
 
     // The lines of the production log; none when there is no log.
@@ -164,16 +164,14 @@ void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing()
     c.Flags().m_pageLocked = locked;
     // A link that is never started keeps what is queued on it.
     const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-refused"), c.s.link);
-    {
-        QMutexLocker lock(&c.Records().loggersLock);
-        LoggerRecord &record = c.Records().loggers[row];
+    c.Records().loggers.Edit(row, [&](LoggerRecord &record) {
         record.serialNumber = QStringLiteral("SN-1");
         record.description = QStringLiteral("Kept");
         record.passwordWord = passwordWord;
         record.fromFile = fromFile;
         if (fromFile)
             record.link = nullptr;
-    }
+    });
 
     c.command.Trigger();
 
@@ -261,14 +259,11 @@ void TestProgrammingCommand::usbModelDataFileRewritten()
     }
     Command c;
     QVERIFY(c.usbDrive.FindLoggerDrive());
-    {
-        QMutexLocker lock(&c.Records().loggersLock);
-        LoggerRecord record;
-        record.rawImageFile = true;
-        record.usbFilePath = path;
-        record.serialNumber = QStringLiteral("USB-1");
-        c.Records().loggers.append(record);
-    }
+    LoggerRecord record;
+    record.rawImageFile = true;
+    record.usbFilePath = path;
+    record.serialNumber = QStringLiteral("USB-1");
+    c.Records().loggers.Append(record);
 
     c.command.Trigger();
     // Each automatic retry is the Program action once more.
