@@ -11,7 +11,7 @@
 #include "link/configimage.h"
 #include "mainwindow/autosteps.h"
 #include "mainwindow/producttitle.h"
-#include "programming/chelp.h"
+#include "programming/loggerpage.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QDate>
@@ -48,24 +48,13 @@ LoggerRecord *TransferRecord(CMainApp &app, int row, const QString &port)
 
 void MainWindow::RunFollowUpSteps()
 {
-    ShowFieldHelp();
+    m_loggerPage->ShowFieldHelp();
     if (TakeRequest(m_refreshAdminInfo))
         m_app->userAdmin->ResetLogoutCountdown();
     if (m_transferRunning)
         FollowTransfer();
     else
         m_followingTransfer = false;
-}
-
-void MainWindow::ShowFieldHelp()
-{
-    if (!m_app->settings.showHelp || !m_help)
-        return;
-    // Every field is tested: the last one under the mouse decides.
-    for (const auto &[widget, topic] : m_helpFields) {
-        if (widget->underMouse())
-            m_help->ShowHelp(topic);
-    }
 }
 
 std::optional<ProgrammingFollowUp::Inputs> MainWindow::TransferInputs() const

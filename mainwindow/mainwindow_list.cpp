@@ -147,7 +147,6 @@ void MainWindow::SelectLogger(int row)
     NoteUserActivity();
     m_lastSelectedRow = row;
     if (!m_pageLocked) {
-        m_fillingPage = false;
         m_ui->m_lineEditLoggerSerial->clear();
         m_ui->m_lineEditLoggerProduct->clear();
         m_ui->m_lineEditLoggerDescription->clear();

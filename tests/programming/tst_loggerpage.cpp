@@ -7,6 +7,7 @@
 
 #include "link/ccomm.h"
 #include "mainwindow/timerfixture.h"
+#include "programming/loggerpage.h"
 #include "useradmin/cuseradmin.h"
 #include "platform/serialports.h"
 #include "tests/link/linkfixture.h"
@@ -651,7 +652,7 @@ void TestLoggerPage::templateFittedToTheLogger()
     QVERIFY(record.flags & ConfigFlag::kIntEnabled);
     QCOMPARE(page.Warnings(), 1);
     // The product code of the file does not bind the lock.
-    QCOMPARE(page.fixture.window->m_lockedProductCode, page.Record().productCode);
+    QCOMPARE(page.fixture.window->LoggerTab().LockedProductCode(), page.Record().productCode);
 }
 
 void TestLoggerPage::fahrenheitTemplateReadsBackAsWritten()
