@@ -312,6 +312,11 @@ void LoggerPage::SetPageEditable(bool editable)
         field->setEnabled(editable);
 }
 
+void LoggerPage::AwaitConfiguration()
+{
+    SetPageEditable(false);
+}
+
 // --- ShowLogger -------------------------------------------------------------
 
 void LoggerPage::ShowLogger()

@@ -74,6 +74,10 @@ public:
     QString RangeText(double low, double high) const;
     // The help page of the field under the mouse, when help is shown.
     void ShowFieldHelp();
+    // The selection asked its logger for the configuration: anything typed
+    // before the answer is decoded would be overwritten, so the page takes
+    // no edits until ShowLogger fills it again.
+    void AwaitConfiguration();
 
     // --- Alarms (loggerpage_alarms.cpp) -------------------------------------
     // Validates the typed thresholds of the current record, stores them
