@@ -16,8 +16,6 @@
 #include "programming/programpanel.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
-
 #include <cmath>
 
 namespace {
@@ -212,14 +210,6 @@ int LoggerPage::CurrentLoggerRow() const
     return m_form.m_tableWidgetLogger->currentRow();
 }
 
-std::unique_ptr<LoggerRecord> LoggerPage::RecordCopy(int row) const
-{
-    // A copy: a link thread may write the record while the page shows it.
-    QMutexLocker lock(&m_records.loggersLock);
-    const LoggerRecord *record = m_records.RecordAtRow(row);
-    return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
-}
-
 void LoggerPage::EnableLoggerTab(bool enabled)
 {
     QTabWidget *tabs = m_form.m_tabWidget;
@@ -250,12 +240,7 @@ QString LoggerPage::RangeText(double low, double high) const
 
 bool LoggerPage::EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
 {
-    QMutexLocker lock(&m_records.loggersLock);
-    LoggerRecord *record = m_records.RecordAtRow(CurrentLoggerRow());
-    if (!record)
-        return false;
-    edit(*record);
-    return true;
+    return m_records.loggers.Edit(CurrentLoggerRow(), edit);
 }
 
 std::array<LoggerPage::PageChannel, 3> LoggerPage::PageChannels() const
@@ -347,7 +332,7 @@ void LoggerPage::ShowLogger()
     m_form.m_textBrowserHelp->setVisible(m_settings.showHelp);
     const int row = CurrentLoggerRow();
     m_records.currentLogger = row;
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record) {
         m_form.m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(kFullBattery)));
         m_form.m_labelBattery->setEnabled(false);
@@ -389,8 +374,8 @@ void LoggerPage::ShowLogger()
 
     bool anyRecord = false;
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        anyRecord = !m_records.loggers.isEmpty();
+        const auto locked = m_records.loggers.Lock();
+        anyRecord = !locked->isEmpty();
     }
     for (QAction *action : {m_form.m_actionLoadTemplateProgram, m_form.m_actionSaveProgramTemplate,
                             m_form.m_actionChangeStartDateTime})
@@ -528,7 +513,7 @@ void LoggerPage::ShowHeaderFields(bool takeDescription)
     const ScopedFlag filling(m_flags.m_fillingPage);
     const int row = CurrentLoggerRow();
     m_records.currentLogger = row;
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record) {
         m_form.m_labelFirmwareVersion->clear();
         m_form.m_lineEditLoggerSerial->clear();
@@ -566,7 +551,7 @@ void LoggerPage::UpdateSensorWidgets()
     // A locked page holds its configuration and its locked controls.
     if (m_flags.m_pageLocked)
         return;
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
     if (!record)
         return;
     const auto &channels = LoggerChannels::All();

@@ -132,7 +132,6 @@ private:
     // The user is at work: the logout countdown starts again.
     void NoteActivity();
     int CurrentLoggerRow() const;
-    std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
     // Changes the record of the current row in place, under the list lock;
     // false when there is no current row.
     bool EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit);

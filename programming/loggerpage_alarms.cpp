@@ -11,8 +11,6 @@
 #include "programming/alarmlevels.h"
 #include "programming/loggerchannels.h"
 
-#include <QMutexLocker>
-
 #include <optional>
 
 namespace {
@@ -52,7 +50,7 @@ void LoggerPage::ApplyAlarmLevels()
     if (m_flags.m_fillingPage)
         return;
     const int row = CurrentLoggerRow();
-    const std::unique_ptr<LoggerRecord> copy = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> copy = m_records.loggers.Copy(row);
     if (!copy)
         return;
     LoggerRecord *record = copy.get();
@@ -127,7 +125,7 @@ void LoggerPage::ApplyAlarmLevels()
 
 void LoggerPage::WarnLevelsOutOfRange(int row)
 {
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record)
         return;
     m_host.Warn(m_texts.Text(kTextLevelsOutOfRange).arg(RangeText(record->rangeMin, record->rangeMax)), QString());

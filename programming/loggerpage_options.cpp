@@ -11,7 +11,6 @@
 #include "programming/loggerchannels.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
 #include <QSignalBlocker>
 
 namespace {
@@ -103,8 +102,8 @@ void LoggerPage::OnPasswordChanged(const QString &text)
     if (!ok || typed > kMaxPassword)
         typed = 0;
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        LoggerRecord *record = m_records.RecordAtRow(CurrentLoggerRow());
+        const auto locked = m_records.loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
         if (!record)
             return;
         // A password opens the logger it was typed for, and only that one.
@@ -121,8 +120,8 @@ void LoggerPage::OnPasswordChanged(const QString &text)
 void LoggerPage::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other)
 {
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        LoggerRecord *record = m_records.RecordAtRow(CurrentLoggerRow());
+        const auto locked = m_records.loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
         if (!record)
             return;
         const qint32 before = m_records.EnteredPasswordFor(record->portName);

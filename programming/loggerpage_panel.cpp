@@ -11,7 +11,6 @@
 #include "programming/programpanel.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
@@ -70,7 +69,7 @@ void LoggerPage::UpdateProgramPanel()
     if (m_flags.m_pageLocked)
         return;
     NoteActivity();
-    std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
     if (!record)
         return;
     const Ui::MainWindow &ui = m_form;
@@ -122,7 +121,7 @@ void LoggerPage::UpdateProgramPanel()
         filling.reset();
         OnStopReadingClicked(true);
         filling.emplace(m_fillingProgramPanel, true);
-        record = RecordCopy(CurrentLoggerRow());
+        record = m_records.loggers.Copy(CurrentLoggerRow());
         if (!record)
             return;
     }
@@ -181,7 +180,7 @@ void LoggerPage::UpdateProgramPanel()
 
 void LoggerPage::ShowCountAndDuration()
 {
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
     if (!record)
         return;
     const ScopedFlag filling(m_flags.m_fillingPage);

@@ -17,8 +17,6 @@
 #include "programming/programtemplate.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
-
 namespace {
 
 constexpr const char *kTemplateExtension = ".xtp";
@@ -96,7 +94,7 @@ void LoggerPage::LoadTemplate()
 
 bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
 {
-    const std::unique_ptr<LoggerRecord> current = RecordCopy(CurrentLoggerRow());
+    const std::unique_ptr<LoggerRecord> current = m_records.loggers.Copy(CurrentLoggerRow());
     if (!current)
         return false;
     auto read = std::make_unique<LoggerRecord>();
@@ -140,7 +138,7 @@ void LoggerPage::ToggleLock()
     }
     m_flags.m_pageLocked = !m_flags.m_pageLocked;
     if (m_flags.m_pageLocked) {
-        if (const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow()))
+        if (const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow()))
             m_lockedProductCode = record->productCode;
     }
     ShowLogger();
@@ -202,7 +200,7 @@ bool LoggerPage::CheckTemplateCompatible()
     if (!m_flags.m_pageLocked || m_flags.m_fillingPage)
         return true;
     const int row = CurrentLoggerRow();
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record || record->productCode == m_lockedProductCode)
         return true;
 
@@ -216,8 +214,8 @@ bool LoggerPage::CheckTemplateCompatible()
     m_form.m_actionProgram->setEnabled(false);
     m_form.m_pushButtonProgram->setEnabled(false);
     // A live logger is read again, so the page shows its own configuration.
-    QMutexLocker lock(&m_records.loggersLock);
-    if (LoggerRecord *current = m_records.RecordAtRow(row)) {
+    const auto locked = m_records.loggers.Lock();
+    if (LoggerRecord *current = locked.RecordAtRow(row)) {
         if (!current->fromFile && current->link) {
             current->link->QueueCommand(CComm::kCmdWake);
             current->link->QueueCommand(CComm::kCmdEnd);

@@ -71,7 +71,7 @@ struct Page {
     {
         users.SetCurrentUser(0);
         settings.celsius = celsius ? 1 : 0;
-        records.loggers.append(Logger());
+        records.loggers.Append(Logger());
         form.setupUi(&window);
         QTableWidget *list = form.m_tableWidgetLogger;
         list->setColumnCount(qMax(1, list->columnCount()));
@@ -87,11 +87,7 @@ struct Page {
         page->ShowLogger();
         page->UpdateProgramPanel();
     }
-    LoggerRecord Record() const
-    {
-        QMutexLocker lock(&records.loggersLock);
-        return records.loggers.at(0);
-    }
+    LoggerRecord Record() const { return *records.loggers.Copy(0); }
     // Types into a line edit as a user does and leaves it.
     static void Type(QLineEdit *edit, const QString &text)
     {
@@ -188,13 +184,11 @@ void TestLoggerPageAlone::lockedPageKeepsWhatWasTyped()
     QVERIFY(p.form.m_lineEditLoggerHighHigh->isReadOnly());
 
     p.form.m_lineEditLoggerDescription->setText(QStringLiteral("Truck 7"));
-    {
-        QMutexLocker lock(&p.records.loggersLock);
-        LoggerRecord &record = p.records.loggers[0];
+    p.records.loggers.Edit(0, [](LoggerRecord &record) {
         record.serialNumber = QStringLiteral("B5678");
         record.description = QStringLiteral("Freezer");
         record.intHH = 40;
-    }
+    });
     p.Show();
 
     // The header follows the logger; what was typed and the levels stay.
