@@ -73,11 +73,14 @@ bool CMainApp::AttachUsbFile(const QString &path)
     }
     mainWindow->RefreshLoggerList(false);
     mainWindow->SelectLoggerRow(row);
-    window->m_fillingPage = true;
     programTimesRequest = true;
-    mainWindow->UpdateSensorWidgets();
-    mainWindow->UpdateActions();
-    mainWindow->ShowLoggerHeader();
+    {
+        // The page's edit slots store nothing while it shows the new record.
+        const ScopedFlag filling(window->m_fillingPage);
+        mainWindow->UpdateSensorWidgets();
+        mainWindow->UpdateActions();
+        mainWindow->ShowLoggerHeader();
+    }
     window->m_refreshSensors = true;
     mainWindow->SelectLogger(row);
     return true;

@@ -19,14 +19,25 @@
 // set around code that fills widgets so the widgets' change slots ignore
 // what the code writes; a state holds a condition. Each flag names who
 // raises (sets) it and who takes (reads) it.
+// Holds a guard flag set for its own lifetime, then gives it back the value
+// it had: a fill inside another fill leaves the outer one guarded.
+class ScopedFlag {
+public:
+    explicit ScopedFlag(std::atomic<bool> &flag) : m_flag(flag), m_before(flag.exchange(true)) {}
+    ~ScopedFlag() { m_flag = m_before; }
+    ScopedFlag(const ScopedFlag &) = delete;
+    ScopedFlag &operator=(const ScopedFlag &) = delete;
+
+private:
+    std::atomic<bool> &m_flag;
+    const bool m_before;
+};
+
 struct WindowFlags {
-    // Guard. Set around MainWindow::UpdateProgramPanel; read by the Logger
-    // tab's start, stop, interval, duration and count edit slots.
-    std::atomic<bool> m_fillingProgramPanel{false};
-    // Guard. Set around the Logger tab's fills (ShowLogger, the header and
-    // start/stop refills) and by CMainApp when it attaches a file or the USB
-    // logger; cleared by MainWindow::SelectLogger and the programming step.
-    // Read by the Logger tab's edit and click slots.
+    // Guard. Held (ScopedFlag) around the Logger tab's fills (ShowLogger,
+    // the header, the alarm levels and the count refill) and by CMainApp
+    // while it shows a USB logger it attached. Read by the Logger tab's edit
+    // and click slots and by the template check.
     std::atomic<bool> m_fillingPage{false};
     // Request. Raised by a change of selection, closing files, Trim/Zoom,
     // the trim apply and reset, a changed start time, a dropped record, the

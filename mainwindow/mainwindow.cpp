@@ -9,7 +9,8 @@
 #include "mainwindow/producttitle.h"
 #include "mainwindow/programmingwindowhost.h"
 #include "mainwindow/userstabwindowhost.h"
-#include "programming/chelp.h"
+#include "mainwindow/loggerpagewindowhost.h"
+#include "programming/loggerpage.h"
 #include "settings/coption.h"
 #include "settings/cupdate.h"
 #include "settings/cwebview.h"
@@ -61,18 +62,16 @@ void MainWindow::Construct(const Options &options)
     m_programming = std::make_unique<ProgrammingCommand>(ProgrammingCommand::Parts{
         *m_app, *m_app->msd, *m_app->fileStore, m_app->settings, m_app->admin, *m_app->languageTable,
         *m_programmingHost, m_programSeries});
-    m_help = std::make_unique<CHelp>(*m_app->languageTable);
-    m_help->SetTextEdit(m_ui->m_textBrowserHelp);
-    for (const CHelp::Field &field : CHelp::Fields()) {
-        if (QWidget *widget = m_ui->m_tabLogger->findChild<QWidget *>(QLatin1String(field.widget)))
-            m_helpFields.emplace_back(widget, field.topic);
-    }
+    m_loggerHost = std::make_unique<LoggerPageWindowHost>(*this, *m_prompts, *m_app);
+    m_loggerPage = std::make_unique<LoggerPage>(
+        *m_ui,
+        LoggerPage::Parts{*m_app, *this, m_app->settings, *m_app->languageTable, *m_app->userAdmin, *m_app->fileStore},
+        *m_loggerHost);
 
     m_ui->m_lineEditLoggerMemSize->setText(QStringLiteral(". Rec"));
     FillTripDurations();
 
     SetGraphProgress(false, 0);
-    ConnectLoggerPage();
     ShowLogger();
     UpdateActions();
     UpdateProgramPanel();
@@ -146,6 +145,7 @@ MainWindow::~MainWindow()
     // The controller stops its link threads and the USB watcher (and writes
     // "Logout") while every widget still exists; only then does the form go.
     m_usersTab.reset();
+    m_loggerPage.reset();
     m_views.reset();
     m_programming.reset();
     m_app.reset();

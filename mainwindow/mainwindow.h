@@ -12,15 +12,12 @@
 #include <QString>
 #include <QUrl>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
-#include <vector>
 
 struct ActionInputs;
-class CHelp;
 struct ProgramPage;
 class CPrint;
 class COption;
@@ -28,14 +25,14 @@ class CUpdate;
 class CWebView;
 class QDragEnterEvent;
 class QDropEvent;
-class QCheckBox;
 class QDateTime;
-class QLineEdit;
 class QModelIndex;
 class QTableWidgetItem;
 class QTimer;
 class QWidget;
 class AutoSteps;
+class LoggerPage;
+class LoggerPageWindowHost;
 class UsersTab;
 class ViewsPanel;
 class UsersTabWindowHost;
@@ -149,9 +146,6 @@ public:
     QTimer *m_timer = nullptr;
     QTimer *m_timer100ms = nullptr;
     int m_lastSelectedRow = -1;
-    QString m_templatePath;
-    QString m_lockedProductCode;
-
 private:
     // The running programming series; the Program command works on it.
     ProgrammingCommand::Series m_programSeries;
@@ -172,7 +166,6 @@ public slots:
 
     void on_m_actionProgram_triggered();
     void on_m_pushButtonProgram_clicked();
-    void on_m_radioButtonPrgStartAt_clicked(bool checked);
     void on_m_actionExit_triggered();
     void on_m_actionLogout_triggered();
 
@@ -293,7 +286,6 @@ private:
     // Steps of a 25 ms tick before the logout: field help, admin refresh,
     // programming transfer.
     void RunFollowUpSteps();
-    void ShowFieldHelp();
     void ShowPendingWarnings();
 
     // --- Programming (mainwindow_programming.cpp; the command's own work in
@@ -324,124 +316,25 @@ private:
     std::unique_ptr<UsersTabWindowHost> m_usersHost;
     std::unique_ptr<UsersTab> m_usersTab;
 
-    // --- Logger page (programming/mainwindow_loggerpage.cpp,
-    // mainwindow_alarmslots.cpp, mainwindow_optionslots.cpp,
-    // mainwindow_programpanel.cpp) -------------------------------------------
+    // --- Logger page (programming/loggerpage*.cpp) ---------------------------
 public:
-    // Copies the Logger page into the record of the current row: the one
-    // path by which the page's values reach a record before programming.
+    LoggerPage &LoggerTab() const { return *m_loggerPage; }
+    // What the programming and the tests ask of the page.
     void ReadProgramPage();
-    // The page's values into `record`, as ReadProgramPage stores them.
     void ReadProgramPageInto(LoggerRecord &record) const;
     void ReadProgramChoices(LoggerRecord &record) const;
-    // Temperatures between degrees Celsius and the display unit.
-    double ToDisplayUnit(double celsius) const;
-    double FromDisplayUnit(double value) const;
-    QString RangeText(double low, double high) const;
-    // Validates the typed thresholds of the current record, stores them
-    // with their enable bits and shows them again.
     void ApplyAlarmLevels();
-    void WarnLevelsOutOfRange(int row);
-    // Checked channel boxes, also stored in the controller for the solver.
-    int CountEnabledSensors();
-
-public slots:
-    void on_m_lineEditLoggerTotalAlarmDelay_editingFinished();
-    void on_m_tabWidgetAlarm_currentChanged(int index);
-
-    void on_m_checkBoxLoggerAlarmSensorEnableIntTemp_clicked(bool checked);
-    void on_m_checkBoxLoggerAlarmSensorEnableIntHum_clicked(bool checked);
-    void on_m_checkBoxLoggerAlarmSensorEnableExtTemp_clicked(bool checked);
-    void on_m_lineEditLoggerPassword_textChanged(const QString &text);
-    void on_m_checkBoxLoggerAllowRead_clicked(bool checked);
-    void on_m_checkBoxLoggerAllowWrite_clicked(bool checked);
-    void on_m_checkBoxLoggerShowTemp_clicked(bool checked);
-    void on_m_checkBoxLoggerShowAlarm_clicked(bool checked);
-    void on_m_lineEditLoggerNbTrip_textChanged(const QString &text);
-    void on_m_lineEditLoggerMaxTrip_textChanged(const QString &text);
-    void on_m_lineEditComment_textChanged(const QString &text);
-    void on_m_lineEditLoggerRange_textChanged(const QString &text);
-
-    void on_m_radioButtonPrgStartWait_clicked(bool checked);
-    void on_m_dateTimeEditPrgStartAt_dateTimeChanged(const QDateTime &value);
-    void on_m_dateTimeEditPrgStartWait_editingFinished();
-    void on_m_radioButtonPrgStopAt_clicked(bool checked);
-    void on_m_dateTimeEditPrgStopAt_dateTimeChanged(const QDateTime &value);
-    void on_m_radioButtonPrgStopReading_clicked(bool checked);
-    void on_m_lineEditPrgStopReading_textChanged(const QString &text);
-    void on_m_pushButtonPrgStopAfterMax_clicked();
-    void on_m_radioButtonPrgStopContinue_clicked(bool checked);
-    void on_m_radioButtonPrgStopButonEnable_clicked(bool checked);
-    void on_m_radioButtonPrgAutoRestartEnable_clicked(bool checked);
-    void on_m_dateTimeEditPrgInterval_dateTimeChanged(const QDateTime &value);
-    void on_m_comboBoxPrgDuration_currentIndexChanged(int index);
-
-private:
-    // The widgets of one channel's alarm tab, in the order of
-    // LoggerChannels::All().
-    struct PageChannel {
-        std::array<QCheckBox *, 4> alarms; // high high, high, low, low low
-        std::array<QLineEdit *, 4> levels;
-        QLineEdit *consecutiveDelay;
-        QLineEdit *totalDelay;
-        QCheckBox *enable;
-        QWidget *tab;
-    };
-    std::array<PageChannel, 3> PageChannels() const;
-    // The alarm and recording bits that the page's channel boxes switch on.
-    quint32 PageChannelFlags() const;
-    // The threshold and delay widgets have one handler per kind.
-    void ConnectLoggerPage();
-    // Changes the record of the current row in place, under the list lock;
-    // false when there is no current row.
-    bool EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
-    bool ShowsCelsius() const;
-    void ShowChannelFields(const LoggerRecord &record);
-    void ShowPasswordFields(const LoggerRecord &record);
-    // The header from the current record; on a locked page also the
-    // logger's description when `takeDescription` (a logger newly read).
-    void ShowHeaderFields(bool takeDescription);
-    void ApplyPageTexts(const LoggerRecord *record);
-    // Level and delay edits open where their channel and boxes are on.
-    void EnableAlarmFields();
-    void SetPageEditable(bool editable);
-    void OnAlarmBoxClicked();
-    void OnLevelEdited();
-    void OnConsecutiveDelayChanged(int channel, const QString &text);
-    void OnTotalDelayChanged(int channel, const QString &text);
-    void OnTotalDelayFinished(int channel);
-    void OnChannelBoxClicked(int channel, bool checked);
-    void OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other);
-    void SetDisplayFlag(quint32 bit, bool on);
-    // The solver mode after a change of start, interval or channels: the
-    // span fixes the count while both times are chosen.
-    void SolveTimes(ProgramTimes mode);
-    // What the start-at and stop-at fields show of the count and duration
-    // without a full refresh.
-    void ShowCountAndDuration();
-    // A failed automatic save of a comment is reported once per file.
-    QString m_commentSaveFailedPath;
-
-    // --- Templates and the page lock (programming/mainwindow_template.cpp) --
-public:
-    // Applies the template at `path` to the selected logger and locks the
-    // page; false, with a warning, when the file cannot be read or is no
-    // template, and then nothing is changed or locked.
     bool ApplyTemplate(const QString &path, bool readProductCode);
-    // Gives the page the look and editability of the lock state.
     void LockProgramPage();
-    // False after unlocking a page locked for another product.
     bool CheckTemplateCompatible();
-
-public slots:
+    void on_m_radioButtonPrgStartAt_clicked(bool checked);
+    void on_m_dateTimeEditPrgStartWait_editingFinished();
     void on_m_actionSaveProgramTemplate_triggered();
     void on_m_actionLoadTemplateProgram_triggered();
     void on_m_actionLock_triggered();
 
 private:
-    std::unique_ptr<LoggerRecord> TemplateFromPage() const;
-
-    // The field help pane and the widgets its poll tests.
-    std::unique_ptr<CHelp> m_help;
-    std::vector<std::pair<QWidget *, int>> m_helpFields;
+    quint32 PageChannelFlags() const;
+    std::unique_ptr<LoggerPageWindowHost> m_loggerHost;
+    std::unique_ptr<LoggerPage> m_loggerPage;
 };

@@ -8,7 +8,7 @@
 
 #include "files/cfilestore.h"
 #include "mainwindow/producttitle.h"
-#include "programming/chelp.h"
+#include "programming/loggerpage.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QDate>
@@ -28,21 +28,10 @@ constexpr const char *kProductionLogWarning =
 
 void MainWindow::RunFollowUpSteps()
 {
-    ShowFieldHelp();
+    m_loggerPage->ShowFieldHelp();
     if (TakeRequest(m_refreshAdminInfo))
         m_app->userAdmin->ResetLogoutCountdown();
     m_programming->Tick();
-}
-
-void MainWindow::ShowFieldHelp()
-{
-    if (!m_app->settings.showHelp || !m_help)
-        return;
-    // Every field is tested: the last one under the mouse decides.
-    for (const auto &[widget, topic] : m_helpFields) {
-        if (widget->underMouse())
-            m_help->ShowHelp(topic);
-    }
 }
 
 void MainWindow::ShowPendingWarnings()

@@ -9,6 +9,7 @@
 #include "core/rowshift.h"
 #include "link/ccomm.h"
 #include "mainwindow/loggerlist.h"
+#include "programming/loggerpage.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QCursor>
@@ -146,7 +147,6 @@ void MainWindow::SelectLogger(int row)
     NoteUserActivity();
     m_lastSelectedRow = row;
     if (!m_pageLocked) {
-        m_fillingPage = false;
         m_ui->m_lineEditLoggerSerial->clear();
         m_ui->m_lineEditLoggerProduct->clear();
         m_ui->m_lineEditLoggerDescription->clear();
@@ -155,6 +155,9 @@ void MainWindow::SelectLogger(int row)
         if (link) {
             link->QueueCommand(CComm::kCmdWake);
             link->QueueCommand(CComm::kCmdEnd);
+            // A locked page keeps what it shows whatever the logger holds.
+            if (!m_pageLocked)
+                m_loggerPage->AwaitConfiguration();
         }
         m_rebuildViews = false;
         return;

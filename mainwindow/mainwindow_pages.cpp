@@ -4,6 +4,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "programming/loggerpage.h"
 #include "useradmin/userstab.h"
 #include "views/viewspanel.h"
 
@@ -55,4 +56,89 @@ QWidget *MainWindow::GraphWidget() const
 QWidget *MainWindow::HistogramWidget() const
 {
     return m_views->HistogramWidget();
+}
+
+void MainWindow::ShowLogger()
+{
+    m_loggerPage->ShowLogger();
+}
+
+void MainWindow::ShowLoggerHeader()
+{
+    m_loggerPage->ShowLoggerHeader();
+}
+
+void MainWindow::UpdateSensorWidgets()
+{
+    m_loggerPage->UpdateSensorWidgets();
+}
+
+void MainWindow::UpdateProgramPanel()
+{
+    m_loggerPage->UpdateProgramPanel();
+}
+
+void MainWindow::ReadProgramPage()
+{
+    m_loggerPage->ReadProgramPage();
+}
+
+void MainWindow::ReadProgramPageInto(LoggerRecord &record) const
+{
+    m_loggerPage->ReadProgramPageInto(record);
+}
+
+void MainWindow::ReadProgramChoices(LoggerRecord &record) const
+{
+    m_loggerPage->ReadProgramChoices(record);
+}
+
+quint32 MainWindow::PageChannelFlags() const
+{
+    return m_loggerPage->PageChannelFlags();
+}
+
+void MainWindow::ApplyAlarmLevels()
+{
+    m_loggerPage->ApplyAlarmLevels();
+}
+
+bool MainWindow::ApplyTemplate(const QString &path, bool readProductCode)
+{
+    return m_loggerPage->ApplyTemplate(path, readProductCode);
+}
+
+void MainWindow::LockProgramPage()
+{
+    m_loggerPage->LockProgramPage();
+}
+
+bool MainWindow::CheckTemplateCompatible()
+{
+    return m_loggerPage->CheckTemplateCompatible();
+}
+
+void MainWindow::on_m_radioButtonPrgStartAt_clicked(bool checked)
+{
+    m_loggerPage->StartAtClicked(checked);
+}
+
+void MainWindow::on_m_dateTimeEditPrgStartWait_editingFinished()
+{
+    m_loggerPage->StartWaitFinished();
+}
+
+void MainWindow::on_m_actionSaveProgramTemplate_triggered()
+{
+    m_loggerPage->SaveTemplate();
+}
+
+void MainWindow::on_m_actionLoadTemplateProgram_triggered()
+{
+    m_loggerPage->LoadTemplate();
+}
+
+void MainWindow::on_m_actionLock_triggered()
+{
+    m_loggerPage->ToggleLock();
 }

@@ -215,9 +215,6 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
     int row, PreparedProgram &prepared, const std::optional<ProgrammingFollowUp::Image> &erased)
 {
     LoggerRecord &record = *prepared.record;
-    if (!PageLocked())
-        m_records.window->m_fillingPage = false;
-
     if (record.rawImageFile) {
         {
             const auto locked = m_records.loggers.Lock();

@@ -7,6 +7,7 @@
 
 #include "link/ccomm.h"
 #include "mainwindow/timerfixture.h"
+#include "programming/loggerpage.h"
 #include "useradmin/cuseradmin.h"
 #include "platform/serialports.h"
 #include "tests/link/linkfixture.h"
@@ -155,6 +156,7 @@ private slots:
     void lockHeldUntilUnlockedWithTheRight();
     void otherProductUnlocks();
     void emulatedLoggerOnThePage();
+    void pageWaitsForTheSelectedLoggersRead();
 };
 
 void TestLoggerPage::showsRecordInDisplayUnit_data()
@@ -651,7 +653,7 @@ void TestLoggerPage::templateFittedToTheLogger()
     QVERIFY(record.flags & ConfigFlag::kIntEnabled);
     QCOMPARE(page.Warnings(), 1);
     // The product code of the file does not bind the lock.
-    QCOMPARE(page.fixture.window->m_lockedProductCode, page.Record().productCode);
+    QCOMPARE(page.fixture.window->LoggerTab().LockedProductCode(), page.Record().productCode);
 }
 
 void TestLoggerPage::fahrenheitTemplateReadsBackAsWritten()
@@ -761,6 +763,26 @@ void TestLoggerPage::otherProductUnlocks()
     QVERIFY(!page.Find<QAction>("m_actionProgram").isEnabled());
     // The logger is read again: wake, then the configuration.
     QCOMPARE(page.fixture.Frames(other).mid(queued).last(), CComm::CommandFrame(CComm::kCmdEnd));
+}
+
+void TestLoggerPage::pageWaitsForTheSelectedLoggersRead()
+{
+    Page page;
+    const char *const editable[] = {"m_tabWidgetAlarm", "m_groupBoxProgram", "m_lineEditLoggerDescription"};
+    for (const char *name : editable)
+        QVERIFY2(page.Find<QWidget>(name).isEnabled(), name);
+    const int second = page.fixture.AddLogger(TwoChannelLogger);
+
+    // Never downloaded: the selection queues a read of its configuration,
+    // whose decode would overwrite whatever is typed meanwhile.
+    page.fixture.Select(second);
+    for (const char *name : editable)
+        QVERIFY2(!page.Find<QWidget>(name).isEnabled(), name);
+
+    // Filled for that logger, the page takes edits again.
+    page.Show(second);
+    for (const char *name : editable)
+        QVERIFY2(page.Find<QWidget>(name).isEnabled(), name);
 }
 
 void TestLoggerPage::emulatedLoggerOnThePage()

@@ -1,12 +1,13 @@
 // The option fields of the Logger page: recorded channels, the logger
 // password and its rights, the logger's display, trips, comment and range.
 
-#include "mainwindow/mainwindow.h"
+#include "programming/loggerpage.h"
 
 #include "ui_mainwindow.h"
 
+#include "files/appsettings.h"
 #include "files/cfilestore.h"
-#include "mainwindow/producttitle.h"
+#include "programming/loggerpagehost.h"
 #include "programming/loggerchannels.h"
 #include "useradmin/cuseradmin.h"
 
@@ -21,26 +22,50 @@ constexpr int kMaxTripLimit = 9999;
 
 } // namespace
 
-int MainWindow::CountEnabledSensors()
+int LoggerPage::CountEnabledSensors()
 {
     int count = 0;
     for (const PageChannel &page : PageChannels())
         count += page.enable->isChecked() ? 1 : 0;
-    m_app->checkedSensorCount = count;
+    m_records.checkedSensorCount = count;
     return count;
 }
 
-void MainWindow::SolveTimes(ProgramTimes mode)
+void LoggerPage::SolveTimes(ProgramTimes mode)
 {
     CountEnabledSensors();
-    m_app->SolveProgramTimes(CurrentLoggerRow(), mode);
+    m_records.SolveProgramTimes(CurrentLoggerRow(), mode);
+}
+
+void LoggerPage::ConnectOptions()
+{
+    const Ui::MainWindow &ui = m_form;
+    const auto widgets = PageChannels();
+    for (int c = 0; c < int(widgets.size()); ++c)
+        connect(widgets[size_t(c)].enable, &QCheckBox::clicked, this,
+                [this, c](bool checked) { OnChannelBoxClicked(c, checked); });
+    connect(ui.m_lineEditLoggerPassword, &QLineEdit::textChanged, this, &LoggerPage::OnPasswordChanged);
+    QCheckBox *read = ui.m_checkBoxLoggerAllowRead;
+    QCheckBox *write = ui.m_checkBoxLoggerAllowWrite;
+    connect(read, &QCheckBox::clicked, this,
+            [this, read, write] { OnPasswordRightClicked(PasswordBits::kReadWithout, read, write); });
+    connect(write, &QCheckBox::clicked, this,
+            [this, read, write] { OnPasswordRightClicked(PasswordBits::kWriteWithout, write, read); });
+    connect(ui.m_checkBoxLoggerShowTemp, &QCheckBox::clicked, this,
+            [this](bool checked) { SetDisplayFlag(ConfigFlag::kShowTemperature, checked); });
+    connect(ui.m_checkBoxLoggerShowAlarm, &QCheckBox::clicked, this,
+            [this](bool checked) { SetDisplayFlag(ConfigFlag::kShowAlarms, checked); });
+    connect(ui.m_lineEditLoggerNbTrip, &QLineEdit::textChanged, this, &LoggerPage::OnTripCountChanged);
+    connect(ui.m_lineEditLoggerMaxTrip, &QLineEdit::textChanged, this, &LoggerPage::OnMaxTripsChanged);
+    connect(ui.m_lineEditLoggerRange, &QLineEdit::textChanged, this, &LoggerPage::OnRangeChanged);
+    connect(ui.m_lineEditComment, &QLineEdit::textChanged, this, &LoggerPage::OnCommentChanged);
 }
 
 // --- Channels -----------------------------------------------------------------
 
-void MainWindow::OnChannelBoxClicked(int channel, bool checked)
+void LoggerPage::OnChannelBoxClicked(int channel, bool checked)
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     const auto widgets = PageChannels();
     bool otherChecked = false;
@@ -57,67 +82,53 @@ void MainWindow::OnChannelBoxClicked(int channel, bool checked)
         return;
     if (!checked && !otherChecked)
         widgets[size_t(channel)].enable->setChecked(true);
-    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan : ProgramTimes::DurationFromReadings);
+    SolveTimes(m_form.m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan
+                                                          : ProgramTimes::DurationFromReadings);
     ShowLogger();
     UpdateProgramPanel();
     UpdateSensorWidgets();
-    UpdateActions();
-}
-
-void MainWindow::on_m_checkBoxLoggerAlarmSensorEnableIntTemp_clicked(bool checked)
-{
-    OnChannelBoxClicked(LoggerChannels::kInternal, checked);
-}
-
-void MainWindow::on_m_checkBoxLoggerAlarmSensorEnableIntHum_clicked(bool checked)
-{
-    OnChannelBoxClicked(LoggerChannels::kHumidity, checked);
-}
-
-void MainWindow::on_m_checkBoxLoggerAlarmSensorEnableExtTemp_clicked(bool checked)
-{
-    OnChannelBoxClicked(LoggerChannels::kExternal, checked);
+    m_host.UpdateActions();
 }
 
 // --- Password -------------------------------------------------------------------
 
-void MainWindow::on_m_lineEditLoggerPassword_textChanged(const QString &text)
+void LoggerPage::OnPasswordChanged(const QString &text)
 {
     // The page writes the edit itself while it fills; only typing counts.
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     bool ok = false;
     quint32 typed = text.toUInt(&ok);
     if (!ok || typed > kMaxPassword)
         typed = 0;
     {
-        const auto locked = m_app->loggers.Lock();
+        const auto locked = m_records.loggers.Lock();
         LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
         if (!record)
             return;
         // A password opens the logger it was typed for, and only that one.
-        const qint32 before = m_app->EnteredPasswordFor(record->portName);
+        const qint32 before = m_records.EnteredPasswordFor(record->portName);
         if ((record->passwordWord & PasswordBits::kPasswordMask) == 0
             || (record->passwordWord & PasswordBits::kPasswordMask) == (quint32(before) & PasswordBits::kPasswordMask))
             record->passwordWord = typed;
-        m_app->SetEnteredPassword(record->portName, qint32(typed));
+        m_records.SetEnteredPassword(record->portName, qint32(typed));
     }
     ShowLogger();
-    UpdateActions();
+    m_host.UpdateActions();
 }
 
-void MainWindow::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other)
+void LoggerPage::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other)
 {
     {
-        const auto locked = m_app->loggers.Lock();
+        const auto locked = m_records.loggers.Lock();
         LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
         if (!record)
             return;
-        const qint32 before = m_app->EnteredPasswordFor(record->portName);
+        const qint32 before = m_records.EnteredPasswordFor(record->portName);
         quint32 word = quint32(before) & ~kRightBits;
         if (own->isChecked())
             word |= bit;
-        m_app->SetEnteredPassword(record->portName, qint32(word));
+        m_records.SetEnteredPassword(record->portName, qint32(word));
         if ((word & PasswordBits::kPasswordMask) == (record->passwordWord & PasswordBits::kPasswordMask)
             || (record->passwordWord & PasswordBits::kPasswordMask) == 0)
             record->passwordWord = word;
@@ -127,23 +138,11 @@ void MainWindow::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *
     other->setChecked(false);
 }
 
-void MainWindow::on_m_checkBoxLoggerAllowRead_clicked(bool)
-{
-    OnPasswordRightClicked(PasswordBits::kReadWithout, m_ui->m_checkBoxLoggerAllowRead,
-                           m_ui->m_checkBoxLoggerAllowWrite);
-}
-
-void MainWindow::on_m_checkBoxLoggerAllowWrite_clicked(bool)
-{
-    OnPasswordRightClicked(PasswordBits::kWriteWithout, m_ui->m_checkBoxLoggerAllowWrite,
-                           m_ui->m_checkBoxLoggerAllowRead);
-}
-
 // --- Display, trips, range ------------------------------------------------------
 
-void MainWindow::SetDisplayFlag(quint32 bit, bool on)
+void LoggerPage::SetDisplayFlag(quint32 bit, bool on)
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     EditCurrentRecord([&](LoggerRecord &record) {
         // The USB model has no display.
@@ -152,40 +151,30 @@ void MainWindow::SetDisplayFlag(quint32 bit, bool on)
     });
 }
 
-void MainWindow::on_m_checkBoxLoggerShowTemp_clicked(bool checked)
+void LoggerPage::OnTripCountChanged(const QString &text)
 {
-    SetDisplayFlag(ConfigFlag::kShowTemperature, checked);
-}
-
-void MainWindow::on_m_checkBoxLoggerShowAlarm_clicked(bool checked)
-{
-    SetDisplayFlag(ConfigFlag::kShowAlarms, checked);
-}
-
-void MainWindow::on_m_lineEditLoggerNbTrip_textChanged(const QString &text)
-{
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     EditCurrentRecord([&](LoggerRecord &record) { record.tripCount = text.toInt(); });
 }
 
-void MainWindow::on_m_lineEditLoggerMaxTrip_textChanged(const QString &text)
+void LoggerPage::OnMaxTripsChanged(const QString &text)
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     int limit = text.toInt();
     if (limit > kMaxTripLimit) {
         limit = kMaxTripLimit;
-        const QSignalBlocker blocker(m_ui->m_lineEditLoggerMaxTrip);
-        m_ui->m_lineEditLoggerMaxTrip->setText(QString::number(kMaxTripLimit));
+        const QSignalBlocker blocker(m_form.m_lineEditLoggerMaxTrip);
+        m_form.m_lineEditLoggerMaxTrip->setText(QString::number(kMaxTripLimit));
     }
     if (EditCurrentRecord([&](LoggerRecord &record) { record.maxTrips = limit; }))
         UpdateProgramPanel();
 }
 
-void MainWindow::on_m_lineEditLoggerRange_textChanged(const QString &text)
+void LoggerPage::OnRangeChanged(const QString &text)
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     const QStringList parts = text.split(QLatin1Char('/'));
     if (parts.size() != 2)
@@ -201,11 +190,11 @@ void MainWindow::on_m_lineEditLoggerRange_textChanged(const QString &text)
 
 // --- Comment ----------------------------------------------------------------------
 
-void MainWindow::on_m_lineEditComment_textChanged(const QString &text)
+void LoggerPage::OnCommentChanged(const QString &text)
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
-    const QString user = m_app->LoggedIn() ? m_app->userAdmin->CurrentUserShortName() : QString();
+    const QString user = m_users.LoggedIn() ? m_users.CurrentUserShortName() : QString();
     QString path;
     if (!EditCurrentRecord([&](LoggerRecord &record) {
             record.comment = text;
@@ -216,9 +205,9 @@ void MainWindow::on_m_lineEditComment_textChanged(const QString &text)
         }))
         return;
     // Only a record that has a data file is saved with its comment.
-    if (!m_app->settings.autoSave || path.isEmpty())
+    if (!m_settings.autoSave || path.isEmpty())
         return;
-    if (m_app->fileStore->SaveDataFile(path, CurrentLoggerRow())) {
+    if (m_files.SaveDataFile(path, CurrentLoggerRow())) {
         m_commentSaveFailedPath.clear();
         return;
     }
@@ -226,10 +215,5 @@ void MainWindow::on_m_lineEditComment_textChanged(const QString &text)
     if (m_commentSaveFailedPath == path)
         return;
     m_commentSaveFailedPath = path;
-    WindowPrompts::Message message;
-    message.icon = QMessageBox::Warning;
-    message.title = ProductTitle::WindowTitle();
-    message.text = tr("Warning!\n\nThe comment could not be saved to %1.").arg(path);
-    message.buttons = QMessageBox::Ok;
-    m_prompts->Ask(message);
+    m_host.Warn(tr("Warning!\n\nThe comment could not be saved to %1.").arg(path), QString());
 }

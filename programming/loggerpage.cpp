@@ -2,14 +2,17 @@
 // widgets from the record of the current row, the page's texts in the
 // current language, and the page read back into that record.
 
-#include "mainwindow/mainwindow.h"
+#include "programming/loggerpage.h"
 
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
+#include "files/appsettings.h"
 #include "link/displayunit.h"
 #include "programming/alarmlevels.h"
+#include "programming/chelp.h"
 #include "programming/loggerchannels.h"
+#include "programming/loggerpagehost.h"
 #include "programming/programpanel.h"
 #include "useradmin/cuseradmin.h"
 
@@ -151,41 +154,98 @@ QString LevelText(double value)
 
 } // namespace
 
-// --- Small services --------------------------------------------------------
-
-bool MainWindow::ShowsCelsius() const
+LoggerPage::LoggerPage(const Ui::MainWindow &form, const Parts &parts, LoggerPageHost &host)
+    : m_form(form),
+      m_records(parts.records),
+      m_flags(parts.flags),
+      m_settings(parts.settings),
+      m_texts(parts.texts),
+      m_users(parts.users),
+      m_files(parts.files),
+      m_host(host),
+      m_help(std::make_unique<CHelp>(parts.texts))
 {
-    return m_app->settings.celsius != 0;
+    m_help->SetTextEdit(form.m_textBrowserHelp);
+    for (const CHelp::Field &field : CHelp::Fields()) {
+        if (QWidget *widget = form.m_tabLogger->findChild<QWidget *>(QLatin1String(field.widget)))
+            m_helpFields.emplace_back(widget, field.topic);
+    }
+    Connect();
 }
 
-double MainWindow::ToDisplayUnit(double celsius) const
+LoggerPage::~LoggerPage() = default;
+
+void LoggerPage::Connect()
+{
+    ConnectAlarms();
+    ConnectOptions();
+    ConnectPanel();
+    const Ui::MainWindow &ui = m_form;
+    connect(ui.m_actionSaveProgramTemplate, &QAction::triggered, this, &LoggerPage::SaveTemplate);
+    connect(ui.m_actionLoadTemplateProgram, &QAction::triggered, this, &LoggerPage::LoadTemplate);
+    connect(ui.m_actionLock, &QAction::triggered, this, &LoggerPage::ToggleLock);
+}
+
+void LoggerPage::ShowFieldHelp()
+{
+    if (!m_settings.showHelp)
+        return;
+    // Every field is tested: the last one under the mouse decides.
+    for (const auto &[widget, topic] : m_helpFields) {
+        if (widget->underMouse())
+            m_help->ShowHelp(topic);
+    }
+}
+
+// --- Small services --------------------------------------------------------
+
+void LoggerPage::NoteActivity()
+{
+    if (m_users.LoggedIn())
+        m_users.ResetLogoutCountdown();
+}
+
+int LoggerPage::CurrentLoggerRow() const
+{
+    return m_form.m_tableWidgetLogger->currentRow();
+}
+
+void LoggerPage::EnableLoggerTab(bool enabled)
+{
+    QTabWidget *tabs = m_form.m_tabWidget;
+    const int index = tabs->indexOf(m_form.m_tabLogger);
+    if (index != -1)
+        tabs->setTabEnabled(index, enabled);
+}
+
+bool LoggerPage::ShowsCelsius() const
+{
+    return m_settings.celsius != 0;
+}
+
+double LoggerPage::ToDisplayUnit(double celsius) const
 {
     return DisplayUnit::ToDisplay(celsius, ShowsCelsius());
 }
 
-double MainWindow::FromDisplayUnit(double value) const
+double LoggerPage::FromDisplayUnit(double value) const
 {
     return DisplayUnit::FromDisplay(value, ShowsCelsius());
 }
 
-QString MainWindow::RangeText(double low, double high) const
+QString LoggerPage::RangeText(double low, double high) const
 {
     return DisplayUnit::RangeText(low, high, ShowsCelsius());
 }
 
-bool MainWindow::EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
+bool LoggerPage::EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
 {
-    const auto locked = m_app->loggers.Lock();
-    LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
-    if (!record)
-        return false;
-    edit(*record);
-    return true;
+    return m_records.loggers.Edit(CurrentLoggerRow(), edit);
 }
 
-std::array<MainWindow::PageChannel, 3> MainWindow::PageChannels() const
+std::array<LoggerPage::PageChannel, 3> LoggerPage::PageChannels() const
 {
-    const Ui::MainWindow &ui = *m_ui;
+    const Ui::MainWindow &ui = m_form;
     return {{
         {{ui.m_checkBoxLoggerAlarmHighHigh, ui.m_checkBoxLoggerAlarmHigh, ui.m_checkBoxLoggerAlarmLow,
           ui.m_checkBoxLoggerAlarmLowLow},
@@ -213,7 +273,7 @@ std::array<MainWindow::PageChannel, 3> MainWindow::PageChannels() const
     }};
 }
 
-quint32 MainWindow::PageChannelFlags() const
+quint32 LoggerPage::PageChannelFlags() const
 {
     const auto &channels = LoggerChannels::All();
     const auto widgets = PageChannels();
@@ -228,117 +288,120 @@ quint32 MainWindow::PageChannelFlags() const
     return flags;
 }
 
-void MainWindow::SetPageEditable(bool editable)
+void LoggerPage::SetPageEditable(bool editable)
 {
     // The password stays open: it is how a protected logger is opened.
-    for (QWidget *field : {static_cast<QWidget *>(m_ui->m_tabWidgetAlarm),
-                           static_cast<QWidget *>(m_ui->m_groupBoxProgram),
-                           static_cast<QWidget *>(m_ui->m_lineEditLoggerDescription)})
+    for (QWidget *field : {static_cast<QWidget *>(m_form.m_tabWidgetAlarm),
+                           static_cast<QWidget *>(m_form.m_groupBoxProgram),
+                           static_cast<QWidget *>(m_form.m_lineEditLoggerDescription)})
         field->setEnabled(editable);
+}
+
+void LoggerPage::AwaitConfiguration()
+{
+    SetPageEditable(false);
 }
 
 // --- ShowLogger -------------------------------------------------------------
 
-void MainWindow::ShowLogger()
+void LoggerPage::ShowLogger()
 {
-    if (m_app->LoggedIn())
-        m_app->userAdmin->ResetLogoutCountdown();
+    NoteActivity();
     // A locked page keeps its configuration and what was typed into it.
     // Only the header follows the selected logger: the programming takes
     // the serial number and the trips from there.
-    if (m_pageLocked) {
+    if (m_flags.m_pageLocked) {
         ShowHeaderFields(false);
         return;
     }
 
     // Factory widgets: the program never offers them.
-    for (QWidget *factory : {static_cast<QWidget *>(m_ui->m_labelAdmin),
-                             static_cast<QWidget *>(m_ui->m_lineEditLoggerMaxTrip),
-                             static_cast<QWidget *>(m_ui->m_radioButtonHardwareTest),
-                             static_cast<QWidget *>(m_ui->m_pushButtonFactoryInit),
-                             static_cast<QWidget *>(m_ui->m_pushButtonLoggerReadTime),
-                             static_cast<QWidget *>(m_ui->m_pushButtonLoggerSyncTime),
-                             static_cast<QWidget *>(m_ui->m_pushButtonPrgStartNow)})
+    for (QWidget *factory : {static_cast<QWidget *>(m_form.m_labelAdmin),
+                             static_cast<QWidget *>(m_form.m_lineEditLoggerMaxTrip),
+                             static_cast<QWidget *>(m_form.m_radioButtonHardwareTest),
+                             static_cast<QWidget *>(m_form.m_pushButtonFactoryInit),
+                             static_cast<QWidget *>(m_form.m_pushButtonLoggerReadTime),
+                             static_cast<QWidget *>(m_form.m_pushButtonLoggerSyncTime),
+                             static_cast<QWidget *>(m_form.m_pushButtonPrgStartNow)})
         factory->hide();
-    m_ui->m_lineEditLoggerSerial->setReadOnly(true);
-    m_ui->m_lineEditLoggerProduct->setReadOnly(true);
-    m_ui->m_lineEditLoggerRange->setReadOnly(true);
+    m_form.m_lineEditLoggerSerial->setReadOnly(true);
+    m_form.m_lineEditLoggerProduct->setReadOnly(true);
+    m_form.m_lineEditLoggerRange->setReadOnly(true);
 
-    m_fillingPage = true;
-    m_ui->m_textBrowserHelp->setVisible(m_app->settings.showHelp);
+    const ScopedFlag filling(m_flags.m_fillingPage);
+    m_form.m_textBrowserHelp->setVisible(m_settings.showHelp);
     const int row = CurrentLoggerRow();
-    m_app->currentLogger = row;
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    m_records.currentLogger = row;
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record) {
-        m_ui->m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(kFullBattery)));
-        m_ui->m_labelBattery->setEnabled(false);
+        m_form.m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(kFullBattery)));
+        m_form.m_labelBattery->setEnabled(false);
     } else {
         // A record whose configuration was never read holds no values yet:
         // its fields stay empty rather than show zeros.
         const bool configured = record->memorySize > 0;
-        m_ui->m_labelFirmwareVersion->setText(record->firmwareText);
-        if (m_ui->m_lineEditLoggerSerial->text().isEmpty())
-            m_ui->m_lineEditLoggerSerial->setText(record->serialNumber);
-        if (m_ui->m_lineEditLoggerProduct->text().isEmpty())
-            m_ui->m_lineEditLoggerProduct->setText(record->productCode);
-        m_ui->m_lineEditLoggerMemSize->setText(
+        m_form.m_labelFirmwareVersion->setText(record->firmwareText);
+        if (m_form.m_lineEditLoggerSerial->text().isEmpty())
+            m_form.m_lineEditLoggerSerial->setText(record->serialNumber);
+        if (m_form.m_lineEditLoggerProduct->text().isEmpty())
+            m_form.m_lineEditLoggerProduct->setText(record->productCode);
+        m_form.m_lineEditLoggerMemSize->setText(
             configured ? tr(kMemoryPageText).arg(ProgramPanel::MemoryNumber(record->memorySize, record->rawImageFile))
                        : QString());
-        m_ui->m_checkBoxLoggerShowAlarm->setVisible(!record->rawImageFile);
-        m_ui->m_lineEditLoggerNbTrip->setText(configured ? tr("%1").arg(record->tripCount) : QString());
-        m_ui->m_lineEditLoggerNbTrip->setReadOnly(true);
+        m_form.m_checkBoxLoggerShowAlarm->setVisible(!record->rawImageFile);
+        m_form.m_lineEditLoggerNbTrip->setText(configured ? tr("%1").arg(record->tripCount) : QString());
+        m_form.m_lineEditLoggerNbTrip->setReadOnly(true);
 
         ShowPasswordFields(*record);
 
-        m_ui->m_lineEditLoggerMaxTrip->setText(tr("%1").arg(record->maxTrips));
-        if (m_ui->m_lineEditLoggerDescription->text().isEmpty())
-            m_ui->m_lineEditLoggerDescription->setText(record->description);
+        m_form.m_lineEditLoggerMaxTrip->setText(tr("%1").arg(record->maxTrips));
+        if (m_form.m_lineEditLoggerDescription->text().isEmpty())
+            m_form.m_lineEditLoggerDescription->setText(record->description);
         ShowChannelFields(*record);
         // The boxes just shown decide which edits are open.
         EnableAlarmFields();
-        m_ui->m_lineEditLoggerRange->setText(configured ? RangeText(record->rangeMin, record->rangeMax) : QString());
+        m_form.m_lineEditLoggerRange->setText(configured ? RangeText(record->rangeMin, record->rangeMax) : QString());
 
-        m_ui->m_checkBoxLoggerShowTemp->setChecked(record->flags & ConfigFlag::kShowTemperature);
-        m_ui->m_checkBoxLoggerShowTemp->setVisible(!record->rawImageFile && !record->usbModel);
-        m_ui->m_checkBoxLoggerShowAlarm->setChecked(record->flags & ConfigFlag::kShowAlarms);
-        m_ui->m_labelBattery->setEnabled(true);
-        m_ui->m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(
+        m_form.m_checkBoxLoggerShowTemp->setChecked(record->flags & ConfigFlag::kShowTemperature);
+        m_form.m_checkBoxLoggerShowTemp->setVisible(!record->rawImageFile && !record->usbModel);
+        m_form.m_checkBoxLoggerShowAlarm->setChecked(record->flags & ConfigFlag::kShowAlarms);
+        m_form.m_labelBattery->setEnabled(true);
+        m_form.m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(
             (record->statusWord & LoggerStatus::kLowBattery) ? kEmptyBattery : kFullBattery)));
-        m_ui->m_comboBoxPrgDuration->setEnabled(
-            !(m_ui->m_radioButtonPrgStartAt->isChecked() && m_ui->m_radioButtonPrgStopAt->isChecked()));
+        m_form.m_comboBoxPrgDuration->setEnabled(
+            !(m_form.m_radioButtonPrgStartAt->isChecked() && m_form.m_radioButtonPrgStopAt->isChecked()));
     }
 
     bool anyRecord = false;
     {
-        const auto locked = m_app->loggers.Lock();
+        const auto locked = m_records.loggers.Lock();
         anyRecord = !locked->isEmpty();
     }
-    for (QAction *action : {m_ui->m_actionLoadTemplateProgram, m_ui->m_actionSaveProgramTemplate,
-                            m_ui->m_actionChangeStartDateTime})
+    for (QAction *action : {m_form.m_actionLoadTemplateProgram, m_form.m_actionSaveProgramTemplate,
+                            m_form.m_actionChangeStartDateTime})
         action->setEnabled(anyRecord);
 
-    m_ui->m_lineEditComment->setText(record && !record->comment.isEmpty() ? record->comment
+    m_form.m_lineEditComment->setText(record && !record->comment.isEmpty() ? record->comment
                                                                           : QString::fromLatin1(kNoComment));
     ApplyPageTexts(record.get());
-    m_fillingPage = false;
 }
 
-void MainWindow::ShowPasswordFields(const LoggerRecord &record)
+void LoggerPage::ShowPasswordFields(const LoggerRecord &record)
 {
-    const qint32 entered = m_app->EnteredPasswordFor(record.portName);
+    const qint32 entered = m_records.EnteredPasswordFor(record.portName);
     const qint32 shown = entered & kShownPasswordMask;
-    m_ui->m_lineEditLoggerPassword->setText(shown != 0 ? QString::number(shown) : QString());
+    m_form.m_lineEditLoggerPassword->setText(shown != 0 ? QString::number(shown) : QString());
     // The USB model has no password.
-    for (QWidget *field : {static_cast<QWidget *>(m_ui->m_labelMainPrgPassRW),
-                           static_cast<QWidget *>(m_ui->m_lineEditLoggerPassword)})
+    for (QWidget *field : {static_cast<QWidget *>(m_form.m_labelMainPrgPassRW),
+                           static_cast<QWidget *>(m_form.m_lineEditLoggerPassword)})
         field->setEnabled(!record.usbModel);
 
     const quint32 word = record.passwordWord;
     const bool protectedLogger = (word & PasswordBits::kPasswordMask) != 0;
     const bool matches = LinkHost::PasswordMatches(word, entered);
-    if (!m_transferRunning) {
-        QCheckBox *read = m_ui->m_checkBoxLoggerAllowRead;
-        QCheckBox *write = m_ui->m_checkBoxLoggerAllowWrite;
+    if (!m_flags.m_transferRunning) {
+        QCheckBox *read = m_form.m_checkBoxLoggerAllowRead;
+        QCheckBox *write = m_form.m_checkBoxLoggerAllowWrite;
         // A logger that anybody may write shows no rights to a user who has
         // not typed its password.
         const bool hideRights = entered == 0 && protectedLogger && (word & PasswordBits::kWriteWithout);
@@ -353,11 +416,11 @@ void MainWindow::ShowPasswordFields(const LoggerRecord &record)
     // A logger without a password opens its tab once its configuration
     // was read; before that its word of 0 says nothing.
     if (satisfied && (word != 0 || record.ready))
-        EnableTab(m_ui->m_tabLogger, m_app->selectedLoggers.size() <= 1);
+        EnableLoggerTab(m_host.SelectedCount() <= 1);
     SetPageEditable(satisfied);
 }
 
-void MainWindow::ShowChannelFields(const LoggerRecord &record)
+void LoggerPage::ShowChannelFields(const LoggerRecord &record)
 {
     const auto &channels = LoggerChannels::All();
     const auto widgets = PageChannels();
@@ -385,111 +448,110 @@ void MainWindow::ShowChannelFields(const LoggerRecord &record)
     }
 }
 
-void MainWindow::ApplyPageTexts(const LoggerRecord *record)
+void LoggerPage::ApplyPageTexts(const LoggerRecord *record)
 {
-    const LanguageTable &texts = *m_app->languageTable;
+    const LanguageTable &texts = m_texts;
+    // Menus and actions belong to the window, not to the page.
+    const QWidget *window = m_form.m_tabLogger->window();
     for (const PageText &entry : kPageTexts) {
-        if (QObject *object = findChild<QObject *>(QLatin1String(entry.widget)))
+        if (QObject *object = window->findChild<QObject *>(QLatin1String(entry.widget)))
             SetObjectText(object, texts.Text(entry.text));
     }
-    QTabWidget *tabs = m_ui->m_tabWidget;
+    QTabWidget *tabs = m_form.m_tabWidget;
     const std::pair<QWidget *, int> captions[] = {
-        {m_ui->m_tabLogger, kTextProgram},   {m_ui->m_tabHome, kTextHomeTab},
-        {m_ui->m_tabGraph, kTextGraphTab},   {m_ui->m_tabHistogram, kTextHistogramTab},
-        {m_ui->m_tabTable, kTextTableTab},   {m_ui->m_tabSummary, kTextSummaryTab},
+        {m_form.m_tabLogger, kTextProgram},   {m_form.m_tabHome, kTextHomeTab},
+        {m_form.m_tabGraph, kTextGraphTab},   {m_form.m_tabHistogram, kTextHistogramTab},
+        {m_form.m_tabTable, kTextTableTab},   {m_form.m_tabSummary, kTextSummaryTab},
     };
     for (const auto &[page, text] : captions) {
         const int index = tabs->indexOf(page);
         if (index != -1)
             tabs->setTabText(index, texts.Text(text));
     }
-    m_ui->m_textBrowserHelp->setHtml(texts.Text(kTextHelp).toHtmlEscaped());
+    m_form.m_textBrowserHelp->setHtml(texts.Text(kTextHelp).toHtmlEscaped());
 
     const QString trip = texts.Text(kTextTripLabel);
     const int cut = trip.indexOf(QLatin1String(kTripLabelCut));
-    m_ui->m_labelMainPrgTrip->setText(cut == -1 ? trip : trip.left(cut));
+    m_form.m_labelMainPrgTrip->setText(cut == -1 ? trip : trip.left(cut));
 
     for (const PageChannel &channel : PageChannels()) {
         for (QCheckBox *box : channel.alarms)
             box->setText(texts.Text(kTextEnable));
         channel.enable->setText(texts.Text(kTextEnableSensor));
     }
-    QTabWidget *alarms = m_ui->m_tabWidgetAlarm;
-    alarms->setTabText(alarms->indexOf(m_ui->m_tabAlarmIntHum), texts.Text(kTextHumidityTab));
-    alarms->setTabText(alarms->indexOf(m_ui->m_tabAlarmExtNtc),
+    QTabWidget *alarms = m_form.m_tabWidgetAlarm;
+    alarms->setTabText(alarms->indexOf(m_form.m_tabAlarmIntHum), texts.Text(kTextHumidityTab));
+    alarms->setTabText(alarms->indexOf(m_form.m_tabAlarmExtNtc),
                        record && IsTwoProbeModel(record->productCode) ? QString::fromLatin1(kRightProbeTab)
                                                                       : texts.Text(kTextExternalTab));
 
     const bool celsius = ShowsCelsius();
-    m_ui->m_labelRange->setText(texts.Text(celsius ? kTextRangeCelsius : kTextRangeFahrenheit));
+    m_form.m_labelRange->setText(texts.Text(celsius ? kTextRangeCelsius : kTextRangeFahrenheit));
     const int levelTexts = celsius ? kTextLevelsCelsius : kTextLevelsFahrenheit;
     QLabel *const unitLabels[2][4] = {
-        {m_ui->m_labelAlarmHighHigh, m_ui->m_labelAlarmHigh, m_ui->m_labelAlarmLow, m_ui->m_labelAlarmLowLow},
-        {m_ui->m_labelAlarmHighHighExt, m_ui->m_labelAlarmHighExt, m_ui->m_labelAlarmLowExt,
-         m_ui->m_labelAlarmLowLowExt},
+        {m_form.m_labelAlarmHighHigh, m_form.m_labelAlarmHigh, m_form.m_labelAlarmLow, m_form.m_labelAlarmLowLow},
+        {m_form.m_labelAlarmHighHighExt, m_form.m_labelAlarmHighExt, m_form.m_labelAlarmLowExt,
+         m_form.m_labelAlarmLowLowExt},
     };
     for (const auto &labels : unitLabels) {
         for (int i = 0; i < 4; ++i)
             labels[i]->setText(texts.Text(levelTexts + i));
     }
-    m_ui->m_comboBoxPrgDuration->setItemText(0, texts.Text(kTextUserDefined));
+    m_form.m_comboBoxPrgDuration->setItemText(0, texts.Text(kTextUserDefined));
 }
 
 // --- ShowLoggerHeader ---------------------------------------------------------
 
-void MainWindow::ShowLoggerHeader()
+void LoggerPage::ShowLoggerHeader()
 {
     ShowHeaderFields(true);
 }
 
-void MainWindow::ShowHeaderFields(bool takeDescription)
+void LoggerPage::ShowHeaderFields(bool takeDescription)
 {
-    if (m_app->LoggedIn())
-        m_app->userAdmin->ResetLogoutCountdown();
-    m_fillingPage = true;
+    NoteActivity();
+    const ScopedFlag filling(m_flags.m_fillingPage);
     const int row = CurrentLoggerRow();
-    m_app->currentLogger = row;
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    m_records.currentLogger = row;
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record) {
-        m_ui->m_labelFirmwareVersion->clear();
-        m_ui->m_lineEditLoggerSerial->clear();
-        m_ui->m_lineEditLoggerProduct->clear();
-        m_ui->m_lineEditLoggerMemSize->setText(QString::fromLatin1(kNoMemoryText));
-        m_ui->m_lineEditLoggerMaxTrip->clear();
-        m_ui->m_lineEditLoggerNbTrip->clear();
-        m_ui->m_labelBattery->setEnabled(false);
-        m_ui->m_lineEditLoggerRange->clear();
+        m_form.m_labelFirmwareVersion->clear();
+        m_form.m_lineEditLoggerSerial->clear();
+        m_form.m_lineEditLoggerProduct->clear();
+        m_form.m_lineEditLoggerMemSize->setText(QString::fromLatin1(kNoMemoryText));
+        m_form.m_lineEditLoggerMaxTrip->clear();
+        m_form.m_lineEditLoggerNbTrip->clear();
+        m_form.m_labelBattery->setEnabled(false);
+        m_form.m_lineEditLoggerRange->clear();
     } else {
         const bool configured = record->memorySize > 0;
-        m_ui->m_labelFirmwareVersion->setText(record->firmwareText);
-        m_ui->m_lineEditLoggerSerial->setText(record->serialNumber);
-        m_ui->m_lineEditLoggerProduct->setText(record->productCode);
-        if (takeDescription && m_pageLocked && !m_app->settings.lockDescription && !record->description.isEmpty())
-            m_ui->m_lineEditLoggerDescription->setText(record->description);
-        m_ui->m_lineEditLoggerMemSize->setText(
-            configured ? m_app->languageTable->Text(kTextMemoryHeader)
+        m_form.m_labelFirmwareVersion->setText(record->firmwareText);
+        m_form.m_lineEditLoggerSerial->setText(record->serialNumber);
+        m_form.m_lineEditLoggerProduct->setText(record->productCode);
+        if (takeDescription && m_flags.m_pageLocked && !m_settings.lockDescription && !record->description.isEmpty())
+            m_form.m_lineEditLoggerDescription->setText(record->description);
+        m_form.m_lineEditLoggerMemSize->setText(
+            configured ? m_texts.Text(kTextMemoryHeader)
                              .arg(ProgramPanel::MemoryNumber(record->memorySize, record->rawImageFile))
                        : QString());
-        m_ui->m_lineEditLoggerMaxTrip->setText(tr("%1").arg(record->maxTrips));
-        m_ui->m_lineEditLoggerNbTrip->setText(configured ? tr("%1").arg(record->tripCount) : QString());
-        m_ui->m_lineEditLoggerRange->setText(configured ? RangeText(record->rangeMin, record->rangeMax) : QString());
-        m_ui->m_labelBattery->setEnabled(true);
-        m_ui->m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(
+        m_form.m_lineEditLoggerMaxTrip->setText(tr("%1").arg(record->maxTrips));
+        m_form.m_lineEditLoggerNbTrip->setText(configured ? tr("%1").arg(record->tripCount) : QString());
+        m_form.m_lineEditLoggerRange->setText(configured ? RangeText(record->rangeMin, record->rangeMax) : QString());
+        m_form.m_labelBattery->setEnabled(true);
+        m_form.m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(
             (record->statusWord & LoggerStatus::kLowBattery) ? kEmptyBattery : kFullBattery)));
     }
-    m_fillingPage = false;
 }
 
 // --- UpdateSensorWidgets ------------------------------------------------------
 
-void MainWindow::UpdateSensorWidgets()
+void LoggerPage::UpdateSensorWidgets()
 {
-    if (m_app->LoggedIn())
-        m_app->userAdmin->ResetLogoutCountdown();
+    NoteActivity();
     // A locked page holds its configuration and its locked controls.
-    if (m_pageLocked)
+    if (m_flags.m_pageLocked)
         return;
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
     if (!record)
         return;
     const auto &channels = LoggerChannels::All();
@@ -499,15 +561,15 @@ void MainWindow::UpdateSensorWidgets()
         widgets[c].tab->setEnabled(!record->fromFile && channels[c].Present(record->sensorPresence));
         widgets[c].enable->setChecked(channels[c].Enabled(*record));
     }
-    m_ui->m_checkBoxLoggerAlarmSensorEnableIntTemp->setEnabled(!record->rawImageFile);
+    m_form.m_checkBoxLoggerAlarmSensorEnableIntTemp->setEnabled(!record->rawImageFile);
 
-    QTabWidget *alarms = m_ui->m_tabWidgetAlarm;
-    const int internalTab = alarms->indexOf(m_ui->m_tabAlarmInt);
+    QTabWidget *alarms = m_form.m_tabWidgetAlarm;
+    const int internalTab = alarms->indexOf(m_form.m_tabAlarmInt);
     const quint8 presence = record->sensorPresence;
     if ((presence & (SensorPresence::kInternal | SensorPresence::kDigital)) == SensorPresence::kInternal) {
         if (IsTwoProbeModel(record->productCode)) {
             alarms->setTabText(internalTab, QString::fromLatin1(kLeftProbeTab));
-            alarms->setTabText(alarms->indexOf(m_ui->m_tabAlarmExtNtc), QString::fromLatin1(kRightProbeTab));
+            alarms->setTabText(alarms->indexOf(m_form.m_tabAlarmExtNtc), QString::fromLatin1(kRightProbeTab));
         } else {
             alarms->setTabText(internalTab, QString::fromLatin1(kProbeTab));
         }
@@ -526,7 +588,7 @@ void MainWindow::UpdateSensorWidgets()
     EnableAlarmFields();
 }
 
-void MainWindow::EnableAlarmFields()
+void LoggerPage::EnableAlarmFields()
 {
     for (const PageChannel &page : PageChannels()) {
         const bool on = page.enable->isChecked();
@@ -543,19 +605,18 @@ void MainWindow::EnableAlarmFields()
 
 // --- Page to record -------------------------------------------------------------
 
-void MainWindow::ReadProgramPage()
+void LoggerPage::ReadProgramPage()
 {
-    if (m_app->LoggedIn())
-        m_app->userAdmin->ResetLogoutCountdown();
+    NoteActivity();
     EditCurrentRecord([this](LoggerRecord &record) { ReadProgramPageInto(record); });
 }
 
-void MainWindow::ReadProgramPageInto(LoggerRecord &record) const
+void LoggerPage::ReadProgramPageInto(LoggerRecord &record) const
 {
     const bool celsius = ShowsCelsius();
     const auto &channels = LoggerChannels::All();
     const auto widgets = PageChannels();
-    record.description = m_ui->m_lineEditLoggerDescription->text();
+    record.description = m_form.m_lineEditLoggerDescription->text();
     for (size_t c = 0; c < channels.size(); ++c) {
         const ChannelFields &fields = channels[c];
         const PageChannel &page = widgets[c];
@@ -579,11 +640,11 @@ void MainWindow::ReadProgramPageInto(LoggerRecord &record) const
     ReadProgramChoices(record);
 }
 
-void MainWindow::ReadProgramChoices(LoggerRecord &record) const
+void LoggerPage::ReadProgramChoices(LoggerRecord &record) const
 {
     // The start, stop and display choices and their times, as a programming
     // and a template both take them from the page.
-    const Ui::MainWindow &ui = *m_ui;
+    const Ui::MainWindow &ui = m_form;
     const QTime interval = ui.m_dateTimeEditPrgInterval->time();
     record.intervalSeconds = interval.hour() * 3600 + interval.minute() * 60 + interval.second();
     record.startAt = ui.m_dateTimeEditPrgStartAt->dateTime();

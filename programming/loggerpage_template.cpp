@@ -2,14 +2,16 @@
 // a template file, a template applied to the selected logger, and the lock
 // that keeps one configuration on the page for a series of loggers.
 
-#include "mainwindow/mainwindow.h"
+#include "programming/loggerpage.h"
 
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
+#include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
 #include "mainwindow/producttitle.h"
+#include "programming/loggerpagehost.h"
 #include "programming/alarmlevels.h"
 #include "programming/loggerchannels.h"
 #include "programming/programtemplate.h"
@@ -22,45 +24,41 @@ constexpr const char *kLockClosedIcon = ":/Pictures/lock_closed.png";
 constexpr const char *kLockOpenIcon = ":/Pictures/lock_open.png";
 constexpr int kTextFileNotWritable = 188;
 
+QString TemplateFilter()
+{
+    return LoggerPage::tr("%1 Template (*.xtp)").arg(ProductTitle::ProductName());
+}
+
 } // namespace
 
 // --- Saving -------------------------------------------------------------------
 
-void MainWindow::on_m_actionSaveProgramTemplate_triggered()
+void LoggerPage::SaveTemplate()
 {
-    if (!m_app->userAdmin->CanConfigure())
+    if (!m_users.CanConfigure())
         return;
     const std::unique_ptr<LoggerRecord> page = TemplateFromPage();
 
-    WindowPrompts::FileQuestion question;
-    question.caption = tr("%1 Template File Save...").arg(ProductTitle::ProductName());
-    question.directory = m_app->settings.defaultPath;
-    question.filter = tr("%1 Template (*.xtp)").arg(ProductTitle::ProductName());
-    QString path = m_prompts->SaveFileName(question);
+    QString path = m_host.SaveFileName(tr("%1 Template File Save...").arg(ProductTitle::ProductName()),
+                                       m_settings.defaultPath, TemplateFilter());
     if (path.isEmpty())
         return;
     if (!path.contains(QLatin1String(kTemplateExtension)))
         path += QLatin1String(kTemplateExtension);
-    if (m_app->fileStore->WriteTemplate(path, *page, m_app->settings))
+    if (m_files.WriteTemplate(path, *page, m_settings))
         return;
     // The writer replaces the file whole or not at all: nothing half
     // written is left behind.
-    WindowPrompts::Message message;
-    message.icon = QMessageBox::Warning;
-    message.title = ProductTitle::WindowTitle();
-    message.text = m_app->languageTable->Text(kTextFileNotWritable);
-    message.informativeText = path;
-    message.buttons = QMessageBox::Ok;
-    m_prompts->Ask(message);
+    m_host.Warn(m_texts.Text(kTextFileNotWritable), path);
 }
 
-std::unique_ptr<LoggerRecord> MainWindow::TemplateFromPage() const
+std::unique_ptr<LoggerRecord> LoggerPage::TemplateFromPage() const
 {
     // The page as it stands; no logger needs to be selected. Levels are
     // kept as typed, in the unit the page shows, which MODE records.
     auto made = std::make_unique<LoggerRecord>();
     LoggerRecord &page = *made;
-    const Ui::MainWindow &ui = *m_ui;
+    const Ui::MainWindow &ui = m_form;
     page.productCode = ui.m_lineEditLoggerProduct->text();
     page.description = ui.m_lineEditLoggerDescription->text();
     const auto &channels = LoggerChannels::All();
@@ -82,41 +80,30 @@ std::unique_ptr<LoggerRecord> MainWindow::TemplateFromPage() const
 
 // --- Loading ------------------------------------------------------------------
 
-void MainWindow::on_m_actionLoadTemplateProgram_triggered()
+void LoggerPage::LoadTemplate()
 {
-    if (CurrentLoggerRow() < 0 || !m_app->userAdmin->CanConfigure())
+    if (CurrentLoggerRow() < 0 || !m_users.CanConfigure())
         return;
-    WindowPrompts::FileQuestion question;
-    question.caption = tr("%1 Template File Open").arg(ProductTitle::ProductName());
-    question.directory = m_app->settings.defaultPath;
-    question.filter = tr("%1 Template (*.xtp)").arg(ProductTitle::ProductName());
-    const QStringList chosen = m_prompts->OpenFileNames(question);
-    if (chosen.isEmpty()) {
-        m_templatePath.clear();
+    m_templatePath = m_host.OpenFileName(tr("%1 Template File Open").arg(ProductTitle::ProductName()),
+                                         m_settings.defaultPath, TemplateFilter());
+    if (m_templatePath.isEmpty())
         return;
-    }
-    m_templatePath = chosen.first();
     if (ApplyTemplate(m_templatePath, false))
-        m_checkTemplate = true;
+        m_flags.m_checkTemplate = true;
 }
 
-bool MainWindow::ApplyTemplate(const QString &path, bool readProductCode)
+bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
 {
-    const std::unique_ptr<LoggerRecord> current = RecordCopy(CurrentLoggerRow());
+    const std::unique_ptr<LoggerRecord> current = m_records.loggers.Copy(CurrentLoggerRow());
     if (!current)
         return false;
     auto read = std::make_unique<LoggerRecord>();
     LoggerRecord &file = *read;
-    if (!m_app->fileStore->ReadTemplate(path, file) || !ProgramTemplate::RecordsAChannel(file)) {
+    if (!m_files.ReadTemplate(path, file) || !ProgramTemplate::RecordsAChannel(file)) {
         // Nothing read, nothing changed, nothing locked.
-        WindowPrompts::Message message;
-        message.icon = QMessageBox::Warning;
-        message.title = ProductTitle::WindowTitle();
-        message.text = tr("Warning!\n\nThe template %1 cannot be read or is not a valid template file.\n"
+        m_host.Warn(tr("Warning!\n\nThe template %1 cannot be read or is not a valid template file.\n"
                           "Nothing was changed.")
-                           .arg(path);
-        message.buttons = QMessageBox::Ok;
-        m_prompts->Ask(message);
+                           .arg(path), QString());
         return false;
     }
     m_lockedProductCode = readProductCode && !file.productCode.isEmpty() ? file.productCode : current->productCode;
@@ -125,15 +112,15 @@ bool MainWindow::ApplyTemplate(const QString &path, bool readProductCode)
     EditCurrentRecord([&](LoggerRecord &record) { ProgramTemplate::Apply(fitted.settings, record); });
 
     // The page shows the record the template was applied to, then holds it.
-    m_pageLocked = false;
-    const Ui::MainWindow &ui = *m_ui;
+    m_flags.m_pageLocked = false;
+    const Ui::MainWindow &ui = m_form;
     ui.m_lineEditLoggerDescription->clear();
     ShowLogger();
     UpdateSensorWidgets();
     UpdateProgramPanel();
-    m_pageLocked = true;
+    m_flags.m_pageLocked = true;
     LockProgramPage();
-    UpdateActions();
+    m_host.UpdateActions();
     // Levels that had to move are said as when they are typed.
     if (fitted.adjusted)
         WarnLevelsOutOfRange(CurrentLoggerRow());
@@ -142,37 +129,36 @@ bool MainWindow::ApplyTemplate(const QString &path, bool readProductCode)
 
 // --- The lock -----------------------------------------------------------------
 
-void MainWindow::on_m_actionLock_triggered()
+void LoggerPage::ToggleLock()
 {
     // Locking and unlocking belong to users who may program loggers.
-    if (!m_app->userAdmin->CanConfigure()) {
+    if (!m_users.CanConfigure()) {
         LockProgramPage();
         return;
     }
-    m_pageLocked = !m_pageLocked;
-    if (m_pageLocked) {
-        if (const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow()))
+    m_flags.m_pageLocked = !m_flags.m_pageLocked;
+    if (m_flags.m_pageLocked) {
+        if (const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow()))
             m_lockedProductCode = record->productCode;
     }
     ShowLogger();
     UpdateProgramPanel();
     LockProgramPage();
-    UpdateActions();
+    m_host.UpdateActions();
 }
 
-void MainWindow::LockProgramPage()
+void LoggerPage::LockProgramPage()
 {
-    if (m_app->LoggedIn())
-        m_app->userAdmin->ResetLogoutCountdown();
-    const bool locked = m_pageLocked;
-    Ui::MainWindow &ui = *m_ui;
+    NoteActivity();
+    const bool locked = m_flags.m_pageLocked;
+    const Ui::MainWindow &ui = m_form;
     ui.m_actionLock->setIcon(QIcon(QString::fromLatin1(locked ? kLockClosedIcon : kLockOpenIcon)));
     const QString style = locked ? tr("color:rgb(170,0,0);") : QString();
     for (QWidget *part : {static_cast<QWidget *>(ui.m_groupBoxProgram), static_cast<QWidget *>(ui.m_tabAlarmInt),
                           static_cast<QWidget *>(ui.m_tabAlarmIntHum), static_cast<QWidget *>(ui.m_tabAlarmExtNtc)})
         part->setStyleSheet(style);
 
-    const bool lockDescription = m_app->settings.lockDescription;
+    const bool lockDescription = m_settings.lockDescription;
     ui.m_lineEditLoggerDescription->setReadOnly(locked && lockDescription);
     ui.m_lineEditLoggerDescription->setStyleSheet(!locked || lockDescription ? style : QString());
 
@@ -209,36 +195,31 @@ void MainWindow::LockProgramPage()
     }
 }
 
-bool MainWindow::CheckTemplateCompatible()
+bool LoggerPage::CheckTemplateCompatible()
 {
-    if (!m_pageLocked || m_fillingPage)
+    if (!m_flags.m_pageLocked || m_flags.m_fillingPage)
         return true;
     const int row = CurrentLoggerRow();
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record || record->productCode == m_lockedProductCode)
         return true;
 
-    WindowPrompts::Message message;
-    message.icon = QMessageBox::Warning;
-    message.title = ProductTitle::WindowTitle();
-    message.text = tr("Warning!\n\nThis Template is not compatible with this Logger...\r\nTemplate:%1\r\nLogger:%2")
-                       .arg(m_lockedProductCode, record->productCode);
-    message.buttons = QMessageBox::Ok;
-    m_prompts->Ask(message);
+    m_host.Warn(tr("Warning!\n\nThis Template is not compatible with this Logger...\r\nTemplate:%1\r\nLogger:%2")
+                       .arg(m_lockedProductCode, record->productCode), QString());
 
-    m_pageLocked = false;
+    m_flags.m_pageLocked = false;
     ShowLogger();
     UpdateProgramPanel();
     LockProgramPage();
-    m_ui->m_actionProgram->setEnabled(false);
-    m_ui->m_pushButtonProgram->setEnabled(false);
+    m_form.m_actionProgram->setEnabled(false);
+    m_form.m_pushButtonProgram->setEnabled(false);
     // A live logger is read again, so the page shows its own configuration.
-    const auto locked = m_app->loggers.Lock();
+    const auto locked = m_records.loggers.Lock();
     if (LoggerRecord *current = locked.RecordAtRow(row)) {
         if (!current->fromFile && current->link) {
             current->link->QueueCommand(CComm::kCmdWake);
             current->link->QueueCommand(CComm::kCmdEnd);
-            m_rebuildViews = false;
+            m_flags.m_rebuildViews = false;
         }
     }
     return false;

@@ -2,16 +2,16 @@
 // logger's range and in order, their enable bits, and the two delays of
 // each channel.
 
-#include "mainwindow/mainwindow.h"
+#include "programming/loggerpage.h"
 
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
-#include "mainwindow/producttitle.h"
+#include "programming/loggerpagehost.h"
 #include "programming/alarmlevels.h"
 #include "programming/loggerchannels.h"
 
-#include <QMutexLocker>
+#include <optional>
 
 namespace {
 
@@ -19,39 +19,44 @@ constexpr int kTextLevelsOutOfRange = 184;
 
 } // namespace
 
-void MainWindow::ConnectLoggerPage()
+void LoggerPage::ConnectAlarms()
 {
     const auto widgets = PageChannels();
     for (int c = 0; c < int(widgets.size()); ++c) {
         const PageChannel &page = widgets[size_t(c)];
         for (QCheckBox *box : page.alarms)
-            connect(box, &QCheckBox::clicked, this, &MainWindow::OnAlarmBoxClicked);
+            connect(box, &QCheckBox::clicked, this, &LoggerPage::OnAlarmBoxClicked);
         for (QLineEdit *edit : page.levels)
-            connect(edit, &QLineEdit::editingFinished, this, &MainWindow::OnLevelEdited);
+            connect(edit, &QLineEdit::editingFinished, this, &LoggerPage::OnLevelEdited);
         connect(page.consecutiveDelay, &QLineEdit::textChanged, this,
                 [this, c](const QString &text) { OnConsecutiveDelayChanged(c, text); });
         connect(page.totalDelay, &QLineEdit::textChanged, this,
                 [this, c](const QString &text) { OnTotalDelayChanged(c, text); });
         // An edit emptied while typing shows its stored value once left.
         connect(page.consecutiveDelay, &QLineEdit::editingFinished, this, [this] {
-            if (!m_fillingPage)
+            if (!m_flags.m_fillingPage)
                 ShowLogger();
         });
         if (c != LoggerChannels::kInternal)
             connect(page.totalDelay, &QLineEdit::editingFinished, this, [this, c] { OnTotalDelayFinished(c); });
     }
+    connect(m_form.m_lineEditLoggerTotalAlarmDelay, &QLineEdit::editingFinished, this,
+            [this] { OnTotalDelayFinished(LoggerChannels::kInternal); });
+    connect(m_form.m_tabWidgetAlarm, &QTabWidget::currentChanged, this, &LoggerPage::ShowLogger);
 }
 
-void MainWindow::ApplyAlarmLevels()
+void LoggerPage::ApplyAlarmLevels()
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     const int row = CurrentLoggerRow();
-    const std::unique_ptr<LoggerRecord> copy = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> copy = m_records.loggers.Copy(row);
     if (!copy)
         return;
     LoggerRecord *record = copy.get();
-    m_fillingPage = true;
+    // Held until the levels are stored, not while the warning is shown.
+    std::optional<ScopedFlag> filling;
+    filling.emplace(m_flags.m_fillingPage);
 
     const auto &channels = LoggerChannels::All();
     const auto widgets = PageChannels();
@@ -112,41 +117,35 @@ void MainWindow::ApplyAlarmLevels()
                 target.*level = record->*level;
         }
     });
-    m_fillingPage = false;
+    filling.reset();
     // One warning, however many channels needed a correction.
     if (adjusted)
         WarnLevelsOutOfRange(row);
 }
 
-void MainWindow::WarnLevelsOutOfRange(int row)
+void LoggerPage::WarnLevelsOutOfRange(int row)
 {
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record)
         return;
-    WindowPrompts::Message message;
-    message.icon = QMessageBox::Warning;
-    message.title = ProductTitle::WindowTitle();
-    message.text =
-        m_app->languageTable->Text(kTextLevelsOutOfRange).arg(RangeText(record->rangeMin, record->rangeMax));
-    message.buttons = QMessageBox::Ok;
-    m_prompts->Ask(message);
+    m_host.Warn(m_texts.Text(kTextLevelsOutOfRange).arg(RangeText(record->rangeMin, record->rangeMax)), QString());
 }
 
-void MainWindow::OnAlarmBoxClicked()
+void LoggerPage::OnAlarmBoxClicked()
 {
     ApplyAlarmLevels();
     UpdateSensorWidgets();
 }
 
-void MainWindow::OnLevelEdited()
+void LoggerPage::OnLevelEdited()
 {
     ApplyAlarmLevels();
     ShowLogger();
 }
 
-void MainWindow::OnConsecutiveDelayChanged(int channel, const QString &text)
+void LoggerPage::OnConsecutiveDelayChanged(int channel, const QString &text)
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     const ChannelFields &fields = LoggerChannels::All()[size_t(channel)];
     const quint16 delay = AlarmLevels::DelayFromText(text);
@@ -161,9 +160,9 @@ void MainWindow::OnConsecutiveDelayChanged(int channel, const QString &text)
         total->setText(tr("%1").arg(delay));
 }
 
-void MainWindow::OnTotalDelayChanged(int channel, const QString &text)
+void LoggerPage::OnTotalDelayChanged(int channel, const QString &text)
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     const ChannelFields &fields = LoggerChannels::All()[size_t(channel)];
     const quint16 delay = AlarmLevels::DelayFromText(text);
@@ -171,9 +170,9 @@ void MainWindow::OnTotalDelayChanged(int channel, const QString &text)
         ShowLogger();
 }
 
-void MainWindow::OnTotalDelayFinished(int channel)
+void LoggerPage::OnTotalDelayFinished(int channel)
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
     const ChannelFields &fields = LoggerChannels::All()[size_t(channel)];
     const quint16 typed = AlarmLevels::DelayFromText(PageChannels()[size_t(channel)].totalDelay->text());
@@ -181,14 +180,4 @@ void MainWindow::OnTotalDelayFinished(int channel)
             record.*fields.totalDelay = qMax(typed, record.*fields.consecutiveDelay);
         }))
         ShowLogger();
-}
-
-void MainWindow::on_m_lineEditLoggerTotalAlarmDelay_editingFinished()
-{
-    OnTotalDelayFinished(LoggerChannels::kInternal);
-}
-
-void MainWindow::on_m_tabWidgetAlarm_currentChanged(int)
-{
-    ShowLogger();
 }

@@ -2,15 +2,19 @@
 // the record and the slots that keep start, stop, interval, count and
 // duration consistent with each other and with the logger's memory.
 
-#include "mainwindow/mainwindow.h"
+#include "programming/loggerpage.h"
 
 #include "ui_mainwindow.h"
 
+#include "files/appsettings.h"
+#include "programming/loggerpagehost.h"
 #include "programming/programpanel.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
+
+#include <optional>
 
 namespace {
 
@@ -39,18 +43,38 @@ quint32 SetBit(quint32 flags, quint32 bit, bool on)
 
 } // namespace
 
-void MainWindow::UpdateProgramPanel()
+void LoggerPage::ConnectPanel()
+{
+    const Ui::MainWindow &ui = m_form;
+    connect(ui.m_radioButtonPrgStartAt, &QRadioButton::clicked, this, &LoggerPage::StartAtClicked);
+    connect(ui.m_radioButtonPrgStartWait, &QRadioButton::clicked, this, &LoggerPage::OnStartWaitClicked);
+    connect(ui.m_dateTimeEditPrgStartAt, &QDateTimeEdit::dateTimeChanged, this, &LoggerPage::OnStartAtChanged);
+    connect(ui.m_dateTimeEditPrgStartWait, &QDateTimeEdit::editingFinished, this, &LoggerPage::StartWaitFinished);
+    connect(ui.m_radioButtonPrgStopAt, &QRadioButton::clicked, this, &LoggerPage::OnStopAtClicked);
+    connect(ui.m_dateTimeEditPrgStopAt, &QDateTimeEdit::dateTimeChanged, this, &LoggerPage::OnStopAtChanged);
+    connect(ui.m_radioButtonPrgStopReading, &QRadioButton::clicked, this, &LoggerPage::OnStopReadingClicked);
+    connect(ui.m_lineEditPrgStopReading, &QLineEdit::textChanged, this, &LoggerPage::OnStopReadingChanged);
+    connect(ui.m_pushButtonPrgStopAfterMax, &QPushButton::clicked, this, &LoggerPage::OnStopAfterMaxClicked);
+    connect(ui.m_radioButtonPrgStopContinue, &QRadioButton::clicked, this, &LoggerPage::OnStopContinueClicked);
+    connect(ui.m_radioButtonPrgStopButonEnable, &QRadioButton::clicked, this, &LoggerPage::OnStopButtonClicked);
+    connect(ui.m_radioButtonPrgAutoRestartEnable, &QRadioButton::clicked, this, &LoggerPage::OnAutoRestartClicked);
+    connect(ui.m_dateTimeEditPrgInterval, &QDateTimeEdit::dateTimeChanged, this, &LoggerPage::OnIntervalChanged);
+    connect(ui.m_comboBoxPrgDuration, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &LoggerPage::OnDurationChosen);
+}
+
+void LoggerPage::UpdateProgramPanel()
 {
     // A locked page keeps what it shows.
-    if (m_pageLocked)
+    if (m_flags.m_pageLocked)
         return;
-    if (m_app->LoggedIn())
-        m_app->userAdmin->ResetLogoutCountdown();
-    std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    NoteActivity();
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
     if (!record)
         return;
-    Ui::MainWindow &ui = *m_ui;
-    m_fillingProgramPanel = true;
+    const Ui::MainWindow &ui = m_form;
+    std::optional<QScopedValueRollback<bool>> filling;
+    filling.emplace(m_fillingProgramPanel, true);
     const quint32 flags = record->flags;
 
     ui.m_radioButtonPrgStartWait->setChecked(flags & ConfigFlag::kStartAfterDelay);
@@ -79,7 +103,7 @@ void MainWindow::UpdateProgramPanel()
         ui.m_radioButtonPrgStartAt->setChecked(flags & ConfigFlag::kStartAtTime);
 
     const QString dateFormat =
-        QString::fromLatin1(m_app->settings.dateFormat == 0 ? kDayMonthFormat : kMonthDayFormat);
+        QString::fromLatin1(m_settings.dateFormat == 0 ? kDayMonthFormat : kMonthDayFormat);
     ui.m_dateTimeEditPrgStartAt->setDisplayFormat(dateFormat);
     ui.m_dateTimeEditPrgStopAt->setDisplayFormat(dateFormat);
 
@@ -94,14 +118,12 @@ void MainWindow::UpdateProgramPanel()
         // No stop choice: stop after a count. Its slot refreshes the panel
         // once more; this refresh then goes on from the record it left.
         ui.m_radioButtonPrgStopReading->setChecked(true);
-        m_fillingProgramPanel = false;
-        on_m_radioButtonPrgStopReading_clicked(true);
-        m_fillingProgramPanel = true;
-        record = RecordCopy(CurrentLoggerRow());
-        if (!record) {
-            m_fillingProgramPanel = false;
+        filling.reset();
+        OnStopReadingClicked(true);
+        filling.emplace(m_fillingProgramPanel, true);
+        record = m_records.loggers.Copy(CurrentLoggerRow());
+        if (!record)
             return;
-        }
     }
 
     // Stop choices need a start choice.
@@ -150,37 +172,36 @@ void MainWindow::UpdateProgramPanel()
         memory->setValue(qBound(0, record->sampleCount, words));
         memory->setFormat(QString::fromLatin1(kPercentFormat));
     }
-    m_fillingProgramPanel = false;
+    filling.reset();
 
     ui.m_comboBoxPrgDuration->setEnabled(
         !(ui.m_radioButtonPrgStartAt->isChecked() && ui.m_radioButtonPrgStopAt->isChecked()));
 }
 
-void MainWindow::ShowCountAndDuration()
+void LoggerPage::ShowCountAndDuration()
 {
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
     if (!record)
         return;
-    m_fillingPage = true;
-    m_ui->m_lineEditPrgStopReading->setText(QString::number(record->stopAfterReadings));
+    const ScopedFlag filling(m_flags.m_fillingPage);
+    m_form.m_lineEditPrgStopReading->setText(QString::number(record->stopAfterReadings));
     // The duration counts word-seconds: one word per channel and reading.
-    m_ui->m_labelPrgDuration->setText(
+    m_form.m_labelPrgDuration->setText(
         ProgramPanel::DurationText(record->durationSeconds / qMax(1, record->channelCount)));
-    m_fillingPage = false;
 }
 
 // --- Start choices ------------------------------------------------------------------
 
-void MainWindow::on_m_radioButtonPrgStartAt_clicked(bool checked)
+void LoggerPage::StartAtClicked(bool checked)
 {
-    QRadioButton *startAt = m_ui->m_radioButtonPrgStartAt;
+    QRadioButton *startAt = m_form.m_radioButtonPrgStartAt;
     if (checked) {
         // Checked by the Program action too, when the start lies too
         // close: a start in the past moves ten minutes ahead.
         startAt->setChecked(true);
-        const QDateTime now = m_app->clock();
-        if (m_ui->m_dateTimeEditPrgStartAt->dateTime() < now)
-            m_ui->m_dateTimeEditPrgStartAt->setDateTime(WithoutSeconds(now.addSecs(kStartAheadSeconds)));
+        const QDateTime now = m_records.clock();
+        if (m_form.m_dateTimeEditPrgStartAt->dateTime() < now)
+            m_form.m_dateTimeEditPrgStartAt->setDateTime(WithoutSeconds(now.addSecs(kStartAheadSeconds)));
         if (!EditCurrentRecord([](LoggerRecord &record) {
                 if (record.usbModel)
                     record.flags &= ~ConfigFlag::kStartAfterDelay;
@@ -188,7 +209,7 @@ void MainWindow::on_m_radioButtonPrgStartAt_clicked(bool checked)
             }))
             return;
     } else {
-        const bool waitChecked = m_ui->m_radioButtonPrgStartWait->isChecked();
+        const bool waitChecked = m_form.m_radioButtonPrgStartWait->isChecked();
         if (!EditCurrentRecord([&](LoggerRecord &record) {
                 if (waitChecked) {
                     record.flags &= ~ConfigFlag::kStartAtTime;
@@ -201,12 +222,12 @@ void MainWindow::on_m_radioButtonPrgStartAt_clicked(bool checked)
             startAt->setChecked(true);
     }
     UpdateProgramPanel();
-    UpdateActions();
+    m_host.UpdateActions();
 }
 
-void MainWindow::on_m_radioButtonPrgStartWait_clicked(bool checked)
+void LoggerPage::OnStartWaitClicked(bool checked)
 {
-    const bool startAtChecked = m_ui->m_radioButtonPrgStartAt->isChecked();
+    const bool startAtChecked = m_form.m_radioButtonPrgStartAt->isChecked();
     if (!EditCurrentRecord([&](LoggerRecord &record) {
             if (checked)
                 record.flags |= ConfigFlag::kStartAfterDelay;
@@ -218,14 +239,14 @@ void MainWindow::on_m_radioButtonPrgStartWait_clicked(bool checked)
         }))
         return;
     UpdateProgramPanel();
-    UpdateActions();
+    m_host.UpdateActions();
 }
 
-void MainWindow::on_m_dateTimeEditPrgStartAt_dateTimeChanged(const QDateTime &value)
+void LoggerPage::OnStartAtChanged(const QDateTime &value)
 {
-    if (m_fillingPage || m_fillingProgramPanel)
+    if (m_flags.m_fillingPage || m_fillingProgramPanel)
         return;
-    const QDateTime now = m_app->clock();
+    const QDateTime now = m_records.clock();
     QDateTime start = WithoutSeconds(value);
     if (start < now)
         start = now;
@@ -236,16 +257,17 @@ void MainWindow::on_m_dateTimeEditPrgStartAt_dateTimeChanged(const QDateTime &va
         })
         || !changed)
         return;
-    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan : ProgramTimes::StopFromReadings);
-    if (!m_ui->m_radioButtonPrgStopReading->isChecked())
+    SolveTimes(m_form.m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan
+                                                          : ProgramTimes::StopFromReadings);
+    if (!m_form.m_radioButtonPrgStopReading->isChecked())
         ShowCountAndDuration();
 }
 
-void MainWindow::on_m_dateTimeEditPrgStartWait_editingFinished()
+void LoggerPage::StartWaitFinished()
 {
-    if (m_fillingPage)
+    if (m_flags.m_fillingPage)
         return;
-    QDateTimeEdit *field = m_ui->m_dateTimeEditPrgStartWait;
+    QDateTimeEdit *field = m_form.m_dateTimeEditPrgStartWait;
     const QDateTime typed = field->dateTime();
     QDateTime held = typed;
     EditCurrentRecord([&](LoggerRecord &record) {
@@ -260,22 +282,22 @@ void MainWindow::on_m_dateTimeEditPrgStartWait_editingFinished()
 
 // --- Stop choices -------------------------------------------------------------------
 
-void MainWindow::on_m_radioButtonPrgStopAt_clicked(bool checked)
+void LoggerPage::OnStopAtClicked(bool checked)
 {
     if (!checked) {
         if (EditCurrentRecord([](LoggerRecord &record) { record.flags &= ~ConfigFlag::kStopAtTime; }))
             UpdateProgramPanel();
         return;
     }
-    const QDateTime now = m_app->clock();
-    if (m_ui->m_dateTimeEditPrgStopAt->dateTime() < now) {
+    const QDateTime now = m_records.clock();
+    if (m_form.m_dateTimeEditPrgStopAt->dateTime() < now) {
         const QDateTime stop = WithoutSeconds(now.addSecs(kStopAheadSeconds));
         if (!EditCurrentRecord([&](LoggerRecord &record) { record.stopAt = stop; }))
             return;
-        m_ui->m_dateTimeEditPrgStopAt->setDateTime(stop);
+        m_form.m_dateTimeEditPrgStopAt->setDateTime(stop);
     }
-    m_ui->m_radioButtonPrgStopReading->setChecked(false);
-    m_ui->m_radioButtonPrgStopContinue->setChecked(false);
+    m_form.m_radioButtonPrgStopReading->setChecked(false);
+    m_form.m_radioButtonPrgStopContinue->setChecked(false);
     if (EditCurrentRecord([](LoggerRecord &record) {
             record.flags &= ~(ConfigFlag::kStopAfterReadings | ConfigFlag::kContinueWhenFull);
             record.flags |= ConfigFlag::kStopAtTime;
@@ -283,25 +305,25 @@ void MainWindow::on_m_radioButtonPrgStopAt_clicked(bool checked)
         UpdateProgramPanel();
 }
 
-void MainWindow::on_m_dateTimeEditPrgStopAt_dateTimeChanged(const QDateTime &value)
+void LoggerPage::OnStopAtChanged(const QDateTime &value)
 {
-    if (m_fillingPage || m_fillingProgramPanel || !m_ui->m_radioButtonPrgStopAt->isChecked())
+    if (m_flags.m_fillingPage || m_fillingProgramPanel || !m_form.m_radioButtonPrgStopAt->isChecked())
         return;
     const QDateTime stop = WithoutSeconds(value);
     if (!EditCurrentRecord([&](LoggerRecord &record) { record.stopAt = stop; }))
         return;
-    if (!m_ui->m_radioButtonPrgStartAt->isChecked())
+    if (!m_form.m_radioButtonPrgStartAt->isChecked())
         return;
     SolveTimes(ProgramTimes::ReadingsFromSpan);
-    if (!m_ui->m_radioButtonPrgStopReading->isChecked())
+    if (!m_form.m_radioButtonPrgStopReading->isChecked())
         ShowCountAndDuration();
 }
 
-void MainWindow::on_m_radioButtonPrgStopReading_clicked(bool checked)
+void LoggerPage::OnStopReadingClicked(bool checked)
 {
     if (checked) {
-        m_ui->m_radioButtonPrgStopAt->setChecked(false);
-        m_ui->m_radioButtonPrgStopContinue->setChecked(false);
+        m_form.m_radioButtonPrgStopAt->setChecked(false);
+        m_form.m_radioButtonPrgStopContinue->setChecked(false);
     }
     if (EditCurrentRecord([&](LoggerRecord &record) {
             if (checked)
@@ -311,7 +333,7 @@ void MainWindow::on_m_radioButtonPrgStopReading_clicked(bool checked)
         UpdateProgramPanel();
 }
 
-void MainWindow::on_m_radioButtonPrgStopContinue_clicked(bool checked)
+void LoggerPage::OnStopContinueClicked(bool checked)
 {
     if (EditCurrentRecord([&](LoggerRecord &record) {
             if (checked) {
@@ -323,14 +345,14 @@ void MainWindow::on_m_radioButtonPrgStopContinue_clicked(bool checked)
         UpdateProgramPanel();
 }
 
-void MainWindow::on_m_radioButtonPrgStopButonEnable_clicked(bool checked)
+void LoggerPage::OnStopButtonClicked(bool checked)
 {
     if (EditCurrentRecord(
             [&](LoggerRecord &record) { record.flags = SetBit(record.flags, ConfigFlag::kStopByButton, checked); }))
         UpdateProgramPanel();
 }
 
-void MainWindow::on_m_radioButtonPrgAutoRestartEnable_clicked(bool checked)
+void LoggerPage::OnAutoRestartClicked(bool checked)
 {
     if (EditCurrentRecord(
             [&](LoggerRecord &record) { record.flags = SetBit(record.flags, ConfigFlag::kAutoRestart, checked); }))
@@ -339,7 +361,7 @@ void MainWindow::on_m_radioButtonPrgAutoRestartEnable_clicked(bool checked)
 
 // --- Interval, count and duration -------------------------------------------------------
 
-void MainWindow::on_m_dateTimeEditPrgInterval_dateTimeChanged(const QDateTime &value)
+void LoggerPage::OnIntervalChanged(const QDateTime &value)
 {
     if (m_fillingProgramPanel)
         return;
@@ -351,12 +373,13 @@ void MainWindow::on_m_dateTimeEditPrgInterval_dateTimeChanged(const QDateTime &v
             record.intervalSeconds = interval;
         }))
         return;
-    SolveTimes(m_ui->m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan : ProgramTimes::DurationFromReadings);
+    SolveTimes(m_form.m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan
+                                                          : ProgramTimes::DurationFromReadings);
     UpdateProgramPanel();
-    m_ui->m_comboBoxPrgDuration->setCurrentIndex(0);
+    m_form.m_comboBoxPrgDuration->setCurrentIndex(0);
 }
 
-void MainWindow::on_m_comboBoxPrgDuration_currentIndexChanged(int index)
+void LoggerPage::OnDurationChosen(int index)
 {
     if (m_fillingProgramPanel || index < 0)
         return;
@@ -368,7 +391,7 @@ void MainWindow::on_m_comboBoxPrgDuration_currentIndexChanged(int index)
     UpdateProgramPanel();
 }
 
-void MainWindow::on_m_pushButtonPrgStopAfterMax_clicked()
+void LoggerPage::OnStopAfterMaxClicked()
 {
     if (!EditCurrentRecord([](LoggerRecord &record) {
             record.durationSeconds = 0;
@@ -377,16 +400,16 @@ void MainWindow::on_m_pushButtonPrgStopAfterMax_clicked()
         return;
     SolveTimes(ProgramTimes::DurationFromReadings);
     UpdateProgramPanel();
-    m_ui->m_comboBoxPrgDuration->setCurrentIndex(0);
+    m_form.m_comboBoxPrgDuration->setCurrentIndex(0);
 }
 
-void MainWindow::on_m_lineEditPrgStopReading_textChanged(const QString &text)
+void LoggerPage::OnStopReadingChanged(const QString &text)
 {
-    if (m_fillingProgramPanel || m_fillingPage)
+    if (m_fillingProgramPanel || m_flags.m_fillingPage)
         return;
     // Shown only: the flags keep the stop choice until the refresh.
-    m_ui->m_radioButtonPrgStopAt->setChecked(false);
-    m_ui->m_radioButtonPrgStopContinue->setChecked(false);
+    m_form.m_radioButtonPrgStopAt->setChecked(false);
+    m_form.m_radioButtonPrgStopContinue->setChecked(false);
     bool zero = false;
     if (!EditCurrentRecord([&](LoggerRecord &record) {
             zero = text.trimmed().toLongLong() == 0;

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "link/linkhost.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+struct AppSettings;
+class CFileStore;
+class CHelp;
+class CUserAdmin;
+class LanguageTable;
+class LoggerPageHost;
+class QCheckBox;
+class QDateTime;
+class QLineEdit;
+class QWidget;
+namespace Ui {
+class MainWindow;
+}
+
+// The Logger tab of the window's form: the record of the current row shown
+// on the page (header, password, channels and alarms, the start, stop and
+// interval panel), every edit of the page stored back into that record,
+// program templates and the page lock, and the field help. It reaches the
+// records, the settings, the texts and the user's rights through what it is
+// given, and the rest of the window only through its host.
+class LoggerPage : public QObject {
+    Q_OBJECT
+public:
+    // What the page works on; every part outlives the page.
+    struct Parts {
+        // The records and the logger passwords typed for them.
+        LinkHost &records;
+        // The window's flags the page shares with the link threads and the
+        // rest of the window (the page lock, the fill guard, requests).
+        WindowFlags &flags;
+        const AppSettings &settings;
+        const LanguageTable &texts;
+        CUserAdmin &users;
+        CFileStore &files;
+    };
+
+    // The widgets are the page's own in `form`.
+    LoggerPage(const Ui::MainWindow &form, const Parts &parts, LoggerPageHost &host);
+    ~LoggerPage() override;
+
+    // --- Display (loggerpage.cpp) -------------------------------------------
+    // The whole page from the record of the current row; a locked page
+    // shows only the header.
+    void ShowLogger();
+    // The header of the page from the record of the current row.
+    void ShowLoggerHeader();
+    // The channel tabs and boxes from the record's sensors.
+    void UpdateSensorWidgets();
+    // Copies the page into the record of the current row: the one path by
+    // which the page's values reach a record before programming.
+    void ReadProgramPage();
+    // The page's values into `record`, as ReadProgramPage stores them.
+    void ReadProgramPageInto(LoggerRecord &record) const;
+    // The start, stop and display choices and their times.
+    void ReadProgramChoices(LoggerRecord &record) const;
+    // The alarm and recording bits that the page's channel boxes switch on.
+    quint32 PageChannelFlags() const;
+    // Temperatures between degrees Celsius and the display unit.
+    double ToDisplayUnit(double celsius) const;
+    double FromDisplayUnit(double value) const;
+    QString RangeText(double low, double high) const;
+    // The help page of the field under the mouse, when help is shown.
+    void ShowFieldHelp();
+    // The selection asked its logger for the configuration: anything typed
+    // before the answer is decoded would be overwritten, so the page takes
+    // no edits until ShowLogger fills it again.
+    void AwaitConfiguration();
+
+    // --- Alarms (loggerpage_alarms.cpp) -------------------------------------
+    // Validates the typed thresholds of the current record, stores them
+    // with their enable bits and shows them again.
+    void ApplyAlarmLevels();
+    void WarnLevelsOutOfRange(int row);
+
+    // --- Options (loggerpage_options.cpp) ------------------------------------
+    // Checked channel boxes, also stored in the controller for the solver.
+    int CountEnabledSensors();
+
+    // --- Start, stop and interval panel (loggerpage_panel.cpp) ---------------
+    void UpdateProgramPanel();
+    // A click on the start-at choice; the Program action checks it too when
+    // the start lies too close.
+    void StartAtClicked(bool checked);
+    // The start wait typed is held to what the logger can count.
+    void StartWaitFinished();
+
+    // --- Templates and the page lock (loggerpage_template.cpp) ---------------
+    // Applies the template at `path` to the selected logger and locks the
+    // page; false, with a warning, when the file cannot be read or is no
+    // template, and then nothing is changed or locked.
+    bool ApplyTemplate(const QString &path, bool readProductCode);
+    // Gives the page the look and editability of the lock state.
+    void LockProgramPage();
+    // False after unlocking a page locked for another product.
+    bool CheckTemplateCompatible();
+    // The Save Template, Load Template and Lock commands.
+    void SaveTemplate();
+    void LoadTemplate();
+    void ToggleLock();
+    // The product the page is locked for.
+    QString LockedProductCode() const { return m_lockedProductCode; }
+
+private:
+    // The widgets of one channel's alarm tab, in the order of
+    // LoggerChannels::All().
+    struct PageChannel {
+        std::array<QCheckBox *, 4> alarms; // high high, high, low, low low
+        std::array<QLineEdit *, 4> levels;
+        QLineEdit *consecutiveDelay;
+        QLineEdit *totalDelay;
+        QCheckBox *enable;
+        QWidget *tab;
+    };
+    std::array<PageChannel, 3> PageChannels() const;
+    void Connect();
+    void ConnectAlarms();
+    void ConnectOptions();
+    void ConnectPanel();
+    // The user is at work: the logout countdown starts again.
+    void NoteActivity();
+    int CurrentLoggerRow() const;
+    // Changes the record of the current row in place, under the list lock;
+    // false when there is no current row.
+    bool EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
+    bool ShowsCelsius() const;
+    void EnableLoggerTab(bool enabled);
+    void ShowChannelFields(const LoggerRecord &record);
+    void ShowPasswordFields(const LoggerRecord &record);
+    // The header from the current record; on a locked page also the
+    // logger's description when `takeDescription` (a logger newly read).
+    void ShowHeaderFields(bool takeDescription);
+    void ApplyPageTexts(const LoggerRecord *record);
+    // Level and delay edits open where their channel and boxes are on.
+    void EnableAlarmFields();
+    void SetPageEditable(bool editable);
+
+    void OnAlarmBoxClicked();
+    void OnLevelEdited();
+    void OnConsecutiveDelayChanged(int channel, const QString &text);
+    void OnTotalDelayChanged(int channel, const QString &text);
+    void OnTotalDelayFinished(int channel);
+
+    void OnChannelBoxClicked(int channel, bool checked);
+    void OnPasswordChanged(const QString &text);
+    void OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other);
+    void SetDisplayFlag(quint32 bit, bool on);
+    void OnTripCountChanged(const QString &text);
+    void OnMaxTripsChanged(const QString &text);
+    void OnRangeChanged(const QString &text);
+    void OnCommentChanged(const QString &text);
+
+    // The solver mode after a change of start, interval or channels: the
+    // span fixes the count while both times are chosen.
+    void SolveTimes(ProgramTimes mode);
+    // What the start-at and stop-at fields show of the count and duration
+    // without a full refresh.
+    void ShowCountAndDuration();
+    void OnStartWaitClicked(bool checked);
+    void OnStartAtChanged(const QDateTime &value);
+    void OnStopAtClicked(bool checked);
+    void OnStopAtChanged(const QDateTime &value);
+    void OnStopReadingClicked(bool checked);
+    void OnStopReadingChanged(const QString &text);
+    void OnStopAfterMaxClicked();
+    void OnStopContinueClicked(bool checked);
+    void OnStopButtonClicked(bool checked);
+    void OnAutoRestartClicked(bool checked);
+    void OnIntervalChanged(const QDateTime &value);
+    void OnDurationChosen(int index);
+
+    std::unique_ptr<LoggerRecord> TemplateFromPage() const;
+
+    const Ui::MainWindow &m_form;
+    LinkHost &m_records;
+    WindowFlags &m_flags;
+    const AppSettings &m_settings;
+    const LanguageTable &m_texts;
+    CUserAdmin &m_users;
+    CFileStore &m_files;
+    LoggerPageHost &m_host;
+
+    // Guard. Set while UpdateProgramPanel fills the panel; the panel's
+    // change handlers then store nothing.
+    bool m_fillingProgramPanel = false;
+    QString m_templatePath;
+    QString m_lockedProductCode;
+    // A failed automatic save of a comment is reported once per file.
+    QString m_commentSaveFailedPath;
+    // The field help pane and the widgets its poll tests.
+    std::unique_ptr<CHelp> m_help;
+    std::vector<std::pair<QWidget *, int>> m_helpFields;
+};
