@@ -7,7 +7,8 @@
 #
 # "first" runs start with an empty home folder each time (no settings, no
 # font cache, no web engine cache), as a new user's first launch does;
-# "warm" runs reuse one home folder after a first launch. Needs Xvfb and the
+# "warm" runs reuse one home folder after a first launch. Needs Xvfb (and
+# dbus-daemon for a session bus, as a desktop has) and the
 # bench_startup clock of a build configured with -DVP_BUILD_BENCH=ON (found
 # beside the program's build folder, or named by BENCH_STARTUP). The clock
 # starts just before the program is executed and stops at the X server's
@@ -29,6 +30,16 @@ until [ -s "$work/display" ]; do
     sleep 0.05
 done
 export DISPLAY=":$(cat "$work/display")"
+# A desktop session has a session bus. Without one, every launch would start
+# dbus-launch before its first window (the accessibility bridge asks for the
+# bus), which no user's launch pays; so the runs share one private bus.
+bus=""
+if command -v dbus-daemon >/dev/null; then
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3>"$work/bus" 4>"$work/buspid"
+    bus=$(cat "$work/buspid")
+    export DBUS_SESSION_BUS_ADDRESS="$(cat "$work/bus")"
+fi
+trap 'kill $xvfb $bus 2>/dev/null; rm -rf "$work"' EXIT INT TERM
 
 # Launches once with the home folder given and prints the seconds until a
 # window of the program is mapped; the clock then ends the program.
