@@ -106,10 +106,12 @@ void MainWindow::Construct(const Options &options)
 
     m_ui->m_labelLoggerTime->hide();
 
+    // Home first: disabling the current page would walk the selection over
+    // every page after it and fill the empty summary on the way.
+    m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabHome);
     for (QWidget *page : {m_ui->m_tabLogger, m_ui->m_tabGraph, m_ui->m_tabHistogram, m_ui->m_tabTable,
                           m_ui->m_tabSummary})
         EnableTab(page, false);
-    m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabHome);
     m_ui->m_tabWidgetAlarm->setCurrentWidget(m_ui->m_tabAlarmInt);
 
     m_ui->m_lineEditLoggerPassword->setEchoMode(QLineEdit::Password);
