@@ -6,9 +6,10 @@
 //
 //   bench_startup <program> [arguments...]
 //
-// Prints the seconds with a trailing newline, then ends the program
-// (SIGTERM). The program's own output goes to standard error, so standard
-// output carries only the figure. The clock starts in the child just before exec, so the fork and
+// Prints the seconds with a trailing newline, then ends the program and
+// the programs it started (SIGTERM to its process group). The program's own
+// output goes to standard error, so standard output carries only the
+// figure. The clock starts in the child just before exec, so the fork and
 // the measuring tool's own start are not counted; it stops when the
 // MapNotify of a window that carries the program's _NET_WM_PID (or of a
 // window without one: the first window mapped after launch) is read.
@@ -81,6 +82,8 @@ pid_t Launch(char **argv, volatile double *execTime)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        // A group of its own, so that the programs it started end with it.
+        setpgid(0, 0);
         dup2(STDERR_FILENO, STDOUT_FILENO);
         *execTime = Now();
         execvp(argv[0], argv);
@@ -90,9 +93,12 @@ pid_t Launch(char **argv, volatile double *execTime)
     return pid;
 }
 
+// Ends the program and whatever it started: a helper left running (the
+// desktop's answer to a question, say) would take processor time from the
+// next launch.
 void End(pid_t pid)
 {
-    kill(pid, SIGTERM);
+    kill(-pid, SIGTERM);
     while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
