@@ -85,11 +85,7 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
 
     ReadSettingsFiles();
 
-    m_pdfViewerLookup = std::make_unique<PdfViewerLookup>(options.pdfViewerAvailable);
-    connect(m_pdfViewerLookup.get(), &PdfViewerLookup::Found, this, [this](bool found) {
-        if (!found)
-            settings.autoOpenPdf = false;
-    });
+    m_pdfViewerAvailable = options.pdfViewerAvailable;
 
     // The scanner is started by the 1 s timer, one pass per start.
     portScanner = std::make_unique<CComm>(this, CComm::kScannerIndex);
@@ -152,8 +148,20 @@ CMainApp::~CMainApp()
     table.reset();
 }
 
+void CMainApp::StartPdfViewerLookup()
+{
+    if (m_pdfViewerLookup)
+        return;
+    m_pdfViewerLookup = std::make_unique<PdfViewerLookup>(m_pdfViewerAvailable);
+    connect(m_pdfViewerLookup.get(), &PdfViewerLookup::Found, this, [this](bool found) {
+        if (!found)
+            settings.autoOpenPdf = false;
+    });
+}
+
 bool CMainApp::PdfViewerFound()
 {
+    StartPdfViewerLookup();
     return m_pdfViewerLookup->Answer();
 }
 

@@ -102,11 +102,12 @@ public:
     QString configDir;
     bool autoScanMode = true;
     QList<int> selectedLoggers;
-    // Whether a PDF viewer was found. The question is asked from the
-    // constructor on a thread of its own; a caller that comes before the
-    // answer waits for it (bounded by the question's time-out). A "no"
-    // also switches settings.autoOpenPdf off, at the latest on the first
-    // event loop pass after it came.
+    // Whether a PDF viewer was found. The question is asked on a thread of
+    // its own from the first 1 s tick on, so the programs the desktop runs
+    // to answer it do not compete with the window's start; a caller that
+    // comes before the answer asks at once and waits for it (bounded by the
+    // question's time-out). A "no" also switches settings.autoOpenPdf off,
+    // at the latest on the first event loop pass after it came.
     bool PdfViewerFound();
     // Hardware address of the network interface ReadNetworkIdentity chose
     // last; empty until one was chosen. The backup and restore audit lines
@@ -205,7 +206,11 @@ private:
     bool AttachSerialPort(const QString &portName, int flowControl);
     bool AttachUsbFile(const QString &path);
 
+    void StartPdfViewerLookup();
+
     std::unique_ptr<ControllerWindow> m_noWindow;
+    std::function<bool()> m_pdfViewerAvailable;
+    // Null until the question is asked.
     std::unique_ptr<PdfViewerLookup> m_pdfViewerLookup;
     std::shared_ptr<SecretStore> m_secretStore;
     std::function<QList<NetworkInterfaces::Entry>()> m_networkInterfaces;

@@ -207,6 +207,7 @@ void CMainApp::FinishEmailJob()
 
 void CMainApp::Timer1Sec()
 {
+    StartPdfViewerLookup();
     // Ports the last pass found are listed before the next pass starts, so
     // that pass sees them in use.
     AttachFoundPorts();

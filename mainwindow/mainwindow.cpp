@@ -8,6 +8,7 @@
 #include "mainwindow/dialogwindowprompts.h"
 #include "mainwindow/producttitle.h"
 #include "mainwindow/programmingwindowhost.h"
+#include "mainwindow/sharedglcontext.h"
 #include "mainwindow/userstabwindowhost.h"
 #include "mainwindow/loggerpagewindowhost.h"
 #include "programming/loggerpage.h"
@@ -108,10 +109,12 @@ void MainWindow::Construct(const Options &options)
 
     m_ui->m_labelLoggerTime->hide();
 
+    // Home first: disabling the current page would walk the selection over
+    // every page after it and fill the empty summary on the way.
+    m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabHome);
     for (QWidget *page : {m_ui->m_tabLogger, m_ui->m_tabGraph, m_ui->m_tabHistogram, m_ui->m_tabTable,
                           m_ui->m_tabSummary})
         EnableTab(page, false);
-    m_ui->m_tabWidget->setCurrentWidget(m_ui->m_tabHome);
     m_ui->m_tabWidgetAlarm->setCurrentWidget(m_ui->m_tabAlarmInt);
 
     m_ui->m_lineEditLoggerPassword->setEchoMode(QLineEdit::Password);
@@ -210,6 +213,10 @@ void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)>
             layout->addWidget(notice);
             return;
         }
+        // The engine composites through the shared GL context, made here
+        // rather than at start-up; without it the engine draws in software
+        // and says so.
+        SharedGlContext::Create();
         m_webView = new CWebView(m_ui->m_widgetWeb);
         layout->addWidget(m_webView);
         m_webView->load(url);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -90,6 +91,9 @@ struct Fixture {
     }
 };
 
+// The windows CUserAdminDialogPrompt opens.
+enum class PromptWindow { Login, NewPassword, Information, Warning };
+
 } // namespace
 
 class TestLogin : public QObject {
@@ -102,6 +106,8 @@ private slots:
     void passwordChangeNotSavedIsTold();
     void loginDialog();
     void dialogPromptRunsTheRealDialogs();
+    void promptWindowsAreRasterOnly_data();
+    void promptWindowsAreRasterOnly();
     void newPasswordDialog_data();
     void newPasswordDialog();
     void newPasswordDialogOldTextWrongAgain();
@@ -282,6 +288,53 @@ void TestLogin::dialogPromptRunsTheRealDialogs()
         dialog->m_ui->m_buttonBox->button(QDialogButtonBox::Ok)->click();
     });
     QCOMPARE(prompt.AskNewPassword("admin", QString(), QString()), std::optional<QString>("Newpas5"));
+}
+
+// The login's windows never ask for OpenGL: showing them must not load the
+// GL driver on the way to the first window the user sees. One row per
+// window the prompt opens.
+void TestLogin::promptWindowsAreRasterOnly_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::newRow("login") << int(PromptWindow::Login);
+    QTest::newRow("new password") << int(PromptWindow::NewPassword);
+    QTest::newRow("information") << int(PromptWindow::Information);
+    QTest::newRow("warning") << int(PromptWindow::Warning);
+}
+
+void TestLogin::promptWindowsAreRasterOnly()
+{
+    QFETCH(int, which);
+    QWidget window;
+    CUserAdminDialogPrompt prompt(&window);
+    QSurface::SurfaceType surface = QSurface::OpenGLSurface;
+    QTimer::singleShot(0, [&surface] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog && dialog->windowHandle());
+        surface = dialog->windowHandle()->surfaceType();
+        dialog->reject();
+    });
+    switch (PromptWindow(which)) {
+    case PromptWindow::Login:
+        QVERIFY(!prompt.AskLogin());
+        break;
+    case PromptWindow::NewPassword:
+        QVERIFY(!prompt.AskNewPassword("admin", QString(), QString()));
+        break;
+    case PromptWindow::Information:
+        prompt.ShowInformation("Made");
+        break;
+    case PromptWindow::Warning:
+        prompt.ShowWarning("Not made");
+        break;
+    }
+    QCOMPARE(surface, QSurface::RasterSurface);
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets));
+
+    // Other windows stay ready for GL-drawn children such as the web view.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.windowHandle()->surfaceType() != QSurface::RasterSurface);
 }
 
 void TestLogin::newPasswordDialog_data()
