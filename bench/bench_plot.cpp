@@ -21,7 +21,7 @@ namespace {
 // A full memory, the readings swinging like a day's temperature with noise.
 void FillHost(FakeLinkHost &host, int channels)
 {
-    host.loggers.append(*RecordBuilder::FullMemory(channels, [](int i, int c) {
+    host.loggers.Append(*RecordBuilder::FullMemory(channels, [](int i, int c) {
         return 20 + 15 * std::sin(i / 720.0 + c) + ((i * 7919 + c) % 13) / 10.0;
     }));
 }

@@ -41,7 +41,7 @@ void BM_FullLoggerPdf(benchmark::State &state)
     AppSettings settings;
     CTable table(host, settings);
     const auto record = FullLogger(int(state.range(0)));
-    host.loggers.append(*record);
+    host.loggers.Append(*record);
     table.StoreStatistics({0});
     ReportSources sources;
     sources.settings = settings;

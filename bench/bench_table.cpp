@@ -28,15 +28,15 @@ struct Setup {
     Setup(int loggers, int channels)
     {
         for (int i = 0; i < loggers; ++i)
-            host.loggers << *BenchRecords::FullLogger(QStringLiteral("S%1").arg(i),
-                                                      BenchRecords::kStart.addSecs(30 * i), channels);
+            host.loggers.Append(*BenchRecords::FullLogger(QStringLiteral("S%1").arg(i),
+                                                          BenchRecords::kStart.addSecs(30 * i), channels));
         view.resize(1000, 700);
         view.show();
     }
     QList<int> Rows() const
     {
         QList<int> rows;
-        for (int i = 0; i < host.loggers.size(); ++i)
+        for (int i = 0; i < host.loggers.Count(); ++i)
             rows << i;
         return rows;
     }
@@ -66,7 +66,7 @@ void BM_StatisticsWithMkt(benchmark::State &state)
     Setup setup(1, int(state.range(0)));
     for (auto _ : state) {
         setup.table.StoreStatistics(setup.Rows());
-        benchmark::DoNotOptimize(setup.host.loggers.at(0).intMkt);
+        benchmark::DoNotOptimize(setup.host.loggers.Lock()->at(0).intMkt);
     }
 }
 BENCHMARK(BM_StatisticsWithMkt)->Arg(1)->Arg(3)->ArgName("channels")->Unit(benchmark::kMillisecond);

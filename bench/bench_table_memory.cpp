@@ -48,8 +48,8 @@ int main(int argc, char **argv)
     FakeLinkHost host;
     QList<int> rows;
     for (int i = 0; i < kLoggers; ++i) {
-        host.loggers << *BenchRecords::FullLogger(QStringLiteral("S%1").arg(i),
-                                                  BenchRecords::kStart.addSecs(30 * i), 3);
+        host.loggers.Append(*BenchRecords::FullLogger(QStringLiteral("S%1").arg(i),
+                                                      BenchRecords::kStart.addSecs(30 * i), 3));
         rows << i;
     }
     AppSettings settings;

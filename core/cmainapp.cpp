@@ -16,7 +16,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -142,11 +141,11 @@ CMainApp::~CMainApp()
         link->ClosePort();
     }
     {
-        QMutexLocker lock(&loggersLock);
-        for (LoggerRecord &record : loggers)
+        const auto locked = loggers.Lock();
+        for (LoggerRecord &record : *locked)
             record.link = nullptr;
         m_links.clear();
-        loggers.clear();
+        locked->clear();
     }
     // The table reads the settings and the language table, which go with
     // the members below it.
@@ -314,9 +313,9 @@ bool CMainApp::AppendProgramSummary(const QString &portName)
     int row = -1;
     QDateTime loggerClock;
     {
-        QMutexLocker lock(&loggersLock);
-        row = RowOfPort(portName);
-        if (const LoggerRecord *record = RecordAtRow(row))
+        const auto locked = loggers.Lock();
+        row = locked.RowOfPort(portName);
+        if (const LoggerRecord *record = locked.RecordAtRow(row))
             loggerClock = record->loggerClock;
     }
     if (row < 0)

@@ -5,7 +5,6 @@
 #include "link/cmsd.h"
 
 #include <QDir>
-#include <QMutexLocker>
 
 bool CMainApp::AttachLogger(const QString &name, AttachKind kind, int flowControl)
 {
@@ -17,18 +16,18 @@ bool CMainApp::AttachLogger(const QString &name, AttachKind kind, int flowContro
 
 bool CMainApp::AttachSerialPort(const QString &portName, int flowControl)
 {
-    QMutexLocker lock(&loggersLock);
+    const auto locked = loggers.Lock();
     // A port is one logger: a second record would start a second link on it.
-    if (RowOfPort(portName) != -1)
+    if (locked.RowOfPort(portName) != -1)
         return false;
     auto record = std::make_unique<LoggerRecord>();
     // The link finds its record by the port, which stays when rows move.
-    m_links.push_back(std::make_unique<CComm>(this, loggers.size(), portName));
+    m_links.push_back(std::make_unique<CComm>(this, locked->size(), portName));
     record->link = m_links.back().get();
     record->portName = portName;
     record->flowControl = flowControl;
     record->linkWanted = true;
-    loggers.append(*record);
+    locked->append(*record);
     return true;
 }
 
@@ -68,9 +67,9 @@ bool CMainApp::AttachUsbFile(const QString &path)
 
     int row = 0;
     {
-        QMutexLocker lock(&loggersLock);
-        loggers.append(*record);
-        row = loggers.size() - 1;
+        const auto locked = loggers.Lock();
+        locked->append(*record);
+        row = locked->size() - 1;
     }
     mainWindow->RefreshLoggerList(false);
     mainWindow->SelectLoggerRow(row);

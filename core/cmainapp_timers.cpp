@@ -9,7 +9,6 @@
 #include "reports/csendemail.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
 #include <QTimer>
 
 // --- 10 ms timer ---------------------------------------------------------------
@@ -60,9 +59,9 @@ void CMainApp::RunPasswordStep()
     QString port;
     quint32 word = 0;
     {
-        QMutexLocker lock(&loggersLock);
+        const auto locked = loggers.Lock();
         const QString asked = PasswordPort();
-        const LoggerRecord *record = asked.isEmpty() ? RecordAtRow(currentLogger) : FindByPort(asked);
+        const LoggerRecord *record = asked.isEmpty() ? locked.RecordAtRow(currentLogger) : locked.FindByPort(asked);
         if (!record || record->portName.isEmpty())
             return;
         port = record->portName;
@@ -75,32 +74,33 @@ void CMainApp::RunPasswordStep()
 
     // The answer belongs to this logger only. Its record may have been
     // dropped while the dialog was open.
-    QMutexLocker lock(&loggersLock);
-    LoggerRecord *record = FindByPort(port);
-    if (!record)
-        return;
-    SetEnteredPassword(port, answer.enteredPassword);
-    record->readWithoutPassword = record->readWithoutPassword || answer.readWithoutPassword;
-    record->writeWithoutPassword = record->writeWithoutPassword || answer.writeWithoutPassword;
-    const bool choiceMade = record->readWithoutPassword || record->writeWithoutPassword;
+    bool refused = false;
+    {
+        const auto locked = loggers.Lock();
+        LoggerRecord *record = locked.FindByPort(port);
+        if (!record)
+            return;
+        SetEnteredPassword(port, answer.enteredPassword);
+        record->readWithoutPassword = record->readWithoutPassword || answer.readWithoutPassword;
+        record->writeWithoutPassword = record->writeWithoutPassword || answer.writeWithoutPassword;
+        const bool choiceMade = record->readWithoutPassword || record->writeWithoutPassword;
 
-    word = record->passwordWord;
-    const quint32 stored = word & PasswordBits::kPasswordMask;
-    const bool wrong = stored != 0 && stored != (quint32(answer.enteredPassword) & PasswordBits::kPasswordMask);
-    if (wrong && !choiceMade) {
-        lock.unlock();
-        mainWindow->UpdateActions();
-        return;
+        word = record->passwordWord;
+        const quint32 stored = word & PasswordBits::kPasswordMask;
+        const bool wrong = stored != 0 && stored != (quint32(answer.enteredPassword) & PasswordBits::kPasswordMask);
+        refused = wrong && !choiceMade;
+        if (!refused) {
+            if (!choiceMade)
+                record->passwordAccepted = true;
+            if (CComm *link = record->link) {
+                link->QueueCommand(CComm::kCmdWake);
+                link->QueueCommand(CComm::kCmdEnd);
+                link->QueueReadBytes(kConfigReadAddress, kConfigReadLength);
+            }
+        }
     }
-    if (!choiceMade)
-        record->passwordAccepted = true;
-    if (CComm *link = record->link) {
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommand(CComm::kCmdEnd);
-        link->QueueReadBytes(kConfigReadAddress, kConfigReadLength);
-    }
-    lock.unlock();
-    window->m_rebuildViews = false;
+    if (!refused)
+        window->m_rebuildViews = false;
     mainWindow->UpdateActions();
 }
 
@@ -141,8 +141,8 @@ void CMainApp::ServiceUsbDrive()
         msd->ClearUsbFilePath();
         // Every raw image goes, also one the user opened from a disk: they
         // cannot be told apart from the drive's own file.
-        QMutexLocker lock(&loggersLock);
-        for (LoggerRecord &record : loggers) {
+        const auto locked = loggers.Lock();
+        for (LoggerRecord &record : *locked) {
             if (record.rawImageFile)
                 record.disconnected = true;
         }
@@ -220,7 +220,7 @@ void CMainApp::Timer1Sec()
 void CMainApp::AttachFoundPorts()
 {
     // Held across taking and appending, so no scan sees a found port free.
-    QMutexLocker lock(&loggersLock);
+    const auto locked = loggers.Lock();
     for (const QString &port : TakeFoundPorts())
         AttachLogger(port, AttachKind::SerialPort);
 }
@@ -231,8 +231,8 @@ void CMainApp::ServiceLoggerLinks()
     // at a second later.
     for (int i = 0;; ++i) {
         {
-            QMutexLocker lock(&loggersLock);
-            if (i >= loggers.size())
+            const auto locked = loggers.Lock();
+            if (i >= locked->size())
                 break;
         }
         DropDisconnected(i);
@@ -240,8 +240,8 @@ void CMainApp::ServiceLoggerLinks()
     // Start.
     for (int i = 0;; ++i) {
         {
-            QMutexLocker lock(&loggersLock);
-            if (i >= loggers.size())
+            const auto locked = loggers.Lock();
+            if (i >= locked->size())
                 break;
         }
         StartLinkIfWanted(i);
@@ -254,8 +254,8 @@ bool CMainApp::DropDisconnected(int index)
     QString serial;
     QString port;
     {
-        QMutexLocker lock(&loggersLock);
-        const LoggerRecord &record = loggers.at(index);
+        const auto locked = loggers.Lock();
+        const LoggerRecord &record = locked->at(index);
         if (!record.disconnected)
             return false;
         if (!record.rawImageFile)
@@ -291,16 +291,16 @@ bool CMainApp::DropDisconnected(int index)
     std::unique_ptr<CComm> released;
     bool empty = false;
     {
-        QMutexLocker lock(&loggersLock);
-        LoggerRecord &record = loggers[index];
+        const auto locked = loggers.Lock();
+        LoggerRecord &record = (*locked)[index];
         released = ReleaseLink(record.link);
         record.link = nullptr;
         // The typed password and the port it was typed for go with their
         // logger.
         if (!record.portName.isEmpty())
             ForgetEnteredPassword(record.portName);
-        loggers.removeAt(index);
-        empty = loggers.isEmpty();
+        locked->removeAt(index);
+        empty = locked->isEmpty();
     }
     released.reset();
 
@@ -336,8 +336,8 @@ bool CMainApp::StartLinkIfWanted(int index)
     int flow = 0;
     CComm *link = nullptr;
     {
-        QMutexLocker lock(&loggersLock);
-        const LoggerRecord &record = loggers.at(index);
+        const auto locked = loggers.Lock();
+        const LoggerRecord &record = locked->at(index);
         link = record.link;
         if (record.fromFile || !record.usbFilePath.isEmpty() || !record.linkWanted || !link
             || link->PortOpen() || record.portName.isEmpty() || link->isRunning()

@@ -10,7 +10,6 @@
 
 #include <QDataStream>
 #include <QIODevice>
-#include <QMutexLocker>
 
 #include <memory>
 
@@ -239,13 +238,9 @@ CFileStore::SaveOutcome CFileStore::SaveDataFile(const QString &path, int index)
         return outcome;
     // A copy taken under the lock: a link thread may write the record while
     // the file is built.
-    std::unique_ptr<LoggerRecord> copy;
-    {
-        QMutexLocker lock(&m_host->loggersLock);
-        if (index < 0 || index >= m_host->loggers.size())
-            return outcome;
-        copy = std::make_unique<LoggerRecord>(m_host->loggers.at(index));
-    }
+    const std::unique_ptr<LoggerRecord> copy = m_host->loggers.Copy(index);
+    if (!copy)
+        return outcome;
     const std::optional<QByteArray> bytes = EncodeDataFile(*copy);
     outcome.written = bytes && WriteWholeFile(path, *bytes);
     outcome.trimDropped = outcome.written && copy->viewStored && !CursorsFit(*copy);

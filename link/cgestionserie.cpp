@@ -3,8 +3,6 @@
 #include "link/ccomm.h"
 #include "link/linkhost.h"
 
-#include <QMutexLocker>
-
 #include <cstring>
 
 namespace {
@@ -195,8 +193,8 @@ void CGestionSerie::HandleReply()
     // for a record that was dropped meanwhile is lost with it.
     const QString port = link->PortName();
     LinkHost &app = App();
-    QMutexLocker lock(&app.loggersLock);
-    LoggerRecord *record = app.FindByPort(port);
+    const auto locked = app.loggers.Lock();
+    LoggerRecord *record = locked.FindByPort(port);
     if (!record) {
         // Even without its record a download must not leave its progress
         // running.

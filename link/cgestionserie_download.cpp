@@ -4,7 +4,6 @@
 #include "link/linkhost.h"
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -50,12 +49,8 @@ void CGestionSerie::AbortDownload()
     rawRemaining = 0;
     rawCount = 0;
     LinkHost &app = App();
-    {
-        // The lock is recursive: the receive side may already hold it.
-        QMutexLocker lock(&app.loggersLock);
-        if (LoggerRecord *record = app.FindByPort(link->PortName()))
-            record->downloadFailed = true;
-    }
+    // The lock is recursive: the receive side may already hold it.
+    app.loggers.EditByPort(link->PortName(), [](LoggerRecord &record) { record.downloadFailed = true; });
     app.PostProgress(Progress::kCancel, 0, 0);
     app.actionsRequest = true;
 }

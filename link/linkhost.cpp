@@ -27,46 +27,22 @@ LinkHost::LinkHost() : window(&m_ownWindowFlags), clock([] { return QDateTime::c
 
 LinkHost::~LinkHost() = default;
 
-LoggerRecord *LinkHost::FindByPort(const QString &portName)
-{
-    QMutexLocker locker(&loggersLock);
-    return RecordAtRow(RowOfPort(portName));
-}
-
-LoggerRecord *LinkHost::RecordAtRow(int row)
-{
-    QMutexLocker locker(&loggersLock);
-    return row < 0 || row >= loggers.size() ? nullptr : &loggers[row];
-}
-
-int LinkHost::RowOfPort(const QString &portName) const
-{
-    if (portName.isEmpty())
-        return -1; // files and the USB model have no port
-    QMutexLocker locker(&loggersLock);
-    for (int row = 0; row < loggers.size(); ++row) {
-        if (loggers.at(row).portName == portName)
-            return row;
-    }
-    return -1;
-}
-
 qint32 LinkHost::EnteredPasswordFor(const QString &portName) const
 {
-    QMutexLocker locker(&loggersLock);
+    const auto locked = loggers.Lock();
     return portName == m_passwordPort ? m_enteredPassword : 0;
 }
 
 void LinkHost::SetEnteredPassword(const QString &portName, qint32 password)
 {
-    QMutexLocker locker(&loggersLock);
+    const auto locked = loggers.Lock();
     m_passwordPort = portName;
     m_enteredPassword = password;
 }
 
 void LinkHost::AskPasswordFor(const QString &portName)
 {
-    QMutexLocker locker(&loggersLock);
+    const auto locked = loggers.Lock();
     if (portName == m_passwordPort)
         return;
     m_passwordPort = portName;
@@ -75,13 +51,13 @@ void LinkHost::AskPasswordFor(const QString &portName)
 
 QString LinkHost::PasswordPort() const
 {
-    QMutexLocker locker(&loggersLock);
+    const auto locked = loggers.Lock();
     return m_passwordPort;
 }
 
 void LinkHost::ForgetEnteredPassword(const QString &portName)
 {
-    QMutexLocker locker(&loggersLock);
+    const auto locked = loggers.Lock();
     if (portName != m_passwordPort)
         return;
     m_passwordPort.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/loggerrecord.h"
+#include "link/loggerstore.h"
 
 #include <QDateTime>
 #include <QList>
@@ -145,17 +146,8 @@ public:
     LinkHost &operator=(const LinkHost &) = delete;
 
     // --- Logger list -------------------------------------------------------
-    // Every access to `loggers` from a link thread, and every change of the
-    // list by the GUI thread, holds loggersLock.
-    QList<LoggerRecord> loggers;
-    mutable QMutex loggersLock{QMutex::Recursive};
-    // Record of a live logger by its port, the stable identity of a link;
-    // null when it is gone. The caller holds loggersLock.
-    LoggerRecord *FindByPort(const QString &portName);
-    int RowOfPort(const QString &portName) const;
-    // Record at a row of the list, null for -1 or a row past the end. The
-    // caller holds loggersLock.
-    LoggerRecord *RecordAtRow(int row);
+    // The records and their lock; loggerstore.h says who holds it.
+    LoggerStore loggers;
     // Index of the record the Logger page shows, -1 when there is none.
     std::atomic<int> currentLogger{-1};
 
@@ -168,8 +160,8 @@ public:
 
     // --- The logger password typed on the page or in the password dialog --
     // It opens the logger of the port it was typed for, and no other. Link
-    // threads and the window both read and write it, each time under
-    // loggersLock; a caller that holds the lock already may call these.
+    // threads and the window both read and write it, each time under the
+    // list's lock; a caller that holds the lock already may call these.
     // The password typed for the logger on `portName`; 0 for any other.
     qint32 EnteredPasswordFor(const QString &portName) const;
     // Stores the password typed for the logger on `portName`.
@@ -237,7 +229,7 @@ public:
     void RecomputeProgramTimes();
 
     // --- View trim window (linkhost_trim.cpp) ------------------------------
-    // Record level; the caller holds loggersLock for a record of the list.
+    // Record level; the caller holds the list locked for a record of it.
     static void ApplyTrimWindow(LoggerRecord &record);
     static void RestoreUntrimmedWindow(LoggerRecord &record);
     // Act on the record of currentLogger and ask for a refresh.
@@ -299,10 +291,11 @@ public:
     QStringList TakeLinkErrors();
 
 private:
-    QStringList m_foundPorts; // guarded by loggersLock
-    QStringList m_linkErrors; // guarded by loggersLock
-    QString m_passwordPort;   // guarded by loggersLock
-    qint32 m_enteredPassword = 0; // guarded by loggersLock
+    // Guarded by the lock of `loggers`.
+    QStringList m_foundPorts;
+    QStringList m_linkErrors;
+    QString m_passwordPort;
+    qint32 m_enteredPassword = 0;
 
 private:
     WindowFlags m_ownWindowFlags;

@@ -2,8 +2,6 @@
 
 #include "link/ccomm.h"
 
-#include <QMutexLocker>
-
 namespace {
 
 // The configuration area takes the start of the memory; sample words of
@@ -15,8 +13,8 @@ constexpr int kBytesPerSampleWord = 2;
 int LinkHost::WriteChangedBytes(const unsigned char *oldImage, const unsigned char *newImage,
                                 int start, int end, int index, bool whole)
 {
-    QMutexLocker lock(&loggersLock);
-    if (index < 0 || index >= loggers.size() || !loggers[index].link)
+    const auto locked = loggers.Lock();
+    if (index < 0 || index >= locked->size() || !(*locked)[index].link)
         return 0;
     start = qMax(start, 0);
     end = qMin(end, kConfigImageBytes);
@@ -34,15 +32,15 @@ int LinkHost::WriteChangedBytes(const unsigned char *oldImage, const unsigned ch
         return 0;
     // One contiguous range: unchanged bytes between two changed ones are
     // written too, so the logger sees a single run of writes.
-    return loggers[index].link->QueueWriteBlock(first, newImage + first, last - first + 1);
+    return (*locked)[index].link->QueueWriteBlock(first, newImage + first, last - first + 1);
 }
 
 void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
 {
-    QMutexLocker lock(&loggersLock);
-    if (index < 0 || index >= loggers.size())
+    const auto locked = loggers.Lock();
+    if (index < 0 || index >= locked->size())
         return;
-    LoggerRecord &record = loggers[index];
+    LoggerRecord &record = (*locked)[index];
     // A memory too small for its configuration area holds no readings.
     if (record.memorySize < kConfigImageBytes)
         return;
@@ -95,20 +93,20 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
 
 qint64 LinkHost::SetRecordFlags(int index, quint32 mask, bool set)
 {
-    QMutexLocker lock(&loggersLock);
-    if (index < 0 || index >= loggers.size())
+    const auto locked = loggers.Lock();
+    if (index < 0 || index >= locked->size())
         return -1;
-    quint32 &flags = loggers[index].flags;
+    quint32 &flags = (*locked)[index].flags;
     flags = set ? (flags | mask) : (flags & ~mask);
     return flags;
 }
 
 bool LinkHost::IsPortInUse(const QString &portName) const
 {
-    QMutexLocker lock(&loggersLock);
+    const auto locked = loggers.Lock();
     if (m_foundPorts.contains(portName))
         return true;
-    for (const LoggerRecord &record : loggers) {
+    for (const LoggerRecord &record : *locked) {
         if (record.portName == portName)
             return true;
     }
@@ -117,14 +115,14 @@ bool LinkHost::IsPortInUse(const QString &portName) const
 
 int LinkHost::MarkPortDisconnected(const QString &portName)
 {
-    QMutexLocker lock(&loggersLock);
+    const auto locked = loggers.Lock();
     m_foundPorts.removeAll(portName);
     // A password typed for the logger that went away must not open the
     // next logger plugged into the same port.
     ForgetEnteredPassword(portName);
-    for (int i = 0; i < loggers.size(); ++i) {
-        if (loggers[i].portName == portName) {
-            loggers[i].disconnected = true;
+    for (int i = 0; i < locked->size(); ++i) {
+        if ((*locked)[i].portName == portName) {
+            (*locked)[i].disconnected = true;
             window->m_nextDescription = true;
             return i;
         }
@@ -134,14 +132,14 @@ int LinkHost::MarkPortDisconnected(const QString &portName)
 
 void LinkHost::ReportFoundPort(const QString &portName)
 {
-    QMutexLocker lock(&loggersLock);
+    const auto locked = loggers.Lock();
     if (!m_foundPorts.contains(portName))
         m_foundPorts << portName;
 }
 
 QStringList LinkHost::TakeFoundPorts()
 {
-    QMutexLocker lock(&loggersLock);
+    const auto locked = loggers.Lock();
     QStringList ports;
     ports.swap(m_foundPorts);
     return ports;
@@ -149,14 +147,14 @@ QStringList LinkHost::TakeFoundPorts()
 
 void LinkHost::PostLinkError(const QString &text)
 {
-    QMutexLocker lock(&loggersLock);
+    const auto locked = loggers.Lock();
     m_linkErrors << text;
     linkErrorRequest = true;
 }
 
 QStringList LinkHost::TakeLinkErrors()
 {
-    QMutexLocker lock(&loggersLock);
+    const auto locked = loggers.Lock();
     linkErrorRequest = false;
     QStringList errors;
     errors.swap(m_linkErrors);

@@ -1,7 +1,5 @@
 #include "link/linkhost.h"
 
-#include <QMutexLocker>
-
 #include <cmath>
 #include <cstdlib>
 
@@ -120,8 +118,8 @@ QDateTime LinkHost::StartWaitFromMinutes(int minutes)
 void LinkHost::RecomputeProgramTimes()
 {
     const int row = window->CurrentLoggerRow();
-    QMutexLocker locker(&loggersLock);
-    LoggerRecord *found = RecordAtRow(row);
+    const auto locked = loggers.Lock();
+    LoggerRecord *found = locked.RecordAtRow(row);
     if (found == nullptr)
         return;
     LoggerRecord &record = *found;

@@ -1,7 +1,5 @@
 #include "link/linkhost.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
 
 void LinkHost::ApplyTrimWindow(LoggerRecord &record)
@@ -43,8 +41,8 @@ void LinkHost::RestoreUntrimmedWindow(LoggerRecord &record)
 void LinkHost::ResetTrim()
 {
     {
-        QMutexLocker locker(&loggersLock);
-        LoggerRecord *record = RecordAtRow(currentLogger.load());
+        const auto locked = loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(currentLogger.load());
         if (record == nullptr)
             return;
         record->cursor1 = 0;
@@ -63,8 +61,8 @@ void LinkHost::ResetTrim()
 void LinkHost::ApplyTrim()
 {
     {
-        QMutexLocker locker(&loggersLock);
-        LoggerRecord *record = RecordAtRow(currentLogger.load());
+        const auto locked = loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(currentLogger.load());
         if (record == nullptr || (record->cursor1 == 0 && record->cursor2 == 0))
             return;
         // Trimming again starts from the whole recording, so the saved

@@ -5,8 +5,6 @@
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
 
-#include <QMutexLocker>
-
 #include <memory>
 
 namespace {
@@ -33,8 +31,8 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights)
     // meanwhile, and boxes opened below run nested ticks.
     std::unique_ptr<LoggerRecord> record;
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        LoggerRecord *live = m_records.RecordAtRow(row);
+        const auto locked = m_records.loggers.Lock();
+        LoggerRecord *live = locked.RecordAtRow(row);
         if (!live || live->fromFile || live->viewCountdown != 0)
             return result;
         plan = MainLoop::PlanAutoSteps(*live, m_settings, rights);
@@ -82,8 +80,8 @@ bool AutoSteps::Save(int row, const LoggerRecord &record, Result &result)
 {
     const QString path = CFileStore::NextDataFileName(m_settings.defaultPath, record);
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        if (LoggerRecord *live = m_records.RecordAtRow(row))
+        const auto locked = m_records.loggers.Lock();
+        if (LoggerRecord *live = locked.RecordAtRow(row))
             live->filePath = path;
     }
     // Saved only once the file holds the readings; otherwise closing asks.
@@ -92,8 +90,8 @@ bool AutoSteps::Save(int row, const LoggerRecord &record, Result &result)
     if (!saved)
         return false;
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        if (LoggerRecord *live = m_records.RecordAtRow(row))
+        const auto locked = m_records.loggers.Lock();
+        if (LoggerRecord *live = locked.RecordAtRow(row))
             live->saved = true;
     }
     result.written << path;
@@ -106,8 +104,8 @@ bool AutoSteps::WritePdf(int row, const LoggerRecord &record, bool open, Result 
 {
     const QString path = CFileStore::NextPdfFileName(m_settings.defaultPath, record);
     {
-        QMutexLocker lock(&m_records.loggersLock);
-        if (LoggerRecord *live = m_records.RecordAtRow(row))
+        const auto locked = m_records.loggers.Lock();
+        if (LoggerRecord *live = locked.RecordAtRow(row))
             live->pdfPath = path;
     }
     if (path.isEmpty() || !m_hooks.writePdf || !m_hooks.writePdf(path, record))

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QTemporaryDir>
 
 namespace {
@@ -92,9 +91,9 @@ QVector<FileCommands::OpenedFile> FileCommands::OpenFiles(const QStringList &pat
             record->sourcePath = file.path;
             record->filePath = QFileInfo(file.path).fileName();
             record->dataPresent = true;
-            QMutexLocker lock(&m_host.loggersLock);
-            m_host.loggers.append(*record);
-            file.row = m_host.loggers.size() - 1;
+            const auto locked = m_host.loggers.Lock();
+            locked->append(*record);
+            file.row = locked->size() - 1;
             file.appended = true;
         } else {
             UpdateRecord(file.row, [](LoggerRecord &record) { record.dataPresent = true; });
@@ -111,9 +110,9 @@ QVector<FileCommands::OpenedFile> FileCommands::OpenFiles(const QStringList &pat
 int FileCommands::RowOfOpenedFile(const QString &path) const
 {
     const QString key = FileKey(path);
-    QMutexLocker lock(&m_host.loggersLock);
-    for (int row = m_host.loggers.size() - 1; row >= 0; --row) {
-        const QString &source = m_host.loggers.at(row).sourcePath;
+    const auto locked = m_host.loggers.Lock();
+    for (int row = locked->size() - 1; row >= 0; --row) {
+        const QString &source = locked->at(row).sourcePath;
         if (!source.isEmpty() && FileKey(source) == key)
             return row;
     }
@@ -203,10 +202,10 @@ void FileCommands::RunGraphCommand(GraphCommand command, LinkHost &host, AppSett
         host.window->m_rebuildViews.store(true);
         return;
     case GraphCommand::Zoom: {
-        QMutexLocker lock(&host.loggersLock);
+        const auto locked = host.loggers.Lock();
         // Cursors placed but not applied are dropped; a trimmed view keeps
         // the cursors it was cut to.
-        LoggerRecord *record = host.RecordAtRow(host.currentLogger.load());
+        LoggerRecord *record = locked.RecordAtRow(host.currentLogger.load());
         if (record != nullptr && !record->viewStored) {
             record->cursor2 = 0;
             record->cursor1 = 0;
@@ -233,8 +232,8 @@ bool FileCommands::Save(int row)
 {
     QString path;
     {
-        QMutexLocker lock(&m_host.loggersLock);
-        const LoggerRecord *record = m_host.RecordAtRow(row);
+        const auto locked = m_host.loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
         if (record == nullptr)
             return false;
         path = SavePath(*record);
@@ -252,8 +251,8 @@ bool FileCommands::Save(int row)
 bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput &exportInput)
 {
     {
-        QMutexLocker lock(&m_host.loggersLock);
-        if (m_host.RecordAtRow(row) == nullptr)
+        const auto locked = m_host.loggers.Lock();
+        if (locked.RecordAtRow(row) == nullptr)
             return false;
     }
     QString written;
@@ -291,8 +290,8 @@ bool FileCommands::GeneratePdf(int row, const QString &path)
 {
     QString pdfPath;
     {
-        QMutexLocker lock(&m_host.loggersLock);
-        const LoggerRecord *record = m_host.RecordAtRow(row);
+        const auto locked = m_host.loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
         if (record == nullptr)
             return false;
         pdfPath = PdfPath(*record, path, m_settings.defaultPath);
@@ -313,8 +312,8 @@ bool FileCommands::GeneratePdf(int row, const QString &path)
 QString FileCommands::MakeAttachment(int row, const QString &type, const ExportInput &exportInput)
 {
     {
-        QMutexLocker lock(&m_host.loggersLock);
-        if (m_host.RecordAtRow(row) == nullptr)
+        const auto locked = m_host.loggers.Lock();
+        if (locked.RecordAtRow(row) == nullptr)
             return QString();
     }
     const QString folder = NewAttachmentFolder();
@@ -342,8 +341,8 @@ std::pair<QString, bool> FileCommands::PutAttachment(int row, const QString &typ
 {
     QString name;
     {
-        QMutexLocker lock(&m_host.loggersLock);
-        const LoggerRecord *record = m_host.RecordAtRow(row);
+        const auto locked = m_host.loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
         if (record == nullptr)
             return {QString(), false};
         name = AttachmentFileName(*record, type);
@@ -409,8 +408,8 @@ std::optional<QString> FileCommands::WriteExport(const QString &path, const Expo
 
 void FileCommands::UpdateRecord(int row, const std::function<void(LoggerRecord &)> &change)
 {
-    QMutexLocker lock(&m_host.loggersLock);
-    LoggerRecord *record = m_host.RecordAtRow(row);
+    const auto locked = m_host.loggers.Lock();
+    LoggerRecord *record = locked.RecordAtRow(row);
     if (record != nullptr)
         change(*record);
 }

@@ -21,7 +21,6 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMutexLocker>
 #include <QTimer>
 
 // The pictures live in this static library; the resource has to be
@@ -218,14 +217,14 @@ void MainWindow::OfferToSaveReadings()
     // Rows are walked by index while the list stays as it is: the timers
     // are stopped, so nothing adds or drops a record meanwhile.
     const int count = [this] {
-        QMutexLocker lock(&m_app->loggersLock);
-        return m_app->loggers.size();
+        const auto locked = m_app->loggers.Lock();
+        return locked->size();
     }();
     for (int row = 0; row < count; ++row) {
         LoggerRecord snapshot;
         {
-            QMutexLocker lock(&m_app->loggersLock);
-            const LoggerRecord *record = m_app->RecordAtRow(row);
+            const auto locked = m_app->loggers.Lock();
+            const LoggerRecord *record = locked.RecordAtRow(row);
             if (!record || !record->dataPresent || record->saved)
                 continue;
             snapshot = *record;
@@ -245,8 +244,8 @@ void MainWindow::OfferToSaveReadings()
             path.isEmpty() ? CFileStore::SaveOutcome() : m_app->fileStore->SaveDataFile(path, row);
         if (saved) {
             {
-                QMutexLocker lock(&m_app->loggersLock);
-                if (LoggerRecord *record = m_app->RecordAtRow(row)) {
+                const auto locked = m_app->loggers.Lock();
+                if (LoggerRecord *record = locked.RecordAtRow(row)) {
                     record->filePath = path;
                     record->saved = true;
                 }

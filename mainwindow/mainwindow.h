@@ -279,7 +279,7 @@ private:
     void Warn(const QString &text);
     int CorruptedLoggerRow(int currentRow) const;
     void OfferFactoryReset(int currentRow);
-    // The send-report dialog, run to its end (reports/mainwindow_report.cpp).
+    // The send-report dialog, run to its end (mainwindow_reportdialog.cpp).
     void RunReportDialog();
     // Steps of a 25 ms tick before the logout: field help, admin refresh,
     // programming transfer.

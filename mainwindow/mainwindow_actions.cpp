@@ -9,15 +9,13 @@
 #include "mainwindow/actionstate.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
-
 ActionInputs MainWindow::GatherActionInputs() const
 {
     ActionInputs in;
     const int row = CurrentLoggerRow();
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (const LoggerRecord *record = m_app->RecordAtRow(row)) {
+        const auto locked = m_app->loggers.Lock();
+        if (const LoggerRecord *record = locked.RecordAtRow(row)) {
             in.SetRecord(*record);
             // A typed password counts for the logger it was typed for.
             in.enteredPassword = m_app->EnteredPasswordFor(record->portName);

@@ -9,8 +9,6 @@
 
 #include "programming/cpass.h"
 
-#include <QMutexLocker>
-
 #include <optional>
 
 int MainWindow::CurrentLoggerRow() const
@@ -22,8 +20,8 @@ ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(const QString &po
 {
     CMainApp *app = m_app.get();
     CPass dialog(passwordWord, [app, port]() -> std::optional<quint32> {
-        QMutexLocker lock(&app->loggersLock);
-        const LoggerRecord *record = app->FindByPort(port);
+        const auto locked = app->loggers.Lock();
+        const LoggerRecord *record = locked.FindByPort(port);
         return record ? std::optional<quint32>(record->passwordWord) : std::nullopt;
     }, this);
     m_prompts->Run(dialog);

@@ -14,7 +14,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QMutexLocker>
 #include <QUrl>
 
 namespace {
@@ -90,9 +89,7 @@ std::unique_ptr<LoggerRecord> MainWindow::RecordCopy(int row) const
 {
     // A copy: a link thread may write the record while the report is
     // painted from it.
-    QMutexLocker lock(&m_app->loggersLock);
-    const LoggerRecord *record = m_app->RecordAtRow(row);
-    return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
+    return m_app->loggers.Copy(row);
 }
 
 FileCommands::ExportInput MainWindow::CurrentExport() const

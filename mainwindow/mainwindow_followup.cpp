@@ -17,7 +17,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QUrl>
 
 #include <memory>
@@ -35,10 +34,10 @@ constexpr const char *kConfigureAudit = "Configure: ";
 constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
 // The record being programmed, while it is still in the list with its link;
-// the caller holds the list lock.
-LoggerRecord *TransferRecord(CMainApp &app, int row, const QString &port)
+// found in the list its caller holds locked.
+LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, int row, const QString &port)
 {
-    LoggerRecord *record = app.RecordAtRow(row);
+    LoggerRecord *record = locked.RecordAtRow(row);
     if (!record || !record->link || record->disconnected || record->portName != port)
         return nullptr;
     return record;
@@ -71,8 +70,8 @@ void MainWindow::ShowFieldHelp()
 std::optional<ProgrammingFollowUp::Inputs> MainWindow::TransferInputs() const
 {
     ProgrammingFollowUp::Inputs in;
-    QMutexLocker lock(&m_app->loggersLock);
-    const LoggerRecord *record = TransferRecord(*m_app, m_transferRow, m_transferPort);
+    const auto locked = m_app->loggers.Lock();
+    const LoggerRecord *record = TransferRecord(locked, m_transferRow, m_transferPort);
     if (!record)
         return std::nullopt;
     in.queueLength = record->link->QueueLength();
@@ -88,8 +87,8 @@ void MainWindow::FollowTransfer()
         // A transfer the Program action has just queued.
         m_followingTransfer = true;
         {
-            QMutexLocker lock(&m_app->loggersLock);
-            const LoggerRecord *record = m_app->RecordAtRow(m_transferRow);
+            const auto locked = m_app->loggers.Lock();
+            const LoggerRecord *record = locked.RecordAtRow(m_transferRow);
             m_transferPort = record ? record->portName : QString();
             if (record && m_programRetries == 0) {
                 // Without the configuration the transfer started from, the
@@ -125,8 +124,8 @@ void MainWindow::FollowTransfer()
         bar->setValue(qMax(bar->maximum() - in.queueLength, 0));
         break;
     case Action::QueueClock: {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (LoggerRecord *record = TransferRecord(*m_app, m_transferRow, m_transferPort)) {
+        const auto locked = m_app->loggers.Lock();
+        if (LoggerRecord *record = TransferRecord(locked, m_transferRow, m_transferPort)) {
             m_clockVerified = false;
             m_clockCheckArmed = true;
             record->link->QueueCommandLong(CComm::kCmdClock, quint32(m_app->LoggerClockNow()));
@@ -135,8 +134,8 @@ void MainWindow::FollowTransfer()
         break;
     }
     case Action::QueueReadBack: {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (LoggerRecord *record = TransferRecord(*m_app, m_transferRow, m_transferPort))
+        const auto locked = m_app->loggers.Lock();
+        if (LoggerRecord *record = TransferRecord(locked, m_transferRow, m_transferPort))
             record->link->QueueCommand(CComm::kCmdEnd);
         bar->setValue(bar->maximum() - 1);
         break;
@@ -144,8 +143,8 @@ void MainWindow::FollowTransfer()
     case Action::Success: {
         QDateTime clock;
         {
-            QMutexLocker lock(&m_app->loggersLock);
-            if (const LoggerRecord *record = TransferRecord(*m_app, m_transferRow, m_transferPort))
+            const auto locked = m_app->loggers.Lock();
+            if (const LoggerRecord *record = TransferRecord(locked, m_transferRow, m_transferPort))
                 clock = record->loggerClock;
         }
         EndTransfer();
@@ -205,8 +204,8 @@ void MainWindow::NoteRetry()
     // audit line and, in a production run, the production-log line.
     std::unique_ptr<LoggerRecord> record;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (const LoggerRecord *live = TransferRecord(*m_app, m_transferRow, m_transferPort))
+        const auto locked = m_app->loggers.Lock();
+        if (const LoggerRecord *live = TransferRecord(locked, m_transferRow, m_transferPort))
             record = std::make_unique<LoggerRecord>(*live);
     }
     if (!record)
@@ -221,8 +220,8 @@ int MainWindow::RequeueProgramming(int row)
 {
     // The same changes again, on the logger that was being programmed: only
     // the changed bytes the logger did not keep are written.
-    QMutexLocker lock(&m_app->loggersLock);
-    LoggerRecord *record = TransferRecord(*m_app, row, m_transferPort);
+    const auto locked = m_app->loggers.Lock();
+    LoggerRecord *record = TransferRecord(locked, row, m_transferPort);
     if (!record)
         return 0;
     CComm *link = record->link;

@@ -16,7 +16,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <vector>
@@ -47,10 +46,10 @@ void MainWindow::RefreshLoggerList(bool force)
     // it: link threads wait for the lock, not for the table.
     std::vector<LoggerList::RowCells> rows;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        rows.reserve(size_t(m_app->loggers.size()));
-        for (int i = 0; i < m_app->loggers.size(); ++i)
-            rows.push_back(LoggerList::CellsOf(m_app->loggers.at(i), i));
+        const auto locked = m_app->loggers.Lock();
+        rows.reserve(size_t(locked->size()));
+        for (int i = 0; i < locked->size(); ++i)
+            rows.push_back(LoggerList::CellsOf(locked->at(i), i));
     }
     const int recordCount = int(rows.size());
     const bool listChanged = TakeRequest(m_listChanged);
@@ -135,8 +134,8 @@ void MainWindow::SelectLogger(int row)
     CComm *link = nullptr;
     bool readFirst = false;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        const LoggerRecord *record = m_app->RecordAtRow(row);
+        const auto locked = m_app->loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
         if (!record)
             return;
         // A live logger that has not been downloaded shows nothing until its
@@ -216,11 +215,11 @@ void MainWindow::on_m_actionCloseAllFiles_triggered()
     QList<int> removed;
     bool empty = false;
     {
-        QMutexLocker lock(&m_app->loggersLock);
+        const auto locked = m_app->loggers.Lock();
         // Data files have no link; the live loggers that stay are found by
         // their links through their ports, not their rows.
-        removed = LoggerList::RemoveFileRecords(m_app->loggers, shown);
-        empty = m_app->loggers.isEmpty();
+        removed = LoggerList::RemoveFileRecords((*locked), shown);
+        empty = locked->isEmpty();
     }
     AfterRecordsRemoved(removed, empty);
 }
@@ -233,14 +232,14 @@ void MainWindow::on_m_actionCloseSelectedFile_triggered()
         return;
     bool empty = false;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        const LoggerRecord *record = m_app->RecordAtRow(row);
+        const auto locked = m_app->loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
         // Only files are closed here; a logger leaves the list through its
         // disconnect, which stops its link first.
         if (!record || !record->fromFile)
             return;
-        m_app->loggers.removeAt(row);
-        empty = m_app->loggers.isEmpty();
+        locked->removeAt(row);
+        empty = locked->isEmpty();
     }
     AfterRecordsRemoved({row}, empty);
 }

@@ -11,8 +11,6 @@
 #include "mainwindow/cstarttime.h"
 #include "mainwindow/loggerlist.h"
 
-#include <QMutexLocker>
-
 namespace {
 constexpr const char *kDownloadedAudit = "Downloaded logger: ";
 }
@@ -23,8 +21,8 @@ void MainWindow::on_m_actionDownload_triggered()
     CComm *link = nullptr;
     QString serial;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        LoggerRecord *record = m_app->RecordAtRow(row);
+        const auto locked = m_app->loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(row);
         if (!record)
             return;
         // The USB logger's image already holds every reading; a data file
@@ -54,8 +52,8 @@ void MainWindow::on_m_tableWidgetLogger_doubleClicked(const QModelIndex &index)
         return;
     CComm *link = nullptr;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        const LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow());
+        const auto locked = m_app->loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
         if (!record || record->fromFile || !record->link)
             return;
         link = record->link;
@@ -69,8 +67,8 @@ void MainWindow::on_m_actionDisconnect_Logger_triggered()
 {
     // The row the user sees as current, which may differ from the record the
     // Logger page last showed while its refresh is pending.
-    QMutexLocker lock(&m_app->loggersLock);
-    if (LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow()))
+    const auto locked = m_app->loggers.Lock();
+    if (LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow()))
         record->disconnected = true;
 }
 
@@ -80,8 +78,8 @@ void MainWindow::on_m_actionChangeStartDateTime_triggered()
     LoggerList::RecordKey key;
     QDateTime startTime;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        const LoggerRecord *record = m_app->RecordAtRow(row);
+        const auto locked = m_app->loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
         if (!record)
             return;
         key = LoggerList::KeyOf(*record);
@@ -94,11 +92,11 @@ void MainWindow::on_m_actionChangeStartDateTime_triggered()
     {
         // The timers keep running while the dialog is open: the record may
         // have moved or gone meanwhile.
-        QMutexLocker lock(&m_app->loggersLock);
-        const int now = LoggerList::FindRecord(m_app->loggers, key, row);
+        const auto locked = m_app->loggers.Lock();
+        const int now = LoggerList::FindRecord((*locked), key, row);
         if (now < 0)
             return;
-        m_app->loggers[now].startTime = dialog.m_newStartTime;
+        (*locked)[now].startTime = dialog.m_newStartTime;
     }
     m_rebuildViews = true;
 }

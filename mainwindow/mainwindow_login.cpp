@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QMutexLocker>
 
 bool MainWindow::Login()
 {
@@ -70,8 +69,8 @@ void MainWindow::ServiceLogout()
     on_m_actionCloseAllFiles_triggered();
     {
         // The link service drops every marked logger with its link.
-        QMutexLocker lock(&m_app->loggersLock);
-        for (LoggerRecord &record : m_app->loggers)
+        const auto locked = m_app->loggers.Lock();
+        for (LoggerRecord &record : *locked)
             record.disconnected = true;
     }
     users.FinishLogout();

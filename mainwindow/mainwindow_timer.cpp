@@ -19,7 +19,6 @@
 #include "useradmin/cuseradmin.h"
 #include "views/viewspanel.h"
 
-#include <QMutexLocker>
 #include <QTableWidget>
 
 #include <memory>
@@ -45,8 +44,8 @@ void MainWindow::RebuildViews(int row)
     m_views->RefreshTableViews(m_app->selectedLoggers);
     m_views->RefreshSummary();
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (LoggerRecord *record = m_app->RecordAtRow(row))
+        const auto locked = m_app->loggers.Lock();
+        if (LoggerRecord *record = locked.RecordAtRow(row))
             MainLoop::ViewsRebuilt(*record);
     }
     UpdateProgramPanel();
@@ -55,8 +54,8 @@ void MainWindow::RebuildViews(int row)
 void MainWindow::RunTimerSteps(int row)
 {
     if (row >= 0) {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (LoggerRecord *record = m_app->RecordAtRow(row))
+        const auto locked = m_app->loggers.Lock();
+        if (LoggerRecord *record = locked.RecordAtRow(row))
             if (record->viewCountdown != 0)
                 --record->viewCountdown;
     }
@@ -100,9 +99,9 @@ int MainWindow::CorruptedLoggerRow(int currentRow) const
 {
     // The flag names no logger: the one whose last configuration read fails
     // the identity checks is meant, the current one first.
-    QMutexLocker lock(&m_app->loggersLock);
-    auto corrupted = [this](int row) {
-        const LoggerRecord *record = m_app->RecordAtRow(row);
+    const auto locked = m_app->loggers.Lock();
+    auto corrupted = [&locked](int row) {
+        const LoggerRecord *record = locked.RecordAtRow(row);
         if (!record || record->fromFile || record->usbModel || !record->link
             || record->configReads == 0
             || record->firmwareVersion < ConfigImage::kFirstNewLayoutFirmware)
@@ -112,7 +111,7 @@ int MainWindow::CorruptedLoggerRow(int currentRow) const
     };
     if (corrupted(currentRow))
         return currentRow;
-    for (int row = 0; row < m_app->loggers.size(); ++row)
+    for (int row = 0; row < locked->size(); ++row)
         if (corrupted(row))
             return row;
     return -1;
@@ -125,8 +124,8 @@ void MainWindow::OfferFactoryReset(int currentRow)
         return;
     QString serial;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        serial = m_app->loggers[row].serialNumber;
+        const auto locked = m_app->loggers.Lock();
+        serial = (*locked)[row].serialNumber;
     }
     // Both questions name the logger, which need not be the current row.
     const QString who = tr("Data Logger %1").arg(serial) + QLatin1String("\n\n");
@@ -147,12 +146,12 @@ void MainWindow::OfferFactoryReset(int currentRow)
     QString serialCheck;
     QString productCheck;
     {
-        QMutexLocker lock(&m_app->loggersLock);
+        const auto locked = m_app->loggers.Lock();
         // The logger may have left the list while the questions were open.
-        if (row >= m_app->loggers.size() || m_app->loggers[row].serialNumber != serial
-            || !m_app->loggers[row].link)
+        if (row >= locked->size() || (*locked)[row].serialNumber != serial
+            || !(*locked)[row].link)
             return;
-        LoggerRecord &record = m_app->loggers[row];
+        LoggerRecord &record = (*locked)[row];
         record.rangeMin = ConfigImage::New::kExpectedRangeMin;
         record.rangeMax = ConfigImage::New::kExpectedRangeMax;
         record.tripCount = QString::fromLatin1(kFactoryTripCount).toInt();

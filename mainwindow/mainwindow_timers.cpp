@@ -8,15 +8,13 @@
 
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
-
 void MainWindow::Timer()
 {
     int row = CurrentLoggerRow();
     int count = 0;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        count = m_app->loggers.size();
+        const auto locked = m_app->loggers.Lock();
+        count = locked->size();
     }
     if (row >= count)
         row = -1;
@@ -52,8 +50,8 @@ void MainWindow::EnableViewTabs(int row)
     const CUserAdmin &users = *m_app->userAdmin;
     bool fromFile = false;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        if (const LoggerRecord *record = m_app->RecordAtRow(row))
+        const auto locked = m_app->loggers.Lock();
+        if (const LoggerRecord *record = locked.RecordAtRow(row))
             fromFile = record->fromFile;
     }
     EnableTab(m_ui->m_tabLogger, m_app->selectedLoggers.size() <= 1);

@@ -7,8 +7,6 @@
 #include "settings/cupdate.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
-
 namespace {
 const char *const kUserAdminTabTitle = "User/Admin";
 } // namespace
@@ -25,8 +23,8 @@ void MainWindow::on_m_actionOptions_triggered()
     {
         // A logger whose password was not given must not show its readings
         // through a rebuild the dialog asked for.
-        QMutexLocker lock(&m_app->loggersLock);
-        const LoggerRecord *record = m_app->RecordAtRow(m_app->currentLogger.load());
+        const auto locked = m_app->loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(m_app->currentLogger.load());
         if (record != nullptr && record->passwordWord != 0 && !record->passwordAccepted)
             m_rebuildViews = false;
     }

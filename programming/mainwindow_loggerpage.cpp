@@ -13,8 +13,6 @@
 #include "programming/programpanel.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
-
 #include <cmath>
 
 namespace {
@@ -177,8 +175,8 @@ QString MainWindow::RangeText(double low, double high) const
 
 bool MainWindow::EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
 {
-    QMutexLocker lock(&m_app->loggersLock);
-    LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow());
+    const auto locked = m_app->loggers.Lock();
+    LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
     if (!record)
         return false;
     edit(*record);
@@ -312,8 +310,8 @@ void MainWindow::ShowLogger()
 
     bool anyRecord = false;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        anyRecord = !m_app->loggers.isEmpty();
+        const auto locked = m_app->loggers.Lock();
+        anyRecord = !locked->isEmpty();
     }
     for (QAction *action : {m_ui->m_actionLoadTemplateProgram, m_ui->m_actionSaveProgramTemplate,
                             m_ui->m_actionChangeStartDateTime})

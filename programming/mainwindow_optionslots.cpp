@@ -10,7 +10,6 @@
 #include "programming/loggerchannels.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
 #include <QSignalBlocker>
 
 namespace {
@@ -92,8 +91,8 @@ void MainWindow::on_m_lineEditLoggerPassword_textChanged(const QString &text)
     if (!ok || typed > kMaxPassword)
         typed = 0;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow());
+        const auto locked = m_app->loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
         if (!record)
             return;
         // A password opens the logger it was typed for, and only that one.
@@ -110,8 +109,8 @@ void MainWindow::on_m_lineEditLoggerPassword_textChanged(const QString &text)
 void MainWindow::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other)
 {
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        LoggerRecord *record = m_app->RecordAtRow(CurrentLoggerRow());
+        const auto locked = m_app->loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
         if (!record)
             return;
         const qint32 before = m_app->EnteredPasswordFor(record->portName);

@@ -15,8 +15,6 @@
 #include "mainwindow/producttitle.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
-
 namespace {
 
 // Language table texts.
@@ -159,9 +157,9 @@ QString MainWindow::ProgramTargetOf(const LoggerRecord &record)
 
 int MainWindow::RowOfProgramTarget() const
 {
-    QMutexLocker lock(&m_app->loggersLock);
-    for (int row = 0; row < m_app->loggers.size(); ++row)
-        if (!m_programTarget.isEmpty() && ProgramTargetOf(m_app->loggers.at(row)) == m_programTarget)
+    const auto locked = m_app->loggers.Lock();
+    for (int row = 0; row < locked->size(); ++row)
+        if (!m_programTarget.isEmpty() && ProgramTargetOf(locked->at(row)) == m_programTarget)
             return row;
     return -1;
 }
@@ -249,10 +247,10 @@ MainWindow::ProgramQueued MainWindow::CommitProgramming(int row, PreparedProgram
 
     if (record.rawImageFile) {
         {
-            QMutexLocker lock(&m_app->loggersLock);
-            if (row >= m_app->loggers.size())
+            const auto locked = m_app->loggers.Lock();
+            if (row >= locked->size())
                 return {};
-            m_app->loggers[row] = record;
+            (*locked)[row] = record;
         }
         ProgramUsbModel(record);
         return {};
@@ -263,8 +261,8 @@ MainWindow::ProgramQueued MainWindow::CommitProgramming(int row, PreparedProgram
     ProgramQueued queued;
     queued.before = erased.value_or(record.imageRead);
     record.imageProgrammed = record.imageToProgram;
-    QMutexLocker lock(&m_app->loggersLock);
-    LoggerRecord *live = m_app->RecordAtRow(row);
+    const auto locked = m_app->loggers.Lock();
+    LoggerRecord *live = locked.RecordAtRow(row);
     if (!live || live->portName != record.portName || !live->link)
         return {};
     // Fields the link thread wrote meanwhile (a configuration read) give way
@@ -328,8 +326,8 @@ void MainWindow::EraseAndProgram(int row)
     if (!prepared)
         return;
     {
-        QMutexLocker lock(&m_app->loggersLock);
-        const LoggerRecord *record = m_app->RecordAtRow(row);
+        const auto locked = m_app->loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
         if (!record || !record->link || record->portName != prepared->record->portName)
             return;
         CComm *link = record->link;

@@ -15,8 +15,6 @@
 #include "programming/programtemplate.h"
 #include "useradmin/cuseradmin.h"
 
-#include <QMutexLocker>
-
 namespace {
 
 constexpr const char *kTemplateExtension = ".xtp";
@@ -235,8 +233,8 @@ bool MainWindow::CheckTemplateCompatible()
     m_ui->m_actionProgram->setEnabled(false);
     m_ui->m_pushButtonProgram->setEnabled(false);
     // A live logger is read again, so the page shows its own configuration.
-    QMutexLocker lock(&m_app->loggersLock);
-    if (LoggerRecord *current = m_app->RecordAtRow(row)) {
+    const auto locked = m_app->loggers.Lock();
+    if (LoggerRecord *current = locked.RecordAtRow(row)) {
         if (!current->fromFile && current->link) {
             current->link->QueueCommand(CComm::kCmdWake);
             current->link->QueueCommand(CComm::kCmdEnd);

@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -53,8 +52,8 @@ void CSendEmail::Start(int row)
 {
     m_row = row;
     if (m_host) {
-        QMutexLocker lock(&m_host->loggersLock);
-        if (const LoggerRecord *record = m_host->RecordAtRow(row)) {
+        const auto locked = m_host->loggers.Lock();
+        if (const LoggerRecord *record = locked.RecordAtRow(row)) {
             m_serial = record->serialNumber;
             m_description = record->description;
             m_portName = record->portName;
@@ -104,12 +103,12 @@ int CSendEmail::RecordRow() const
 {
     if (!m_host || m_row < 0)
         return -1;
-    QMutexLocker lock(&m_host->loggersLock);
-    const LoggerRecord *record = m_host->RecordAtRow(m_row);
+    const auto locked = m_host->loggers.Lock();
+    const LoggerRecord *record = locked.RecordAtRow(m_row);
     if (record && SameRecord(*record, m_serial, m_portName, m_usbFilePath, m_filePath))
         return m_row;
-    for (int row = 0; row < m_host->loggers.size(); ++row) {
-        if (SameRecord(m_host->loggers.at(row), m_serial, m_portName, m_usbFilePath, m_filePath))
+    for (int row = 0; row < locked->size(); ++row) {
+        if (SameRecord(locked->at(row), m_serial, m_portName, m_usbFilePath, m_filePath))
             return row;
     }
     return -1;
@@ -204,7 +203,5 @@ void CSendEmail::StoreOutcome()
     const int row = RecordRow();
     if (row < 0)
         return;
-    QMutexLocker lock(&m_host->loggersLock);
-    if (LoggerRecord *record = m_host->RecordAtRow(row))
-        record->emailSent = sent;
+    m_host->loggers.Edit(row, [this](LoggerRecord &record) { record.emailSent = sent; });
 }

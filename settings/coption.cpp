@@ -15,7 +15,6 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
-#include <QMutexLocker>
 #include <QPushButton>
 #include <QTimer>
 
@@ -198,8 +197,8 @@ void COption::RefreshControls()
 
 void COption::RefreshDataTab()
 {
-    QMutexLocker lock(&m_app->loggersLock);
-    const LoggerRecord *record = m_app->RecordAtRow(m_app->currentLogger.load());
+    const auto locked = m_app->loggers.Lock();
+    const LoggerRecord *record = locked.RecordAtRow(m_app->currentLogger.load());
     if (record == nullptr)
         return;
     const bool trimmed = record->cursor1 != 0 || record->cursor2 != 0;

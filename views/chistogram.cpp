@@ -5,8 +5,6 @@
 #include "views/histogram.h"
 #include "views/histogrambins.h"
 
-#include <QMutexLocker>
-
 #include <qwt_legend.h>
 #include <qwt_legend_label.h>
 #include <qwt_plot_grid.h>
@@ -51,8 +49,8 @@ void CHistogram::Build()
     setAxisTitle(yLeft, Text(kTextRecords));
     QString bottomTitle = tr(m_context.Celsius() ? "%1 (°C)" : "%1 (°F)").arg(Text(kTextTemperature));
     if (m_context.host != nullptr) {
-        QMutexLocker lock(&m_context.host->loggersLock);
-        const LoggerRecord *own = m_context.host->RecordAtRow(m_recordIndex);
+        const auto locked = m_context.host->loggers.Lock();
+        const LoggerRecord *own = locked.RecordAtRow(m_recordIndex);
         if (own != nullptr && (own->sensorPresence & SensorPresence::kDigital)
             && (own->flags & ConfigFlag::kHumEnabled))
             bottomTitle += tr(" / %1 (%)").arg(Text(kTextHumidity));
@@ -87,14 +85,9 @@ void CHistogram::AddRecordItems(int row)
 {
     if (m_context.host == nullptr)
         return;
-    std::unique_ptr<LoggerRecord> record;
-    {
-        QMutexLocker lock(&m_context.host->loggersLock);
-        const LoggerRecord *live = m_context.host->RecordAtRow(row);
-        if (live == nullptr)
-            return;
-        record = std::make_unique<LoggerRecord>(*live);
-    }
+    const std::unique_ptr<LoggerRecord> record = m_context.host->loggers.Copy(row);
+    if (record == nullptr)
+        return;
     if (record->downloadedCount <= 0)
         return;
     const AppSettings &look = m_context.settings;
@@ -125,8 +118,8 @@ void CHistogram::UpdateRange()
 {
     HistogramBins::Bounds bounds;
     if (m_context.settings.histogramShowFullRange && m_context.host != nullptr) {
-        QMutexLocker lock(&m_context.host->loggersLock);
-        if (const LoggerRecord *own = m_context.host->RecordAtRow(m_recordIndex)) {
+        const auto locked = m_context.host->loggers.Lock();
+        if (const LoggerRecord *own = locked.RecordAtRow(m_recordIndex)) {
             const bool temperature = (m_shown[std::size_t(Channel::Internal)] && own->ChannelEnabled(Channel::Internal))
                 || (m_shown[std::size_t(Channel::External)] && own->ChannelEnabled(Channel::External));
             const bool humidity = m_shown[std::size_t(Channel::Humidity)] && own->ChannelEnabled(Channel::Humidity);

@@ -14,7 +14,6 @@
 #include "views/zoomer.h"
 
 #include <QMouseEvent>
-#include <QMutexLocker>
 
 #include <qwt_legend.h>
 #include <qwt_legend_label.h>
@@ -122,9 +121,7 @@ std::unique_ptr<LoggerRecord> CPlot::RecordCopy(int row) const
     if (m_context.host == nullptr)
         return nullptr;
     // Link threads write live records; the graph draws a copy.
-    QMutexLocker lock(&m_context.host->loggersLock);
-    const LoggerRecord *live = m_context.host->RecordAtRow(row);
-    return live ? std::make_unique<LoggerRecord>(*live) : nullptr;
+    return m_context.host->loggers.Copy(row);
 }
 
 QString CPlot::Text(int index) const
@@ -540,7 +537,7 @@ QString CPlot::TrackerTextAt(double x)
 {
     if (m_context.host == nullptr)
         return QString();
-    QMutexLocker lock(&m_context.host->loggersLock);
+    const auto locked = m_context.host->loggers.Lock();
     TrackerText::Inputs in;
     in.x = x;
     in.smallestInterval = m_smallestInterval;
@@ -553,9 +550,9 @@ QString CPlot::TrackerTextAt(double x)
     in.syncDateTime = m_context.settings.multiLinkSyncDateTime;
     in.trimMode = m_context.settings.graphTrimMode;
     for (const int row : m_context.selection)
-        if (const LoggerRecord *record = m_context.host->RecordAtRow(row))
+        if (const LoggerRecord *record = locked.RecordAtRow(row))
             in.selected.append(record);
-    LoggerRecord *own = m_context.host->RecordAtRow(m_index);
+    LoggerRecord *own = locked.RecordAtRow(m_index);
     in.own = own;
     const TrackerText::Result result = TrackerText::Build(in);
     if (own != nullptr)
@@ -571,8 +568,8 @@ void CPlot::mousePressEvent(QMouseEvent *event)
         return;
     }
     {
-        QMutexLocker lock(&m_context.host->loggersLock);
-        LoggerRecord *record = m_context.host->RecordAtRow(m_index);
+        const auto locked = m_context.host->loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(m_index);
         if (record == nullptr)
             return;
         if (event->button() == Qt::LeftButton)

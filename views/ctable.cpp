@@ -7,7 +7,6 @@
 #include "views/monospacefont.h"
 
 #include <QHeaderView>
-#include <QMutexLocker>
 #include <QTableView>
 
 namespace {
@@ -95,7 +94,7 @@ TableCell CTable::FormatCell(const LoggerRecord &record, Channel channel, int wo
 QList<int> CTable::ValidRows(const QList<int> &rows) const
 {
     QList<int> valid;
-    const int count = m_host.loggers.size();
+    const int count = m_host.loggers.Count();
     for (int row : rows) {
         if (row >= 0 && row < count)
             valid.append(row);
@@ -184,13 +183,9 @@ CTable::RecordRows CTable::RowsOfRecord(int row) const
 {
     RecordRows made;
     made.rows = std::make_unique<CTableModel>();
-    std::unique_ptr<LoggerRecord> record;
-    {
-        QMutexLocker lock(&m_host.loggersLock);
-        if (ValidRows({row}).isEmpty())
-            return made;
-        record = std::make_unique<LoggerRecord>(m_host.loggers.at(row));
-    }
+    const std::unique_ptr<LoggerRecord> record = m_host.loggers.Copy(row);
+    if (!record)
+        return made;
     KeepSingleChannel(*record);
     made.titles = HeaderOf({record.get()}).labels;
     made.rows->SetHeader(made.titles);
@@ -200,7 +195,7 @@ CTable::RecordRows CTable::RowsOfRecord(int row) const
 
 bool CTable::FillHeader(const QList<int> &requested)
 {
-    QMutexLocker lock(&m_host.loggersLock);
+    const auto locked = m_host.loggers.Lock();
     const QList<int> rows = ValidRows(requested);
     if (rows.isEmpty())
         return false;
@@ -209,10 +204,10 @@ bool CTable::FillHeader(const QList<int> &requested)
     m_shownFile = rows.size() == 1 ? rows.first() : -1;
 
     const bool single = rows.size() == 1;
-    KeepSingleChannel(m_host.loggers[rows.first()]);
+    KeepSingleChannel((*locked)[rows.first()]);
     QList<const LoggerRecord *> records;
     for (int row : rows)
-        records.append(&m_host.loggers.at(row));
+        records.append(&locked->at(row));
     const Header header = HeaderOf(records);
     const QStringList &labels = header.labels;
     m_headerLabels = labels;

@@ -7,7 +7,6 @@
 #include "views/tablestatistics.h"
 
 #include <QHeaderView>
-#include <QMutexLocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -22,13 +21,13 @@ constexpr int kCellFontPoints = 8;
 void CTable::FillTable(const QList<int> &rows)
 {
     {
-        QMutexLocker lock(&m_host.loggersLock);
+        const auto locked = m_host.loggers.Lock();
         const QList<int> valid = ValidRows(rows);
         if (valid.isEmpty())
             return;
         QList<const LoggerRecord *> records;
         for (int row : valid)
-            records.append(&m_host.loggers.at(row));
+            records.append(&locked->at(row));
         // The model copies the words it shows, so the lock is not needed
         // once it is built.
         m_model.Build(records, ModelOptions(valid.size() == 1));
@@ -44,9 +43,9 @@ void CTable::StoreStatistics(const QList<int> &rows)
 {
     const bool celsius = m_settings.celsius != 0;
     const int energy = CMkt::EnergyFromSetting(m_settings.mktActivationEnergy);
-    QMutexLocker lock(&m_host.loggersLock);
+    const auto locked = m_host.loggers.Lock();
     for (int row : ValidRows(rows)) {
-        LoggerRecord &record = m_host.loggers[row];
+        LoggerRecord &record = (*locked)[row];
         TableStatistics::Compute(record, celsius, energy).StoreIn(record);
     }
 }

@@ -8,7 +8,6 @@
 #include "views/monospacefont.h"
 
 #include <QHeaderView>
-#include <QMutexLocker>
 #include <QTableWidget>
 
 namespace {
@@ -36,10 +35,10 @@ SummaryTable::Options CTable::SummaryOptions(bool forReport) const
 
 QVector<SummaryRow> CTable::SummaryRows(const QList<int> &selection, bool forReport) const
 {
-    QMutexLocker lock(&m_host.loggersLock);
+    const auto locked = m_host.loggers.Lock();
     QList<const LoggerRecord *> records;
     for (int row : ValidRows(selection))
-        records.append(&m_host.loggers.at(row));
+        records.append(&locked->at(row));
     return SummaryTable::Rows(records, SummaryOptions(forReport));
 }
 
@@ -66,9 +65,9 @@ void CTable::FillSummary(QTableWidget *table, const QList<int> &selection, bool 
         return;
     QStringList serials;
     {
-        QMutexLocker lock(&m_host.loggersLock);
+        const auto locked = m_host.loggers.Lock();
         for (int row : ValidRows(selection))
-            serials << m_host.loggers.at(row).serialNumber;
+            serials << locked->at(row).serialNumber;
     }
     const auto headerItem = [](const QString &text) {
         auto *item = new QTableWidgetItem(text);

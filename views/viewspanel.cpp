@@ -12,7 +12,6 @@
 #include "views/ctable.h"
 
 #include <QHBoxLayout>
-#include <QMutexLocker>
 
 #include <memory>
 #include <utility>
@@ -50,8 +49,8 @@ ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
     // record keeps its cut window for the other views.
     bool restored = false;
     {
-        QMutexLocker lock(&records.loggersLock);
-        LoggerRecord *record = records.RecordAtRow(row);
+        const auto locked = records.loggers.Lock();
+        LoggerRecord *record = locked.RecordAtRow(row);
         if (record != nullptr && record->viewStored && context.settings.graphTrimMode) {
             LinkHost::RestoreUntrimmedWindow(*record);
             restored = true;
@@ -60,11 +59,8 @@ ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
     auto plot = std::make_unique<CPlot>();
     plot->SetData(context, row);
     plot->Build();
-    if (restored) {
-        QMutexLocker lock(&records.loggersLock);
-        if (LoggerRecord *record = records.RecordAtRow(row))
-            LinkHost::ApplyTrimWindow(*record);
-    }
+    if (restored)
+        records.loggers.Edit(row, &LinkHost::ApplyTrimWindow);
     auto histogram = std::make_unique<CHistogram>();
     histogram->SetData(context, row);
     histogram->Build();
@@ -77,9 +73,9 @@ void ViewsPanel::RefreshTableViews(const QList<int> &rows)
         return;
     {
         LinkHost &records = *m_context().host;
-        QMutexLocker lock(&records.loggersLock);
+        const auto locked = records.loggers.Lock();
         for (const int row : rows) {
-            const LoggerRecord *record = records.RecordAtRow(row);
+            const LoggerRecord *record = locked.RecordAtRow(row);
             if (!record || !record->dataPresent)
                 return;
         }

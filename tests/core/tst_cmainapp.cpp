@@ -139,7 +139,7 @@ void TestCMainApp::startWithoutSettingsFiles()
     QCOMPARE(app.languageTable->firstStart, 1);
     QCOMPARE(app.userAdmin->logoutMinutes, 3);
     QCOMPARE(app.userAdmin->currentUser(), -1);
-    QVERIFY(app.loggers.isEmpty());
+    QVERIFY(app.loggers.Lock()->isEmpty());
     QCOMPARE(app.currentLogger.load(), -1);
     QVERIFY(app.emailJob == nullptr);
     QVERIFY(app.startupNotice.isEmpty());
@@ -512,8 +512,8 @@ void TestCMainApp::passwordStep()
     FakeControllerWindow &window = rig.window;
     WindowFlags &flags = rig.flags;
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[0].passwordWord = word;
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].passwordWord = word;
         app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     app.currentLogger = 0;
@@ -529,8 +529,8 @@ void TestCMainApp::passwordStep()
     QCOMPARE(window.passwordWordsAsked, QList<quint32>{word});
     QVERIFY(!app.passwordRequest);
     QCOMPARE(app.EnteredPasswordFor(QStringLiteral("/dev/ttyEMU0")), typed);
-    QMutexLocker lock(&app.loggersLock);
-    const LoggerRecord &record = app.loggers.at(0);
+    const auto locked = app.loggers.Lock();
+    const LoggerRecord &record = locked->at(0);
     QCOMPARE(record.passwordAccepted, accepted);
     QCOMPARE(record.readWithoutPassword, readChoice);
     QCOMPARE(record.writeWithoutPassword, writeChoice);
@@ -548,9 +548,9 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
     CMainApp &app = *rig.app;
     FakeControllerWindow &window = rig.window;
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[0].passwordWord = 0xC0000111;
-        app.loggers[1].passwordWord = 0xC0000222;
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].passwordWord = 0xC0000111;
+        (*locked)[1].passwordWord = 0xC0000222;
         // The second logger asked, while the first row is current.
         app.AskPasswordFor(QStringLiteral("/dev/ttyEMU1"));
     }
@@ -560,11 +560,11 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
     app.Timer();
 
     QCOMPARE(window.passwordWordsAsked, QList<quint32>{0xC0000222});
-    QMutexLocker lock(&app.loggersLock);
-    QVERIFY(!app.loggers[0].readWithoutPassword);
-    QVERIFY(app.loggers[1].readWithoutPassword);
-    QVERIFY(app.loggers[0].link->QueuedFrames().isEmpty());
-    QCOMPARE(app.loggers[1].link->QueueLength(), 4);
+    const auto locked = app.loggers.Lock();
+    QVERIFY(!(*locked)[0].readWithoutPassword);
+    QVERIFY((*locked)[1].readWithoutPassword);
+    QVERIFY((*locked)[0].link->QueuedFrames().isEmpty());
+    QCOMPARE((*locked)[1].link->QueueLength(), 4);
     QCOMPARE(app.PasswordPort(), QStringLiteral("/dev/ttyEMU1"));
 }
 
@@ -574,8 +574,8 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
     CMainApp &app = *rig.app;
     FakeControllerWindow &window = rig.window;
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[0].passwordWord = 0x1;
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].passwordWord = 0x1;
         app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     // The dialog's event loop runs the timer again while a new request is
@@ -600,10 +600,10 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
     CMainApp &app = *rig.app;
     FakeControllerWindow &window = rig.window;
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[0].passwordWord = 0x5;
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].passwordWord = 0x5;
         // Its link is not started by the link service that runs below.
-        app.loggers[1].linkWanted = false;
+        (*locked)[1].linkWanted = false;
         app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
     }
     window.passwordAnswer.enteredPassword = 5;
@@ -615,11 +615,11 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
     app.Timer();
 
     // The answer was for the dropped logger: the other one gets nothing.
-    QMutexLocker lock(&app.loggersLock);
-    QCOMPARE(app.loggers.size(), 1);
-    QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU1"));
-    QVERIFY(!app.loggers[0].passwordAccepted);
-    QVERIFY(app.loggers[0].link->QueuedFrames().isEmpty());
+    const auto locked = app.loggers.Lock();
+    QCOMPARE(locked->size(), 1);
+    QCOMPARE((*locked)[0].portName, QStringLiteral("/dev/ttyEMU1"));
+    QVERIFY(!(*locked)[0].passwordAccepted);
+    QVERIFY((*locked)[0].link->QueuedFrames().isEmpty());
     QCOMPARE(app.EnteredPasswordFor(QStringLiteral("/dev/ttyEMU0")), 0);
     QVERIFY(app.PasswordPort().isEmpty());
 }
@@ -633,11 +633,11 @@ void TestCMainApp::dropPassMovesRowsUp()
     for (const char *port : {"/dev/ttyEMU0", "/dev/ttyEMU1", "/dev/ttyEMU2"})
         app.AttachLogger(QString::fromLatin1(port), CMainApp::AttachKind::SerialPort);
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[0].disconnected = true;
-        app.loggers[1].disconnected = true;
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].disconnected = true;
+        (*locked)[1].disconnected = true;
         // Links are not started for these checks.
-        for (LoggerRecord &record : app.loggers)
+        for (LoggerRecord &record : *locked)
             record.linkWanted = false;
     }
     app.selectedLoggers = {0, 2};
@@ -648,12 +648,12 @@ void TestCMainApp::dropPassMovesRowsUp()
     app.ServiceLoggerLinks();
     // The second record moved into place 0 and waits for the next pass.
     {
-        QMutexLocker lock(&app.loggersLock);
-        QCOMPARE(app.loggers.size(), 2);
-        QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU1"));
-        QCOMPARE(app.loggers[1].portName, QStringLiteral("/dev/ttyEMU2"));
+        const auto locked = app.loggers.Lock();
+        QCOMPARE(locked->size(), 2);
+        QCOMPARE((*locked)[0].portName, QStringLiteral("/dev/ttyEMU1"));
+        QCOMPARE((*locked)[1].portName, QStringLiteral("/dev/ttyEMU2"));
         // The link of a moved record still finds its own record.
-        QCOMPARE(app.RowOfPort(app.loggers[1].link->PortName()), 1);
+        QCOMPARE(locked.RowOfPort((*locked)[1].link->PortName()), 1);
     }
     QCOMPARE(app.currentLogger.load(), 0);
     QCOMPARE(window.Count(QStringLiteral("RefreshListAndSelect(0)")), 1);
@@ -661,9 +661,9 @@ void TestCMainApp::dropPassMovesRowsUp()
     QCOMPARE(app.selectedLoggers, QList<int>{1});
 
     app.ServiceLoggerLinks();
-    QMutexLocker lock(&app.loggersLock);
-    QCOMPARE(app.loggers.size(), 1);
-    QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU2"));
+    const auto locked = app.loggers.Lock();
+    QCOMPARE(locked->size(), 1);
+    QCOMPARE((*locked)[0].portName, QStringLiteral("/dev/ttyEMU2"));
     QCOMPARE(app.selectedLoggers, QList<int>{0});
 }
 
@@ -676,7 +676,7 @@ void TestCMainApp::dropLastRecordLeavesNoCurrentRow()
     app.MarkPortDisconnected(QStringLiteral("/dev/ttyEMU0"));
     window.calls.clear();
     app.ServiceLoggerLinks();
-    QVERIFY(app.loggers.isEmpty());
+    QVERIFY(app.loggers.Lock()->isEmpty());
     QCOMPARE(app.currentLogger.load(), -1);
     QVERIFY(!window.calls.join(' ').contains(QStringLiteral("RefreshListAndSelect")));
 }
@@ -688,9 +688,9 @@ void TestCMainApp::serialAttachOncePerPort()
     QVERIFY(app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort, 2));
     QVERIFY(!app.AttachLogger(QStringLiteral("/dev/ttyEMU0"), CMainApp::AttachKind::SerialPort));
     QVERIFY(!app.AttachLogger(QString(), CMainApp::AttachKind::SerialPort));
-    QMutexLocker lock(&app.loggersLock);
-    QCOMPARE(app.loggers.size(), 1);
-    const LoggerRecord &record = app.loggers[0];
+    const auto locked = app.loggers.Lock();
+    QCOMPARE(locked->size(), 1);
+    const LoggerRecord &record = (*locked)[0];
     QVERIFY(record.link);
     QVERIFY(!record.link->isRunning());
     QCOMPARE(record.link->Index(), 0);
@@ -721,24 +721,25 @@ void TestCMainApp::usbFileAttachesAsLiveLogger()
                           "UpdateActions", "ShowLoggerHeader", "SelectLogger(1)"}));
     QVERIFY(app.programTimesRequest);
     QVERIFY(flags.m_refreshSensors);
-    QMutexLocker lock(&app.loggersLock);
-    QCOMPARE(app.loggers.size(), 2);
-    const LoggerRecord &record = app.loggers[1];
-    QVERIFY(record.ready && record.dataPresent && record.rawImageFile && record.usbModel);
-    QVERIFY(!record.fromFile);
-    QVERIFY(record.link == nullptr);
-    QVERIFY(record.portName.isEmpty());
-    QCOMPARE(record.usbFilePath, path);
-    QCOMPARE(record.serialNumber, QStringLiteral("USB-77"));
-    QCOMPARE(record.intervalSeconds, 60);
-    QCOMPARE(record.sampleCount, 4);
-    for (int i = 0; i < words.size(); ++i)
-        QCOMPARE(quint16(record.samples[i]), words[i]);
-    lock.unlock();
+    {
+        const auto locked = app.loggers.Lock();
+        QCOMPARE(locked->size(), 2);
+        const LoggerRecord &record = (*locked)[1];
+        QVERIFY(record.ready && record.dataPresent && record.rawImageFile && record.usbModel);
+        QVERIFY(!record.fromFile);
+        QVERIFY(record.link == nullptr);
+        QVERIFY(record.portName.isEmpty());
+        QCOMPARE(record.usbFilePath, path);
+        QCOMPARE(record.serialNumber, QStringLiteral("USB-77"));
+        QCOMPARE(record.intervalSeconds, 60);
+        QCOMPARE(record.sampleCount, 4);
+        for (int i = 0; i < words.size(); ++i)
+            QCOMPARE(quint16(record.samples[i]), words[i]);
+    }
 
     // No link is ever started for it.
     app.ServiceLoggerLinks();
-    QVERIFY(app.loggers[1].link == nullptr);
+    QVERIFY(app.loggers.Lock()->at(1).link == nullptr);
 }
 
 void TestCMainApp::usbFileCutShortIsTold_data()
@@ -764,7 +765,7 @@ void TestCMainApp::usbFileCutShortIsTold()
     app.timer1Sec->stop();
     QVERIFY(app.msd->FindLoggerDrive());
     QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
-    QCOMPARE(app.loggers.at(0).sampleCount, 4);
+    QCOMPARE(app.loggers.Lock()->at(0).sampleCount, 4);
     app.Timer();
     app.Timer();
     QCOMPARE(window.informations.size(), told ? 1 : 0);
@@ -799,7 +800,7 @@ void TestCMainApp::usbFileThatDoesNotLoadAttachesNothing()
     QVERIFY(app.msd->FindLoggerDrive());
     window.calls.clear();
     QVERIFY(!app.AttachLogger(folder.DrivePath(QStringLiteral("LOG.WLG")), CMainApp::AttachKind::UsbFile));
-    QVERIFY(app.loggers.isEmpty());
+    QVERIFY(app.loggers.Lock()->isEmpty());
     QVERIFY(window.calls.isEmpty());
     // The file is named to the user, once.
     app.Timer();
@@ -824,16 +825,16 @@ void TestCMainApp::usbDriveGoneDropsRawImagesOnly()
     {
         // A data file the user opened stays; a raw image opened from a disk
         // cannot be told from the drive's and goes too.
-        QMutexLocker lock(&app.loggersLock);
+        const auto locked = app.loggers.Lock();
         LoggerRecord opened;
         opened.fromFile = true;
         opened.filePath = QStringLiteral("/data/a.wlg");
-        app.loggers.append(opened);
+        locked->append(opened);
         LoggerRecord openedRaw;
         openedRaw.fromFile = true;
         openedRaw.rawImageFile = true;
-        app.loggers.append(openedRaw);
-        app.loggers[1].linkWanted = false;
+        locked->append(openedRaw);
+        (*locked)[1].linkWanted = false;
     }
     app.msd->state = CMsd::kGone;
     app.Timer();
@@ -841,10 +842,10 @@ void TestCMainApp::usbDriveGoneDropsRawImagesOnly()
     QVERIFY(app.msd->UsbFilePath().isEmpty());
     app.ServiceLoggerLinks();
     app.ServiceLoggerLinks();
-    QMutexLocker lock(&app.loggersLock);
-    QCOMPARE(app.loggers.size(), 2);
-    QCOMPARE(app.loggers[0].portName, QStringLiteral("/dev/ttyEMU0"));
-    QCOMPARE(app.loggers[1].filePath, QStringLiteral("/data/a.wlg"));
+    const auto locked = app.loggers.Lock();
+    QCOMPARE(locked->size(), 2);
+    QCOMPARE((*locked)[0].portName, QStringLiteral("/dev/ttyEMU0"));
+    QCOMPARE((*locked)[1].filePath, QStringLiteral("/data/a.wlg"));
 }
 
 void TestCMainApp::failedEmailReportedOnce()
@@ -859,8 +860,8 @@ void TestCMainApp::failedEmailReportedOnce()
     app.timer10ms->stop();
     QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[0].emailSent = true;
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].emailSent = true;
     }
     window.calls.clear();
     app.StartEmailJob(0);
@@ -880,8 +881,8 @@ void TestCMainApp::failedEmailReportedOnce()
                  && window.informations.first().contains(QLatin1String("No connection to the mail server")),
              qPrintable(window.informations.first()));
     QVERIFY(window.calls.contains(QStringLiteral("SetGraphProgress(0,0)")));
-    QMutexLocker lock(&app.loggersLock);
-    QVERIFY(!app.loggers[0].emailSent);
+    const auto locked = app.loggers.Lock();
+    QVERIFY(!(*locked)[0].emailSent);
 }
 
 void TestCMainApp::secondEmailJobWaitsForFirst()
@@ -891,9 +892,9 @@ void TestCMainApp::secondEmailJobWaitsForFirst()
     CMainApp &app = *fixture.app;
     FakeControllerWindow &window = fixture.window;
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[0].emailSent = true;
-        app.loggers[1].emailSent = true;
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].emailSent = true;
+        (*locked)[1].emailSent = true;
     }
     app.StartEmailJob(0);
     CSendEmail *first = app.emailJob;
@@ -905,9 +906,9 @@ void TestCMainApp::secondEmailJobWaitsForFirst()
     QTRY_COMPARE(window.informations.size(), 2);
     QTRY_VERIFY(app.emailJob == nullptr);
     QCOMPARE(app.PendingEmailJobs(), 0);
-    QMutexLocker lock(&app.loggersLock);
-    QVERIFY(!app.loggers[0].emailSent);
-    QVERIFY(!app.loggers[1].emailSent);
+    const auto locked = app.loggers.Lock();
+    QVERIFY(!(*locked)[0].emailSent);
+    QVERIFY(!(*locked)[1].emailSent);
 }
 
 void TestCMainApp::queuedEmailFollowsItsRecord()
@@ -917,25 +918,25 @@ void TestCMainApp::queuedEmailFollowsItsRecord()
     CMainApp &app = *fixture.app;
     FakeControllerWindow &window = fixture.window;
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[1].emailSent = true;
+        const auto locked = app.loggers.Lock();
+        (*locked)[1].emailSent = true;
     }
     app.StartEmailJob(0);
     app.StartEmailJob(1);
     // Row 0 leaves the list (a file closed by the window) while B's job
     // waits: the queued job must still be B's, now at row 0.
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers.removeAt(0);
+        const auto locked = app.loggers.Lock();
+        locked->removeAt(0);
     }
     app.RecordsRemoved({0});
 
     QTRY_COMPARE(window.informations.size(), 2);
     QTRY_VERIFY(app.emailJob == nullptr);
-    QMutexLocker lock(&app.loggersLock);
-    QCOMPARE(app.loggers.size(), 1);
-    QCOMPARE(app.loggers[0].serialNumber, QStringLiteral("USB-B"));
-    QVERIFY(!app.loggers[0].emailSent);
+    const auto locked = app.loggers.Lock();
+    QCOMPARE(locked->size(), 1);
+    QCOMPARE((*locked)[0].serialNumber, QStringLiteral("USB-B"));
+    QVERIFY(!(*locked)[0].emailSent);
 }
 
 void TestCMainApp::shutdownLogoutEntry_data()
@@ -1033,14 +1034,14 @@ void TestCMainApp::programSummaryLogNamesTheProgrammedLogger()
     app.settings.defaultPath = rig.folder.Path(QStringLiteral("logs"));
     app.clock = [] { return QDateTime(QDate(2024, 5, 6), QTime(9, 30)); };
     {
-        QMutexLocker lock(&app.loggersLock);
-        for (LoggerRecord &record : app.loggers)
+        const auto locked = app.loggers.Lock();
+        for (LoggerRecord &record : *locked)
             record.linkWanted = false;
-        LoggerRecord &programmed = app.loggers[0];
+        LoggerRecord &programmed = (*locked)[0];
         programmed.serialNumber = QStringLiteral("A,1");
         programmed.description = QStringLiteral("Cold \"room\"");
         programmed.loggerClock = QDateTime(QDate(2024, 5, 6), QTime(9, 29, 58));
-        app.loggers[1].serialNumber = QStringLiteral("B-2");
+        (*locked)[1].serialNumber = QStringLiteral("B-2");
     }
     // Another logger is selected by the time the programming is verified.
     app.selectedLoggers = {1};

@@ -68,9 +68,9 @@ private:
     // Row of the record the predicate picks, -1 when none.
     static int FindRow(CMainApp &app, const std::function<bool(const LoggerRecord &)> &pick)
     {
-        QMutexLocker lock(&app.loggersLock);
-        for (int row = 0; row < app.loggers.size(); ++row) {
-            if (pick(app.loggers.at(row)))
+        const auto locked = app.loggers.Lock();
+        for (int row = 0; row < locked->size(); ++row) {
+            if (pick(locked->at(row)))
                 return row;
         }
         return -1;
@@ -80,14 +80,14 @@ private:
     // is looked up under the lock each time, never kept across a wait.
     static bool LinkHolds(CMainApp &app, const QString &port, const std::function<bool(CComm &)> &test)
     {
-        QMutexLocker lock(&app.loggersLock);
-        const LoggerRecord *record = app.FindByPort(port);
+        const auto locked = app.loggers.Lock();
+        const LoggerRecord *record = locked.FindByPort(port);
         return record && record->link && test(*record->link);
     }
     static qint64 ClockOffset(CMainApp &app, const QString &port)
     {
-        QMutexLocker lock(&app.loggersLock);
-        const LoggerRecord *record = app.FindByPort(port);
+        const auto locked = app.loggers.Lock();
+        const LoggerRecord *record = locked.FindByPort(port);
         if (!record || record->loggerClockSeconds == 0)
             return 0;
         return qint64(record->loggerClockSeconds) - qint64(app.LoggerClockNow());
@@ -120,12 +120,14 @@ void TestCMainAppEndToEnd::loggersAndDriveWithoutWindow()
 
     // Both serial loggers attach in scan order; their links are started by
     // the tick that attached them.
-    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(behindPort) != -1 && app.RowOfPort(aheadPort) != -1, kWaitMs);
-    QVERIFY(app.RowOfPort(aheadPort) < app.RowOfPort(behindPort));
+    QTRY_VERIFY_WITH_TIMEOUT(app.loggers.Lock().RowOfPort(behindPort) != -1
+                                 && app.loggers.Lock().RowOfPort(aheadPort) != -1,
+                             kWaitMs);
+    QVERIFY(app.loggers.Lock().RowOfPort(aheadPort) < app.loggers.Lock().RowOfPort(behindPort));
     {
-        QMutexLocker lock(&app.loggersLock);
+        const auto locked = app.loggers.Lock();
         for (const QString &port : {aheadPort, behindPort}) {
-            const LoggerRecord *record = app.FindByPort(port);
+            const LoggerRecord *record = locked.FindByPort(port);
             QVERIFY(record->link && record->link->isRunning());
         }
     }
@@ -139,8 +141,8 @@ void TestCMainAppEndToEnd::loggersAndDriveWithoutWindow()
     auto isUsb = [](const LoggerRecord &record) { return record.rawImageFile; };
     QTRY_VERIFY_WITH_TIMEOUT(FindRow(app, isUsb) != -1, kWaitMs);
     {
-        QMutexLocker lock(&app.loggersLock);
-        const LoggerRecord &record = app.loggers.at(FindRow(app, isUsb));
+        const auto locked = app.loggers.Lock();
+        const LoggerRecord &record = locked->at(FindRow(app, isUsb));
         QCOMPARE(record.usbFilePath, drivePath);
         QCOMPARE(record.serialNumber, QStringLiteral("USB-9"));
         QVERIFY(record.ready && record.dataPresent && !record.fromFile);
@@ -152,10 +154,10 @@ void TestCMainAppEndToEnd::loggersAndDriveWithoutWindow()
     // Unplugging one logger drops its record; the other goes on receiving
     // into its own.
     behind.Stop();
-    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(behindPort) == -1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(app.loggers.Lock().RowOfPort(behindPort) == -1, kWaitMs);
     {
-        QMutexLocker lock(&app.loggersLock);
-        LoggerRecord *record = app.FindByPort(aheadPort);
+        const auto locked = app.loggers.Lock();
+        LoggerRecord *record = locked.FindByPort(aheadPort);
         QVERIFY(record);
         record->loggerClockSeconds = 0;
         record->link->QueueCommand(CComm::kCmdClock);
@@ -166,7 +168,7 @@ void TestCMainAppEndToEnd::loggersAndDriveWithoutWindow()
     // The drive goes: its logger is dropped.
     QVERIFY(QFile::remove(folder.DrivePath(QStringLiteral("CMD.TXT"))));
     QTRY_VERIFY_WITH_TIMEOUT(FindRow(app, isUsb) == -1, kWaitMs);
-    QVERIFY(app.RowOfPort(aheadPort) != -1);
+    QVERIFY(app.loggers.Lock().RowOfPort(aheadPort) != -1);
     // The controller ends with the remaining link still running.
 }
 
@@ -201,7 +203,7 @@ void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
     CMainApp app(&window, nullptr, folder.Options(false, EmulatedPorts));
     Quicken(app);
     app.userAdmin->SetCurrentUser(0);
-    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(port) != -1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(app.loggers.Lock().RowOfPort(port) != -1, kWaitMs);
     QVERIFY(LinkHolds(app, port, [](CComm &link) {
         link.QueueCommand(CComm::kCmdWake);
         link.QueueCommand(CComm::kCmdEnd);
@@ -228,16 +230,16 @@ void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
         emulator.Stop();
         QByteArray changed = image;
         PutText(changed, 128, "Lost");
-        QMutexLocker lock(&app.loggersLock);
-        const int row = app.RowOfPort(port);
+        const auto locked = app.loggers.Lock();
+        const int row = locked.RowOfPort(port);
         QVERIFY(row != -1);
         QVERIFY(app.WriteChangedBytes(reinterpret_cast<const unsigned char *>(image.constData()),
                                       reinterpret_cast<const unsigned char *>(changed.constData()), 4, 768,
                                       row, false)
                 > 0);
-        app.loggers[row].link->QueueCommandByte(CComm::kCmdCommit, 0);
+        (*locked)[row].link->QueueCommandByte(CComm::kCmdCommit, 0);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(port) == -1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(app.loggers.Lock().RowOfPort(port) == -1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!window.informations.isEmpty(), kWaitMs);
     QVERIFY2(window.informations.size() == 1, qPrintable(window.informations.join(QLatin1String(" | "))));
     const QString text = window.informations.first();

@@ -356,7 +356,7 @@ void TestDataFile::rawImageBeyondMemoryFails()
 void TestDataFile::saveFromLoggerList()
 {
     FakeHost host;
-    host.loggers.append(*SampleRecord(277, ""));
+    host.loggers.Append(*SampleRecord(277, ""));
     CFileStore store(&host);
     QTemporaryDir dir;
     const QString path = dir.filePath("a.wlg");
@@ -394,7 +394,7 @@ void TestDataFile::trimBeyondCursorFields()
     auto record = SampleRecord(306, "");
     record->cursor1 = cursor1;
     record->cursor2 = cursor2;
-    host.loggers.append(*record);
+    host.loggers.Append(*record);
     CFileStore store(&host);
     QTemporaryDir dir;
     const QString path = dir.filePath("trim.wlg");
@@ -416,7 +416,7 @@ void TestDataFile::saveFailureKeepsOldFile()
     FakeHost host;
     auto record = SampleRecord(276, "");
     record->untrimmedCount = 70000;
-    host.loggers.append(*record);
+    host.loggers.Append(*record);
     CFileStore store(&host);
     QTemporaryDir dir;
     const QString path = dir.filePath("a.wlg");
@@ -466,7 +466,7 @@ void TestDataFile::openDecodesAndTrims()
     written->cursor1 = 1;
     written->cursor2 = 2;
     FakeHost host;
-    host.loggers.append(*written);
+    host.loggers.Append(*written);
     CFileStore store(&host);
     QTemporaryDir dir;
     const QString path = dir.filePath("a.wlg");

@@ -227,7 +227,7 @@ void TestLcf::savedImportOpensTheSame()
     FakeLinkHost host;
     auto imported = std::make_unique<LoggerRecord>();
     QVERIFY(CFileStore::DecodeLcf(lcf, *imported));
-    host.loggers.append(*imported);
+    host.loggers.Append(*imported);
 
     // Save As .wlg, then Open.
     QTemporaryDir dir;

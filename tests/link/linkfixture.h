@@ -32,22 +32,22 @@ public:
     // started); the row.
     int AddLogger(const QString &port, std::unique_ptr<CComm> &link)
     {
-        QMutexLocker lock(&loggersLock);
-        link = std::make_unique<CComm>(this, loggers.size(), port);
+        const auto locked = loggers.Lock();
+        link = std::make_unique<CComm>(this, locked->size(), port);
         auto record = std::make_unique<LoggerRecord>();
         record->portName = port;
         record->linkWanted = true;
         record->link = link.get();
-        loggers.append(*record);
-        return loggers.size() - 1;
+        locked->append(*record);
+        return locked->size() - 1;
     }
 
     // Runs `read` on the record of a port under the records lock.
     template <typename T>
     T Read(const QString &port, const std::function<T(const LoggerRecord &)> &read)
     {
-        QMutexLocker lock(&loggersLock);
-        const LoggerRecord *record = FindByPort(port);
+        const auto locked = loggers.Lock();
+        const LoggerRecord *record = locked.FindByPort(port);
         return record ? read(*record) : T();
     }
 };

@@ -33,10 +33,10 @@ private:
         explicit Fixture(int firmware)
         {
             host.AddLogger(port, link);
-            host.loggers[0].firmwareVersion = quint16(firmware);
+            (*host.loggers.Lock())[0].firmwareVersion = quint16(firmware);
         }
         void Feed(const QByteArray &bytes) { link->Receiver()->Feed(bytes); }
-        LoggerRecord &Record() { return host.loggers[0]; }
+        LoggerRecord &Record() { return (*host.loggers.Lock())[0]; }
     };
 
     // A memory reply at address 0 with the given length byte.

@@ -82,8 +82,8 @@ void TestLinkDownload::download()
     s.link->QueueCommand(CComm::kCmdDownload);
     QVERIFY(s.WaitFor([&] { return s.HasData(); }));
 
-    QMutexLocker lock(&s.host.loggersLock);
-    const LoggerRecord &record = *s.host.FindByPort(s.port);
+    const auto locked = s.host.loggers.Lock();
+    const LoggerRecord &record = *locked.FindByPort(s.port);
     QCOMPARE(record.channelCount, channels);
     QCOMPARE(record.downloadedCount, words);
     for (int i = 0; i < words; ++i) {
@@ -130,8 +130,8 @@ void TestLinkDownload::incompleteDownloadFails()
     QVERIFY(s.WaitFor([&] { return s.Ready(); }));
     // Readings of an earlier download, not saved yet.
     {
-        QMutexLocker lock(&s.host.loggersLock);
-        LoggerRecord &record = *s.host.FindByPort(s.port);
+        const auto locked = s.host.loggers.Lock();
+        LoggerRecord &record = *locked.FindByPort(s.port);
         record.samples.fill(qint16(77));
         record.dataPresent = true;
         record.downloadedCount = 10;
@@ -145,8 +145,8 @@ void TestLinkDownload::incompleteDownloadFails()
                  && errors.first().contains(QString::number(kWords)),
              qPrintable(errors.first()));
 
-    QMutexLocker lock(&s.host.loggersLock);
-    const LoggerRecord &record = *s.host.FindByPort(s.port);
+    const auto locked = s.host.loggers.Lock();
+    const LoggerRecord &record = *locked.FindByPort(s.port);
     QVERIFY(record.downloadFailed);
     QCOMPARE(record.downloadedCount, 10);
     QVERIFY(std::all_of(record.samples.begin(), record.samples.end(), [](qint16 w) { return w == 77; }));

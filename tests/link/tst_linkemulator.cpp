@@ -130,8 +130,8 @@ void TestLinkEmulator::configurationRead()
     s.ReadConfiguration();
     QVERIFY(s.WaitFor([&] { return s.Ready(); }));
 
-    QMutexLocker lock(&s.host.loggersLock);
-    const LoggerRecord &record = *s.host.FindByPort(s.port);
+    const auto locked = s.host.loggers.Lock();
+    const LoggerRecord &record = *locked.FindByPort(s.port);
     QCOMPARE(int(record.firmwareVersion), firmware);
     QCOMPARE(record.firmwareText, firmwareText);
     QCOMPARE(record.serialNumber, QStringLiteral("SN-4711"));

@@ -147,7 +147,7 @@ void TestMemoryOps::solveProgramTimes()
     std::unique_ptr<CComm> link;
     host.AddLogger(QStringLiteral("/dev/ttyEMU0"), link);
     host.checkedSensorCount = sensors;
-    LoggerRecord &record = host.loggers[0];
+    LoggerRecord &record = (*host.loggers.Lock())[0];
     const QDateTime start(QDate(2026, 1, 10), QTime(8, 0), Qt::LocalTime);
     record.memorySize = 65536;
     record.channelCount = channels;
@@ -169,7 +169,7 @@ void TestMemoryOps::setRecordFlags()
     LinkTestHost host;
     std::unique_ptr<CComm> link;
     host.AddLogger(QStringLiteral("/dev/ttyEMU0"), link);
-    host.loggers[0].flags = 0x41;
+    (*host.loggers.Lock())[0].flags = 0x41;
     QCOMPARE(host.SetRecordFlags(0, 0x1000, true), qint64(0x1041));
     QCOMPARE(host.SetRecordFlags(0, 0x41, false), qint64(0x1000));
     QCOMPARE(host.SetRecordFlags(-1, 0x1, true), qint64(-1));
@@ -190,8 +190,8 @@ void TestMemoryOps::portBookkeeping()
     QVERIFY(!host.window->m_nextDescription);
 
     QCOMPARE(host.MarkPortDisconnected(QStringLiteral("/dev/ttyA")), 0);
-    QVERIFY(host.loggers[0].disconnected);
-    QVERIFY(!host.loggers[1].disconnected);
+    QVERIFY((*host.loggers.Lock())[0].disconnected);
+    QVERIFY(!(*host.loggers.Lock())[1].disconnected);
     QVERIFY(host.window->m_nextDescription);
 
     // A port the scanner reported counts as in use until it is attached.

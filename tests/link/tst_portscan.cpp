@@ -58,8 +58,8 @@ void TestPortScan::gonePorts()
     scanner.start();
     QVERIFY(scanner.wait(10000));
 
-    QCOMPARE(host.loggers[0].disconnected, aGone);
-    QCOMPARE(host.loggers[1].disconnected, bGone);
+    QCOMPARE((*host.loggers.Lock())[0].disconnected, aGone);
+    QCOMPARE((*host.loggers.Lock())[1].disconnected, bGone);
     QCOMPARE(host.window->m_nextDescription.load(), aGone || bGone);
     QVERIFY(host.TakeFoundPorts().isEmpty());
     // The password typed for a logger that went away is forgotten.

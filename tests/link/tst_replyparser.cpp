@@ -45,7 +45,7 @@ private:
         QString port = QStringLiteral("/dev/ttyEMU0");
         Fixture() { host.AddLogger(port, link); }
         void Feed(const QByteArray &bytes) { link->Receiver()->Feed(bytes); }
-        LoggerRecord &Record() { return host.loggers[0]; }
+        LoggerRecord &Record() { return (*host.loggers.Lock())[0]; }
     };
 
     static QByteArray Words(const QVector<quint16> &words)
@@ -217,8 +217,8 @@ void TestReplyParser::replyForDroppedRecordIsLost()
 {
     Fixture f;
     {
-        QMutexLocker lock(&f.host.loggersLock);
-        f.host.loggers.clear();
+        const auto locked = f.host.loggers.Lock();
+        locked->clear();
     }
     f.Feed(".060000012C\r.0B00000100\r.01011A\r");
     QVERIFY(!f.host.loggerPageRequest);
@@ -226,7 +226,7 @@ void TestReplyParser::replyForDroppedRecordIsLost()
     std::unique_ptr<CComm> other;
     f.host.AddLogger(QStringLiteral("/dev/ttyEMU1"), other);
     f.Feed(".0B00000100\r");
-    QCOMPARE(f.host.loggers[0].statusWord, 0u);
+    QCOMPARE((*f.host.loggers.Lock())[0].statusWord, 0u);
 }
 
 void TestReplyParser::echoMatches_data()

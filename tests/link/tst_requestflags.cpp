@@ -111,19 +111,19 @@ void TestRequestFlags::findByPort()
         LoggerRecord record;
         record.portName = name;
         record.serialNumber = name.isEmpty() ? QStringLiteral("file") : QStringLiteral("S-") + name;
-        host.loggers.append(record);
+        host.loggers.Append(record);
     }
     if (removeRow >= 0)
-        host.loggers.removeAt(removeRow);
+        host.loggers.Lock()->removeAt(removeRow);
 
-    QMutexLocker locker(&host.loggersLock);
-    QCOMPARE(host.RowOfPort(port), expectedRow);
-    LoggerRecord *record = host.FindByPort(port);
+    const auto locked = host.loggers.Lock();
+    QCOMPARE(locked.RowOfPort(port), expectedRow);
+    LoggerRecord *record = locked.FindByPort(port);
     if (expectedRow < 0) {
         QVERIFY(record == nullptr);
         return;
     }
-    QVERIFY(record == &host.loggers[expectedRow]);
+    QVERIFY(record == &(*locked)[expectedRow]);
     QCOMPARE(record->serialNumber, QStringLiteral("S-") + port);
 }
 

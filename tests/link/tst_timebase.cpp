@@ -320,9 +320,9 @@ void TestTimeBase::recomputeProgramTimes()
     UseZone(zone);
 
     FakeLinkHost host;
-    host.loggers.append(LoggerRecord());
-    host.loggers.append(LoggerRecord());
-    LoggerRecord &record = host.loggers[1];
+    host.loggers.Append(LoggerRecord());
+    host.loggers.Append(LoggerRecord());
+    LoggerRecord &record = (*host.loggers.Lock())[1];
     record.startAtSeconds = startAtSeconds;
     record.stopAtSeconds = stopAtSeconds;
     record.startDelayMinutes = static_cast<quint16>(startDelayMinutes);
@@ -334,7 +334,7 @@ void TestTimeBase::recomputeProgramTimes()
     QCOMPARE(Text(record.stopAt), stopAt);
     QCOMPARE(Text(record.startWait), startWait);
     QCOMPARE(record.durationSeconds, duration);
-    QVERIFY(host.loggers[0].startAt.isNull());
+    QVERIFY((*host.loggers.Lock())[0].startAt.isNull());
 }
 
 void TestTimeBase::recomputeWithoutCurrentRow_data()
@@ -348,14 +348,14 @@ void TestTimeBase::recomputeWithoutCurrentRow()
 {
     QFETCH(int, row);
     FakeLinkHost host;
-    host.loggers.append(LoggerRecord());
-    host.loggers[0].stopAtSeconds = 3600;
+    host.loggers.Append(LoggerRecord());
+    (*host.loggers.Lock())[0].stopAtSeconds = 3600;
     host.window->m_currentRow = row;
 
     host.RecomputeProgramTimes();
 
-    QVERIFY(host.loggers[0].stopAt.isNull());
-    QCOMPARE(host.loggers[0].durationSeconds, 0);
+    QVERIFY((*host.loggers.Lock())[0].stopAt.isNull());
+    QCOMPARE((*host.loggers.Lock())[0].durationSeconds, 0);
 }
 
 QTEST_GUILESS_MAIN(TestTimeBase)

@@ -20,7 +20,7 @@ LoggerRecord Recording(int channels, int readings, int interval)
 
 void MakeCurrent(FakeLinkHost &host, const LoggerRecord &record)
 {
-    host.loggers.append(record);
+    host.loggers.Append(record);
     host.currentLogger = 0;
 }
 
@@ -89,12 +89,12 @@ void TestTrim::applyTrim()
 
     FakeLinkHost host;
     MakeCurrent(host, Recording(channels, readings, 60));
-    host.loggers[0].cursor1 = cursor1;
-    host.loggers[0].cursor2 = cursor2;
+    (*host.loggers.Lock())[0].cursor1 = cursor1;
+    (*host.loggers.Lock())[0].cursor2 = cursor2;
 
     host.ApplyTrim();
 
-    const LoggerRecord &record = host.loggers.at(0);
+    const LoggerRecord &record = host.loggers.Lock()->at(0);
     QCOMPARE(record.sampleCount, expectedCount);
     QCOMPARE(record.startTime, kStart.addSecs(expectedStartOffset));
     QCOMPARE(record.cursor1, expectedCursor1);
@@ -114,7 +114,7 @@ void TestTrim::applyTrimWithoutCursors()
 
     host.ApplyTrim();
 
-    const LoggerRecord &record = host.loggers.at(0);
+    const LoggerRecord &record = host.loggers.Lock()->at(0);
     QCOMPARE(record.sampleCount, 100);
     QCOMPARE(record.startTime, kStart);
     QVERIFY(!record.viewStored);
@@ -132,16 +132,16 @@ void TestTrim::applyTrimWithoutCurrentRecord()
 {
     QFETCH(int, current);
     FakeLinkHost host;
-    host.loggers.append(Recording(1, 100, 60));
-    host.loggers[0].cursor1 = 10;
-    host.loggers[0].cursor2 = 20;
+    host.loggers.Append(Recording(1, 100, 60));
+    (*host.loggers.Lock())[0].cursor1 = 10;
+    (*host.loggers.Lock())[0].cursor2 = 20;
     host.currentLogger = current;
 
     host.ApplyTrim();
     host.ResetTrim();
 
-    QCOMPARE(host.loggers.at(0).sampleCount, 100);
-    QCOMPARE(host.loggers.at(0).cursor1, 10);
+    QCOMPARE(host.loggers.Lock()->at(0).sampleCount, 100);
+    QCOMPARE(host.loggers.Lock()->at(0).cursor1, 10);
     QVERIFY(NothingRequested(host));
 }
 
@@ -149,35 +149,35 @@ void TestTrim::applyTrimTwiceKeepsTheWholeRecording()
 {
     FakeLinkHost host;
     MakeCurrent(host, Recording(1, 100, 60));
-    host.loggers[0].cursor1 = 10;
-    host.loggers[0].cursor2 = 20;
+    (*host.loggers.Lock())[0].cursor1 = 10;
+    (*host.loggers.Lock())[0].cursor2 = 20;
     host.ApplyTrim();
 
     // New cursors placed over the whole recording, then applied again.
-    host.loggers[0].cursor1 = 40;
-    host.loggers[0].cursor2 = 70;
+    (*host.loggers.Lock())[0].cursor1 = 40;
+    (*host.loggers.Lock())[0].cursor2 = 70;
     host.ApplyTrim();
-    QCOMPARE(host.loggers.at(0).sampleCount, 31);
-    QCOMPARE(host.loggers.at(0).startTime, kStart.addSecs(2400));
+    QCOMPARE(host.loggers.Lock()->at(0).sampleCount, 31);
+    QCOMPARE(host.loggers.Lock()->at(0).startTime, kStart.addSecs(2400));
 
     host.ResetTrim();
-    QCOMPARE(host.loggers.at(0).sampleCount, 100);
-    QCOMPARE(host.loggers.at(0).startTime, kStart);
+    QCOMPARE(host.loggers.Lock()->at(0).sampleCount, 100);
+    QCOMPARE(host.loggers.Lock()->at(0).startTime, kStart);
 }
 
 void TestTrim::resetTrim()
 {
     FakeLinkHost host;
     MakeCurrent(host, Recording(1, 100, 60));
-    host.loggers[0].cursor1 = 10;
-    host.loggers[0].cursor2 = 20;
+    (*host.loggers.Lock())[0].cursor1 = 10;
+    (*host.loggers.Lock())[0].cursor2 = 20;
     host.ApplyTrim();
     QVERIFY(RefreshRequested(host));
-    host.loggers[0].downloadedCount = 77;
+    (*host.loggers.Lock())[0].downloadedCount = 77;
 
     host.ResetTrim();
 
-    const LoggerRecord &record = host.loggers.at(0);
+    const LoggerRecord &record = host.loggers.Lock()->at(0);
     QCOMPARE(record.sampleCount, 100);
     QCOMPARE(record.startTime, kStart);
     QCOMPARE(record.downloadedCount, 77);
@@ -192,13 +192,13 @@ void TestTrim::resetTrimOfAnUntrimmedRecord()
     // A downloaded logger whose view was never saved keeps its readings.
     FakeLinkHost host;
     MakeCurrent(host, Recording(1, 100, 60));
-    host.loggers[0].cursor1 = 5;
+    (*host.loggers.Lock())[0].cursor1 = 5;
 
     host.ResetTrim();
 
-    QCOMPARE(host.loggers.at(0).sampleCount, 100);
-    QCOMPARE(host.loggers.at(0).startTime, kStart);
-    QCOMPARE(host.loggers.at(0).cursor1, 0);
+    QCOMPARE(host.loggers.Lock()->at(0).sampleCount, 100);
+    QCOMPARE(host.loggers.Lock()->at(0).startTime, kStart);
+    QCOMPARE(host.loggers.Lock()->at(0).cursor1, 0);
     QVERIFY(RefreshRequested(host));
 }
 

@@ -41,8 +41,8 @@ struct TimerFixture {
         if (window) {
             // The records point at the test's links, whose threads end
             // before the controller they write into.
-            QMutexLocker lock(&window->App()->loggersLock);
-            window->App()->loggers.clear();
+            const auto locked = window->App()->loggers.Lock();
+            locked->clear();
         }
         links.clear();
         window.reset();
@@ -74,8 +74,8 @@ struct TimerFixture {
     int AddLogger(const std::function<void(LoggerRecord &)> &setUp)
     {
         CMainApp &app = *window->App();
-        QMutexLocker lock(&app.loggersLock);
-        const int row = app.loggers.size();
+        const auto locked = app.loggers.Lock();
+        const int row = locked->size();
         const QString port = QStringLiteral("ttyTEST%1").arg(row);
         links.push_back(std::make_unique<CComm>(&app, row, port));
         auto record = std::make_unique<LoggerRecord>();
@@ -92,7 +92,7 @@ struct TimerFixture {
         record->firmwareVersion = 306;
         record->startTime = QDateTime(QDate(2024, 5, 6), QTime(8, 0), Qt::LocalTime);
         setUp(*record);
-        app.loggers.append(*record);
+        locked->append(*record);
         return row;
     }
     void Select(int row) { window->RefreshListAndSelect(row); }
@@ -105,14 +105,14 @@ struct TimerFixture {
         CMainApp &app = *window->App();
         int row = -1;
         {
-            QMutexLocker lock(&app.loggersLock);
-            row = app.loggers.size();
+            const auto locked = app.loggers.Lock();
+            row = locked->size();
             links.push_back(std::make_unique<CComm>(&app, row, port));
             auto record = std::make_unique<LoggerRecord>();
             record->portName = port;
             record->link = links.back().get();
             record->firmwareVersion = firmware;
-            app.loggers.append(*record);
+            locked->append(*record);
         }
         links.back()->StartLink(port, SerialPorts::kLoggerBaud, 0);
         links.back()->QueueCommand(CComm::kCmdEnd);
@@ -128,8 +128,8 @@ struct TimerFixture {
     {
         CMainApp &app = *window->App();
         {
-            QMutexLocker lock(&app.loggersLock);
-            LoggerRecord &record = app.loggers[row];
+            const auto locked = app.loggers.Lock();
+            LoggerRecord &record = (*locked)[row];
             for (int i = 0; i < kWords.size(); ++i)
                 record.samples[size_t(i)] = kWords[i];
             record.downloadedCount = record.sampleCount = record.untrimmedCount = kWords.size();
@@ -141,8 +141,8 @@ struct TimerFixture {
 
     LoggerRecord Record(int row) const
     {
-        QMutexLocker lock(&window->App()->loggersLock);
-        return window->App()->loggers.at(row);
+        const auto locked = window->App()->loggers.Lock();
+        return locked->at(row);
     }
     QStringList Frames(int row) const { return links.at(size_t(row))->QueuedFrames(); }
     QStringList Files() const { return QDir(DataFolder()).entryList(QDir::Files, QDir::Name); }

@@ -205,9 +205,9 @@ void TestAutoEmail::attachmentsOfTheJobsOwnRecord()
     run.f.FinishDownload(other);
     {
         CMainApp &app = *run.f.window->App();
-        QMutexLocker lock(&app.loggersLock);
+        const auto locked = app.loggers.Lock();
         for (int i = 0; i < timerfixture::kWords.size(); ++i)
-            app.loggers[other].samples[size_t(i)] = qint16(timerfixture::kWords.at(i) + 100);
+            (*locked)[other].samples[size_t(i)] = qint16(timerfixture::kWords.at(i) + 100);
     }
     run.f.Select(other);
     run.f.Tick();

@@ -87,8 +87,8 @@ struct Steps {
         record->ready = true;
         record->dataPresent = true;
         record->autoPhase = LoggerRecord::AutoPhase::ViewsBuilt;
-        host.loggers.append(*record);
-        return host.loggers.size() - 1;
+        host.loggers.Append(*record);
+        return host.loggers.Count() - 1;
     }
 
     QTemporaryDir dir;
@@ -181,7 +181,7 @@ void TestAutoSteps::steps()
     }
     if (folderWritable)
         QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files).size(), writtenCount);
-    const LoggerRecord &record = f.host.loggers.at(row);
+    const LoggerRecord &record = f.host.loggers.Lock()->at(row);
     QCOMPARE(record.saved, switches.save && failed.isEmpty());
     if (record.saved)
         QCOMPARE(record.filePath, result.written.first());
@@ -212,7 +212,7 @@ void TestAutoSteps::downloadComesFirst()
     f.settings.autoSave = true;
     f.settings.smtpServerAuto = 1;
     const int row = f.AddShownRecord(QStringLiteral("B7654321"));
-    f.host.loggers[row].autoPhase = LoggerRecord::AutoPhase::Idle;
+    (*f.host.loggers.Lock())[row].autoPhase = LoggerRecord::AutoPhase::Idle;
 
     // Without a right to download or program, nothing starts.
     QVERIFY(!f.steps.Run(row, {false, false}).downloadStarted);
@@ -225,8 +225,8 @@ void TestAutoSteps::downloadComesFirst()
 
     // Once the views show the downloaded readings, the file steps and the
     // e-mail follow.
-    f.host.loggers[row].autoPhase = LoggerRecord::AutoPhase::ViewsBuilt;
-    f.host.loggers[row].dataPresent = true;
+    (*f.host.loggers.Lock())[row].autoPhase = LoggerRecord::AutoPhase::ViewsBuilt;
+    (*f.host.loggers.Lock())[row].dataPresent = true;
     const AutoSteps::Result steps = f.steps.Run(row, {true, false});
     QVERIFY(!steps.downloadStarted);
     QCOMPARE(steps.written.size(), 1);

@@ -189,8 +189,8 @@ int TestFileCommands::AddRecord(const QString &serial, int maxTrips, int tripCou
     record->samples[0] = 0x00F5;
     record->sampleCount = 1;
     record->untrimmedCount = 1;
-    m_host->loggers.append(*record);
-    return m_host->loggers.size() - 1;
+    m_host->loggers.Append(*record);
+    return m_host->loggers.Count() - 1;
 }
 
 // Files of the batch, relative to the test folder; the fixture folder holds
@@ -258,7 +258,7 @@ void TestFileCommands::openBatch()
     const QVector<FileCommands::OpenedFile> opened = m_commands->OpenFiles(paths);
 
     QStringList names;
-    for (const LoggerRecord &record : m_host->loggers) {
+    for (const LoggerRecord &record : *m_host->loggers.Lock()) {
         names << record.filePath;
         QVERIFY(record.dataPresent);
         QVERIFY(QFileInfo(record.sourcePath).isAbsolute());
@@ -267,7 +267,7 @@ void TestFileCommands::openBatch()
     QCOMPARE(opened.size(), appended.size());
     for (int i = 0; i < opened.size(); ++i) {
         QCOMPARE(opened.at(i).appended, appended.at(i));
-        QVERIFY(opened.at(i).row >= 0 && opened.at(i).row < m_host->loggers.size());
+        QVERIFY(opened.at(i).row >= 0 && opened.at(i).row < m_host->loggers.Count());
     }
     QCOMPARE(m_recorder->warnings,
              corrupted ? QStringList{"Warning!\n\nUnable to open this WLG file.\nFile corrupted."}
@@ -287,7 +287,7 @@ void TestFileCommands::openedFileIsSelectedBeforeTheNextIsRead()
         events << QString("opened %1 row %2 of %3")
                       .arg(QFileInfo(file.path).fileName())
                       .arg(file.row)
-                      .arg(m_host->loggers.size());
+                      .arg(m_host->loggers.Count());
     };
     m_commands->hooks().audit = [&](const QString &text) { events << text; };
     m_commands->OpenFiles({dir + "a.wlg", dir + "b.wlg", dir + "a.wlg"});
@@ -380,9 +380,9 @@ void TestFileCommands::saveWritesTheOpenedFileItself()
     QVERIFY(QDir().mkpath(dir + "work"));
     QVERIFY(WriteFile(dir + "in/trip.wlg", DataFileBytes("S1")));
     m_commands->OpenFiles({dir + "in/trip.wlg"});
-    QCOMPARE(m_host->loggers.size(), 1);
-    m_host->loggers[0].comment = QStringLiteral("changed");
-    m_host->loggers[0].saved = false;
+    QCOMPARE(m_host->loggers.Count(), 1);
+    (*m_host->loggers.Lock())[0].comment = QStringLiteral("changed");
+    (*m_host->loggers.Lock())[0].saved = false;
     m_recorder->audits.clear();
 
     WorkingFolder working(dir + "work");
@@ -391,7 +391,7 @@ void TestFileCommands::saveWritesTheOpenedFileItself()
     const QByteArray written = ReadFile(dir + "in/trip.wlg");
     QVERIFY(CFileStore::ChecksumValid(written));
     QVERIFY(written != DataFileBytes("S1"));
-    QVERIFY(m_host->loggers[0].saved);
+    QVERIFY((*m_host->loggers.Lock())[0].saved);
     QCOMPARE(m_recorder->audits, QStringList{"Save file: " + dir + "in/trip.wlg"});
     QVERIFY(m_recorder->warnings.isEmpty());
 }
@@ -400,9 +400,9 @@ void TestFileCommands::saveFailureIsReportedAndNotAudited()
 {
     const int row = AddRecord("S1");
     const QString target = m_dir->path() + "/missing/S1.wlg";
-    m_host->loggers[row].filePath = target;
+    (*m_host->loggers.Lock())[row].filePath = target;
     QVERIFY(!m_commands->Save(row));
-    QVERIFY(!m_host->loggers[row].saved);
+    QVERIFY(!(*m_host->loggers.Lock())[row].saved);
     QVERIFY(m_recorder->audits.isEmpty());
     QCOMPARE(m_recorder->warnings,
              QStringList{"Warning!\n\nThe destination is not available or doesn't exist.\n" + target});
@@ -415,13 +415,13 @@ void TestFileCommands::trimTheFileCannotHoldIsTold()
 {
     const int row = AddRecord("S9");
     // One channel of 100,000 readings trimmed to 100..90,000.
-    m_host->loggers[row].cursor1 = 100;
-    m_host->loggers[row].cursor2 = 90000;
-    m_host->loggers[row].viewStored = true;
+    (*m_host->loggers.Lock())[row].cursor1 = 100;
+    (*m_host->loggers.Lock())[row].cursor2 = 90000;
+    (*m_host->loggers.Lock())[row].viewStored = true;
     const QString target = m_dir->path() + "/S9.wlg";
-    m_host->loggers[row].filePath = target;
+    (*m_host->loggers.Lock())[row].filePath = target;
     QVERIFY(m_commands->Save(row));
-    QVERIFY(m_host->loggers[row].saved);
+    QVERIFY((*m_host->loggers.Lock())[row].saved);
     QCOMPARE(m_recorder->warnings,
              QStringList{"Warning!\n\nThe trim of logger S9 starts or ends past reading 32767, which a "
                          "data file cannot hold.\nThe file was saved with all readings, without the trim."});
@@ -462,8 +462,8 @@ void TestFileCommands::saveAs()
     QVERIFY(m_commands->SaveAs(row, *target, OneRowExport()));
 
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{written});
-    QCOMPARE(m_host->loggers[row].filePath, dir + filePathAfter);
-    QCOMPARE(m_host->loggers[row].saved, savedAfter);
+    QCOMPARE((*m_host->loggers.Lock())[row].filePath, dir + filePathAfter);
+    QCOMPARE((*m_host->loggers.Lock())[row].saved, savedAfter);
     QStringList expectedAudits;
     for (const QString &audit : audits)
         expectedAudits << audit.section(": ", 0, 0) + ": " + dir + audit.section(": ", 1);
@@ -480,7 +480,7 @@ void TestFileCommands::saveAs()
     if (written.endsWith(".pdf")) {
         QCOMPARE(m_recorder->notices, QStringList{"PDF saved: " + dir + written});
         QCOMPARE(m_recorder->noticeSeconds, QList<int>{5});
-        QCOMPARE(m_host->loggers[row].pdfPath, dir + written);
+        QCOMPARE((*m_host->loggers.Lock())[row].pdfPath, dir + written);
     } else {
         QVERIFY(m_recorder->notices.isEmpty());
     }
@@ -498,14 +498,14 @@ void TestFileCommands::saveAsFailureChangesNothing()
 {
     QFETCH(QString, typed);
     const int row = AddRecord("S1");
-    m_host->loggers[row].filePath = QStringLiteral("/before.wlg");
+    (*m_host->loggers.Lock())[row].filePath = QStringLiteral("/before.wlg");
     const QString path = m_dir->path() + "/missing/" + typed;
     const auto target = FileCommands::SaveAsTargetFor(path, false);
     QVERIFY(target);
     QVERIFY(!m_commands->SaveAs(row, *target, OneRowExport()));
-    QCOMPARE(m_host->loggers[row].filePath, QStringLiteral("/before.wlg"));
-    QVERIFY(m_host->loggers[row].pdfPath.isEmpty());
-    QVERIFY(!m_host->loggers[row].saved);
+    QCOMPARE((*m_host->loggers.Lock())[row].filePath, QStringLiteral("/before.wlg"));
+    QVERIFY((*m_host->loggers.Lock())[row].pdfPath.isEmpty());
+    QVERIFY(!(*m_host->loggers.Lock())[row].saved);
     QVERIFY(m_recorder->audits.isEmpty());
     QVERIFY(m_recorder->notices.isEmpty());
     QCOMPARE(m_recorder->warnings,
@@ -550,11 +550,11 @@ void TestFileCommands::generatePdfNames()
     if (expected.isEmpty()) {
         QVERIFY(m_recorder->pdfWrites.isEmpty());
         QVERIFY(m_recorder->warnings.isEmpty());
-        QVERIFY(m_host->loggers[row].pdfPath.isEmpty());
+        QVERIFY((*m_host->loggers.Lock())[row].pdfPath.isEmpty());
         return;
     }
     QCOMPARE(m_recorder->pdfWrites, QStringList{dir + expected});
-    QCOMPARE(m_host->loggers[row].pdfPath, dir + expected);
+    QCOMPARE((*m_host->loggers.Lock())[row].pdfPath, dir + expected);
     QCOMPARE(m_recorder->audits, QStringList{"Create PDF: " + dir + expected});
     QCOMPARE(m_recorder->notices, QStringList{"PDF saved: " + dir + expected});
 }
@@ -567,7 +567,7 @@ void TestFileCommands::generatePdfFailure()
     QVERIFY(!m_commands->GeneratePdf(row, path));
     QVERIFY(m_recorder->audits.isEmpty());
     QVERIFY(m_recorder->notices.isEmpty());
-    QVERIFY(m_host->loggers[row].pdfPath.isEmpty());
+    QVERIFY((*m_host->loggers.Lock())[row].pdfPath.isEmpty());
     QCOMPARE(m_recorder->warnings,
              QStringList{"Warning!\n\nThe destination is not available or doesn't exist.\n" + path});
     // No current row: nothing.
@@ -610,7 +610,7 @@ void TestFileCommands::attachmentNames()
     if (type == "wlg")
         QVERIFY(CFileStore::ChecksumValid(ReadFile(path)));
     // Attachments are no save of the record.
-    QVERIFY(!m_host->loggers[row].saved);
+    QVERIFY(!(*m_host->loggers.Lock())[row].saved);
     QCOMPARE(m_recorder->pdfWrites.size(), type == "pdf" ? 1 : 0);
     QCOMPARE(m_recorder->pictureWrites.size(), type == "jpg" ? 1 : 0);
 
@@ -683,7 +683,7 @@ void TestFileCommands::graphCommands()
     QFETCH(bool, trimmedAfter);
 
     const int row = AddRecord("S1");
-    LoggerRecord &record = m_host->loggers[row];
+    LoggerRecord &record = (*m_host->loggers.Lock())[row];
     record.channelCount = 1;
     record.intervalSeconds = 60;
     record.sampleCount = 100;
@@ -706,7 +706,7 @@ void TestFileCommands::graphCommands()
     QCOMPARE(m_settings->graphZoomMode, zoomAfter);
     QCOMPARE(m_settings->graphTrimMode, trimAfter);
     QCOMPARE(m_settings->graphZoomMode != m_settings->graphTrimMode, true);
-    const LoggerRecord &after = m_host->loggers[row];
+    const LoggerRecord &after = (*m_host->loggers.Lock())[row];
     QCOMPARE(after.cursor1, cursor1After);
     QCOMPARE(after.cursor2, cursor2After);
     QCOMPARE(after.sampleCount, countAfter);

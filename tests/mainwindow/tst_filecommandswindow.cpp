@@ -114,13 +114,13 @@ struct WindowFixture {
 
     int Rows() const
     {
-        QMutexLocker lock(&window->App()->loggersLock);
-        return window->App()->loggers.size();
+        const auto locked = window->App()->loggers.Lock();
+        return locked->size();
     }
     LoggerRecord Record(int row) const
     {
-        QMutexLocker lock(&window->App()->loggersLock);
-        return window->App()->loggers.at(row);
+        const auto locked = window->App()->loggers.Lock();
+        return locked->at(row);
     }
 
     QString Audit() const
@@ -256,8 +256,8 @@ void TestFileCommandsWindow::saveWritesTheOpenedFileAndAudits()
     MainWindow &window = fixture.Start();
     window.OpenFiles({path});
     {
-        QMutexLocker lock(&window.App()->loggersLock);
-        window.App()->loggers[0].comment = QStringLiteral("checked");
+        const auto locked = window.App()->loggers.Lock();
+        (*locked)[0].comment = QStringLiteral("checked");
     }
     fixture.Trigger("m_actionSave");
 
@@ -278,9 +278,9 @@ void TestFileCommandsWindow::saveFailureIsReported()
     window.OpenFiles({path});
     const QString missing = fixture.folder.Path(QStringLiteral("gone/trip.wlg"));
     {
-        QMutexLocker lock(&window.App()->loggersLock);
-        window.App()->loggers[0].filePath = missing;
-        window.App()->loggers[0].saved = false;
+        const auto locked = window.App()->loggers.Lock();
+        (*locked)[0].filePath = missing;
+        (*locked)[0].saved = false;
     }
     fixture.Trigger("m_actionSave");
     QCOMPARE(fixture.prompts.Texts(),
@@ -349,8 +349,8 @@ void TestFileCommandsWindow::saveAsDialog()
     window.SelectLoggerRow(0);
     window.SelectLogger(0);
     {
-        QMutexLocker lock(&window.App()->loggersLock);
-        window.App()->loggers[0].filePath.clear();
+        const auto locked = window.App()->loggers.Lock();
+        (*locked)[0].filePath.clear();
     }
     if (severalRows)
         window.App()->selectedLoggers = QList<int>{0, 1};
@@ -426,8 +426,8 @@ void TestFileCommandsWindow::graphModeActions()
     const AppSettings &settings = window.App()->settings;
 
     {
-        QMutexLocker lock(&window.App()->loggersLock);
-        window.App()->loggers[0].cursor1 = 3;
+        const auto locked = window.App()->loggers.Lock();
+        (*locked)[0].cursor1 = 3;
     }
     fixture.Trigger("m_actionTrim");
     QVERIFY(settings.graphTrimMode && !settings.graphZoomMode);
@@ -493,9 +493,9 @@ void TestFileCommandsWindow::optionsKeepsOneUserAdminTab()
     MainWindow &window = fixture.Start();
     window.OpenFiles({fixture.Write(QStringLiteral("in/P.wlg"), DataFileBytes("P"))});
     {
-        QMutexLocker lock(&window.App()->loggersLock);
-        window.App()->loggers[0].passwordWord = 1234;
-        window.App()->loggers[0].passwordAccepted = false;
+        const auto locked = window.App()->loggers.Lock();
+        (*locked)[0].passwordWord = 1234;
+        (*locked)[0].passwordAccepted = false;
     }
     auto *tabs = fixture.Find<QTabWidget>("m_tabWidget");
     QWidget *users = fixture.Find<QWidget>("m_tabUserAdmin");

@@ -102,9 +102,9 @@ struct Fixture {
 
     int Append(const LoggerRecord &record)
     {
-        QMutexLocker lock(&App().loggersLock);
-        App().loggers.append(record);
-        return App().loggers.size() - 1;
+        const auto locked = App().loggers.Lock();
+        locked->append(record);
+        return locked->size() - 1;
     }
     // A serial logger on a port, with a link the service never starts.
     int AddLogger(const QString &port, const QString &serial = QString(), bool data = false,
@@ -116,7 +116,7 @@ struct Fixture {
         record.statusWord = status;
         record.dataPresent = data;
         record.ready = true;
-        links.push_back(std::make_unique<CComm>(&App(), App().loggers.size(), port));
+        links.push_back(std::make_unique<CComm>(&App(), App().loggers.Count(), port));
         record.link = links.back().get();
         return Append(record);
     }
@@ -144,13 +144,13 @@ struct Fixture {
 
     LoggerRecord Record(int row) const
     {
-        QMutexLocker lock(&App().loggersLock);
-        return App().loggers.at(row);
+        const auto locked = App().loggers.Lock();
+        return locked->at(row);
     }
     QStringList Frames(int row) const
     {
-        QMutexLocker lock(&App().loggersLock);
-        CComm *link = App().loggers.at(row).link;
+        const auto locked = App().loggers.Lock();
+        CComm *link = locked->at(row).link;
         return link ? link->QueuedFrames() : QStringList();
     }
     QStringList Names() const
@@ -318,8 +318,8 @@ void TestLoggerWindow::refreshOnlyWhenAskedOrCountChanged()
              Picture(LoggerList::kBallRed));
 
     {
-        QMutexLocker lock(&f.App().loggersLock);
-        f.App().loggers[row].statusWord = 0x04;
+        const auto locked = f.App().loggers.Lock();
+        (*locked)[row].statusWord = 0x04;
     }
     // A marker the action states would undo.
     QAction &load = f.Find<QAction>("m_actionLoad");
@@ -373,8 +373,8 @@ void TestLoggerWindow::columnsFitTheirTexts()
     // with its configuration after the list was built: its row is filled
     // again.
     {
-        QMutexLocker lock(&f.App().loggersLock);
-        f.App().loggers[late].serialNumber = QStringLiteral("KQ-2201-00420002");
+        const auto locked = f.App().loggers.Lock();
+        (*locked)[late].serialNumber = QStringLiteral("KQ-2201-00420002");
     }
     f.window->m_listChanged = true;
     f.window->RefreshLoggerList(false);
@@ -437,7 +437,7 @@ void TestLoggerWindow::closeAllFilesKeepsLoggers()
     // The programming in progress follows its logger.
     QCOMPARE(f.window->m_transferRow, 0);
     QVERIFY(f.window->m_rebuildViews);
-    QCOMPARE(f.App().RowOfPort(QStringLiteral("COM3")), 0);
+    QCOMPARE(f.App().loggers.Lock().RowOfPort(QStringLiteral("COM3")), 0);
 
     // Files only: the list ends empty.
     Fixture g;
@@ -495,7 +495,7 @@ void TestLoggerWindow::closeSelectedFile()
     f.window->RefreshListAndSelect(current);
     f.window->on_m_actionCloseSelectedFile_triggered();
     QCOMPARE(f.Names(), remaining);
-    QCOMPARE(f.App().RowOfPort(QStringLiteral("COM3")), 0);
+    QCOMPARE(f.App().loggers.Lock().RowOfPort(QStringLiteral("COM3")), 0);
     QCOMPARE(f.window->CurrentLoggerRow(), currentAfter);
 }
 
@@ -715,7 +715,7 @@ void TestLoggerWindow::disconnectActsOnCurrentRow()
     QVERIFY(f.Record(1).disconnected);
     // Within a second the link service removes it.
     QTRY_COMPARE_WITH_TIMEOUT(f.Names(), QStringList{"COM3"}, kWaitMs);
-    QCOMPARE(f.App().RowOfPort(QStringLiteral("COM3")), 0);
+    QCOMPARE(f.App().loggers.Lock().RowOfPort(QStringLiteral("COM3")), 0);
 }
 
 void TestLoggerWindow::changeStartTimeRebuildsViews()
@@ -785,8 +785,8 @@ void TestLoggerWindow::changeStartTimeFindsItsRecordAfterTheListChanged()
     f.prompts.onDialog = [&](QDialog &dialog) {
         // Meanwhile the first record leaves the list.
         {
-            QMutexLocker lock(&f.App().loggersLock);
-            f.App().loggers.removeFirst();
+            const auto locked = f.App().loggers.Lock();
+            locked->removeFirst();
         }
         auto &startTime = static_cast<CStartTime &>(dialog);
         startTime.SetEditDateTime(moved);
@@ -817,11 +817,11 @@ void TestLoggerWindow::emulatedLoggerSelectedAndDownloaded()
     f.Start(EmulatedPorts);
     // The scan attaches the logger, its row is selected, and the selection
     // reads the configuration: wake, then 0C.
-    QTRY_VERIFY_WITH_TIMEOUT(f.App().RowOfPort(port) != -1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.App().loggers.Lock().RowOfPort(port) != -1, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(emulator.Commands().contains(QStringLiteral("0C")), kWaitMs);
     const QStringList commands = emulator.Commands();
     QVERIFY(commands.indexOf(QStringLiteral("00")) < commands.indexOf(QStringLiteral("0C")));
-    const int row = f.App().RowOfPort(port);
+    const int row = f.App().loggers.Lock().RowOfPort(port);
     QCOMPARE(f.window->CurrentLoggerRow(), row);
     // The decoded serial number reaches the list.
     QTRY_COMPARE_WITH_TIMEOUT(f.Table().item(row, LoggerList::kColumnSerial)->text(),
@@ -830,9 +830,9 @@ void TestLoggerWindow::emulatedLoggerSelectedAndDownloaded()
     QAction &download = f.Find<QAction>("m_actionDownload");
     QTRY_VERIFY_WITH_TIMEOUT(download.isEnabled(), kWaitMs);
     download.trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(f.Record(f.App().RowOfPort(port)).dataPresent, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Record(f.App().loggers.Lock().RowOfPort(port)).dataPresent, kWaitMs);
     QVERIFY(emulator.Commands().contains(QStringLiteral("0F")));
-    QCOMPARE(f.Record(f.App().RowOfPort(port)).downloadedCount, kWords);
+    QCOMPARE(f.Record(f.App().loggers.Lock().RowOfPort(port)).downloadedCount, kWords);
     QVERIFY(f.Audit().contains(QStringLiteral("Downloaded logger: SN-4711")));
 }
 

@@ -306,8 +306,8 @@ void TestMainTimer::transferOfAnUnpluggedLoggerWarns()
 
     // The link service drops the unplugged logger's record.
     {
-        QMutexLocker lock(&f.window->App()->loggersLock);
-        f.window->App()->loggers.removeAt(row);
+        const auto locked = f.window->App()->loggers.Lock();
+        locked->removeAt(row);
     }
     f.window->Timer100ms();
     QVERIFY(!f.window->m_transferRunning);

@@ -116,8 +116,8 @@ void TestMainTimerEndToEnd::downloadedAndFiledWithoutAClick()
         for (const char *value : {"20.0", "20.5", "21.0", "21.5", "22.0"})
             QVERIFY2(text.contains(value), qPrintable(name + ": " + QString::fromLatin1(text)));
     }
-    QMutexLocker lock(&run.window->App()->loggersLock);
-    QVERIFY(run.window->App()->loggers.at(0).saved);
+    const auto locked = run.window->App()->loggers.Lock();
+    QVERIFY(locked->at(0).saved);
 }
 
 void TestMainTimerEndToEnd::downloadedAndMailedWithoutAClick()

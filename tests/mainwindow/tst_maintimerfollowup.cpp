@@ -68,8 +68,8 @@ struct EmulatedLogger {
         int queued = 0;
         Image base{};
         {
-            QMutexLocker lock(&app.loggersLock);
-            LoggerRecord &record = app.loggers[row];
+            const auto locked = app.loggers.Lock();
+            LoggerRecord &record = (*locked)[row];
             record.imageToProgram = wanted;
             base = record.imageRead;
             if (before) {
@@ -259,8 +259,8 @@ void TestMainTimerFollowUp::finishedDownloadClearsTheSavedState()
     QVERIFY(logger.Start());
     CMainApp &app = *logger.f.window->App();
     {
-        QMutexLocker lock(&app.loggersLock);
-        LoggerRecord &record = app.loggers[logger.row];
+        const auto locked = app.loggers.Lock();
+        LoggerRecord &record = (*locked)[logger.row];
         // Readings of an earlier download that were saved.
         record.saved = true;
         record.dataPresent = false;

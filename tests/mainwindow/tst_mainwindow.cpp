@@ -346,11 +346,11 @@ void TestMainWindow::cancelledLogin()
 
     // The program ends without the close question and writes nothing.
     {
-        QMutexLocker lock(&window.App()->loggersLock);
+        const auto locked = window.App()->loggers.Lock();
         LoggerRecord record;
         record.serialNumber = QStringLiteral("A1");
         record.dataPresent = true;
-        window.App()->loggers.append(record);
+        locked->append(record);
     }
     fixture.window.reset();
     QVERIFY(fixture.prompts.messages.isEmpty());
@@ -405,14 +405,14 @@ void TestMainWindow::closeQuestion()
 
     const QStringList kinds = records.split(QLatin1Char(' '));
     {
-        QMutexLocker lock(&window.App()->loggersLock);
+        const auto locked = window.App()->loggers.Lock();
         for (int i = 0; i < kinds.size(); ++i) {
             LoggerRecord record;
             record.serialNumber = QStringLiteral("R%1").arg(i);
             record.dataPresent = kinds.at(i) != QLatin1String("N");
             record.saved = kinds.at(i) == QLatin1String("S") || kinds.at(i) == QLatin1String("F");
             record.fromFile = kinds.at(i) == QLatin1String("F");
-            window.App()->loggers.append(record);
+            locked->append(record);
         }
     }
     for (int answer : answers)
@@ -459,11 +459,11 @@ void TestMainWindow::loggerPasswordDialog()
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
     {
-        QMutexLocker lock(&window.App()->loggersLock);
+        const auto locked = window.App()->loggers.Lock();
         LoggerRecord record;
         record.portName = QStringLiteral("ttyPASS");
         record.passwordWord = 0x800004D2; // 1234, read allowed
-        window.App()->loggers.append(record);
+        locked->append(record);
     }
 
     bool readWasEnabled = false, writeWasEnabled = false, wrongShown = false;
@@ -513,10 +513,10 @@ void TestMainWindow::logoutAndLoginAgain()
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
     {
-        QMutexLocker lock(&window.App()->loggersLock);
+        const auto locked = window.App()->loggers.Lock();
         LoggerRecord record;
         record.serialNumber = QStringLiteral("A1");
-        window.App()->loggers.append(record);
+        locked->append(record);
     }
     // The password chosen at the first login opens the account now.
     fixture.prompts.login.logins << CUserAdminPrompt::Credentials{QStringLiteral("admin"), QStringLiteral("Secret12")};
@@ -531,8 +531,8 @@ void TestMainWindow::logoutAndLoginAgain()
     QVERIFY(!window.App()->userAdmin->logoutRequested);
     QCOMPARE(window.windowTitle(), kTitle + QStringLiteral(" User: admin (#1)"));
     {
-        QMutexLocker lock(&window.App()->loggersLock);
-        QVERIFY(window.App()->loggers.first().disconnected);
+        const auto locked = window.App()->loggers.Lock();
+        QVERIFY(locked->first().disconnected);
     }
     const QString audit = fixture.TodaysAudit();
     const int logout = audit.lastIndexOf(QStringLiteral("Logout"));
@@ -550,14 +550,14 @@ void TestMainWindow::logoutClosesFilesAndReleasesTheDrive()
     MainWindow &window = fixture.Start();
     CMainApp &app = *window.App();
     {
-        QMutexLocker lock(&app.loggersLock);
+        const auto locked = app.loggers.Lock();
         LoggerRecord file;
         file.serialNumber = QStringLiteral("F1");
         file.fromFile = true;
-        app.loggers.append(file);
+        locked->append(file);
         LoggerRecord live;
         live.serialNumber = QStringLiteral("L1");
-        app.loggers.append(live);
+        locked->append(live);
     }
     window.RefreshLoggerList(true);
     // The drive's logger is attached; its watcher is waiting for it to go.
@@ -571,10 +571,10 @@ void TestMainWindow::logoutClosesFilesAndReleasesTheDrive()
     // The file went before the next login, without waiting for the link
     // service; the logger is left to it.
     {
-        QMutexLocker lock(&app.loggersLock);
-        QCOMPARE(app.loggers.size(), 1);
-        QCOMPARE(app.loggers.first().serialNumber, QStringLiteral("L1"));
-        QVERIFY(app.loggers.first().disconnected);
+        const auto locked = app.loggers.Lock();
+        QCOMPARE(locked->size(), 1);
+        QCOMPARE(locked->first().serialNumber, QStringLiteral("L1"));
+        QVERIFY(locked->first().disconnected);
     }
     // The drive counts as gone, so the controller drops its record and the
     // watcher can find it again for the new user.
@@ -587,11 +587,11 @@ void TestMainWindow::currentRowMirrored()
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
     {
-        QMutexLocker lock(&window.App()->loggersLock);
+        const auto locked = window.App()->loggers.Lock();
         for (const char *serial : {"A1", "B2", "C3"}) {
             LoggerRecord record;
             record.serialNumber = QString::fromLatin1(serial);
-            window.App()->loggers.append(record);
+            locked->append(record);
         }
     }
     // Link threads read the row the list shows through the mirror.
@@ -605,8 +605,8 @@ void TestMainWindow::currentRowMirrored()
 
     // The list shrinks under the current row: the mirror follows.
     {
-        QMutexLocker lock(&window.App()->loggersLock);
-        window.App()->loggers.removeLast();
+        const auto locked = window.App()->loggers.Lock();
+        locked->removeLast();
     }
     window.RefreshLoggerList(false);
     QCOMPARE(window.CurrentLoggerRow(), 1);

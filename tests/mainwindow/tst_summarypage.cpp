@@ -180,7 +180,7 @@ void TestSummaryPage::downloadedLoggerIsSummarised()
     CMainApp &app = *window->App();
 
     // The scan attaches the logger and selects it; Download by hand.
-    QTRY_VERIFY_WITH_TIMEOUT(app.RowOfPort(port) != -1, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(app.loggers.Lock().RowOfPort(port) != -1, kWaitMs);
     auto *download = window->findChild<QAction *>(QStringLiteral("m_actionDownload"));
     QTRY_VERIFY_WITH_TIMEOUT(download->isEnabled(), kWaitMs);
     download->trigger();

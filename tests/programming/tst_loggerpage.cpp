@@ -211,10 +211,10 @@ void TestLoggerPage::headerRefresh()
     // A record whose configuration was never read shows empty fields.
     LoggerRecord empty;
     {
-        QMutexLocker lock(&page.fixture.window->App()->loggersLock);
+        const auto locked = page.fixture.window->App()->loggers.Lock();
         empty.portName = page.Record().portName;
         empty.link = page.Record().link;
-        page.fixture.window->App()->loggers[page.row] = empty;
+        (*locked)[page.row] = empty;
     }
     page.fixture.window->ShowLogger();
     QCOMPARE(page.Text("m_lineEditLoggerMemSize"), QString());
@@ -364,8 +364,8 @@ void TestLoggerPage::lockedPageUnchanged()
     Page page;
     page.fixture.window->m_pageLocked = true;
     {
-        QMutexLocker lock(&page.fixture.window->App()->loggersLock);
-        LoggerRecord &record = page.fixture.window->App()->loggers[page.row];
+        const auto locked = page.fixture.window->App()->loggers.Lock();
+        LoggerRecord &record = (*locked)[page.row];
         record.intHH = 11;
         record.tripCount = 8;
         record.intervalSeconds = 900;

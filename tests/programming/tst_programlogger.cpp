@@ -31,8 +31,8 @@ bool StartWithUsbDrive(TimerFixture &f)
     QElapsedTimer waited;
     waited.start();
     auto attached = [&] {
-        QMutexLocker lock(&app.loggersLock);
-        return app.loggers.size() == 1;
+        const auto locked = app.loggers.Lock();
+        return locked->size() == 1;
     };
     while (!attached() && waited.elapsed() < kWaitMs) {
         app.Timer();
@@ -364,10 +364,10 @@ void TestProgramLogger::usbModelProgrammedThroughItsDrive()
     f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(description);
     f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
     {
-        QMutexLocker lock(&app.loggersLock);
-        app.loggers[0].description = description;
-        app.loggers[0].intHH = 12.3;
-        app.loggers[0].intervalSeconds = 600;
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].description = description;
+        (*locked)[0].intHH = 12.3;
+        (*locked)[0].intervalSeconds = 600;
     }
     f.window->on_m_actionProgram_triggered();
     QCOMPARE(f.prompts.Texts(), QStringList{QStringLiteral("Question?\n\nThis will program the Logger")});

@@ -84,7 +84,7 @@ int PdfPages(const QString &path)
 struct Report {
     explicit Report(std::unique_ptr<LoggerRecord> made) : record(std::move(made))
     {
-        host.loggers.append(*record);
+        host.loggers.Append(*record);
         table.SetTextLookup(English);
         table.StoreStatistics({0});
         ReportSources sources;

@@ -27,10 +27,10 @@ void TestCSendEmail::stallingServerLeavesWindowRunning()
     QVERIFY(server.port() != 0);
     FakeLinkHost host;
     {
-        QMutexLocker lock(&host.loggersLock);
+        const auto locked = host.loggers.Lock();
         auto record = std::make_unique<LoggerRecord>();
         record->serialNumber = QStringLiteral("SN-5");
-        host.loggers.append(*record);
+        locked->append(*record);
     }
     CSendEmail::Account account;
     account.host = QStringLiteral("127.0.0.1");
@@ -60,7 +60,7 @@ void TestCSendEmail::stallingServerLeavesWindowRunning()
     // A job that goes while it waits ends its exchange and reports nothing.
     job.reset();
     QCOMPARE(progress.last(), 80);
-    QVERIFY(!host.loggers.first().emailSent);
+    QVERIFY(!host.loggers.Lock()->first().emailSent);
 }
 
 QTEST_MAIN(TestCSendEmail)

@@ -100,7 +100,7 @@ void TestReadingTimes::everyViewGivesOneTime()
     shape.interval = interval;
     auto record = RecordBuilder::Make(shape, RecordBuilder::Ramp(readings, 1, 10.0, 0.1));
     FakeLinkHost host;
-    host.loggers.append(*record);
+    host.loggers.Append(*record);
     AppSettings settings;
     CTable table(host, settings);
     table.StoreStatistics({0});

@@ -561,7 +561,7 @@ void TestCOption::dataTabShowsTrim()
     DialogFixture f;
     const QDateTime start(QDate(2026, 1, 2), QTime(8, 0));
     {
-        QMutexLocker lock(&f.app->loggersLock);
+        const auto locked = f.app->loggers.Lock();
         LoggerRecord record;
         record.startTime = start;
         record.intervalSeconds = 60;
@@ -574,7 +574,7 @@ void TestCOption::dataTabShowsTrim()
             QVERIFY(record.viewStored);
             QCOMPARE(record.startTime, start.addSecs(6000));
         }
-        f.app->loggers << record;
+        (*locked) << record;
     }
     f.app->currentLogger = 0;
     f.Open();
@@ -585,9 +585,9 @@ void TestCOption::dataTabShowsTrim()
     QCOMPARE(to->dateTime(), start.addSecs(24000));
 
     f.Click("m_pushButtonDataTrimReset");
-    QMutexLocker lock(&f.app->loggersLock);
-    QCOMPARE(f.app->loggers.at(0).cursor1, 0);
-    QCOMPARE(f.app->loggers.at(0).cursor2, 0);
+    const auto locked = f.app->loggers.Lock();
+    QCOMPARE(locked->at(0).cursor1, 0);
+    QCOMPARE(locked->at(0).cursor2, 0);
 }
 
 QTEST_MAIN(TestCOption)

@@ -100,7 +100,7 @@ void TestCPlot::oneFileTwoChannels()
     RecordBuilder::Shape shape;
     shape.humidity = true;
     shape.interval = 1;
-    host.loggers.append(*RecordBuilder::Make(shape, RecordBuilder::Ramp(1000, 2, 10, 0.01)));
+    host.loggers.Append(*RecordBuilder::Make(shape, RecordBuilder::Ramp(1000, 2, 10, 0.01)));
     Graph graph(host, {0});
 
     const auto &curves = graph.plot.Curves();
@@ -123,7 +123,7 @@ void TestCPlot::bandsAtTheRecordsThresholds()
     FakeLinkHost host;
     auto record = RecordBuilder::Make({}, RecordBuilder::Ramp(300, 1, 0, 0.1));
     SetIntAlarms(*record);
-    host.loggers.append(*record);
+    host.loggers.Append(*record);
     ViewContext context;
     context.settings.graphThresholdHH = Qt::red;
     context.settings.graphThresholdNormal = Qt::green;
@@ -156,9 +156,9 @@ void TestCPlot::severalFilesOnOneDateTimeAxis()
     RecordBuilder::Shape b = a;
     b.start = QDateTime(QDate(2016, 3, 14), QTime(10, 1, 30));
     b.interval = 30;
-    host.loggers.append(*RecordBuilder::Make(a, {1, 2, 3}));
-    host.loggers.append(*RecordBuilder::Make(a, {9}));
-    host.loggers.append(*RecordBuilder::Make(b, {4, 5, 6}));
+    host.loggers.Append(*RecordBuilder::Make(a, {1, 2, 3}));
+    host.loggers.Append(*RecordBuilder::Make(a, {9}));
+    host.loggers.Append(*RecordBuilder::Make(b, {4, 5, 6}));
     Graph graph(host, {0, 2});
 
     const auto &curves = graph.plot.Curves();
@@ -195,7 +195,7 @@ void TestCPlot::legendKeepsOneCurveAndRefitsLevels()
     shape.humidity = true;
     auto record = RecordBuilder::Make(shape, {5, 50, 6, 55}, {1});
     SetIntAlarms(*record);
-    host.loggers.append(*record);
+    host.loggers.Append(*record);
     Graph graph(host, {0});
     const auto curves = graph.plot.Curves();
     QCOMPARE(graph.plot.Level(kZoneHH), 1000.0);
@@ -219,7 +219,7 @@ void TestCPlot::legendKeepsOneCurveAndRefitsLevels()
 void TestCPlot::fittedAxisAndFahrenheit()
 {
     FakeLinkHost host;
-    host.loggers.append(*RecordBuilder::Make({}, {5.0, -10.0, 20.0}));
+    host.loggers.Append(*RecordBuilder::Make({}, {5.0, -10.0, 20.0}));
     ViewContext context;
     context.settings.graphShowFullRange = false;
     context.settings.graphShowThresholdLine = true;
@@ -240,7 +240,7 @@ void TestCPlot::fittedAxisAndFahrenheit()
 void TestCPlot::zoomShowsScrollBarsAndBackAtBase()
 {
     FakeLinkHost host;
-    host.loggers.append(*RecordBuilder::Make({}, RecordBuilder::Ramp(200, 1, 0, 0.2)));
+    host.loggers.Append(*RecordBuilder::Make({}, RecordBuilder::Ramp(200, 1, 0, 0.2)));
     Graph graph(host, {0});
     graph.plot.show();
     Zoomer *zoomer = graph.zoomer();
@@ -285,12 +285,12 @@ void TestCPlot::zoomShowsScrollBarsAndBackAtBase()
 void TestCPlot::trimModePressPlacesCursor()
 {
     FakeLinkHost host;
-    host.loggers.append(*RecordBuilder::Make({}, RecordBuilder::Ramp(100, 1, 0, 0.1)));
+    host.loggers.Append(*RecordBuilder::Make({}, RecordBuilder::Ramp(100, 1, 0, 0.1)));
     ViewContext zoomMode;
     Graph zooming(host, {0}, zoomMode);
     zooming.plot.TrackerTextAt(7.5);
     QTest::mouseClick(zooming.plot.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QCOMPARE(host.loggers[0].cursor1, 0);
+    QCOMPARE((*host.loggers.Lock())[0].cursor1, 0);
 
     ViewContext trimMode;
     trimMode.settings.graphZoomMode = false;
@@ -299,7 +299,7 @@ void TestCPlot::trimModePressPlacesCursor()
     trimming.plot.show();
     const QString text = trimming.plot.TrackerTextAt(7.5);
     QCOMPARE(text, QStringLiteral("#8-13:12:00  intT:0.7°C"));
-    QCOMPARE(host.loggers[0].trackerIndex, 7);
+    QCOMPARE((*host.loggers.Lock())[0].trackerIndex, 7);
     // A press on the canvas still reaches the graph's own handler, which
     // places the cursor at the reading under the mouse.
     const auto readingAt = [&trimming](int pixel) {
@@ -309,11 +309,11 @@ void TestCPlot::trimModePressPlacesCursor()
     };
     const int left = readingAt(100);
     QTest::mouseClick(trimming.plot.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QCOMPARE(host.loggers[0].cursor1, left);
+    QCOMPARE((*host.loggers.Lock())[0].cursor1, left);
     const int right = readingAt(300);
     QVERIFY(right > left);
     QTest::mouseClick(trimming.plot.canvas(), Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
-    QCOMPARE(host.loggers[0].cursor2, right);
+    QCOMPARE((*host.loggers.Lock())[0].cursor2, right);
     const auto markers = trimming.plot.itemList(QwtPlotItem::Rtti_PlotMarker);
     QCOMPARE(markers.size(), 2);
     const auto *cursor1 = static_cast<QwtPlotMarker *>(markers[0]);
@@ -325,7 +325,7 @@ void TestCPlot::trimModePressPlacesCursor()
 void TestCPlot::eventMarksOnTheirCurve()
 {
     FakeLinkHost host;
-    host.loggers.append(*RecordBuilder::Make({}, {1, 2, 3, 4}, {2}));
+    host.loggers.Append(*RecordBuilder::Make({}, {1, 2, 3, 4}, {2}));
     Graph graph(host, {0});
     const QwtPlotCurve *marks = graph.plot.Curves()[0].marks;
     QVERIFY(marks);

@@ -107,7 +107,7 @@ void TestHistogram::widgetShowsSeriesAndLegendNarrowsAxis()
     RecordBuilder::Shape shape;
     shape.serial = QStringLiteral("H7");
     shape.humidity = true;
-    host.loggers.append(*RecordBuilder::Make(shape, {20.5, 55.0, 21.5, 60.2, 22.5, 61.0}));
+    host.loggers.Append(*RecordBuilder::Make(shape, {20.5, 55.0, 21.5, 60.2, 22.5, 61.0}));
     ViewContext context;
     context.host = &host;
     context.selection = {0};
@@ -142,7 +142,7 @@ void TestHistogram::recordWithoutReadingsHasNoSeries()
 {
     FakeLinkHost host;
     auto record = RecordBuilder::Make({}, {});
-    host.loggers.append(*record);
+    host.loggers.Append(*record);
     ViewContext context;
     context.host = &host;
     context.selection = {0, -1};

@@ -151,7 +151,7 @@ private slots:
 void TestTable::singleRecordLayout()
 {
     Fixture f;
-    f.host.loggers << MakeRecord("A12", ConfigFlag::kIntEnabled, {Word(23.5), Word(100.0), Word(-0.1)});
+    f.host.loggers.Append(MakeRecord("A12", ConfigFlag::kIntEnabled, {Word(23.5), Word(100.0), Word(-0.1)}));
     f.Fill({0});
 
     QCOMPARE(f.table.HeaderLabels(),
@@ -171,7 +171,7 @@ void TestTable::singleRecordLayout()
     QCOMPARE(f.Text(2, 3), QString(" -0.1"));
     QCOMPARE(f.Foreground(0, 3), kBlack);
 
-    const LoggerRecord &r = f.host.loggers.at(0);
+    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
     QCOMPARE(r.intMax, 100.0);
     QCOMPARE(r.intMaxText, QString("100.0"));
     QCOMPARE(r.intMin, -0.1);
@@ -315,13 +315,13 @@ void TestTable::zones()
     // Counts left by an earlier fill are cleared by this one.
     for (auto &row : record.zoneCounts)
         std::fill(std::begin(row), std::end(row), 5);
-    f.host.loggers << record;
+    f.host.loggers.Append(record);
     f.Fill({0});
 
     QCOMPARE(f.TableRows(), 1);
     QCOMPARE(f.Row(0).colors.at(0), color);
     QCOMPARE(f.Foreground(0, 3), color);
-    const LoggerRecord &r = f.host.loggers.at(0);
+    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
     for (int ch = 0; ch < kChannelCount; ++ch) {
         for (int z = 0; z < kZoneCount; ++z) {
             const int expected = (ch == channel && z == zone) ? 1 : 0;
@@ -337,30 +337,30 @@ void TestTable::formattingDoesNotCount()
     LoggerRecord record = MakeRecord("Z1", ConfigFlag::kIntEnabled | 0xF, {Word(50.0), Word(50.0)});
     record.intHH = 40.0;
     record.intH = 30.0;
-    f.host.loggers << record;
+    f.host.loggers.Append(record);
     f.Fill({0});
-    QCOMPARE(f.host.loggers.at(0).zoneCounts[kZoneInt][kZoneHH], 2);
+    QCOMPARE(f.host.loggers.Lock()->at(0).zoneCounts[kZoneInt][kZoneHH], 2);
 
     // A report formatting the same cells afterwards leaves the counts alone.
     for (int i = 0; i < 5; ++i) {
-        const TableCell cell = f.table.FormatIntTemp(f.host.loggers.at(0), 0, true);
+        const TableCell cell = f.table.FormatIntTemp(f.host.loggers.Lock()->at(0), 0, true);
         QCOMPARE(cell.color, kHH);
     }
-    QCOMPARE(f.host.loggers.at(0).zoneCounts[kZoneInt][kZoneHH], 2);
+    QCOMPARE(f.host.loggers.Lock()->at(0).zoneCounts[kZoneInt][kZoneHH], 2);
 }
 
 void TestTable::fahrenheitStatistics()
 {
     Fixture f;
     f.settings.celsius = 0;
-    f.host.loggers << MakeRecord("F1", ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled,
-                                 {Word(23.5), Word(20.0), Word(23.5), Word(30.0)});
+    f.host.loggers.Append(MakeRecord("F1", ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled,
+                                     {Word(23.5), Word(20.0), Word(23.5), Word(30.0)}));
     f.Fill({0});
 
     QCOMPARE(f.table.HeaderLabels().mid(3),
              (QStringList{QString::fromUtf8("Int.T°F"), QString::fromUtf8("extT°F")}));
     QCOMPARE(f.Cells(0), (QStringList{" 74.3", " 68.0"}));
-    const LoggerRecord &r = f.host.loggers.at(0);
+    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
     // Shown extremes are in the display unit, the rest in degrees Celsius.
     QCOMPARE(r.intMax, 74.3);
     QCOMPARE(r.intMin, 74.3);
@@ -383,10 +383,10 @@ void TestTable::channelWithoutReadings()
     LoggerRecord record = MakeRecord("N1", ConfigFlag::kIntEnabled, {Word(21.0)});
     record.humAverage = 55.0f;
     record.extMin = 3.0;
-    f.host.loggers << record;
+    f.host.loggers.Append(record);
     f.Fill({0});
 
-    const LoggerRecord &r = f.host.loggers.at(0);
+    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
     QVERIFY(std::isnan(r.extMkt));
     QCOMPARE(r.extMin, 1000.0);
     QCOMPARE(r.extMax, -1000.0);
@@ -400,8 +400,8 @@ void TestTable::channelWithoutReadings()
 void TestTable::eventMarks()
 {
     Fixture f;
-    f.host.loggers << MakeRecord("M1", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0, true), Word(3.0)});
-    f.host.loggers << MakeRecord("M2", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0, true), Word(3.0)});
+    f.host.loggers.Append(MakeRecord("M1", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0, true), Word(3.0)}));
+    f.host.loggers.Append(MakeRecord("M2", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0, true), Word(3.0)}));
     f.Fill({0});
     QCOMPARE(f.Row(1).mark, true);
     QCOMPARE(f.Row(0).mark, false);
@@ -449,10 +449,10 @@ void TestTable::headerForSeveralRecords()
     Fixture f;
     f.settings.multiLinkSyncDateTime = syncDateTime;
     f.settings.multiLinkSyncElapsed = !syncDateTime;
-    f.host.loggers << MakeRecord("S1", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled, {});
+    f.host.loggers.Append(MakeRecord("S1", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled, {}));
     LoggerRecord second = MakeRecord("S2", ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled, {});
     second.productCode = secondProduct;
-    f.host.loggers << second;
+    f.host.loggers.Append(second);
     f.table.SetTableWidget(&f.widget);
     QVERIFY(f.table.FillHeader({0, 1}));
     QCOMPARE(f.table.HeaderLabels(), labels);
@@ -469,10 +469,10 @@ void TestTable::oldFirmwareShowsOneChannel()
                                      {Word(5.0), Word(50.0)});
     record.firmwareVersion = 276;
     record.productCode = "RA-DU7";
-    f.host.loggers << record;
+    f.host.loggers.Append(record);
     f.Fill({0});
 
-    const LoggerRecord &r = f.host.loggers.at(0);
+    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
     QCOMPARE(r.channelCount, 1);
     QCOMPARE(r.sensorPresence, quint8(SensorPresence::kInternal));
     QVERIFY(r.flags & ConfigFlag::kIntEnabled);
@@ -484,8 +484,8 @@ void TestTable::oldFirmwareShowsOneChannel()
 void TestTable::sameSingleRecordIsNotRebuilt()
 {
     Fixture f;
-    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled, {Word(1.0)});
-    f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, {Word(1.0)});
+    f.host.loggers.Append(MakeRecord("A", ConfigFlag::kIntEnabled, {Word(1.0)}));
+    f.host.loggers.Append(MakeRecord("B", ConfigFlag::kIntEnabled, {Word(1.0)}));
     f.table.SetTableWidget(&f.widget);
     QVERIFY(f.table.FillHeader({1}));
     QCOMPARE(f.table.ShownFile(), 1);
@@ -502,11 +502,11 @@ void TestTable::mergeInterleavedTimes()
     Fixture f;
     // A reads at :00, :01, :02, :03; B at :00:30, :01:30 and on :03:00, which
     // A also has.
-    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(4, 1.0, 1.0), 60);
+    f.host.loggers.Append(MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(4, 1.0, 1.0), 60));
     LoggerRecord b = MakeRecord("B", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled,
                                 {Word(10.0), Word(50.0), Word(11.0), Word(51.0)}, 60, kStart.addSecs(30));
-    f.host.loggers << b;
-    f.host.loggers << MakeRecord("C", ConfigFlag::kIntEnabled, {Word(7.0)}, 60, kStart.addSecs(180));
+    f.host.loggers.Append(b);
+    f.host.loggers.Append(MakeRecord("C", ConfigFlag::kIntEnabled, {Word(7.0)}, 60, kStart.addSecs(180)));
     f.Fill({0, 1, 2});
 
     const QVector<TableRow> rows = f.AllRows();
@@ -536,9 +536,9 @@ void TestTable::mergeInterleavedTimes()
 void TestTable::mergeUnequalLengths()
 {
     Fixture f;
-    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled,
-                                 {Word(1.0), Word(40.0), Word(2.0), Word(41.0)});
-    f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(4, 20.0, 1.0));
+    f.host.loggers.Append(MakeRecord("A", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled,
+                                     {Word(1.0), Word(40.0), Word(2.0), Word(41.0)}));
+    f.host.loggers.Append(MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(4, 20.0, 1.0)));
     f.Fill({0, 1});
 
     const QVector<TableRow> rows = f.AllRows();
@@ -556,8 +556,8 @@ void TestTable::mergeByElapsed()
     Fixture f;
     f.settings.multiLinkSyncDateTime = false;
     f.settings.multiLinkSyncElapsed = true;
-    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(3, 1.0, 1.0), 60);
-    f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(3, 5.0, 1.0), 60, kStart.addDays(3));
+    f.host.loggers.Append(MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(3, 1.0, 1.0), 60));
+    f.host.loggers.Append(MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(3, 5.0, 1.0), 60, kStart.addDays(3)));
     f.Fill({0, 1});
 
     QCOMPARE(f.table.HeaderLabels().mid(0, 2), (QStringList{"#", "Elapsed"}));
@@ -575,8 +575,8 @@ void TestTable::elapsedPastOneDay()
     f.settings.multiLinkSyncElapsed = true;
     // A hourly for 27 hours, B every two hours: B's reading at 26 h belongs
     // to A's row at 26 h, not to the row at 2 h.
-    f.host.loggers << MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(27, 0.0, 1.0), 3600);
-    f.host.loggers << MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(14, 50.0, 1.0), 7200);
+    f.host.loggers.Append(MakeRecord("A", ConfigFlag::kIntEnabled, Ramp(27, 0.0, 1.0), 3600));
+    f.host.loggers.Append(MakeRecord("B", ConfigFlag::kIntEnabled, Ramp(14, 50.0, 1.0), 7200));
     f.Fill({0, 1});
 
     const QVector<TableRow> rows = f.AllRows();
@@ -605,7 +605,7 @@ void TestTable::trimmedWindow()
     record.viewStored = true;
     record.sampleCount = (20 - 10) * 2 + 1;
     record.startTime = kStart.addSecs(10 * 60);
-    f.host.loggers << record;
+    f.host.loggers.Append(record);
     f.Fill({0});
 
     QCOMPARE(f.RowCount(), 11);
@@ -615,8 +615,8 @@ void TestTable::trimmedWindow()
     QCOMPARE(f.Text(0, 3), QString(" 10.0"));
     QCOMPARE(f.Text(0, 4), QString(" 50.0"));
     QCOMPARE(f.Text(10, 3), QString(" 20.0"));
-    QCOMPARE(f.host.loggers.at(0).intViewMin, 10.0);
-    QCOMPARE(f.host.loggers.at(0).intViewMax, 20.0);
+    QCOMPARE(f.host.loggers.Lock()->at(0).intViewMin, 10.0);
+    QCOMPARE(f.host.loggers.Lock()->at(0).intViewMax, 20.0);
 }
 
 void TestTable::degenerateRecords_data()
@@ -654,7 +654,7 @@ void TestTable::degenerateRecords()
     record.sampleCount = sampleCount;
     record.cursor1 = cursor1;
     record.viewStored = cursor1 != 0;
-    f.host.loggers << record;
+    f.host.loggers.Append(record);
     f.Fill({0});
     QCOMPARE(f.TableRows(), expectedRows);
     QCOMPARE(f.RowCount(), expectedRows);
@@ -662,8 +662,8 @@ void TestTable::degenerateRecords()
     // Listed after a good record, it adds dashes only; an index outside the
     // list is left out.
     Fixture g;
-    g.host.loggers << MakeRecord("G", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0)});
-    g.host.loggers << record;
+    g.host.loggers.Append(MakeRecord("G", ConfigFlag::kIntEnabled, {Word(1.0), Word(2.0)}));
+    g.host.loggers.Append(record);
     g.Fill({0, 1, 7, -1});
     QCOMPARE(g.table.HeaderLabels().size(), 4);
     QVERIFY(g.TableRows() >= 2);
@@ -692,7 +692,7 @@ void TestTable::columnsFitTheirTexts()
     LoggerRecord record = MakeRecord("KQ-2201-0042", ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled,
                                      {Word(-102.4), Word(102.3), Word(-0.1), Word(1.0)}, 90000);
     record.productCode = "RI-2D";
-    f.host.loggers << record;
+    f.host.loggers.Append(record);
     f.Fill({0});
 
     // The numbers line up in a monospaced font, whatever family the form
@@ -734,7 +734,7 @@ void TestTable::scrollToLastReading()
         record->samples[i] = Word((i % 1000) / 10.0);
     record->samples[kMaxSampleWords - 1] = Word(-12.3);
     record->sampleCount = kMaxSampleWords;
-    f.host.loggers << *record;
+    f.host.loggers.Append(*record);
     f.Fill({0});
     QCOMPARE(f.RowCount(), kMaxSampleWords);
 

@@ -53,7 +53,7 @@ private slots:
 void TestViewsPanel::plotsReplacedOnRebuild()
 {
     Panel p;
-    p.host.loggers.append(*RecordBuilder::Make({}, RecordBuilder::Ramp(100, 1, 0, 0.1)));
+    p.host.loggers.Append(*RecordBuilder::Make({}, RecordBuilder::Ramp(100, 1, 0, 0.1)));
     QCOMPARE(p.panel->GraphWidget(), p.form.m_widgetGraph);
     QCOMPARE(p.panel->HistogramWidget(), p.form.m_widgetHistogram);
 
@@ -79,8 +79,8 @@ void TestViewsPanel::plotsReplacedOnRebuild()
 void TestViewsPanel::plotsMadeApart()
 {
     Panel p;
-    p.host.loggers.append(*RecordBuilder::Make({}, RecordBuilder::Ramp(100, 1, 0, 0.1)));
-    p.host.loggers.append(*RecordBuilder::Make({}, RecordBuilder::Ramp(50, 1, 3, 0.1)));
+    p.host.loggers.Append(*RecordBuilder::Make({}, RecordBuilder::Ramp(100, 1, 0, 0.1)));
+    p.host.loggers.Append(*RecordBuilder::Make({}, RecordBuilder::Ramp(50, 1, 3, 0.1)));
     p.selection = {0, 1};
 
     ViewsPanel::Plots plots = p.panel->MakePlots(1, {1});
@@ -95,10 +95,10 @@ void TestViewsPanel::plotsMadeApart()
 void TestViewsPanel::tableWaitsForEveryRecordsReadings()
 {
     Panel p;
-    p.host.loggers.append(*RecordBuilder::Make({}, RecordBuilder::Ramp(30, 1, 5, 0.5)));
+    p.host.loggers.Append(*RecordBuilder::Make({}, RecordBuilder::Ramp(30, 1, 5, 0.5)));
     LoggerRecord pending = *RecordBuilder::Make({}, {});
     pending.dataPresent = false;
-    p.host.loggers.append(pending);
+    p.host.loggers.Append(pending);
 
     p.panel->RefreshTableViews({0, 1});
     QVERIFY(!p.form.m_tableWidgetTable->model() || p.form.m_tableWidgetTable->model()->rowCount() == 0);

@@ -1,0 +1,44 @@
+#include "link/loggerstore.h"
+
+namespace {
+
+bool EditFound(LoggerRecord *record, const std::function<void(LoggerRecord &)> &edit)
+{
+    if (!record)
+        return false;
+    edit(*record);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<LoggerRecord> LoggerStore::Copy(int row) const
+{
+    const ConstLocked locked = Lock();
+    const LoggerRecord *record = locked.RecordAtRow(row);
+    return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
+}
+
+bool LoggerStore::Edit(int row, const std::function<void(LoggerRecord &)> &edit)
+{
+    const Locked locked = Lock();
+    return EditFound(locked.RecordAtRow(row), edit);
+}
+
+bool LoggerStore::EditByPort(const QString &portName, const std::function<void(LoggerRecord &)> &edit)
+{
+    const Locked locked = Lock();
+    return EditFound(locked.FindByPort(portName), edit);
+}
+
+int LoggerStore::Count() const
+{
+    return Lock()->size();
+}
+
+int LoggerStore::Append(const LoggerRecord &record)
+{
+    const Locked locked = Lock();
+    locked->append(record);
+    return locked->size() - 1;
+}

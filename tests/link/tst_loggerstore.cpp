@@ -1,0 +1,153 @@
+#include "link/loggerstore.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+// The records store: a Locked object keeps other threads out until it
+// ends, the same thread may lock again, and the single-record operations
+// leave the list alone when their row or port is not there.
+class TestLoggerStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lockedHoldsOtherThreadsOut();
+    void sameThreadLocksAgain();
+    void rowOperations_data();
+    void rowOperations();
+    void editByPort_data();
+    void editByPort();
+};
+
+namespace {
+
+// Three records: two live loggers and a data file, which has no port.
+void Fill(LoggerStore &store)
+{
+    const QStringList ports{"ttyUSB0", "", "ttyUSB1"};
+    for (const QString &port : ports) {
+        LoggerRecord record;
+        record.portName = port;
+        record.serialNumber = port.isEmpty() ? QStringLiteral("file") : QStringLiteral("S-") + port;
+        store.Append(record);
+    }
+}
+
+} // namespace
+
+void TestLoggerStore::lockedHoldsOtherThreadsOut()
+{
+    LoggerStore store;
+    Fill(store);
+    std::atomic<bool> editing{false};
+    bool edited = false;
+    std::unique_ptr<QThread> thread;
+    {
+        const LoggerStore::Locked locked = store.Lock();
+        thread.reset(QThread::create([&] {
+            editing = true;
+            edited = store.Edit(0, [](LoggerRecord &record) { record.comment += QStringLiteral("+thread"); });
+        }));
+        thread->start();
+        QTRY_VERIFY(editing);
+        QCOMPARE(locked->at(0).comment, QString());
+        // Written last while locked: an edit that did not wait is
+        // overwritten here, one that waited adds to it.
+        (*locked)[0].comment = QStringLiteral("held");
+    }
+    QVERIFY(thread->wait());
+    QVERIFY(edited);
+    QCOMPARE(store.Copy(0)->comment, QStringLiteral("held+thread"));
+}
+
+void TestLoggerStore::sameThreadLocksAgain()
+{
+    // Decoders run under a Locked object and call accessors that lock
+    // again; that must not hang.
+    LoggerStore store;
+    Fill(store);
+    const LoggerStore::Locked locked = store.Lock();
+    QVERIFY(store.Edit(2, [](LoggerRecord &record) { record.comment = QStringLiteral("nested"); }));
+    QCOMPARE(store.Copy(2)->comment, QStringLiteral("nested"));
+    QCOMPARE(store.Count(), 3);
+    QCOMPARE(store.Append(LoggerRecord()), 3);
+    QCOMPARE(locked->size(), 4);
+}
+
+void TestLoggerStore::rowOperations_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("serial"); // empty: no such row
+
+    QTest::newRow("first") << 0 << "S-ttyUSB0";
+    QTest::newRow("file record") << 1 << "file";
+    QTest::newRow("last") << 2 << "S-ttyUSB1";
+    QTest::newRow("no current row") << -1 << "";
+    QTest::newRow("one past the end") << 3 << "";
+}
+
+void TestLoggerStore::rowOperations()
+{
+    QFETCH(int, row);
+    QFETCH(QString, serial);
+
+    LoggerStore store;
+    Fill(store);
+    const bool present = !serial.isEmpty();
+
+    const std::unique_ptr<LoggerRecord> copy = store.Copy(row);
+    QCOMPARE(copy != nullptr, present);
+    if (copy)
+        QCOMPARE(copy->serialNumber, serial);
+
+    bool ran = false;
+    QCOMPARE(store.Edit(row,
+                        [&](LoggerRecord &record) {
+                            ran = true;
+                            record.comment = QStringLiteral("edited");
+                        }),
+             present);
+    QCOMPARE(ran, present);
+    // The edit reached the list itself, and only its row.
+    const LoggerStore::ConstLocked locked = std::as_const(store).Lock();
+    QCOMPARE(locked->size(), 3);
+    for (int i = 0; i < locked->size(); ++i)
+        QCOMPARE(locked->at(i).comment, i == row ? QStringLiteral("edited") : QString());
+    QCOMPARE(locked.RecordAtRow(row) != nullptr, present);
+}
+
+void TestLoggerStore::editByPort_data()
+{
+    QTest::addColumn<QString>("removePort"); // empty: none removed
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<int>("editedRow"); // -1: none
+
+    QTest::newRow("live logger") << "" << "ttyUSB1" << 2;
+    QTest::newRow("after an earlier row is removed") << "ttyUSB0" << "ttyUSB1" << 1;
+    QTest::newRow("gone logger") << "ttyUSB1" << "ttyUSB1" << -1;
+    QTest::newRow("empty port never edits a file") << "" << "" << -1;
+}
+
+void TestLoggerStore::editByPort()
+{
+    QFETCH(QString, removePort);
+    QFETCH(QString, port);
+    QFETCH(int, editedRow);
+
+    LoggerStore store;
+    Fill(store);
+    if (!removePort.isEmpty()) {
+        const LoggerStore::Locked locked = store.Lock();
+        locked->removeAt(locked.RowOfPort(removePort));
+    }
+
+    QCOMPARE(store.EditByPort(port, [](LoggerRecord &record) { record.comment = QStringLiteral("edited"); }),
+             editedRow >= 0);
+    const LoggerStore::ConstLocked locked = std::as_const(store).Lock();
+    for (int i = 0; i < locked->size(); ++i)
+        QCOMPARE(locked->at(i).comment, i == editedRow ? QStringLiteral("edited") : QString());
+}
+
+QTEST_GUILESS_MAIN(TestLoggerStore)
+#include "tst_loggerstore.moc"
