@@ -7,6 +7,7 @@
 #include "mainwindow/autosteps.h"
 #include "mainwindow/dialogwindowprompts.h"
 #include "mainwindow/producttitle.h"
+#include "mainwindow/programmingwindowhost.h"
 #include "mainwindow/userstabwindowhost.h"
 #include "programming/chelp.h"
 #include "settings/coption.h"
@@ -56,6 +57,10 @@ void MainWindow::Construct(const Options &options)
     }
 
     m_app = std::make_unique<CMainApp>(this, nullptr, options.app, this);
+    m_programmingHost = std::make_unique<ProgrammingWindowHost>(*this, *m_ui, *m_prompts, *m_app);
+    m_programming = std::make_unique<ProgrammingCommand>(ProgrammingCommand::Parts{
+        *m_app, *m_app->msd, *m_app->fileStore, m_app->settings, m_app->admin, *m_app->languageTable,
+        *m_programmingHost, m_programSeries});
     m_help = std::make_unique<CHelp>(*m_app->languageTable);
     m_help->SetTextEdit(m_ui->m_textBrowserHelp);
     for (const CHelp::Field &field : CHelp::Fields()) {
@@ -142,6 +147,7 @@ MainWindow::~MainWindow()
     // "Logout") while every widget still exists; only then does the form go.
     m_usersTab.reset();
     m_views.reset();
+    m_programming.reset();
     m_app.reset();
     m_ui.reset();
 }

@@ -3,9 +3,9 @@
 #include "core/cmainapp.h"
 #include "core/controllerwindow.h"
 #include "link/linkhost.h"
-#include "mainwindow/programmingfollowup.h"
 #include "mainwindow/filecommands.h"
 #include "mainwindow/windowprompts.h"
+#include "programming/programmingcommand.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -39,6 +39,7 @@ class AutoSteps;
 class UsersTab;
 class ViewsPanel;
 class UsersTabWindowHost;
+class ProgrammingWindowHost;
 namespace Ui {
 class MainWindow;
 }
@@ -147,11 +148,19 @@ public:
     // Members named as the rest of the window's code names them.
     QTimer *m_timer = nullptr;
     QTimer *m_timer100ms = nullptr;
-    int m_transferRow = -1;
     int m_lastSelectedRow = -1;
     QString m_templatePath;
     QString m_lockedProductCode;
-    int m_programRetries = 0;
+
+private:
+    // The running programming series; the Program command works on it.
+    ProgrammingCommand::Series m_programSeries;
+
+public:
+    // The row of the logger being programmed, and the automatic attempts
+    // of its series so far.
+    int &m_transferRow = m_programSeries.transferRow;
+    int &m_programRetries = m_programSeries.retries;
 
 signals:
     void program();
@@ -285,61 +294,17 @@ private:
     // programming transfer.
     void RunFollowUpSteps();
     void ShowFieldHelp();
-    // What the follow-up needs of the logger being programmed; none when
-    // it has left the list.
-    std::optional<ProgrammingFollowUp::Inputs> TransferInputs() const;
-    void FollowTransfer();
-    void EndTransfer();
-    // The audit and production-log lines of an automatic retry.
-    void NoteRetry();
-    int RequeueProgramming(int row);
     void ShowPendingWarnings();
 
-    // --- Programming (programming/mainwindow_programming.cpp) ---------------
-    struct PreparedProgram {
-        std::unique_ptr<LoggerRecord> record; // with its new configuration
-        ProgrammingFollowUp::Image loggerOrder{};
-    };
-    struct ProgramQueued {
-        int frames = 0;
-        // What the memory writes were computed against (logger order).
-        ProgrammingFollowUp::Image before{};
-    };
-    bool MayProgram(const LoggerRecord &record) const;
-    // A logger's identity for the retries of its series: its port, or the
-    // USB model's data file.
-    static QString ProgramTargetOf(const LoggerRecord &record);
-    int RowOfProgramTarget() const;
+    // --- Programming (mainwindow_programming.cpp; the command's own work in
+    // programming/programmingcommand.cpp) --------------------------------------
+public:
+    // The Logger page's configuration input, read now.
     ProgramPage ProgramPageInput() const;
-    void WarnProgramRefused(int text, const QString &serial);
-    // The checks and the new configuration; nothing when refused (the user
-    // was told).
-    std::optional<PreparedProgram> PrepareProgramming(int row);
-    ProgramQueued QueueProgramming(int row, const std::optional<ProgrammingFollowUp::Image> &erased);
-    ProgramQueued CommitProgramming(int row, PreparedProgram &prepared,
-                                    const std::optional<ProgrammingFollowUp::Image> &erased);
-    void ProgramUsbModel(const LoggerRecord &record);
-    // A retry of the USB model whose row is no longer the current one.
-    void ResendUsbProgramming(int row);
-    // The production-log line of a press of Program or a retry on a locked
-    // page, with the page's serial and duration texts.
-    void LogProductionLine(const LoggerRecord &record);
-    // Request. Raised when a production-log line could not be written;
-    // taken by MainWindow::Timer100ms (one warning for however many lines).
-    bool m_productionLogFailed = false;
-    // The factory reset's two halves: the erase, then the programming.
-    void EraseAndProgram(int row);
-    QString m_programTarget;
 
-    ProgrammingFollowUp m_followUp;
-    // The bytes the running programming series changes, and the
-    // configuration its transfer started from until the first tick takes it.
-    ProgrammingFollowUp::ChangedBytes m_transferBytes;
-    std::optional<ProgrammingFollowUp::Image> m_transferBase;
-    bool m_followingTransfer = false;
-    // Port of the logger being programmed: the row alone may name another
-    // logger once one is unplugged.
-    QString m_transferPort;
+private:
+    std::unique_ptr<ProgrammingWindowHost> m_programmingHost;
+    std::unique_ptr<ProgrammingCommand> m_programming;
 
     // --- Users tab (useradmin/userstab.cpp) -----------------------------------
 public:

@@ -170,7 +170,7 @@ void MainWindow::OfferFactoryReset(int currentRow)
     for (QAbstractButton *box : factoryChecked)
         box->setChecked(true);
     m_ui->m_radioButtonHardwareTest->setChecked(false);
-    EraseAndProgram(row);
+    m_programming->EraseAndProgram(row);
 }
 
 void MainWindow::on_m_tabWidget_currentChanged(int index)

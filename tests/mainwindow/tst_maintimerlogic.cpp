@@ -1,5 +1,5 @@
 #include "mainwindow/mainloop.h"
-#include "mainwindow/programmingfollowup.h"
+#include "programming/programmingfollowup.h"
 
 #include "files/appsettings.h"
 #include "link/loggerrecord.h"

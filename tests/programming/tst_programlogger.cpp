@@ -8,7 +8,7 @@
 #include "support/fixturehashcost.h"
 
 #include "link/cmsd.h"
-#include "mainwindow/programmingfollowup.h"
+#include "programming/programmingfollowup.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QtTest>

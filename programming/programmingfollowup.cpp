@@ -1,4 +1,4 @@
-#include "mainwindow/programmingfollowup.h"
+#include "programming/programmingfollowup.h"
 
 #include "link/configimage.h"
 #include "link/linkhost.h"

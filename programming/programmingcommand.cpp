@@ -1,0 +1,322 @@
+// Programming a logger from the Logger tab: the Program command, the checks
+// that can refuse it, the new configuration and the commands queued on the
+// logger's link (or the USB model's data file rewritten on its drive), and
+// the factory reset of a logger whose configuration is corrupted.
+
+#include "programming/programmingcommand.h"
+
+#include "core/languagetable.h"
+#include "files/appsettings.h"
+#include "files/cfilestore.h"
+#include "link/ccomm.h"
+#include "link/cmsd.h"
+#include "link/configencoder.h"
+#include "link/configimage.h"
+#include "link/linkhost.h"
+#include "programming/programminghost.h"
+
+#include <utility>
+
+namespace {
+
+// Language table texts.
+constexpr int kTextStartTimePassed = 185;
+constexpr int kTextNoTripsLeft = 186;
+constexpr int kTextProgramQuestion = 187;
+
+// A start at a time must lie more than this ahead when programming.
+constexpr qint64 kMinStartLeadSeconds = 300;
+// The USB model is programmed at once: the bar shows half, then all.
+constexpr int kUsbProgressMaximum = 100;
+constexpr int kUsbProgressHalf = 50;
+// Attempts at rewriting the USB model's data file after the first.
+constexpr int kMaxUsbRetries = 9;
+constexpr int kDecimal = 10;
+// The factory reset: the wake, the erase (command 07 with argument 01), then
+// wakes that keep the logger awake while it clears its memory, which then
+// reads 0xFF throughout.
+constexpr int kEraseArgument = 0x01;
+constexpr int kWakesAfterErase = 26;
+constexpr quint8 kErasedByte = 0xFF;
+
+} // namespace
+
+ProgrammingCommand::ProgrammingCommand(const Parts &parts)
+    : m_records(parts.records), m_usbDrive(parts.usbDrive), m_store(parts.store), m_settings(parts.settings),
+      m_admin(parts.admin), m_texts(parts.texts), m_host(parts.host), m_series(parts.series)
+{
+}
+
+void ProgrammingCommand::Trigger()
+{
+    // An automatic retry programs the logger of its series, wherever the
+    // selection is now; the user's press the logger of the current row.
+    const bool retry = m_series.retries > 0;
+    const int currentRow = m_host.CurrentRow();
+    const int row = retry ? RowOfProgramTarget() : currentRow;
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (!record || !MayProgram(*record)) {
+        m_series.retries = 0;
+        // A locked page logs every press, a refused one too. The line shows
+        // what the press would have programmed; the record of a logger that
+        // may not be programmed (or of a data file) keeps what it holds.
+        if (record && PageLocked()) {
+            if (row == currentRow)
+                m_host.ReadPageInto(*record);
+            LogProductionLine(*record);
+        }
+        return;
+    }
+    // The page holds the input of the current row's logger: it reaches no
+    // other logger, also when a retry runs after the selection moved.
+    const bool onPage = row == currentRow;
+
+    if (onPage) {
+        // Thresholds and a start wait typed but not yet applied are checked
+        // and stored; a correction is shown and programmed as corrected.
+        m_host.ApplyPageEdits();
+    }
+    m_host.EnableProgramAction(false);
+    if (!PageLocked())
+        m_host.ShowLoggerTab();
+    m_host.MarkWriteProgress();
+
+    bool confirmed = retry;
+    if (!retry) {
+        confirmed = m_host.Confirm(m_texts.Text(kTextProgramQuestion));
+        if (!confirmed)
+            m_host.EnableProgramAction(true);
+    }
+    if (confirmed) {
+        if (m_records.LoggedIn())
+            m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
+        m_series.target = ProgramTargetOf(*record);
+        if (onPage) {
+            // A locked page programs every logger of the series alike: the
+            // whole page goes into the record first.
+            if (PageLocked())
+                m_host.StorePage();
+            const ProgramQueued queued = QueueProgramming(row, std::nullopt);
+            if (queued.frames > 0)
+                FollowProgramming(row, queued.frames, queued.before);
+        } else {
+            ResendUsbProgramming(row);
+        }
+    }
+    if (PageLocked()) {
+        if (onPage)
+            m_host.StorePage();
+        if (const std::unique_ptr<LoggerRecord> programmed = m_records.loggers.Copy(row))
+            LogProductionLine(*programmed);
+    }
+}
+
+void ProgrammingCommand::LogProductionLine(const LoggerRecord &record)
+{
+    if (!m_store.LogProgramming(record, m_host.SerialText(), m_host.DurationText(), m_settings, m_admin))
+        m_productionLogFailed = true;
+}
+
+bool ProgrammingCommand::TakeProductionLogFailed()
+{
+    return std::exchange(m_productionLogFailed, false);
+}
+
+int ProgrammingCommand::ProgramLogger(int row)
+{
+    return QueueProgramming(row, std::nullopt).frames;
+}
+
+bool ProgrammingCommand::PageLocked() const
+{
+    // Read at each use: a modal question runs the event loop, whose ticks
+    // may lock or unlock the page meanwhile.
+    return m_records.window->m_pageLocked;
+}
+
+bool ProgrammingCommand::MayProgram(const LoggerRecord &record) const
+{
+    // Data files have no logger behind them; a serial logger needs its
+    // link, and its password or the write choice made for it.
+    if (record.fromFile || !m_records.CanConfigure())
+        return false;
+    if (record.rawImageFile)
+        return true;
+    if (!record.link || record.disconnected)
+        return false;
+    const qint32 entered = m_records.EnteredPasswordFor(record.portName);
+    return record.passwordAccepted || record.writeWithoutPassword
+           || LinkHost::PasswordMatches(record.passwordWord, entered);
+}
+
+QString ProgrammingCommand::ProgramTargetOf(const LoggerRecord &record)
+{
+    return record.rawImageFile ? record.usbFilePath : record.portName;
+}
+
+int ProgrammingCommand::RowOfProgramTarget() const
+{
+    const auto locked = m_records.loggers.Lock();
+    for (int row = 0; row < locked->size(); ++row)
+        if (!m_series.target.isEmpty() && ProgramTargetOf(locked->at(row)) == m_series.target)
+            return row;
+    return -1;
+}
+
+void ProgrammingCommand::WarnProgramRefused(int text, const QString &serial)
+{
+    m_host.ShowBox(QMessageBox::Warning, m_texts.Text(text).arg(serial));
+}
+
+std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PrepareProgramming(int row)
+{
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (!record)
+        return std::nullopt;
+    const ProgramPage page = m_host.PageInput();
+
+    if ((page.checked & ConfigFlag::kStartAtTime)
+        && !(m_records.clock().addSecs(kMinStartLeadSeconds) < page.startAt)) {
+        WarnProgramRefused(kTextStartTimePassed, record->serialNumber);
+        m_host.RenewStartTime();
+        return std::nullopt;
+    }
+    record->maxTrips = m_host.MaxTripsText().toInt(nullptr, kDecimal);
+    if (record->tripCount >= record->maxTrips && record->maxTrips != kUnlimitedTrips) {
+        WarnProgramRefused(kTextNoTripsLeft, record->serialNumber);
+        return std::nullopt;
+    }
+
+    EncoderSettings settings;
+    settings.timeZoneHours = m_settings.timeZone;
+    settings.timeZoneDaylight = m_settings.timeZoneDaylight;
+    settings.celsius = m_settings.celsius != 0;
+    const qint32 entered = m_records.EnteredPasswordFor(record->portName);
+    const EncodedConfig encoded =
+        ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
+    encoded.ApplyTo(*record);
+    record->sampleCount = 0;
+    PreparedProgram prepared;
+    prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
+    prepared.record = std::move(record);
+    return prepared;
+}
+
+ProgrammingCommand::ProgramQueued ProgrammingCommand::QueueProgramming(
+    int row, const std::optional<ProgrammingFollowUp::Image> &erased)
+{
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row);
+    if (!prepared)
+        return {};
+    return CommitProgramming(row, *prepared, erased);
+}
+
+ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
+    int row, PreparedProgram &prepared, const std::optional<ProgrammingFollowUp::Image> &erased)
+{
+    LoggerRecord &record = *prepared.record;
+    if (!PageLocked())
+        m_records.window->m_fillingPage = false;
+
+    if (record.rawImageFile) {
+        {
+            const auto locked = m_records.loggers.Lock();
+            if (row >= locked->size())
+                return {};
+            (*locked)[row] = record;
+        }
+        ProgramUsbModel(record);
+        return {};
+    }
+
+    // The memory writes are computed against what the logger holds: its
+    // configuration as read, or erased memory after a factory reset.
+    ProgramQueued queued;
+    queued.before = erased.value_or(record.imageRead);
+    record.imageProgrammed = record.imageToProgram;
+    const auto locked = m_records.loggers.Lock();
+    LoggerRecord *live = locked.RecordAtRow(row);
+    if (!live || live->portName != record.portName || !live->link)
+        return {};
+    // Fields the link thread wrote meanwhile (a configuration read) give way
+    // to the programmed ones, as the copy is assigned back whole.
+    *live = record;
+    queued.frames = QueueTransfer(*live, row, queued.before, prepared.loggerOrder);
+    return queued;
+}
+
+int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
+                                      const ProgrammingFollowUp::Image &wanted)
+{
+    CComm *link = record.link;
+    if (record.statusWord & LoggerStatus::kSendCommand0A)
+        link->QueueCommandByte(CComm::kCmdPrepare, 0);
+    m_records.WriteChangedBytes(before.data(), wanted.data(), ProgrammingFollowUp::kFirstProgrammedByte,
+                                kConfigImageBytes, row, false);
+    link->QueueCommandByte(CComm::kCmdCommit, 0);
+    link->QueueCommand(CComm::kCmdEnd);
+    m_records.window->m_clockVerified = false;
+    m_records.window->m_clockCheckArmed = true;
+    int queued = link->QueueCommandLong(CComm::kCmdClock, quint32(m_records.LoggerClockNow()));
+    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
+        link->QueueCommand(CComm::kCmdWake);
+        queued = link->QueueCommand(CComm::kCmdEnd);
+    }
+    return queued;
+}
+
+void ProgrammingCommand::ProgramUsbModel(const LoggerRecord &record)
+{
+    m_host.SetWriteProgress(kUsbProgressMaximum, kUsbProgressHalf);
+    const bool written = m_usbDrive.ProgramLogger(record);
+    m_host.SetWriteProgress(0, kUsbProgressMaximum);
+    if (written) {
+        m_host.UnmarkWriteProgress(QString());
+        m_series.retries = 0;
+        return;
+    }
+    if (++m_series.retries <= kMaxUsbRetries) {
+        m_host.ProgramAgainLater();
+        return;
+    }
+    m_series.retries = 0;
+    m_records.window->m_programFailed = true;
+}
+
+void ProgrammingCommand::ResendUsbProgramming(int row)
+{
+    // The configuration the first attempt encoded, written again: the page
+    // now shows another logger.
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (record && record->rawImageFile)
+        ProgramUsbModel(*record);
+}
+
+void ProgrammingCommand::EraseAndProgram(int row)
+{
+    // An erased logger holds no configuration this program can read: the
+    // erase is sent only when the programming that follows it can be done.
+    if (!m_records.CanConfigure())
+        return;
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row);
+    if (!prepared)
+        return;
+    {
+        const auto locked = m_records.loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
+        if (!record || !record->link || record->portName != prepared->record->portName)
+            return;
+        CComm *link = record->link;
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommandByte(CComm::kCmdCommit, kEraseArgument);
+        for (int i = 0; i < kWakesAfterErase; ++i)
+            link->QueueCommand(CComm::kCmdWake);
+    }
+    ProgrammingFollowUp::Image erased;
+    erased.fill(kErasedByte);
+    m_series.retries = 0;
+    m_series.target = ProgramTargetOf(*prepared->record);
+    const ProgramQueued queued = CommitProgramming(row, *prepared, erased);
+    if (queued.frames > 0)
+        FollowProgramming(row, queued.frames, queued.before);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "programming/programmingfollowup.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class CFileStore;
+class CMsd;
+class LanguageTable;
+class LinkHost;
+class ProgrammingHost;
+struct AdminSettings;
+struct AppSettings;
+struct LoggerRecord;
+
+// The Program command: the checks that can refuse it, the new
+// configuration and the commands queued on the logger's link (or the USB
+// model's data file rewritten on its drive), the factory reset of a logger
+// whose configuration is corrupted, and the follow-up of the transfer until
+// the configuration reads back, with its automatic retries. It reaches the
+// Logger page and the window only through its host. GUI thread only.
+class ProgrammingCommand {
+public:
+    // The running programming series: the logger the user's press chose,
+    // the row of its transfer and the automatic attempts made so far. The
+    // window keeps it, so its row and retries keep their names there.
+    struct Series {
+        // A logger's identity for the retries of its series: its port, or
+        // the USB model's data file.
+        QString target;
+        int transferRow = -1;
+        int retries = 0;
+    };
+
+    // The records (with the window's flags and the user's rights), the USB
+    // drive, the store, the settings, the texts, the host and the series
+    // outlive the command.
+    struct Parts {
+        LinkHost &records;
+        CMsd &usbDrive;
+        CFileStore &store;
+        const AppSettings &settings;
+        const AdminSettings &admin;
+        const LanguageTable &texts;
+        ProgrammingHost &host;
+        Series &series;
+    };
+
+    explicit ProgrammingCommand(const Parts &parts);
+    ProgrammingCommand(const ProgrammingCommand &) = delete;
+    ProgrammingCommand &operator=(const ProgrammingCommand &) = delete;
+
+    // The Program action: the logger of the current row, or during a
+    // series of retries the logger of the series.
+    void Trigger();
+
+    // Programs the logger of the row from the page: the checks, the new
+    // configuration, the commands queued on its link (the USB model's data
+    // file rewritten). The length of the link's queue afterwards; 0 when
+    // refused and for the USB model.
+    int ProgramLogger(int row);
+
+    // The factory reset's two halves: the erase, then the programming.
+    void EraseAndProgram(int row);
+
+    // Hands the follow-up a transfer that queued `queued` frames on the
+    // link of `row`: `before` is the configuration (logger byte order) its
+    // memory writes were computed from.
+    void FollowProgramming(int row, int queued, const ProgrammingFollowUp::Image &before);
+
+    // One step of the 25 ms timer: the running transfer followed.
+    void Tick();
+
+    // Taken once: a production-log line could not be written (one warning
+    // for however many lines).
+    bool TakeProductionLogFailed();
+
+private:
+    struct PreparedProgram {
+        std::unique_ptr<LoggerRecord> record; // with its new configuration
+        ProgrammingFollowUp::Image loggerOrder{};
+    };
+    struct ProgramQueued {
+        int frames = 0;
+        // What the memory writes were computed against (logger order).
+        ProgrammingFollowUp::Image before{};
+    };
+
+    static constexpr const char *kConfigureAudit = "Configure: ";
+
+    bool PageLocked() const;
+    bool MayProgram(const LoggerRecord &record) const;
+    static QString ProgramTargetOf(const LoggerRecord &record);
+    int RowOfProgramTarget() const;
+    void WarnProgramRefused(int text, const QString &serial);
+    // The checks and the new configuration; nothing when refused (the user
+    // was told).
+    std::optional<PreparedProgram> PrepareProgramming(int row);
+    ProgramQueued QueueProgramming(int row, const std::optional<ProgrammingFollowUp::Image> &erased);
+    ProgramQueued CommitProgramming(int row, PreparedProgram &prepared,
+                                    const std::optional<ProgrammingFollowUp::Image> &erased);
+    // Queues a transfer on the link of the record at the row (the caller
+    // holds the list lock): the memory writes from `before` to `wanted`
+    // (logger order), the commit, the read-back and the set-clock whose
+    // reply the clock check takes. The queue's length afterwards.
+    int QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
+                      const ProgrammingFollowUp::Image &wanted);
+    void ProgramUsbModel(const LoggerRecord &record);
+    // A retry of the USB model whose row is no longer the current one.
+    void ResendUsbProgramming(int row);
+    // The production-log line of a press of Program or a retry on a locked
+    // page, with the page's serial and duration texts.
+    void LogProductionLine(const LoggerRecord &record);
+
+    // --- The follow-up (programmingcommand_followup.cpp) --------------------
+    // What the follow-up needs of the logger being programmed; none when it
+    // has left the list.
+    std::optional<ProgrammingFollowUp::Inputs> TransferInputs() const;
+    void FollowTransfer();
+    void EndTransfer();
+    // The transfer ended without success: the user is warned.
+    void FailTransfer();
+    // The audit and production-log lines of an automatic retry.
+    void NoteRetry();
+    int RequeueProgramming(int row);
+
+    LinkHost &m_records;
+    CMsd &m_usbDrive;
+    CFileStore &m_store;
+    const AppSettings &m_settings;
+    const AdminSettings &m_admin;
+    const LanguageTable &m_texts;
+    ProgrammingHost &m_host;
+    Series &m_series;
+
+    bool m_productionLogFailed = false;
+    ProgrammingFollowUp m_followUp;
+    // The bytes the running programming series changes, and the
+    // configuration its transfer started from until the first tick takes it.
+    ProgrammingFollowUp::ChangedBytes m_transferBytes;
+    std::optional<ProgrammingFollowUp::Image> m_transferBase;
+    bool m_followingTransfer = false;
+    // Port of the logger being programmed: the row alone may name another
+    // logger once one is unplugged.
+    QString m_transferPort;
+};

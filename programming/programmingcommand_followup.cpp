@@ -1,0 +1,199 @@
+// The programming transfer followed tick by tick: the clock check, the
+// read-back verification, the automatic retries and the end of the series.
+
+#include "programming/programmingcommand.h"
+
+#include "link/ccomm.h"
+#include "link/linkhost.h"
+#include "programming/programminghost.h"
+
+#include <QDateTime>
+
+#include <memory>
+
+namespace {
+
+constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
+constexpr const char *kProgressPercent = " %p%";
+
+// The record being programmed, while it is still in the list with its link;
+// found in the list its caller holds locked.
+LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, int row, const QString &port)
+{
+    LoggerRecord *record = locked.RecordAtRow(row);
+    if (!record || !record->link || record->disconnected || record->portName != port)
+        return nullptr;
+    return record;
+}
+
+} // namespace
+
+void ProgrammingCommand::Tick()
+{
+    if (m_records.window->m_transferRunning)
+        FollowTransfer();
+    else
+        m_followingTransfer = false;
+}
+
+std::optional<ProgrammingFollowUp::Inputs> ProgrammingCommand::TransferInputs() const
+{
+    ProgrammingFollowUp::Inputs in;
+    const auto locked = m_records.loggers.Lock();
+    const LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort);
+    if (!record)
+        return std::nullopt;
+    in.queueLength = record->link->QueueLength();
+    in.clockVerified = m_records.window->m_clockVerified;
+    in.configReads = record->configReads;
+    in.imageMatches = m_transferBytes.Kept(record->imageRead);
+    return in;
+}
+
+void ProgrammingCommand::FollowTransfer()
+{
+    if (!m_followingTransfer) {
+        // A transfer the Program action has just queued.
+        m_followingTransfer = true;
+        {
+            const auto locked = m_records.loggers.Lock();
+            const LoggerRecord *record = locked.RecordAtRow(m_series.transferRow);
+            m_transferPort = record ? record->portName : QString();
+            if (record && m_series.retries == 0) {
+                // Without the configuration the transfer started from, the
+                // last one read stands in: the transfer's own read-back
+                // comes seconds after its commit.
+                const ProgrammingFollowUp::Image before = m_transferBase.value_or(record->imageRead);
+                m_transferBytes = ProgrammingFollowUp::ChangedBytes(
+                    before, ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion),
+                    record->firmwareVersion);
+            }
+        }
+        m_transferBase.reset();
+        if (m_series.retries == 0)
+            m_followUp.StartSeries();
+        else
+            m_followUp.StartAttempt();
+    }
+    const std::optional<ProgrammingFollowUp::Inputs> inputs = TransferInputs();
+    if (!inputs) {
+        // Unplugged while programming: the rows may now hold another logger.
+        FailTransfer();
+        return;
+    }
+    const ProgrammingFollowUp::Inputs &in = *inputs;
+    const int maximum = m_host.WriteProgressMaximum();
+    using Action = ProgrammingFollowUp::Action;
+    switch (m_followUp.Tick(in)) {
+    case Action::None:
+        break;
+    case Action::Progress:
+        m_host.SetWriteProgress(0, qMax(maximum - in.queueLength, 0));
+        break;
+    case Action::QueueClock: {
+        const auto locked = m_records.loggers.Lock();
+        if (LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort)) {
+            m_records.window->m_clockVerified = false;
+            m_records.window->m_clockCheckArmed = true;
+            record->link->QueueCommandLong(CComm::kCmdClock, quint32(m_records.LoggerClockNow()));
+        }
+        m_host.SetWriteProgress(0, maximum - 1);
+        break;
+    }
+    case Action::QueueReadBack: {
+        const auto locked = m_records.loggers.Lock();
+        if (LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort))
+            record->link->QueueCommand(CComm::kCmdEnd);
+        m_host.SetWriteProgress(0, maximum - 1);
+        break;
+    }
+    case Action::Success: {
+        QDateTime clock;
+        {
+            const auto locked = m_records.loggers.Lock();
+            if (const LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort))
+                clock = record->loggerClock;
+        }
+        EndTransfer();
+        m_series.retries = 0;
+        m_host.SetWriteProgress(0, maximum);
+        m_host.UnmarkWriteProgress(clock.toString(QLatin1String(kProgressClockFormat))
+                                   + QLatin1String(kProgressPercent));
+        // The log names the logger that was programmed, whatever is selected now.
+        m_host.LogProgramSummary(m_transferPort);
+        m_host.UpdateActions();
+        break;
+    }
+    case Action::Retry: {
+        m_series.retries = m_followUp.Retries();
+        NoteRetry();
+        const int queued = RequeueProgramming(m_series.transferRow);
+        if (queued == 0) {
+            FailTransfer();
+            break;
+        }
+        m_followUp.StartAttempt();
+        m_host.SetWriteProgress(queued, 0);
+        break;
+    }
+    case Action::GiveUp:
+        FailTransfer();
+        break;
+    }
+}
+
+void ProgrammingCommand::FollowProgramming(int row, int queued, const ProgrammingFollowUp::Image &before)
+{
+    m_host.SetWriteProgress(queued, 0);
+    m_transferBase = before;
+    m_series.transferRow = row;
+    // A new transfer: the next tick starts following it afresh, also when
+    // an earlier one was still followed.
+    m_followingTransfer = false;
+    m_records.window->m_transferRunning = true;
+}
+
+void ProgrammingCommand::EndTransfer()
+{
+    m_records.window->m_transferRunning = false;
+    m_followingTransfer = false;
+}
+
+void ProgrammingCommand::FailTransfer()
+{
+    EndTransfer();
+    m_series.retries = 0;
+    m_records.window->m_programFailed = true;
+}
+
+void ProgrammingCommand::NoteRetry()
+{
+    // Every attempt leaves its trace as the user's own press does: the
+    // audit line and, in a production run, the production-log line.
+    std::unique_ptr<LoggerRecord> record;
+    {
+        const auto locked = m_records.loggers.Lock();
+        if (const LoggerRecord *live = TransferRecord(locked, m_series.transferRow, m_transferPort))
+            record = std::make_unique<LoggerRecord>(*live);
+    }
+    if (!record)
+        return;
+    if (m_records.LoggedIn())
+        m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
+    if (PageLocked())
+        LogProductionLine(*record);
+}
+
+int ProgrammingCommand::RequeueProgramming(int row)
+{
+    // The same changes again, on the logger that was being programmed: only
+    // the changed bytes the logger did not keep are written.
+    const auto locked = m_records.loggers.Lock();
+    LoggerRecord *record = TransferRecord(locked, row, m_transferPort);
+    if (!record)
+        return 0;
+    const ProgrammingFollowUp::Image kept = record->imageRead;
+    const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept));
+    record->imageProgrammed = record->imageToProgram;
+    return queued;
+}

@@ -1,0 +1,294 @@
+// The Program command without a window: a fake host stands for the Logger
+// page and the window, a link host holds the records, the logger emulator
+// answers on a pseudo-terminal and the USB model's drive is a folder.
+
+#include "programming/programmingcommand.h"
+#include "programming/programminghost.h"
+
+#include "core/languagetable.h"
+#include "files/appsettings.h"
+#include "files/cfilestore.h"
+#include "link/cgestionserie.h"
+#include "link/cmsd.h"
+#include "link/configimage.h"
+#include "support/fastlinktimings.h"
+#include "tests/link/linksession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <tuple>
+
+namespace {
+
+// Rewrites of the USB model's data file after the first attempt.
+constexpr int kUsbRetries = 9;
+
+// The page and the window as the command sees them: what the test types,
+// and what the command did to them.
+class FakeHost : public ProgrammingHost {
+public:
+    int CurrentRow() const override { return currentRow; }
+    ProgramPage PageInput() const override { return page; }
+    QString MaxTripsText() const override { return maxTrips; }
+    QString SerialText() const override { return page.serial; }
+    QString DurationText() const override { return QStringLiteral("10 Days"); }
+    void ApplyPageEdits() override {}
+    void StorePage() override {}
+    void ReadPageInto(LoggerRecord &record) const override { record.description = page.description; }
+    void RenewStartTime() override {}
+    void ShowLoggerTab() override {}
+    void EnableProgramAction(bool enabled) override { programEnabled = enabled; }
+    void UpdateActions() override {}
+    void SetWriteProgress(int newMaximum, int newValue) override
+    {
+        if (newMaximum != 0)
+            maximum = newMaximum;
+        value = newValue;
+    }
+    int WriteProgressMaximum() const override { return maximum; }
+    void MarkWriteProgress() override { marked = true; }
+    void UnmarkWriteProgress(const QString &newFormat) override
+    {
+        marked = false;
+        if (!newFormat.isEmpty())
+            format = newFormat;
+    }
+    bool Confirm(const QString &text) override
+    {
+        questions << text;
+        return true;
+    }
+    void ShowBox(QMessageBox::Icon, const QString &text) override { boxes << text; }
+    void Audit(const QString &message) override { audits << message; }
+    void ProgramAgainLater() override { ++againLater; }
+    void LogProgramSummary(const QString &port) override { summaries << port; }
+
+    int currentRow = 0;
+    ProgramPage page;
+    QString maxTrips = QStringLiteral("9999");
+
+    bool programEnabled = true;
+    int maximum = 100;
+    int value = 0;
+    bool marked = false;
+    QString format;
+    QStringList questions;
+    QStringList boxes;
+    QStringList audits;
+    int againLater = 0;
+    QStringList summaries;
+};
+
+// The command with its parts: records (with a link once started), store,
+// USB drive, settings and texts; the production log in a folder of its own.
+struct Command {
+    Command()
+    {
+        admin.prodPath = folder.path();
+        host.page.serial = QStringLiteral("SN-4711");
+        host.page.description = QStringLiteral("Typed on the page");
+        host.page.checked = ConfigFlag::kStartAfterDelay | ConfigFlag::kStopByButton | ConfigFlag::kIntEnabled;
+        host.page.startWait = LinkHost::StartWaitFromMinutes(5);
+    }
+
+    LinkHost &Records() { return s.host; }
+    WindowFlags &Flags() { return *s.host.window; }
+    QString Description(int row)
+    {
+        const std::unique_ptr<LoggerRecord> record = s.host.loggers.Copy(row);
+        return record ? record->description : QString();
+    }
+
+    // The lines of the production log; none when there is no log.
+    QList<QByteArray> ProductionLog() const
+    {
+        const QStringList logs = QDir(folder.path()).entryList({QStringLiteral("*.csv")}, QDir::Files);
+        QFile log(QDir(folder.path()).filePath(logs.value(0)));
+        if (logs.size() != 1 || !log.open(QIODevice::ReadOnly))
+            return {};
+        return log.readAll().trimmed().split('\n');
+    }
+
+    QTemporaryDir folder;
+    LinkSession s;
+    FakeHost host;
+    AppSettings settings;
+    AdminSettings admin;
+    LanguageTable texts;
+    CFileStore store{&s.host};
+    CMsd usbDrive{&s.host};
+    ProgrammingCommand::Series series;
+    ProgrammingCommand command{{s.host, usbDrive, store, settings, admin, texts, host, series}};
+};
+
+} // namespace
+
+class TestProgrammingCommand : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseFastLinkTimings(); }
+    void refusedPressIsLoggedAndQueuesNothing_data();
+    void refusedPressIsLoggedAndQueuesNothing();
+    void pressProgramsTheLoggerAndFollowsTheTransfer();
+    void usbModelDataFileRewritten_data();
+    void usbModelDataFileRewritten();
+};
+
+void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing_data()
+{
+    QTest::addColumn<bool>("canConfigure");
+    QTest::addColumn<quint32>("passwordWord");
+    QTest::addColumn<bool>("fromFile");
+    QTest::addColumn<bool>("locked");
+
+    QTest::newRow("user may not configure") << false << 0u << false << true;
+    QTest::newRow("password not given") << true << 0x1234u << false << true;
+    QTest::newRow("data file") << true << 0u << true << true;
+    QTest::newRow("unlocked page logs nothing") << false << 0u << false << false;
+}
+
+void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing()
+{
+    QFETCH(bool, canConfigure);
+    QFETCH(quint32, passwordWord);
+    QFETCH(bool, fromFile);
+    QFETCH(bool, locked);
+
+    Command c;
+    c.s.host.canConfigure = canConfigure;
+    c.Flags().m_pageLocked = locked;
+    // A link that is never started keeps what is queued on it.
+    const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-refused"), c.s.link);
+    c.Records().loggers.Edit(row, [&](LoggerRecord &record) {
+        record.serialNumber = QStringLiteral("SN-1");
+        record.description = QStringLiteral("Kept");
+        record.passwordWord = passwordWord;
+        record.fromFile = fromFile;
+        if (fromFile)
+            record.link = nullptr;
+    });
+
+    c.command.Trigger();
+
+    QVERIFY(c.s.link->QueuedFrames().isEmpty());
+    QVERIFY(c.host.questions.isEmpty() && c.host.audits.isEmpty());
+    QVERIFY(!c.Flags().m_transferRunning);
+    QCOMPARE(c.Description(row), QStringLiteral("Kept"));
+    // The header and the line of the press, with what the page would have
+    // programmed.
+    const QList<QByteArray> log = c.ProductionLog();
+    QCOMPARE(log.size(), locked ? 2 : 0);
+    if (locked) {
+        QVERIFY2(log.last().contains("SN-4711") && log.last().contains("Typed on the page"), log.last());
+        QVERIFY(!c.command.TakeProductionLogFailed());
+    }
+}
+
+void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
+{
+    Command c;
+    ImageParams params;
+    params.serial = "SN-4711";
+    params.description = "Before";
+    const QString image = c.s.emulator.WriteFile(QStringLiteral("image.in"), NewLayoutImage(params));
+    QVERIFY(c.s.Start({"--firmware", "306", "--image", image}));
+    c.s.ReadConfiguration();
+    QVERIFY(c.s.WaitFor([&] { return c.s.Ready(); }));
+    const int frames = c.s.emulator.Commands().size();
+
+    c.command.Trigger();
+
+    QCOMPARE(c.host.questions, QStringList{c.texts.Text(187)});
+    QCOMPARE(c.host.audits, QStringList{QStringLiteral("Configure: SN-4711")});
+    QVERIFY(!c.host.programEnabled && c.host.marked);
+    // The follow-up has the transfer: its row, its logger and its length.
+    QVERIFY(c.Flags().m_transferRunning);
+    QCOMPARE(c.series.transferRow, 0);
+    QCOMPARE(c.series.target, c.s.port);
+    QVERIFY(c.host.maximum > 0);
+    QCOMPARE(c.host.value, 0);
+
+    // The 25 ms timer's steps until the read-back holds what was programmed.
+    QVERIFY(progresswait::WaitWhileMoving(
+        [&] {
+            c.command.Tick();
+            return !c.Flags().m_transferRunning;
+        },
+        [&] { return std::make_tuple(c.s.emulator.LogSize(), c.host.value); }));
+    QVERIFY(!c.Flags().m_programFailed);
+    QCOMPARE(c.series.retries, 0);
+    QCOMPARE(c.host.summaries, QStringList{c.s.port});
+    QCOMPARE(c.host.value, c.host.maximum);
+    QVERIFY(!c.host.marked && c.host.format.endsWith(QLatin1String(" %p%")));
+    QVERIFY(c.s.emulator.Commands().size() > frames);
+
+    // The logger holds the page's description.
+    const QByteArray held = c.s.emulator.Image();
+    QCOMPARE(held.mid(ConfigImage::New::kDescription, c.host.page.description.size()),
+             c.host.page.description.toLatin1());
+}
+
+void TestProgrammingCommand::usbModelDataFileRewritten_data()
+{
+    QTest::addColumn<bool>("fileThere");
+
+    QTest::newRow("data file on the drive") << true;
+    // Never made anew: tried again from the event loop, then given up.
+    QTest::newRow("data file gone") << false;
+}
+
+void TestProgrammingCommand::usbModelDataFileRewritten()
+{
+    QFETCH(bool, fileThere);
+
+    QTemporaryDir drive;
+    QVERIFY(drive.isValid());
+    qputenv("VENTRAPLUS_EXTRA_VOLUMES", QByteArray("TalloUSB=") + QFile::encodeName(drive.path()));
+    const QString path = drive.filePath(QStringLiteral("LOG.WLG"));
+    QFile command(drive.filePath(QStringLiteral("CMD.TXT")));
+    QVERIFY(command.open(QIODevice::WriteOnly));
+    command.close();
+    if (fileThere) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(600, 'x')) == 600);
+    }
+    Command c;
+    QVERIFY(c.usbDrive.FindLoggerDrive());
+    LoggerRecord record;
+    record.rawImageFile = true;
+    record.usbFilePath = path;
+    record.serialNumber = QStringLiteral("USB-1");
+    c.Records().loggers.Append(record);
+
+    c.command.Trigger();
+    // Each automatic retry is the Program action once more.
+    while (c.series.retries > 0 && c.host.againLater <= kUsbRetries)
+        c.command.Trigger();
+    qunsetenv("VENTRAPLUS_EXTRA_VOLUMES");
+
+    QCOMPARE(c.host.questions.size(), 1);
+    QCOMPARE(c.series.retries, 0);
+    QVERIFY(!c.Flags().m_transferRunning);
+    QCOMPARE(c.host.againLater, fileThere ? 0 : kUsbRetries);
+    QCOMPARE(c.host.audits.size(), fileThere ? 1 : kUsbRetries + 1);
+    QCOMPARE(bool(c.Flags().m_programFailed), !fileThere);
+    QCOMPARE(c.host.marked, !fileThere);
+    QCOMPARE(c.host.value, 100);
+    QFile file(path);
+    QCOMPARE(file.exists(), fileThere);
+    if (fileThere) {
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        QCOMPARE(written.size(), CMsd::kProgramFileBytes);
+        QCOMPARE(written.mid(ConfigImage::Old::kDescription, c.host.page.description.size()),
+                 c.host.page.description.toLatin1());
+    }
+}
+
+QTEST_MAIN(TestProgrammingCommand)
+#include "tst_programmingcommand.moc"
