@@ -28,9 +28,12 @@ testing=OFF
 [ "$mode" = test ] && testing=ON
 # CI sets VP_WERROR=ON so that a warning fails the build. Debug
 # information is line tables only: enough for a backtrace, and a third less
-# compile time than full debug information.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DBUILD_TESTING=$testing -DVP_WERROR="${VP_WERROR:-OFF}"
+# compile time than full debug information. Each library compiles as a few
+# large units, which reads the Qt headers once per unit instead of per file.
+# A new build tree uses Ninja: it starts a library's units while the
+# libraries it uses are still building, and costs less CPU than make.
+CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    -DBUILD_TESTING=$testing -DVP_WERROR="${VP_WERROR:-OFF}" -DVP_UNITY_BUILD=ON
 cmake --build build -j "$jobs"
 
 case "$mode" in
