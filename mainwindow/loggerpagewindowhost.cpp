@@ -2,7 +2,6 @@
 
 #include "core/cmainapp.h"
 #include "core/controllerwindow.h"
-#include "mainwindow/producttitle.h"
 #include "mainwindow/windowprompts.h"
 
 namespace {
@@ -25,13 +24,7 @@ LoggerPageWindowHost::LoggerPageWindowHost(ControllerWindow &window, WindowPromp
 
 void LoggerPageWindowHost::Warn(const QString &text, const QString &detail)
 {
-    WindowPrompts::Message message;
-    message.icon = QMessageBox::Warning;
-    message.title = ProductTitle::WindowTitle();
-    message.text = text;
-    message.informativeText = detail;
-    message.buttons = QMessageBox::Ok;
-    m_prompts.Ask(message);
+    m_prompts.ShowBox(QMessageBox::Warning, text, detail);
 }
 
 QString LoggerPageWindowHost::SaveFileName(const QString &caption, const QString &directory, const QString &filter)

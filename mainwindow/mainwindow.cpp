@@ -70,7 +70,7 @@ void MainWindow::Construct(const Options &options)
         *m_loggerHost);
 
     m_ui->m_lineEditLoggerMemSize->setText(QStringLiteral(". Rec"));
-    FillTripDurations();
+    m_loggerPage->FillTripDurations();
 
     SetGraphProgress(false, 0);
     ShowLogger();
@@ -153,15 +153,6 @@ MainWindow::~MainWindow()
     m_programming.reset();
     m_app.reset();
     m_ui.reset();
-}
-
-void MainWindow::FillTripDurations()
-{
-    QComboBox *box = m_ui->m_comboBoxPrgDuration;
-    box->addItem(m_app->languageTable->Text(kTextUserDefined));
-    box->addItem(tr("1 Day"));
-    for (int days = 2; days <= kMaxTripDays; ++days)
-        box->addItem(tr("%1 Days").arg(days));
 }
 
 void MainWindow::RunFirstStartSettings()

@@ -50,10 +50,7 @@ class MainWindow : public QMainWindow, public ControllerWindow, public WindowFla
 public:
     static constexpr int kTimerMs = 10;
     static constexpr int kTimer100msMs = 25;
-    // The trip-duration list: "User Defined", "1 Day", then 2 to 150 days.
-    static constexpr int kMaxTripDays = 150;
     // Language table texts.
-    static constexpr int kTextUserDefined = 131;
     static constexpr int kTextSaveBeforeClosing = 183;
     static constexpr const char *kHomePageKey = "URL";
     static constexpr const char *kHomePageOff = "no";
@@ -210,7 +207,6 @@ protected:
 private:
     void Construct(const Options &options);
     void NoteUserActivity();
-    void FillTripDurations();
     void ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage);
     void RunFirstStartSettings();
     // A new update check, started; shown or silent.

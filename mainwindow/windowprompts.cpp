@@ -4,11 +4,12 @@
 
 WindowPrompts::~WindowPrompts() = default;
 
-void WindowPrompts::ShowBox(QMessageBox::Icon icon, const QString &text)
+void WindowPrompts::ShowBox(QMessageBox::Icon icon, const QString &text, const QString &informativeText)
 {
     Message message;
     message.icon = icon;
     message.title = ProductTitle::WindowTitle();
     message.text = text;
+    message.informativeText = informativeText;
     Ask(message);
 }

@@ -39,8 +39,9 @@ public:
     // Shows the box and returns the button that closed it (Escape gives the
     // box's escape button, as QMessageBox does).
     virtual QMessageBox::StandardButton Ask(const Message &message) = 0;
-    // A box with one Ok button and the window's title.
-    void ShowBox(QMessageBox::Icon icon, const QString &text);
+    // A box with one Ok button and the window's title; the second text, if
+    // any, stands under the first.
+    void ShowBox(QMessageBox::Icon icon, const QString &text, const QString &informativeText = QString());
 
     // Empty results mean the user cancelled.
     virtual QStringList OpenFileNames(const FileQuestion &question) = 0;

@@ -34,6 +34,7 @@ constexpr int kTextHumidityTab = 21;
 constexpr int kTextExternalTab = 30;
 constexpr int kTextMemoryHeader = 190;
 constexpr int kTextUserDefined = 131;
+constexpr int kMaxTripDays = 150;
 // Labels high high to low low: Fahrenheit, Celsius, humidity.
 constexpr int kTextLevelsFahrenheit = 13;
 constexpr int kTextLevelsCelsius = 26;
@@ -498,6 +499,15 @@ void LoggerPage::ApplyPageTexts(const LoggerRecord *record)
             labels[i]->setText(texts.Text(levelTexts + i));
     }
     m_form.m_comboBoxPrgDuration->setItemText(0, texts.Text(kTextUserDefined));
+}
+
+void LoggerPage::FillTripDurations()
+{
+    QComboBox *box = m_form.m_comboBoxPrgDuration;
+    box->addItem(m_texts.Text(kTextUserDefined));
+    box->addItem(tr("1 Day"));
+    for (int days = 2; days <= kMaxTripDays; ++days)
+        box->addItem(tr("%1 Days").arg(days));
 }
 
 // --- ShowLoggerHeader ---------------------------------------------------------

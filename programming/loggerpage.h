@@ -59,6 +59,8 @@ public:
     void ShowLoggerHeader();
     // The channel tabs and boxes from the record's sensors.
     void UpdateSensorWidgets();
+    // The trip-duration list: "User Defined", "1 Day", then 2 to 150 days.
+    void FillTripDurations();
     // Copies the page into the record of the current row: the one path by
     // which the page's values reach a record before programming.
     void ReadProgramPage();
