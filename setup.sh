@@ -31,9 +31,11 @@ testing=OFF
 # compile time than full debug information. Each library compiles as a few
 # large units, which reads the Qt headers once per unit instead of per file.
 # A new build tree uses Ninja: it starts a library's units while the
-# libraries it uses are still building, and costs less CPU than make.
+# libraries it uses are still building, and costs less CPU than make. The
+# test programs' own code compiles at -O1: a sixth less compile time, with
+# the warnings that need the optimiser's analysis kept.
 CMAKE_GENERATOR=${CMAKE_GENERATOR:-Ninja} cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-    -DBUILD_TESTING=$testing -DVP_WERROR="${VP_WERROR:-OFF}" -DVP_UNITY_BUILD=ON
+    -DBUILD_TESTING=$testing -DVP_WERROR="${VP_WERROR:-OFF}" -DVP_UNITY_BUILD=ON -DVP_TEST_COMPILE_OPTIONS=-O1
 cmake --build build -j "$jobs"
 
 case "$mode" in
