@@ -65,12 +65,7 @@ bool CMainApp::AttachUsbFile(const QString &path)
     record->cursor1 = 0;
     record->cursor2 = 0;
 
-    int row = 0;
-    {
-        const auto locked = loggers.Lock();
-        locked->append(*record);
-        row = locked->size() - 1;
-    }
+    const int row = loggers.Append(*record);
     mainWindow->RefreshLoggerList(false);
     mainWindow->SelectLoggerRow(row);
     programTimesRequest = true;

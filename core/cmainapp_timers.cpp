@@ -230,23 +230,11 @@ void CMainApp::ServiceLoggerLinks()
 {
     // Drop: a record that moves into the place of a dropped one is looked
     // at a second later.
-    for (int i = 0;; ++i) {
-        {
-            const auto locked = loggers.Lock();
-            if (i >= locked->size())
-                break;
-        }
+    for (int i = 0; i < loggers.Count(); ++i)
         DropDisconnected(i);
-    }
     // Start.
-    for (int i = 0;; ++i) {
-        {
-            const auto locked = loggers.Lock();
-            if (i >= locked->size())
-                break;
-        }
+    for (int i = 0; i < loggers.Count(); ++i)
         StartLinkIfWanted(i);
-    }
 }
 
 bool CMainApp::DropDisconnected(int index)

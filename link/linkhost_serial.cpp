@@ -14,7 +14,8 @@ int LinkHost::WriteChangedBytes(const unsigned char *oldImage, const unsigned ch
                                 int start, int end, int index, bool whole)
 {
     const auto locked = loggers.Lock();
-    if (index < 0 || index >= locked->size() || !(*locked)[index].link)
+    const LoggerRecord *record = locked.RecordAtRow(index);
+    if (!record || !record->link)
         return 0;
     start = qMax(start, 0);
     end = qMin(end, kConfigImageBytes);
@@ -32,15 +33,16 @@ int LinkHost::WriteChangedBytes(const unsigned char *oldImage, const unsigned ch
         return 0;
     // One contiguous range: unchanged bytes between two changed ones are
     // written too, so the logger sees a single run of writes.
-    return (*locked)[index].link->QueueWriteBlock(first, newImage + first, last - first + 1);
+    return record->link->QueueWriteBlock(first, newImage + first, last - first + 1);
 }
 
 void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
 {
     const auto locked = loggers.Lock();
-    if (index < 0 || index >= locked->size())
+    LoggerRecord *found = locked.RecordAtRow(index);
+    if (!found)
         return;
-    LoggerRecord &record = (*locked)[index];
+    LoggerRecord &record = *found;
     // A memory too small for its configuration area holds no readings.
     if (record.memorySize < kConfigImageBytes)
         return;
@@ -94,9 +96,10 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
 qint64 LinkHost::SetRecordFlags(int index, quint32 mask, bool set)
 {
     const auto locked = loggers.Lock();
-    if (index < 0 || index >= locked->size())
+    LoggerRecord *record = locked.RecordAtRow(index);
+    if (!record)
         return -1;
-    quint32 &flags = (*locked)[index].flags;
+    quint32 &flags = record->flags;
     flags = set ? (flags | mask) : (flags & ~mask);
     return flags;
 }

@@ -91,12 +91,10 @@ QVector<FileCommands::OpenedFile> FileCommands::OpenFiles(const QStringList &pat
             record->sourcePath = file.path;
             record->filePath = QFileInfo(file.path).fileName();
             record->dataPresent = true;
-            const auto locked = m_host.loggers.Lock();
-            locked->append(*record);
-            file.row = locked->size() - 1;
+            file.row = m_host.loggers.Append(*record);
             file.appended = true;
         } else {
-            UpdateRecord(file.row, [](LoggerRecord &record) { record.dataPresent = true; });
+            m_host.loggers.Edit(file.row, [](LoggerRecord &record) { record.dataPresent = true; });
         }
         if (file.kind == OpenKind::DataFile)
             m_host.programTimesRequest.store(true);
@@ -281,7 +279,7 @@ bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput
         Warn(QString::fromLatin1(kWriteFailedWarning).arg(target.path));
         return false;
     }
-    UpdateRecord(row, [&nextFilePath](LoggerRecord &record) { record.filePath = nextFilePath; });
+    m_host.loggers.Edit(row, [&nextFilePath](LoggerRecord &record) { record.filePath = nextFilePath; });
     Audit(QLatin1String(kAuditSaveFile) + written);
     return true;
 }
@@ -302,7 +300,7 @@ bool FileCommands::GeneratePdf(int row, const QString &path)
         Warn(QString::fromLatin1(kWriteFailedWarning).arg(pdfPath));
         return false;
     }
-    UpdateRecord(row, [&pdfPath](LoggerRecord &record) { record.pdfPath = pdfPath; });
+    m_host.loggers.Edit(row, [&pdfPath](LoggerRecord &record) { record.pdfPath = pdfPath; });
     Audit(QLatin1String(kAuditCreatePdf) + pdfPath);
     if (m_hooks.notice)
         m_hooks.notice(QLatin1String(kPdfSavedNotice) + pdfPath, kPdfSavedNoticeSeconds);
@@ -389,7 +387,7 @@ bool FileCommands::WriteDataFile(int row, const QString &path)
     if (!saved)
         return false;
     QString serial;
-    UpdateRecord(row, [&serial](LoggerRecord &record) {
+    m_host.loggers.Edit(row, [&serial](LoggerRecord &record) {
         record.saved = true;
         serial = record.serialNumber;
     });
@@ -404,14 +402,6 @@ std::optional<QString> FileCommands::WriteExport(const QString &path, const Expo
         return std::nullopt;
     return CFileStore::ExportRows(path, *input.rows, input.titles, input.syncDateTime,
                                    input.fileCount, input.dateFormat);
-}
-
-void FileCommands::UpdateRecord(int row, const std::function<void(LoggerRecord &)> &change)
-{
-    const auto locked = m_host.loggers.Lock();
-    LoggerRecord *record = locked.RecordAtRow(row);
-    if (record != nullptr)
-        change(*record);
 }
 
 void FileCommands::Warn(const QString &text) const

@@ -189,7 +189,6 @@ private:
     std::pair<QString, bool> PutAttachment(int row, const QString &type, const QString &folder,
                                            const AttachmentInput &input);
     std::optional<QString> WriteExport(const QString &path, const ExportInput &input);
-    void UpdateRecord(int row, const std::function<void(LoggerRecord &)> &change);
     QString NewAttachmentFolder();
     void Warn(const QString &text) const;
     void Audit(const QString &message) const;

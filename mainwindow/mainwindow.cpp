@@ -220,10 +220,7 @@ void MainWindow::OfferToSaveReadings()
     const QString folder = m_app->settings.defaultPath;
     // Rows are walked by index while the list stays as it is: the timers
     // are stopped, so nothing adds or drops a record meanwhile.
-    const int count = [this] {
-        const auto locked = m_app->loggers.Lock();
-        return locked->size();
-    }();
+    const int count = m_app->loggers.Count();
     for (int row = 0; row < count; ++row) {
         LoggerRecord snapshot;
         {

@@ -148,10 +148,10 @@ void MainWindow::OfferFactoryReset(int currentRow)
     {
         const auto locked = m_app->loggers.Lock();
         // The logger may have left the list while the questions were open.
-        if (row >= locked->size() || (*locked)[row].serialNumber != serial
-            || !(*locked)[row].link)
+        LoggerRecord *found = locked.RecordAtRow(row);
+        if (!found || found->serialNumber != serial || !found->link)
             return;
-        LoggerRecord &record = (*locked)[row];
+        LoggerRecord &record = *found;
         record.rangeMin = ConfigImage::New::kExpectedRangeMin;
         record.rangeMax = ConfigImage::New::kExpectedRangeMax;
         record.tripCount = QString::fromLatin1(kFactoryTripCount).toInt();

@@ -11,11 +11,7 @@
 void MainWindow::Timer()
 {
     int row = CurrentLoggerRow();
-    int count = 0;
-    {
-        const auto locked = m_app->loggers.Lock();
-        count = locked->size();
-    }
+    const int count = m_app->loggers.Count();
     if (row >= count)
         row = -1;
 

@@ -156,9 +156,11 @@ QString ProgrammingCommand::ProgramTargetOf(const LoggerRecord &record)
 
 int ProgrammingCommand::RowOfProgramTarget() const
 {
+    if (m_series.target.isEmpty())
+        return -1;
     const auto locked = m_records.loggers.Lock();
     for (int row = 0; row < locked->size(); ++row)
-        if (!m_series.target.isEmpty() && ProgramTargetOf(locked->at(row)) == m_series.target)
+        if (ProgramTargetOf(locked->at(row)) == m_series.target)
             return row;
     return -1;
 }
@@ -216,12 +218,8 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
 {
     LoggerRecord &record = *prepared.record;
     if (record.rawImageFile) {
-        {
-            const auto locked = m_records.loggers.Lock();
-            if (row >= locked->size())
-                return {};
-            (*locked)[row] = record;
-        }
+        if (!m_records.loggers.Edit(row, [&record](LoggerRecord &live) { live = record; }))
+            return {};
         ProgramUsbModel(record);
         return {};
     }
@@ -252,14 +250,19 @@ int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const
                                 kConfigImageBytes, row, false);
     link->QueueCommandByte(CComm::kCmdCommit, 0);
     link->QueueCommand(CComm::kCmdEnd);
-    m_records.window->m_clockVerified = false;
-    m_records.window->m_clockCheckArmed = true;
-    int queued = link->QueueCommandLong(CComm::kCmdClock, quint32(m_records.LoggerClockNow()));
+    int queued = QueueClockSet(*link);
     if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
         link->QueueCommand(CComm::kCmdWake);
         queued = link->QueueCommand(CComm::kCmdEnd);
     }
     return queued;
+}
+
+int ProgrammingCommand::QueueClockSet(CComm &link)
+{
+    m_records.window->m_clockVerified = false;
+    m_records.window->m_clockCheckArmed = true;
+    return link.QueueCommandLong(CComm::kCmdClock, quint32(m_records.LoggerClockNow()));
 }
 
 void ProgrammingCommand::ProgramUsbModel(const LoggerRecord &record)

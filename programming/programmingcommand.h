@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+class CComm;
 class CFileStore;
 class CMsd;
 class LanguageTable;
@@ -108,6 +109,9 @@ private:
     // reply the clock check takes. The queue's length afterwards.
     int QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
                       const ProgrammingFollowUp::Image &wanted);
+    // Queues the set-clock on the link and arms the clock check that takes
+    // its reply. The queue's length afterwards.
+    int QueueClockSet(CComm &link);
     void ProgramUsbModel(const LoggerRecord &record);
     // A retry of the USB model whose row is no longer the current one.
     void ResendUsbProgramming(int row);

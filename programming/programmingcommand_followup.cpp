@@ -92,11 +92,8 @@ void ProgrammingCommand::FollowTransfer()
         break;
     case Action::QueueClock: {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort)) {
-            m_records.window->m_clockVerified = false;
-            m_records.window->m_clockCheckArmed = true;
-            record->link->QueueCommandLong(CComm::kCmdClock, quint32(m_records.LoggerClockNow()));
-        }
+        if (LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort))
+            QueueClockSet(*record->link);
         m_host.SetWriteProgress(0, maximum - 1);
         break;
     }
