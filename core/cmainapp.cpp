@@ -111,10 +111,15 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
     timer1Sec->start(kTimer1SecMs);
 }
 
-CMainApp::~CMainApp()
+void CMainApp::StopTimers()
 {
     timer10ms->stop();
     timer1Sec->stop();
+}
+
+CMainApp::~CMainApp()
+{
+    StopTimers();
     if (userAdmin && userAdmin->LoggedIn())
         userAdmin->AddAuditEntry(QStringLiteral("Logout"));
 

@@ -146,6 +146,9 @@ public:
     QString AdminSettingsPath() const;
 
     // --- Timers and the link service ---------------------------------------
+    // Nothing ticks any more: no record is attached, dropped or acted on
+    // (the close, before its questions).
+    void StopTimers();
     void ServiceLoggerLinks();
     // Starts the automatic e-mail of the record at the row; while another
     // job runs, it starts once that one has ended and been reported.
@@ -198,8 +201,6 @@ private:
     // the notices of the settings.
     void ShowNotices();
     void AttachFoundPorts();
-    // Stops a link's thread and deletes the link.
-    void StopLink(CComm *link);
     std::unique_ptr<CComm> ReleaseLink(CComm *link);
     bool DropDisconnected(int index);
     bool StartLinkIfWanted(int index);

@@ -65,30 +65,6 @@ QList<int> RemoveFileRecords(QList<LoggerRecord> &records, int scanned)
     return removed;
 }
 
-bool RecordKey::operator==(const RecordKey &other) const
-{
-    return portName == other.portName && filePath == other.filePath
-           && sourcePath == other.sourcePath && usbFilePath == other.usbFilePath
-           && serialNumber == other.serialNumber;
-}
-
-RecordKey KeyOf(const LoggerRecord &record)
-{
-    return {record.portName, record.filePath, record.sourcePath, record.usbFilePath,
-            record.serialNumber};
-}
-
-int FindRecord(const QList<LoggerRecord> &records, const RecordKey &key, int hint)
-{
-    if (hint >= 0 && hint < records.size() && KeyOf(records.at(hint)) == key)
-        return hint;
-    for (int row = 0; row < records.size(); ++row) {
-        if (KeyOf(records.at(row)) == key)
-            return row;
-    }
-    return -1;
-}
-
 QList<int> DistinctRows(const QList<int> &cellRows)
 {
     QList<int> rows;

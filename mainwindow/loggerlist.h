@@ -76,21 +76,6 @@ Refresh PlanRefresh(bool force, int tableRows, int recordCount, bool listChanged
 QList<int> RemoveFileRecords(QList<LoggerRecord> &records, int scanned);
 
 
-// What tells one record of the list from the others, so that a command
-// that waited for the user (a dialog) finds its own record again after
-// the list changed meanwhile.
-struct RecordKey {
-    QString portName;
-    QString filePath;
-    QString sourcePath;
-    QString usbFilePath;
-    QString serialNumber;
-    bool operator==(const RecordKey &other) const;
-};
-RecordKey KeyOf(const LoggerRecord &record);
-// Row of the record with the key, `hint` looked at first; -1 when gone.
-int FindRecord(const QList<LoggerRecord> &records, const RecordKey &key, int hint);
-
 // Rows of the selected cells, each once, in the order of first appearance.
 QList<int> DistinctRows(const QList<int> &cellRows);
 

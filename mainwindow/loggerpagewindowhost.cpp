@@ -47,3 +47,8 @@ int LoggerPageWindowHost::SelectedCount() const
 {
     return m_app.selectedLoggers.size();
 }
+
+void LoggerPageWindowHost::SelectRow(int row)
+{
+    m_window.SelectLoggerRow(row);
+}

@@ -18,6 +18,7 @@ public:
     QString OpenFileName(const QString &caption, const QString &directory, const QString &filter) override;
     void UpdateActions() override;
     int SelectedCount() const override;
+    void SelectRow(int row) override;
 
 private:
     ControllerWindow &m_window;

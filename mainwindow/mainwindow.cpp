@@ -3,6 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
+#include "core/rowshift.h"
 #include "files/cfilestore.h"
 #include "mainwindow/autosteps.h"
 #include "mainwindow/dialogwindowprompts.h"
@@ -138,13 +139,8 @@ void MainWindow::Construct(const Options &options)
 
 MainWindow::~MainWindow()
 {
-    // No tick may act on a window that is going away.
-    if (m_timer)
-        m_timer->stop();
-    if (m_timer100ms)
-        m_timer100ms->stop();
-    if (m_app && !m_loginCancelled)
-        OfferToSaveReadings();
+    // A window destroyed without being closed asks here, still whole.
+    CloseDown();
     // The controller stops its link threads and the USB watcher (and writes
     // "Logout") while every widget still exists; only then does the form go.
     m_usersTab.reset();
@@ -153,6 +149,29 @@ MainWindow::~MainWindow()
     m_programming.reset();
     m_app.reset();
     m_ui.reset();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    CloseDown();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::CloseDown()
+{
+    if (m_closedDown)
+        return;
+    m_closedDown = true;
+    // No tick may act on a window that is going away, nor drop a logger
+    // while the save questions wait for the user.
+    if (m_timer)
+        m_timer->stop();
+    if (m_timer100ms)
+        m_timer100ms->stop();
+    if (m_app)
+        m_app->StopTimers();
+    if (m_app && !m_loginCancelled)
+        OfferToSaveReadings();
 }
 
 void MainWindow::RunFirstStartSettings()
@@ -217,42 +236,42 @@ void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)>
 
 void MainWindow::OfferToSaveReadings()
 {
+    // Each question runs an event loop: the records are held by their keys,
+    // never by rows.
+    QList<RowShift::HeldRecord> unsaved;
+    for (int row = 0, count = m_app->loggers.Count(); row < count; ++row) {
+        const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+        if (record && record->dataPresent && !record->saved)
+            unsaved << *RowShift::Hold(m_app->loggers, row);
+    }
     const QString folder = m_app->settings.defaultPath;
-    // Rows are walked by index while the list stays as it is: the timers
-    // are stopped, so nothing adds or drops a record meanwhile.
-    const int count = m_app->loggers.Count();
-    for (int row = 0; row < count; ++row) {
-        LoggerRecord snapshot;
-        {
-            const auto locked = m_app->loggers.Lock();
-            const LoggerRecord *record = locked.RecordAtRow(row);
-            if (!record || !record->dataPresent || record->saved)
-                continue;
-            snapshot = *record;
-        }
+    for (const RowShift::HeldRecord &held : qAsConst(unsaved)) {
+        const std::unique_ptr<LoggerRecord> asked = RecordCopy(FindHeld(held));
+        if (!asked)
+            continue;
         WindowPrompts::Message question;
         question.icon = QMessageBox::Warning;
         question.title = ProductTitle::WindowTitle();
         question.text = m_app->languageTable->Text(kTextSaveBeforeClosing);
-        question.informativeText = tr("Logger: %1").arg(snapshot.serialNumber);
+        question.informativeText = tr("Logger: %1").arg(asked->serialNumber);
         question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
         question.defaultButton = QMessageBox::Ok;
         if (m_prompts->Ask(question) != QMessageBox::Ok)
             continue;
+        const int row = FindHeld(held);
+        if (row < 0)
+            continue;
 
-        const QString path = CFileStore::NextDataFileName(folder, snapshot);
+        const QString path = CFileStore::NextDataFileName(folder, *asked);
         const CFileStore::SaveOutcome saved =
             path.isEmpty() ? CFileStore::SaveOutcome() : m_app->fileStore->SaveDataFile(path, row);
         if (saved) {
-            {
-                const auto locked = m_app->loggers.Lock();
-                if (LoggerRecord *record = locked.RecordAtRow(row)) {
-                    record->filePath = path;
-                    record->saved = true;
-                }
-            }
+            m_app->loggers.Edit(row, [&path](LoggerRecord &record) {
+                record.filePath = path;
+                record.saved = true;
+            });
             if (saved.trimDropped)
-                Warn(tr(CFileStore::kTrimNotSavedWarning).arg(snapshot.serialNumber));
+                Warn(tr(CFileStore::kTrimNotSavedWarning).arg(asked->serialNumber));
             continue;
         }
         // The readings exist only in memory: say so rather than let them go
@@ -263,9 +282,9 @@ void MainWindow::OfferToSaveReadings()
         failure.text = path.isEmpty()
                            ? tr("Warning!\n\nThe download data of logger %1 was not saved:\nno default data folder "
                                 "is set, or every file name in it is taken.")
-                                 .arg(snapshot.serialNumber)
+                                 .arg(asked->serialNumber)
                            : tr("Warning!\n\nThe download data of logger %1 could not be written to\n%2")
-                                 .arg(snapshot.serialNumber, path);
+                                 .arg(asked->serialNumber, path);
         m_prompts->Ask(failure);
     }
 }

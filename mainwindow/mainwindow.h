@@ -23,6 +23,7 @@ class CPrint;
 class COption;
 class CUpdate;
 class CWebView;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QDateTime;
@@ -39,6 +40,9 @@ class UsersTabWindowHost;
 class ProgrammingWindowHost;
 namespace Ui {
 class MainWindow;
+}
+namespace RowShift {
+struct HeldRecord;
 }
 
 // The program's one window: the form, the two polling timers that form the
@@ -195,6 +199,8 @@ public slots:
     void on_m_actionChangeStartDateTime_triggered();
 
 protected:
+    // The close asks its save questions before anything is torn down.
+    void closeEvent(QCloseEvent *event) override;
     // The mouse over the window is user activity: the inactivity countdown
     // starts again.
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -206,6 +212,9 @@ protected:
 
 private:
     void Construct(const Options &options);
+    // Once, at the close or else at the destruction: every timer stopped,
+    // then the save questions.
+    void CloseDown();
     void NoteUserActivity();
     void ShowHomePage(const std::function<void(QWidget *, const QUrl &)> &showHomePage);
     void RunFirstStartSettings();
@@ -219,16 +228,21 @@ private:
     // File commands: made at first use.
     FileCommands &Files();
     // The report of what the window shows: its graph and histogram, and the
-    // summary of the first selected record.
-    std::unique_ptr<CPrint> MakePrint();
+    // summary of the first selected record. With a held record, a dialog
+    // after which it has gone counts as cancelled (the user is told).
+    std::unique_ptr<CPrint> MakePrint(const RowShift::HeldRecord *held = nullptr);
     // The report with these plots and the summary of the record at the row.
-    std::unique_ptr<CPrint> MakePrint(QWidget *graph, QWidget *histogram, int summaryRow);
+    std::unique_ptr<CPrint> MakePrint(QWidget *graph, QWidget *histogram, int summaryRow,
+                                      const RowShift::HeldRecord *held = nullptr);
     std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
     FileCommands::ExportInput CurrentExport() const;
     void ShowNotice(const QString &text, int seconds);
     void CopyToClipboard(QWidget *widget);
     // What the action states are decided from, read now.
     ActionInputs GatherActionInputs() const;
+    // The row of a record a command held across a question or a dialog;
+    // -1, with a warning naming the logger, when it left the list meanwhile.
+    int FindHeld(const RowShift::HeldRecord &held);
     // Rows held by the window and the controller follow records removed
     // from the list (`removed` numbered as before); then the list is shown
     // anew with its first row current.
@@ -242,6 +256,7 @@ private:
     CUpdate *m_update = nullptr;
     QString m_commandLineFile;
     bool m_loginCancelled = false;
+    bool m_closedDown = false;
     std::unique_ptr<FileCommands> m_fileCommands;
     std::unique_ptr<AutoSteps> m_autoSteps;
 

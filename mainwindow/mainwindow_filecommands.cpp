@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "core/rowshift.h"
 #include "files/cfilestore.h"
 #include "mainwindow/cmessage.h"
 #include "mainwindow/producttitle.h"
@@ -63,18 +64,24 @@ FileCommands &MainWindow::Files()
     return *m_fileCommands;
 }
 
-std::unique_ptr<CPrint> MainWindow::MakePrint()
+std::unique_ptr<CPrint> MainWindow::MakePrint(const RowShift::HeldRecord *held)
 {
     // The report's summary boxes show the summary's report rows of the
     // first selected record.
     const QList<int> &selection = m_app->selectedLoggers;
     const int summaryRow = selection.isEmpty() ? CurrentLoggerRow() : selection.first();
-    return MakePrint(GraphWidget(), HistogramWidget(), summaryRow);
+    return MakePrint(GraphWidget(), HistogramWidget(), summaryRow, held);
 }
 
-std::unique_ptr<CPrint> MainWindow::MakePrint(QWidget *graph, QWidget *histogram, int summaryRow)
+std::unique_ptr<CPrint> MainWindow::MakePrint(QWidget *graph, QWidget *histogram, int summaryRow,
+                                              const RowShift::HeldRecord *held)
 {
-    auto print = std::make_unique<CPrint>(this, [this](QDialog &dialog) { return m_prompts->Run(dialog); });
+    auto print = std::make_unique<CPrint>(this, [this, held](QDialog &dialog) {
+        const int result = m_prompts->Run(dialog);
+        // The views may show another logger once the held one has gone:
+        // nothing of it is printed.
+        return held && FindHeld(*held) < 0 ? int(QDialog::Rejected) : result;
+    });
     ReportSources sources;
     sources.settings = m_app->settings;
     sources.table = m_app->table.get();
@@ -156,10 +163,10 @@ void MainWindow::on_m_actionSave_triggered()
 
 void MainWindow::on_m_actionSaveAs_triggered()
 {
-    const int row = CurrentLoggerRow();
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
-    if (!record)
+    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CurrentLoggerRow());
+    if (!held)
         return;
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
     const bool severalRows = m_app->selectedLoggers.size() > 1;
     WindowPrompts::FileQuestion question;
     question.caption = QString::fromLatin1(kSaveAsCaption).arg(ProductTitle::ProductName());
@@ -169,7 +176,9 @@ void MainWindow::on_m_actionSaveAs_triggered()
     const auto target = FileCommands::SaveAsTargetFor(m_prompts->SaveFileName(question), severalRows);
     if (!target)
         return;
-    Files().SaveAs(row, *target, CurrentExport());
+    const int row = FindHeld(*held);
+    if (row >= 0)
+        Files().SaveAs(row, *target, CurrentExport());
 }
 
 void MainWindow::on_m_actionGeneratPdf_triggered()
@@ -193,12 +202,13 @@ void MainWindow::on_m_actionPrintPreview_triggered()
 
 void MainWindow::on_m_actionPrintPrint_triggered()
 {
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
-    if (!record)
+    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CurrentLoggerRow());
+    if (!held)
         return;
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
     if (m_app->LoggedIn())
         Audit(QLatin1String(FileCommands::kAuditPrintPdf) + record->pdfPath);
-    MakePrint()->Print(record.get());
+    MakePrint(&*held)->Print(record.get());
 }
 
 void MainWindow::on_m_actionSend_Report_triggered()

@@ -7,9 +7,9 @@
 
 #include "ui_mainwindow.h"
 
+#include "core/rowshift.h"
 #include "link/ccomm.h"
 #include "mainwindow/cstarttime.h"
-#include "mainwindow/loggerlist.h"
 
 namespace {
 constexpr const char *kDownloadedAudit = "Downloaded logger: ";
@@ -74,29 +74,21 @@ void MainWindow::on_m_actionDisconnect_Logger_triggered()
 
 void MainWindow::on_m_actionChangeStartDateTime_triggered()
 {
-    const int row = CurrentLoggerRow();
-    LoggerList::RecordKey key;
-    QDateTime startTime;
-    {
-        const auto locked = m_app->loggers.Lock();
-        const LoggerRecord *record = locked.RecordAtRow(row);
-        if (!record)
-            return;
-        key = LoggerList::KeyOf(*record);
-        startTime = record->startTime;
-    }
-    CStartTime dialog(this, startTime, m_app->settings.dateFormat);
+    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CurrentLoggerRow());
+    if (!held)
+        return;
+    const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
+    CStartTime dialog(this, record->startTime, m_app->settings.dateFormat);
     m_prompts->Run(dialog);
     if (!dialog.m_applied)
         return;
-    {
-        // The timers keep running while the dialog is open: the record may
-        // have moved or gone meanwhile.
-        const auto locked = m_app->loggers.Lock();
-        const int now = LoggerList::FindRecord((*locked), key, row);
-        if (now < 0)
-            return;
-        (*locked)[now].startTime = dialog.m_newStartTime;
-    }
+    if (!m_app->loggers.Edit(FindHeld(*held),
+                             [&dialog](LoggerRecord &found) { found.startTime = dialog.m_newStartTime; }))
+        return;
     m_rebuildViews = true;
+}
+
+int MainWindow::FindHeld(const RowShift::HeldRecord &held)
+{
+    return held.FindAgain(m_app->loggers, [this](const QString &text) { Warn(text); });
 }

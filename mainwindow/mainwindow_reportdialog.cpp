@@ -2,6 +2,7 @@
 // administrator settings and what the report takes from the window.
 #include "mainwindow/mainwindow.h"
 
+#include "core/rowshift.h"
 #include "reports/creport.h"
 #include "views/ctable.h"
 
@@ -20,10 +21,15 @@ void MainWindow::RunReportDialog()
     sources.summary = [this] { return m_app->table->SummaryRows(m_app->selectedLoggers, true); };
     sources.graphPicture = [this](const QString &path) { return SaveWidgetImage(GraphWidget(), path); };
     sources.windowPicture = [this](const QString &path) { return SaveWindowImage(path); };
-    sources.dataFile = [this](const QString &folder) -> std::optional<QString> {
-        const int row = CurrentLoggerRow();
-        if (row < 0)
+    // The data file is of the logger current when the dialog opened, which
+    // may have moved or gone by the time the user sends.
+    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CurrentLoggerRow());
+    sources.dataFile = [this, &held](const QString &folder) -> std::optional<QString> {
+        if (!held)
             return std::nullopt;
+        const int row = FindHeld(*held);
+        if (row < 0)
+            return QString();
         return WriteAttachment(row, QLatin1String(FileCommands::kDataExtension), folder);
     };
     sources.showOutcome = [this](const QString &text) { ShowInformation(text); };

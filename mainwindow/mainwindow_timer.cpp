@@ -7,6 +7,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "core/rowshift.h"
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
 #include "link/cgestionserie.h"
@@ -119,16 +120,11 @@ int MainWindow::CorruptedLoggerRow(int currentRow) const
 
 void MainWindow::OfferFactoryReset(int currentRow)
 {
-    const int row = CorruptedLoggerRow(currentRow);
-    if (row < 0)
+    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CorruptedLoggerRow(currentRow));
+    if (!held)
         return;
-    QString serial;
-    {
-        const auto locked = m_app->loggers.Lock();
-        serial = (*locked)[row].serialNumber;
-    }
     // Both questions name the logger, which need not be the current row.
-    const QString who = tr("Data Logger %1").arg(serial) + QLatin1String("\n\n");
+    const QString who = tr("Data Logger %1").arg(held->key.serialNumber) + QLatin1String("\n\n");
     WindowPrompts::Message message;
     message.icon = QMessageBox::Question;
     message.title = ProductTitle::WindowTitle();
@@ -140,6 +136,9 @@ void MainWindow::OfferFactoryReset(int currentRow)
             return;
     }
 
+    const int row = FindHeld(*held);
+    if (row < 0)
+        return;
     // The Logger tab shows the logger it is about to program.
     if (CurrentLoggerRow() != row)
         SelectLoggerRow(row);
@@ -147,9 +146,8 @@ void MainWindow::OfferFactoryReset(int currentRow)
     QString productCheck;
     {
         const auto locked = m_app->loggers.Lock();
-        // The logger may have left the list while the questions were open.
         LoggerRecord *found = locked.RecordAtRow(row);
-        if (!found || found->serialNumber != serial || !found->link)
+        if (!found || !found->link)
             return;
         LoggerRecord &record = *found;
         record.rangeMin = ConfigImage::New::kExpectedRangeMin;

@@ -7,6 +7,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/producttitle.h"
 #include "mainwindow/windowprompts.h"
+#include "programming/loggerpage.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ void ProgrammingWindowHost::ApplyPageEdits()
     m_window.ShowLogger();
 }
 
-void ProgrammingWindowHost::StorePage()
+void ProgrammingWindowHost::StorePage(int row)
 {
-    m_window.ReadProgramPage();
+    m_window.LoggerTab().ReadProgramPageAt(row);
 }
 
 void ProgrammingWindowHost::ReadPageInto(LoggerRecord &record) const

@@ -23,7 +23,7 @@ public:
     QString SerialText() const override;
     QString DurationText() const override;
     void ApplyPageEdits() override;
-    void StorePage() override;
+    void StorePage(int row) override;
     void ReadPageInto(LoggerRecord &record) const override;
     void RenewStartTime() override;
     void ShowLoggerTab() override;

@@ -617,8 +617,13 @@ void LoggerPage::EnableAlarmFields()
 
 void LoggerPage::ReadProgramPage()
 {
+    ReadProgramPageAt(CurrentLoggerRow());
+}
+
+void LoggerPage::ReadProgramPageAt(int row)
+{
     NoteActivity();
-    EditCurrentRecord([this](LoggerRecord &record) { ReadProgramPageInto(record); });
+    m_records.loggers.Edit(row, [this](LoggerRecord &record) { ReadProgramPageInto(record); });
 }
 
 void LoggerPage::ReadProgramPageInto(LoggerRecord &record) const

@@ -64,6 +64,9 @@ public:
     // Copies the page into the record of the current row: the one path by
     // which the page's values reach a record before programming.
     void ReadProgramPage();
+    // The same into the record at the row (the logger a programming found
+    // again after its question).
+    void ReadProgramPageAt(int row);
     // The page's values into `record`, as ReadProgramPage stores them.
     void ReadProgramPageInto(LoggerRecord &record) const;
     // The start, stop and display choices and their times.

@@ -7,6 +7,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
+#include "core/rowshift.h"
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
@@ -82,12 +83,20 @@ std::unique_ptr<LoggerRecord> LoggerPage::TemplateFromPage() const
 
 void LoggerPage::LoadTemplate()
 {
-    if (CurrentLoggerRow() < 0 || !m_users.CanConfigure())
+    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, CurrentLoggerRow());
+    if (!held || !m_users.CanConfigure())
         return;
     m_templatePath = m_host.OpenFileName(tr("%1 Template File Open").arg(ProductTitle::ProductName()),
                                          m_settings.defaultPath, TemplateFilter());
     if (m_templatePath.isEmpty())
         return;
+    // The template goes to the logger it was chosen for, which the dialog's
+    // event loop may have moved away from the current row or dropped.
+    const int row = held->FindAgain(m_records.loggers, [this](const QString &text) { m_host.Warn(text, QString()); });
+    if (row < 0)
+        return;
+    if (row != CurrentLoggerRow())
+        m_host.SelectRow(row);
     if (ApplyTemplate(m_templatePath, false))
         m_flags.m_checkTemplate = true;
 }

@@ -3,8 +3,8 @@
 #include <QString>
 
 // What the Logger page needs of the window around it: warning boxes, the
-// template file dialogs, the window's action states and the size of the
-// list's selection. The window gives its own; tests give a fake.
+// template file dialogs, the window's action states, the size of the
+// list's selection and its current row. The window gives its own; tests give a fake.
 class LoggerPageHost {
 public:
     virtual ~LoggerPageHost() = default;
@@ -19,4 +19,6 @@ public:
     virtual void UpdateActions() = 0;
     // How many records of the list are selected.
     virtual int SelectedCount() const = 0;
+    // Makes the row the list's current one; the page then shows its record.
+    virtual void SelectRow(int row) = 0;
 };

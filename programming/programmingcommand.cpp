@@ -6,6 +6,7 @@
 #include "programming/programmingcommand.h"
 
 #include "core/languagetable.h"
+#include "core/rowshift.h"
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
@@ -53,7 +54,7 @@ void ProgrammingCommand::Trigger()
     // selection is now; the user's press the logger of the current row.
     const bool retry = m_series.retries > 0;
     const int currentRow = m_host.CurrentRow();
-    const int row = retry ? RowOfProgramTarget() : currentRow;
+    int row = retry ? RowOfProgramTarget() : currentRow;
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record || !MayProgram(*record)) {
         m_series.retries = 0;
@@ -82,10 +83,23 @@ void ProgrammingCommand::Trigger()
     m_host.MarkWriteProgress();
 
     bool confirmed = retry;
+    // What the press programs is what the page shows now: the question runs
+    // an event loop in which the timers may drop a logger, move the rows
+    // and fill the page from another record.
+    const TypedPage typed = onPage ? ReadPage() : TypedPage();
     if (!retry) {
+        const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, row);
         confirmed = m_host.Confirm(m_texts.Text(kTextProgramQuestion));
         if (!confirmed)
             m_host.EnableProgramAction(true);
+        // The logger the user chose, wherever it is now; gone, nothing is
+        // programmed (and after a Cancel nothing needs saying).
+        row = held->FindAgain(m_records.loggers, [this, confirmed](const QString &text) {
+            if (confirmed)
+                m_host.ShowBox(QMessageBox::Warning, text);
+        });
+        if (row < 0)
+            return;
     }
     if (confirmed) {
         if (m_records.LoggedIn())
@@ -95,8 +109,8 @@ void ProgrammingCommand::Trigger()
             // A locked page programs every logger of the series alike: the
             // whole page goes into the record first.
             if (PageLocked())
-                m_host.StorePage();
-            const ProgramQueued queued = QueueProgramming(row, std::nullopt);
+                m_host.StorePage(row);
+            const ProgramQueued queued = QueueProgramming(row, typed, std::nullopt);
             if (queued.frames > 0)
                 FollowProgramming(row, queued.frames, queued.before);
         } else {
@@ -105,10 +119,15 @@ void ProgrammingCommand::Trigger()
     }
     if (PageLocked()) {
         if (onPage)
-            m_host.StorePage();
+            m_host.StorePage(row);
         if (const std::unique_ptr<LoggerRecord> programmed = m_records.loggers.Copy(row))
             LogProductionLine(*programmed);
     }
+}
+
+ProgrammingCommand::TypedPage ProgrammingCommand::ReadPage() const
+{
+    return {m_host.PageInput(), m_host.MaxTripsText()};
 }
 
 void ProgrammingCommand::LogProductionLine(const LoggerRecord &record)
@@ -124,7 +143,7 @@ bool ProgrammingCommand::TakeProductionLogFailed()
 
 int ProgrammingCommand::ProgramLogger(int row)
 {
-    return QueueProgramming(row, std::nullopt).frames;
+    return QueueProgramming(row, ReadPage(), std::nullopt).frames;
 }
 
 bool ProgrammingCommand::PageLocked() const
@@ -170,12 +189,13 @@ void ProgrammingCommand::WarnProgramRefused(int text, const QString &serial)
     m_host.ShowBox(QMessageBox::Warning, m_texts.Text(text).arg(serial));
 }
 
-std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PrepareProgramming(int row)
+std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PrepareProgramming(int row,
+                                                                                        const TypedPage &typed)
 {
     std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record)
         return std::nullopt;
-    const ProgramPage page = m_host.PageInput();
+    const ProgramPage &page = typed.page;
 
     if ((page.checked & ConfigFlag::kStartAtTime)
         && !(m_records.clock().addSecs(kMinStartLeadSeconds) < page.startAt)) {
@@ -183,7 +203,7 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
         m_host.RenewStartTime();
         return std::nullopt;
     }
-    record->maxTrips = m_host.MaxTripsText().toInt(nullptr, kDecimal);
+    record->maxTrips = typed.maxTrips.toInt(nullptr, kDecimal);
     if (record->tripCount >= record->maxTrips && record->maxTrips != kUnlimitedTrips) {
         WarnProgramRefused(kTextNoTripsLeft, record->serialNumber);
         return std::nullopt;
@@ -205,9 +225,9 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
 }
 
 ProgrammingCommand::ProgramQueued ProgrammingCommand::QueueProgramming(
-    int row, const std::optional<ProgrammingFollowUp::Image> &erased)
+    int row, const TypedPage &typed, const std::optional<ProgrammingFollowUp::Image> &erased)
 {
-    std::optional<PreparedProgram> prepared = PrepareProgramming(row);
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row, typed);
     if (!prepared)
         return {};
     return CommitProgramming(row, *prepared, erased);
@@ -298,7 +318,7 @@ void ProgrammingCommand::EraseAndProgram(int row)
     // erase is sent only when the programming that follows it can be done.
     if (!m_records.CanConfigure())
         return;
-    std::optional<PreparedProgram> prepared = PrepareProgramming(row);
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
     if (!prepared)
         return;
     {

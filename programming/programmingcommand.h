@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/configencoder.h"
 #include "programming/programmingfollowup.h"
 
 #include <QString>
@@ -80,6 +81,11 @@ public:
     bool TakeProductionLogFailed();
 
 private:
+    // The Logger page's input as the user confirmed it.
+    struct TypedPage {
+        ProgramPage page;
+        QString maxTrips;
+    };
     struct PreparedProgram {
         std::unique_ptr<LoggerRecord> record; // with its new configuration
         ProgrammingFollowUp::Image loggerOrder{};
@@ -97,10 +103,12 @@ private:
     static QString ProgramTargetOf(const LoggerRecord &record);
     int RowOfProgramTarget() const;
     void WarnProgramRefused(int text, const QString &serial);
+    TypedPage ReadPage() const;
     // The checks and the new configuration; nothing when refused (the user
     // was told).
-    std::optional<PreparedProgram> PrepareProgramming(int row);
-    ProgramQueued QueueProgramming(int row, const std::optional<ProgrammingFollowUp::Image> &erased);
+    std::optional<PreparedProgram> PrepareProgramming(int row, const TypedPage &typed);
+    ProgramQueued QueueProgramming(int row, const TypedPage &typed,
+                                   const std::optional<ProgrammingFollowUp::Image> &erased);
     ProgramQueued CommitProgramming(int row, PreparedProgram &prepared,
                                     const std::optional<ProgrammingFollowUp::Image> &erased);
     // Queues a transfer on the link of the record at the row (the caller
@@ -129,7 +137,7 @@ private:
     void FailTransfer();
     // The audit and production-log lines of an automatic retry.
     void NoteRetry();
-    int RequeueProgramming(int row);
+    int RequeueProgramming();
 
     LinkHost &m_records;
     CMsd &m_usbDrive;
@@ -147,7 +155,7 @@ private:
     ProgrammingFollowUp::ChangedBytes m_transferBytes;
     std::optional<ProgrammingFollowUp::Image> m_transferBase;
     bool m_followingTransfer = false;
-    // Port of the logger being programmed: the row alone may name another
-    // logger once one is unplugged.
+    // Port of the logger being programmed, fixed when its commands are
+    // queued: the row alone may name another logger once one is unplugged.
     QString m_transferPort;
 };

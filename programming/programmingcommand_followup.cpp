@@ -17,11 +17,11 @@ constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
 
 // The record being programmed, while it is still in the list with its link;
-// found in the list its caller holds locked.
-LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, int row, const QString &port)
+// found by its port in the list its caller holds locked.
+LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, const QString &port)
 {
-    LoggerRecord *record = locked.RecordAtRow(row);
-    if (!record || !record->link || record->disconnected || record->portName != port)
+    LoggerRecord *record = locked.FindByPort(port);
+    if (!record || !record->link || record->disconnected)
         return nullptr;
     return record;
 }
@@ -40,7 +40,7 @@ std::optional<ProgrammingFollowUp::Inputs> ProgrammingCommand::TransferInputs() 
 {
     ProgrammingFollowUp::Inputs in;
     const auto locked = m_records.loggers.Lock();
-    const LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort);
+    const LoggerRecord *record = TransferRecord(locked, m_transferPort);
     if (!record)
         return std::nullopt;
     in.queueLength = record->link->QueueLength();
@@ -57,8 +57,7 @@ void ProgrammingCommand::FollowTransfer()
         m_followingTransfer = true;
         {
             const auto locked = m_records.loggers.Lock();
-            const LoggerRecord *record = locked.RecordAtRow(m_series.transferRow);
-            m_transferPort = record ? record->portName : QString();
+            const LoggerRecord *record = TransferRecord(locked, m_transferPort);
             if (record && m_series.retries == 0) {
                 // Without the configuration the transfer started from, the
                 // last one read stands in: the transfer's own read-back
@@ -92,14 +91,14 @@ void ProgrammingCommand::FollowTransfer()
         break;
     case Action::QueueClock: {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort))
+        if (LoggerRecord *record = TransferRecord(locked, m_transferPort))
             QueueClockSet(*record->link);
         m_host.SetWriteProgress(0, maximum - 1);
         break;
     }
     case Action::QueueReadBack: {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort))
+        if (LoggerRecord *record = TransferRecord(locked, m_transferPort))
             record->link->QueueCommand(CComm::kCmdEnd);
         m_host.SetWriteProgress(0, maximum - 1);
         break;
@@ -108,7 +107,7 @@ void ProgrammingCommand::FollowTransfer()
         QDateTime clock;
         {
             const auto locked = m_records.loggers.Lock();
-            if (const LoggerRecord *record = TransferRecord(locked, m_series.transferRow, m_transferPort))
+            if (const LoggerRecord *record = TransferRecord(locked, m_transferPort))
                 clock = record->loggerClock;
         }
         EndTransfer();
@@ -124,7 +123,7 @@ void ProgrammingCommand::FollowTransfer()
     case Action::Retry: {
         m_series.retries = m_followUp.Retries();
         NoteRetry();
-        const int queued = RequeueProgramming(m_series.transferRow);
+        const int queued = RequeueProgramming();
         if (queued == 0) {
             FailTransfer();
             break;
@@ -144,6 +143,11 @@ void ProgrammingCommand::FollowProgramming(int row, int queued, const Programmin
     m_host.SetWriteProgress(queued, 0);
     m_transferBase = before;
     m_series.transferRow = row;
+    {
+        const auto locked = m_records.loggers.Lock();
+        const LoggerRecord *record = locked.RecordAtRow(row);
+        m_transferPort = record ? record->portName : QString();
+    }
     // A new transfer: the next tick starts following it afresh, also when
     // an earlier one was still followed.
     m_followingTransfer = false;
@@ -170,7 +174,7 @@ void ProgrammingCommand::NoteRetry()
     std::unique_ptr<LoggerRecord> record;
     {
         const auto locked = m_records.loggers.Lock();
-        if (const LoggerRecord *live = TransferRecord(locked, m_series.transferRow, m_transferPort))
+        if (const LoggerRecord *live = TransferRecord(locked, m_transferPort))
             record = std::make_unique<LoggerRecord>(*live);
     }
     if (!record)
@@ -181,14 +185,15 @@ void ProgrammingCommand::NoteRetry()
         LogProductionLine(*record);
 }
 
-int ProgrammingCommand::RequeueProgramming(int row)
+int ProgrammingCommand::RequeueProgramming()
 {
     // The same changes again, on the logger that was being programmed: only
     // the changed bytes the logger did not keep are written.
     const auto locked = m_records.loggers.Lock();
-    LoggerRecord *record = TransferRecord(locked, row, m_transferPort);
+    LoggerRecord *record = TransferRecord(locked, m_transferPort);
     if (!record)
         return 0;
+    const int row = locked.RowOfPort(m_transferPort);
     const ProgrammingFollowUp::Image kept = record->imageRead;
     const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept));
     record->imageProgrammed = record->imageToProgram;

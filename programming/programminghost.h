@@ -29,8 +29,8 @@ public:
     // Checks and stores what is typed but not applied yet (start wait,
     // alarm levels) and shows the current logger again.
     virtual void ApplyPageEdits() = 0;
-    // The whole page into the record of the current row.
-    virtual void StorePage() = 0;
+    // The whole page into the record at the row.
+    virtual void StorePage(int row) = 0;
     // The page's values into `record`, as StorePage stores them.
     virtual void ReadPageInto(LoggerRecord &record) const = 0;
     // A start at a time that has passed: the page chooses a new one.

@@ -213,6 +213,7 @@ bool UsersTab::StoreSelectedUser()
     const QString password = m_password->text();
     const QString confirmation = m_password2->text();
     bool newPassword = false;
+    bool ruleBroken = false;
     if (!password.isEmpty() && !confirmation.isEmpty()) {
         if (password != confirmation) {
             m_password->clear();
@@ -230,7 +231,7 @@ bool UsersTab::StoreSelectedUser()
             record.password = *hash;
             newPassword = true;
         } else {
-            m_host.ShowBox(QMessageBox::Information, CUserAdmin::PasswordRuleText());
+            ruleBroken = true;
         }
     }
 
@@ -247,20 +248,22 @@ bool UsersTab::StoreSelectedUser()
     if (m_activeYes->isChecked())
         record.flags |= UserRecord::FlagActive;
 
-    if (TakesLastAdministrator(index, &record)) {
-        ShowSelectedUser();
-        return false;
+    const bool stored = !TakesLastAdministrator(index, &record);
+    if (stored) {
+        m_users.m_activeUsers[index] = record;
+        ReportUsersFileWrite(m_users.SaveUsers(m_users.m_usersFile));
+        if (newPassword)
+            Audit(CUserAdmin::PasswordChangedMessage(record.userName));
     }
-
-    m_users.m_activeUsers[index] = record;
-    ReportUsersFileWrite(m_users.SaveUsers(m_users.m_usersFile));
-    if (newPassword)
-        Audit(CUserAdmin::PasswordChangedMessage(record.userName));
     ShowSelectedUser();
+    // Only now: the box runs an event loop, in which a logout may fill the
+    // tab with another user before these fields were stored.
+    if (ruleBroken)
+        m_host.ShowBox(QMessageBox::Information, CUserAdmin::PasswordRuleText());
     // The days field's own rule stores the due date and writes its line.
-    if (newPassword && CUserAdmin::AdministeredPasswordDue(before))
+    if (stored && newPassword && CUserAdmin::AdministeredPasswordDue(before))
         m_passwordDuration->setValue(0);
-    return true;
+    return stored;
 }
 
 bool UsersTab::TakesLastAdministrator(int index, const UserRecord *replacement)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 class ScriptedLoginPrompt : public CUserAdminPrompt {
@@ -60,10 +61,14 @@ public:
     QList<QColor> colorAnswers;
     QList<FileQuestion> fileQuestions;
     ScriptedLoginPrompt login;
+    // Runs once, while the next box or dialog is open: what the timers do
+    // in its event loop (a logger dropped, the rows moved).
+    std::function<void()> whileOpen;
 
     QMessageBox::StandardButton Ask(const Message &message) override
     {
         messages << message;
+        WhileOpen();
         if (!answers.isEmpty())
             return answers.takeFirst();
         return message.defaultButton != QMessageBox::NoButton ? message.defaultButton : QMessageBox::Ok;
@@ -71,16 +76,19 @@ public:
     QStringList OpenFileNames(const FileQuestion &question) override
     {
         fileQuestions << question;
+        WhileOpen();
         return openAnswer;
     }
     QString SaveFileName(const FileQuestion &question) override
     {
         fileQuestions << question;
+        WhileOpen();
         return saveAnswer;
     }
     QString ExistingDirectory(const FileQuestion &question) override
     {
         fileQuestions << question;
+        WhileOpen();
         return directoryAnswer;
     }
     QColor ChooseColor(const QColor &) override
@@ -90,9 +98,16 @@ public:
     int Run(QDialog &dialog) override
     {
         dialogs << dialog.objectName();
+        WhileOpen();
         return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
     }
     CUserAdminPrompt &LoginPrompt() override { return login; }
+
+    void WhileOpen()
+    {
+        if (const std::function<void()> run = std::exchange(whileOpen, nullptr))
+            run();
+    }
 
     QStringList Texts() const
     {

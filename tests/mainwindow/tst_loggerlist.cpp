@@ -66,7 +66,6 @@ private slots:
     void refreshPlan();
     void closeAllKeepsLoggersInOrder_data();
     void closeAllKeepsLoggersInOrder();
-    void findRecordAfterListChanged();
     void selectedRowsOncePerRow();
 };
 
@@ -213,23 +212,6 @@ void TestLoggerList::closeAllKeepsLoggersInOrder()
     }
     QCOMPARE(RemoveFileRecords(list, scanned), removed);
     QCOMPARE(Names(list), remaining);
-}
-
-void TestLoggerList::findRecordAfterListChanged()
-{
-    QList<LoggerRecord> list{DataFile(QStringLiteral("a")), Logger("COM3", "S3", 0),
-                             DataFile(QStringLiteral("b"))};
-    const RecordKey b = KeyOf(list.at(2));
-    const RecordKey com3 = KeyOf(list.at(1));
-    QCOMPARE(FindRecord(list, b, 2), 2);
-    list.removeFirst();
-    QCOMPARE(FindRecord(list, b, 2), 1);
-    QCOMPARE(FindRecord(list, com3, 1), 0);
-    // Another record in its old place is not it.
-    list.removeAt(1);
-    list.append(DataFile(QStringLiteral("c")));
-    QCOMPARE(FindRecord(list, b, 1), -1);
-    QCOMPARE(FindRecord({}, b, 0), -1);
 }
 
 void TestLoggerList::selectedRowsOncePerRow()

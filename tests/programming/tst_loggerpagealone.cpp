@@ -25,6 +25,7 @@ struct FakeHost : LoggerPageHost {
     QString OpenFileName(const QString &, const QString &, const QString &) override { return QString(); }
     void UpdateActions() override { ++actionUpdates; }
     int SelectedCount() const override { return 1; }
+    void SelectRow(int) override {}
 };
 
 // A serial logger of 64 KiB measuring -40 to 80 °C with its internal

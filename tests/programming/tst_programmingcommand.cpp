@@ -37,7 +37,7 @@ public:
     QString SerialText() const override { return page.serial; }
     QString DurationText() const override { return QStringLiteral("10 Days"); }
     void ApplyPageEdits() override {}
-    void StorePage() override {}
+    void StorePage(int) override {}
     void ReadPageInto(LoggerRecord &record) const override { record.description = page.description; }
     void RenewStartTime() override {}
     void ShowLoggerTab() override {}
