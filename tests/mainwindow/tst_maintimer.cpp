@@ -56,6 +56,7 @@ private slots:
     void factoryResetOfTheCorruptedLogger_data();
     void factoryResetOfTheCorruptedLogger();
     void transferOfAnUnpluggedLoggerWarns();
+    void transferStaysWithTheLoggerItWasQueuedFor();
     void pendingWarningsShownOnce();
     void logoutByInactivity();
     void fieldHelpUnderTheMouse_data();
@@ -297,9 +298,7 @@ void TestMainTimer::transferOfAnUnpluggedLoggerWarns()
     const int row = f.AddLogger([](LoggerRecord &) {});
     f.Select(row);
     const int queued = f.links.front()->QueueCommand(CComm::kCmdEnd);
-    f.window->SetWriteProgress(queued, 0);
-    f.window->m_transferRow = row;
-    f.window->m_transferRunning = true;
+    f.window->FollowProgramming(row, queued, f.Record(row).imageRead);
     f.window->Timer100ms();
     QVERIFY(f.window->m_transferRunning);
     QVERIFY(f.prompts.messages.isEmpty());
@@ -315,6 +314,33 @@ void TestMainTimer::transferOfAnUnpluggedLoggerWarns()
              QStringList{"Warning!\n\nProgram unsuccessful reconnect logger and try again."});
     f.window->Timer100ms();
     QCOMPARE(f.prompts.messages.size(), 1);
+}
+
+void TestMainTimer::transferStaysWithTheLoggerItWasQueuedFor()
+{
+    // Three loggers; the second is programmed and unplugged before the
+    // follow-up's first tick, so the third moves into its row.
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    for (int i = 0; i < 3; ++i)
+        f.AddLogger([](LoggerRecord &) {});
+    constexpr int kProgrammed = 1;
+    constexpr int kMovedUp = 2;
+    f.Select(kProgrammed);
+    const int queued = f.links.at(kProgrammed)->QueueCommand(CComm::kCmdEnd);
+    f.window->FollowProgramming(kProgrammed, queued, f.Record(kProgrammed).imageRead);
+    const QStringList movedUpBefore = f.Frames(kMovedUp);
+
+    CMainApp &app = *f.window->App();
+    app.MarkPortDisconnected(f.Record(kProgrammed).portName);
+    app.ServiceLoggerLinks();
+    for (int tick = 0; tick < 3; ++tick)
+        f.window->Timer100ms();
+
+    QVERIFY(!f.window->m_transferRunning);
+    QCOMPARE(f.Frames(kMovedUp), movedUpBefore);
+    QCOMPARE(f.prompts.Texts(),
+             QStringList{"Warning!\n\nProgram unsuccessful reconnect logger and try again."});
 }
 
 void TestMainTimer::pendingWarningsShownOnce()
