@@ -369,19 +369,28 @@ void TestMainWindow::closeQuestion_data()
     QTest::addColumn<QStringList>("askedFor"); // serial numbers asked about
     QTest::addColumn<QStringList>("written");  // serial numbers saved
     QTest::addColumn<int>("failures");         // warnings about unsaved data
+    QTest::addColumn<int>("dropped");          // record dropped while the first question is open, -1 none
 
     const int ok = QMessageBox::Ok, cancel = QMessageBox::Cancel;
-    QTest::newRow("nothing unsaved") << "N F S" << QList<int>{} << "data" << QStringList{} << QStringList{} << 0;
-    QTest::newRow("one, Ok") << "D" << QList<int>{ok} << "data" << QStringList{"R0"} << QStringList{"R0"} << 0;
+    QTest::newRow("nothing unsaved") << "N F S" << QList<int>{} << "data" << QStringList{} << QStringList{} << 0
+                                     << -1;
+    QTest::newRow("one, Ok") << "D" << QList<int>{ok} << "data" << QStringList{"R0"} << QStringList{"R0"} << 0
+                             << -1;
     QTest::newRow("one, Cancel") << "D" << QList<int>{cancel} << "data" << QStringList{"R0"} << QStringList{}
-                                 << 0;
+                                 << 0 << -1;
     QTest::newRow("every unsaved record")
         << "D N D S D" << QList<int>{ok, cancel, ok} << "data" << QStringList{"R0", "R2", "R4"}
-        << QStringList{"R0", "R4"} << 0;
-    QTest::newRow("no default folder") << "D" << QList<int>{ok} << "" << QStringList{"R0"} << QStringList{} << 1;
+        << QStringList{"R0", "R4"} << 0 << -1;
+    QTest::newRow("no default folder") << "D" << QList<int>{ok} << "" << QStringList{"R0"} << QStringList{} << 1
+                                       << -1;
     // The warning about the first record takes the second answer.
     QTest::newRow("folder gone") << "D D" << QList<int>{ok, ok, cancel} << "gone" << QStringList{"R0", "R1"}
-                                 << QStringList{} << 1;
+                                 << QStringList{} << 1 << -1;
+    // The asked record goes while its question is open: the user is told
+    // it is gone, and the next record is still asked about and saved from
+    // its own readings.
+    QTest::newRow("asked record dropped") << "D D" << QList<int>{ok, ok} << "data" << QStringList{"R0", "R1"}
+                                          << QStringList{"R1"} << 1 << 0;
 }
 
 void TestMainWindow::closeQuestion()
@@ -392,6 +401,7 @@ void TestMainWindow::closeQuestion()
     QFETCH(QStringList, askedFor);
     QFETCH(QStringList, written);
     QFETCH(int, failures);
+    QFETCH(int, dropped);
 
     WindowFixture fixture;
     const QString dataFolder = folder.isEmpty() ? QString() : fixture.folder.Path(folder);
@@ -417,8 +427,22 @@ void TestMainWindow::closeQuestion()
     }
     for (int answer : answers)
         fixture.prompts.answers << QMessageBox::StandardButton(answer);
+    CMainApp &app = *window.App();
+    if (dropped >= 0) {
+        fixture.prompts.whileOpen = [&app, dropped] {
+            app.loggers.Edit(dropped, [](LoggerRecord &record) { record.disconnected = true; });
+            app.ServiceLoggerLinks();
+        };
+    }
 
+    // The close asks; nothing ticks from its start, and nothing is asked
+    // again when the window goes.
+    QVERIFY(window.close());
+    QVERIFY(!app.timer1Sec->isActive() && !app.timer10ms->isActive());
+    QVERIFY(!window.m_timer->isActive() && !window.m_timer100ms->isActive());
+    const int shown = fixture.prompts.messages.size();
     fixture.window.reset();
+    QCOMPARE(fixture.prompts.messages.size(), shown);
 
     QStringList asked;
     int failureCount = 0;
