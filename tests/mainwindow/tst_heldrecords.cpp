@@ -1,0 +1,223 @@
+// Every command that asks the user something (a question, a file dialog, a
+// modal dialog) between choosing a logger and acting on it, with that
+// logger unplugged and dropped while it asks: the rows after it move up,
+// and the command acts on no other logger. It does nothing and says once
+// which logger has gone.
+
+#include "mainwindow/timerfixture.h"
+
+#include "link/configimage.h"
+#include "mainwindow/cstarttime.h"
+#include "reports/creport.h"
+#include "support/fixturehashcost.h"
+
+#include <QtTest>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+
+#include <array>
+#include <functional>
+#include <map>
+
+namespace {
+
+using timerfixture::TimerFixture;
+
+constexpr int kLoggers = 3;
+constexpr int kChosen = 1;
+const std::array<QString, kLoggers> kSerials{QStringLiteral("SN-A"), QStringLiteral("SN-B"),
+                                             QStringLiteral("SN-C")};
+
+// What a command may change in a record it acts on.
+struct Trace {
+    QString serial;
+    QDateTime startTime;
+    QString filePath;
+    QString pdfPath;
+    bool saved = false;
+    int tripCount = 0;
+    QStringList frames;
+    bool operator==(const Trace &other) const
+    {
+        return serial == other.serial && startTime == other.startTime && filePath == other.filePath
+               && pdfPath == other.pdfPath && saved == other.saved && tripCount == other.tripCount
+               && frames == other.frames;
+    }
+};
+
+// Fills the report's fields, sends, and waits until the report has ended
+// (before any connection when its data file is missing).
+int SendReport(QDialog &dialog)
+{
+    auto *report = qobject_cast<CReport *>(&dialog);
+    if (!report)
+        return QDialog::Rejected;
+    report->findChild<QLineEdit *>(QStringLiteral("m_lineEditName"))->setText(QStringLiteral("Anna Frost"));
+    report->findChild<QLineEdit *>(QStringLiteral("m_lineEditCompany"))->setText(QStringLiteral("Frost AG"));
+    report->findChild<QLineEdit *>(QStringLiteral("m_lineEditEmail"))->setText(QStringLiteral("anna@frost.test"));
+    report->findChild<QTextEdit *>(QStringLiteral("m_textEditComment"))->setPlainText(QStringLiteral("Hi"));
+    report->findChild<QPushButton *>(QStringLiteral("m_pushButtonSend"))->click();
+    const bool ended = QTest::qWaitFor([report] {
+        report->Timer();
+        return report->State() == CReport::kStateIdle;
+    });
+    return ended ? QDialog::Accepted : QDialog::Rejected;
+}
+
+struct Commands {
+    TimerFixture f;
+
+    void Start()
+    {
+        // A report account whose server is never reached: the report stops
+        // at its data file.
+        f.folder.WriteFile(QStringLiteral("kVoxAdmin.ini"),
+                           "[SETTINGS]\r\nREPORT_ACCOUNT_HOST=localhost\r\nREPORT_ACCOUNT_PORT=9\r\n"
+                           "REPORT_ACCOUNT_USER=reports@vp.test\r\nREPORT_ACCOUNT_PASSWORD=x\r\n"
+                           "REPORT_RECIPIENT_NAME=Desk\r\nREPORT_RECIPIENT_EMAIL=desk@vp.test\r\n");
+        f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+        for (int i = 0; i < kLoggers; ++i) {
+            f.AddLogger([i](LoggerRecord &r) {
+                r.serialNumber = r.serialCheck = kSerials[size_t(i)];
+                r.productCheck = r.productCode;
+                r.rangeMin = ConfigImage::New::kExpectedRangeMin;
+                r.rangeMax = ConfigImage::New::kExpectedRangeMax;
+                r.maxTrips = 9999;
+                r.configReads = 1;
+                r.dataPresent = true;
+                r.saved = i != kChosen;
+                // The chosen logger's identity fails its checks: the
+                // factory reset is offered for it.
+                if (i == kChosen)
+                    r.serialCheck += QLatin1Char('X');
+            });
+        }
+        f.FinishDownload(kChosen);
+        f.Select(kChosen);
+        f.Tick();
+        f.prompts.messages.clear();
+    }
+
+    Trace TraceOf(int logger) const
+    {
+        const auto locked = f.window->App()->loggers.Lock();
+        for (const LoggerRecord &r : *locked) {
+            if (r.serialNumber == kSerials[size_t(logger)])
+                return {r.serialNumber, r.startTime,     r.filePath,
+                        r.pdfPath,      r.saved,         r.tripCount,
+                        f.Frames(logger)};
+        }
+        return {};
+    }
+
+    // The logger goes while the next box or dialog is open: the port
+    // scanner marks it and the 1 s tick drops it.
+    void UnplugChosenWhileAsking()
+    {
+        f.prompts.whileOpen = [this] {
+            CMainApp &app = *f.window->App();
+            app.MarkPortDisconnected(f.Record(kChosen).portName);
+            app.ServiceLoggerLinks();
+        };
+    }
+};
+
+} // namespace
+
+class TestHeldRecords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseFixtureHashCost(); }
+    void chosenLoggerDroppedWhileAsking_data();
+    void chosenLoggerDroppedWhileAsking();
+};
+
+void TestHeldRecords::chosenLoggerDroppedWhileAsking_data()
+{
+    QTest::addColumn<QString>("command");
+    for (const char *command : {"program", "factory reset", "save as", "print", "send report",
+                                "change start time", "load template", "close"})
+        QTest::newRow(command) << QString::fromLatin1(command);
+}
+
+void TestHeldRecords::chosenLoggerDroppedWhileAsking()
+{
+    QFETCH(QString, command);
+    Commands c;
+    c.Start();
+    MainWindow &window = *c.f.window;
+    ScriptedPrompts &prompts = c.f.prompts;
+    const QString templatePath = c.f.folder.Path(QStringLiteral("page.xtp"));
+    if (command == QLatin1String("load template")) {
+        prompts.saveAnswer = templatePath;
+        window.on_m_actionSaveProgramTemplate_triggered();
+        QVERIFY(QFile::exists(templatePath));
+    }
+    const Trace before[] = {c.TraceOf(0), c.TraceOf(2)};
+    const QStringList filesBefore = c.f.Files();
+
+    const std::map<QString, std::function<void()>> run{
+        {QStringLiteral("program"), [&] { window.on_m_actionProgram_triggered(); }},
+        {QStringLiteral("factory reset"),
+         [&] {
+             window.m_memoryCorrupted = true;
+             c.f.Tick();
+         }},
+        {QStringLiteral("save as"),
+         [&] {
+             prompts.saveAnswer = QDir(c.f.DataFolder()).filePath(QStringLiteral("chosen.wlg"));
+             window.on_m_actionSaveAs_triggered();
+         }},
+        {QStringLiteral("print"),
+         [&] {
+             prompts.onDialog = [](QDialog &) { return int(QDialog::Accepted); };
+             window.on_m_actionPrintPrint_triggered();
+         }},
+        {QStringLiteral("send report"),
+         [&] {
+             prompts.onDialog = SendReport;
+             window.on_m_actionSend_Report_triggered();
+             c.f.Tick();
+         }},
+        {QStringLiteral("change start time"),
+         [&] {
+             prompts.onDialog = [](QDialog &dialog) {
+                 auto &startTime = static_cast<CStartTime &>(dialog);
+                 startTime.m_newStartTime = QDateTime(QDate(2031, 1, 2), QTime(3, 4), Qt::LocalTime);
+                 startTime.m_applied = true;
+                 return int(QDialog::Accepted);
+             };
+             window.on_m_actionChangeStartDateTime_triggered();
+         }},
+        {QStringLiteral("load template"),
+         [&] {
+             prompts.openAnswer = QStringList{templatePath};
+             window.on_m_actionLoadTemplateProgram_triggered();
+         }},
+        {QStringLiteral("close"), [&] { window.close(); }},
+    };
+    c.UnplugChosenWhileAsking();
+    run.at(command)();
+
+    QVERIFY(!prompts.whileOpen);
+    QCOMPARE(window.App()->loggers.Count(), kLoggers - 1);
+    // The other loggers are as they were, and nothing was written for any.
+    QVERIFY(c.TraceOf(0) == before[0]);
+    QVERIFY(c.TraceOf(2) == before[1]);
+    QCOMPARE(c.f.Files(), filesBefore);
+    QVERIFY(!window.m_transferRunning);
+    QVERIFY(!window.m_pageLocked);
+    // One warning names the logger that went.
+    QStringList naming;
+    for (const WindowPrompts::Message &message : qAsConst(prompts.messages))
+        if (message.icon == QMessageBox::Warning && message.text.contains(kSerials[kChosen]))
+            naming << message.text;
+    QCOMPARE(naming.size(), 1);
+    QVERIFY2(naming.first().contains(QStringLiteral("no longer in the list")), qPrintable(naming.first()));
+}
+
+QTEST_MAIN(TestHeldRecords)
+#include "tst_heldrecords.moc"
