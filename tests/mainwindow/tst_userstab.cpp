@@ -39,6 +39,7 @@ private slots:
     void passwordStore_data();
     void passwordStore();
     void duePasswordAndOtherEdits();
+    void ruleBoxWhileAnotherUserIsShown();
     void rights_data();
     void rights();
     void userName_data();
@@ -234,6 +235,27 @@ void TestUsersTab::duePasswordAndOtherEdits()
     QVERIFY(CUserAdmin::VerifyPassword(admin->password, "Bossword2"));
     QCOMPARE(admin->passwordValidUntil, adminValidUntil);
     QVERIFY(!f.Users().PasswordDue(0));
+}
+
+void TestUsersTab::ruleBoxWhileAnotherUserIsShown()
+{
+    UsersTabFixture f;
+    f.Open();
+    MakeJdoe(f);
+    const std::optional<UserRecord> admin = f.StoredUser("admin");
+    // While the box about the password rule is open the tab comes to show
+    // another account (a logout and the next login fill it anew): what was
+    // typed for jdoe stays jdoe's, and the other account keeps its own.
+    f.prompts.whileOpen = [&f] { f.SelectRow(0); };
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminPassword"), "newpass");
+    Type(f.Widget<QLineEdit>("m_lineEditUserAdminPassword2"), "newpass");
+    QVERIFY(!f.prompts.whileOpen);
+    const std::optional<UserRecord> jdoe = f.StoredUser("jdoe");
+    QCOMPARE(jdoe->firstName, QStringLiteral("John"));
+    QCOMPARE(jdoe->lastName, QStringLiteral("Doe"));
+    QVERIFY(CUserAdmin::VerifyPassword(jdoe->password, "Secret99"));
+    QCOMPARE(f.StoredUser("admin")->firstName, admin->firstName);
+    QCOMPARE(f.StoredUser("admin")->password, admin->password);
 }
 
 void TestUsersTab::rights_data()
