@@ -3,7 +3,7 @@
 #include "link/loggerrecord.h"
 
 #include <QList>
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 
 #include <functional>
@@ -38,7 +38,7 @@ public:
     public:
         using Record = std::conditional_t<std::is_const_v<List>, const LoggerRecord, LoggerRecord>;
 
-        BasicLocked(List &list, QMutex &mutex) : m_list(list), m_mutex(mutex) { m_mutex.lock(); }
+        BasicLocked(List &list, QRecursiveMutex &mutex) : m_list(list), m_mutex(mutex) { m_mutex.lock(); }
         ~BasicLocked() { m_mutex.unlock(); }
         BasicLocked(const BasicLocked &) = delete;
         BasicLocked &operator=(const BasicLocked &) = delete;
@@ -68,7 +68,7 @@ public:
 
     private:
         List &m_list;
-        QMutex &m_mutex;
+        QRecursiveMutex &m_mutex;
     };
     using Locked = BasicLocked<QList<LoggerRecord>>;
     using ConstLocked = BasicLocked<const QList<LoggerRecord>>;
@@ -94,5 +94,5 @@ public:
 
 private:
     QList<LoggerRecord> m_records;
-    mutable QMutex m_mutex{QMutex::Recursive};
+    mutable QRecursiveMutex m_mutex;
 };

@@ -261,14 +261,6 @@ private:
     std::unique_ptr<AutoSteps> m_autoSteps;
 
     // --- Main loop steps (mainwindow_timer.cpp, mainwindow_followup.cpp) ----
-public:
-    // Refills the data table for the rows; nothing when one of them holds no
-    // readings.
-    void RefreshTableViews(const QList<int> &rows);
-    // The summary tab for the selected rows, from the statistics the last
-    // rebuild stored.
-    void RefreshSummary();
-
 private slots:
     void on_m_tabWidget_currentChanged(int index);
 
@@ -301,10 +293,6 @@ private:
 
     // --- Programming (mainwindow_programming.cpp; the command's own work in
     // programming/programmingcommand.cpp) --------------------------------------
-public:
-    // The Logger page's configuration input, read now.
-    ProgramPage ProgramPageInput() const;
-
 private:
     std::unique_ptr<ProgrammingWindowHost> m_programmingHost;
     std::unique_ptr<ProgrammingCommand> m_programming;
@@ -312,13 +300,9 @@ private:
     // --- Users tab (useradmin/userstab.cpp) -----------------------------------
 public:
     UsersTab &UsersPage() const { return *m_usersTab; }
-    void FillUserList();
-    void ShowSelectedUser();
-    bool StoreSelectedUser();
     // One audit trail entry of the logged-in user; then today's trail is
     // shown.
     void Audit(const QString &message);
-    void ShowAuditOfDate(const QDate &date);
 
 public slots:
     void on_m_lineEditComment_editingFinished();
@@ -333,10 +317,7 @@ public:
     // What the programming and the tests ask of the page.
     void ReadProgramPage();
     void ReadProgramPageInto(LoggerRecord &record) const;
-    void ReadProgramChoices(LoggerRecord &record) const;
     void ApplyAlarmLevels();
-    bool ApplyTemplate(const QString &path, bool readProductCode);
-    void LockProgramPage();
     bool CheckTemplateCompatible();
     void on_m_radioButtonPrgStartAt_clicked(bool checked);
     void on_m_dateTimeEditPrgStartWait_editingFinished();
@@ -345,7 +326,6 @@ public:
     void on_m_actionLock_triggered();
 
 private:
-    quint32 PageChannelFlags() const;
     std::unique_ptr<LoggerPageWindowHost> m_loggerHost;
     std::unique_ptr<LoggerPage> m_loggerPage;
 };

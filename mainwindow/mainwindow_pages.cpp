@@ -8,44 +8,14 @@
 #include "useradmin/userstab.h"
 #include "views/viewspanel.h"
 
-void MainWindow::FillUserList()
-{
-    m_usersTab->FillUserList();
-}
-
-void MainWindow::ShowSelectedUser()
-{
-    m_usersTab->ShowSelectedUser();
-}
-
-bool MainWindow::StoreSelectedUser()
-{
-    return m_usersTab->StoreSelectedUser();
-}
-
 void MainWindow::Audit(const QString &message)
 {
     m_usersTab->Audit(message);
 }
 
-void MainWindow::ShowAuditOfDate(const QDate &date)
-{
-    m_usersTab->ShowAuditOfDate(date);
-}
-
 void MainWindow::on_m_lineEditComment_editingFinished()
 {
     Audit(QStringLiteral("Comment: ") + m_ui->m_lineEditComment->text());
-}
-
-void MainWindow::RefreshTableViews(const QList<int> &rows)
-{
-    m_views->RefreshTableViews(rows);
-}
-
-void MainWindow::RefreshSummary()
-{
-    m_views->RefreshSummary();
 }
 
 QWidget *MainWindow::GraphWidget() const
@@ -88,29 +58,9 @@ void MainWindow::ReadProgramPageInto(LoggerRecord &record) const
     m_loggerPage->ReadProgramPageInto(record);
 }
 
-void MainWindow::ReadProgramChoices(LoggerRecord &record) const
-{
-    m_loggerPage->ReadProgramChoices(record);
-}
-
-quint32 MainWindow::PageChannelFlags() const
-{
-    return m_loggerPage->PageChannelFlags();
-}
-
 void MainWindow::ApplyAlarmLevels()
 {
     m_loggerPage->ApplyAlarmLevels();
-}
-
-bool MainWindow::ApplyTemplate(const QString &path, bool readProductCode)
-{
-    return m_loggerPage->ApplyTemplate(path, readProductCode);
-}
-
-void MainWindow::LockProgramPage()
-{
-    m_loggerPage->LockProgramPage();
 }
 
 bool MainWindow::CheckTemplateCompatible()

@@ -33,7 +33,7 @@ int ProgrammingWindowHost::CurrentRow() const
 
 ProgramPage ProgrammingWindowHost::PageInput() const
 {
-    return m_window.ProgramPageInput();
+    return m_window.LoggerTab().ProgramPageInput();
 }
 
 QString ProgrammingWindowHost::MaxTripsText() const

@@ -655,6 +655,29 @@ void LoggerPage::ReadProgramPageInto(LoggerRecord &record) const
     ReadProgramChoices(record);
 }
 
+ProgramPage LoggerPage::ProgramPageInput() const
+{
+    const Ui::MainWindow &ui = m_form;
+    ProgramPage page;
+    page.serial = ui.m_lineEditLoggerSerial->text();
+    page.product = ui.m_lineEditLoggerProduct->text();
+    page.description = ui.m_lineEditLoggerDescription->text();
+    page.checked = PageChannelFlags();
+    if (ui.m_radioButtonHardwareTest->isChecked())
+        page.checked |= ConfigFlag::kHardwareTest;
+    // The start, stop and display choices, read as the page read and the
+    // template take them; a blank record keeps only the bits that are on.
+    const auto choices = std::make_unique<LoggerRecord>();
+    ReadProgramChoices(*choices);
+    page.checked |= choices->flags;
+    page.startAt = choices->startAt;
+    page.stopAt = choices->stopAt;
+    page.startWait = choices->startWait;
+    page.allowRead = ui.m_checkBoxLoggerAllowRead->isChecked();
+    page.allowWrite = ui.m_checkBoxLoggerAllowWrite->isChecked();
+    return page;
+}
+
 void LoggerPage::ReadProgramChoices(LoggerRecord &record) const
 {
     // The start, stop and display choices and their times, as a programming

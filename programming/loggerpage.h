@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/configencoder.h"
 #include "link/linkhost.h"
 
 #include <QObject>
@@ -71,6 +72,8 @@ public:
     void ReadProgramPageInto(LoggerRecord &record) const;
     // The start, stop and display choices and their times.
     void ReadProgramChoices(LoggerRecord &record) const;
+    // The configuration input a programming encodes, read now.
+    ProgramPage ProgramPageInput() const;
     // The alarm and recording bits that the page's channel boxes switch on.
     quint32 PageChannelFlags() const;
     // Temperatures between degrees Celsius and the display unit.

@@ -69,16 +69,6 @@ TableCell CTable::FormatIntTemp(const LoggerRecord &record, int word, bool celsi
     return FormatCell(record, Channel::Internal, word, celsius);
 }
 
-TableCell CTable::FormatHumidity(const LoggerRecord &record, int word) const
-{
-    return FormatCell(record, Channel::Humidity, word, true);
-}
-
-TableCell CTable::FormatExtTemp(const LoggerRecord &record, int word, bool celsius) const
-{
-    return FormatCell(record, Channel::External, word, celsius);
-}
-
 TableCell CTable::FormatCell(const LoggerRecord &record, Channel channel, int word,
                              bool celsius) const
 {

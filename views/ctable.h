@@ -71,8 +71,6 @@ public:
     // Cell of the sample word at index `word` of the record; "-" for an
     // index outside the sample store. Changes nothing in the record.
     TableCell FormatIntTemp(const LoggerRecord &record, int word, bool celsius) const;
-    TableCell FormatHumidity(const LoggerRecord &record, int word) const;
-    TableCell FormatExtTemp(const LoggerRecord &record, int word, bool celsius) const;
     TableCell FormatCell(const LoggerRecord &record, Channel channel, int word,
                          bool celsius) const;
 
