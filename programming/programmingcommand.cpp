@@ -71,6 +71,9 @@ void ProgrammingCommand::Trigger()
     // The page holds the input of the current row's logger: it reaches no
     // other logger, also when a retry runs after the selection moved.
     const bool onPage = row == currentRow;
+    // The boxes below run event loops in which the timers may drop a
+    // logger, move the rows and fill the page from another record.
+    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, row);
 
     if (onPage) {
         // Thresholds and a start wait typed but not yet applied are checked
@@ -82,24 +85,24 @@ void ProgrammingCommand::Trigger()
         m_host.ShowLoggerTab();
     m_host.MarkWriteProgress();
 
-    bool confirmed = retry;
-    // What the press programs is what the page shows now: the question runs
-    // an event loop in which the timers may drop a logger, move the rows
-    // and fill the page from another record.
+    // What the press programs is what the page shows now, before the
+    // question.
     const TypedPage typed = onPage ? ReadPage() : TypedPage();
+    bool confirmed = retry;
     if (!retry) {
-        const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, row);
         confirmed = m_host.Confirm(m_texts.Text(kTextProgramQuestion));
         if (!confirmed)
             m_host.EnableProgramAction(true);
-        // The logger the user chose, wherever it is now; gone, nothing is
-        // programmed (and after a Cancel nothing needs saying).
-        row = held->FindAgain(m_records.loggers, [this, confirmed](const QString &text) {
-            if (confirmed)
-                m_host.ShowBox(QMessageBox::Warning, text);
-        });
-        if (row < 0)
-            return;
+    }
+    // The logger chosen, wherever it is now; gone, nothing is programmed
+    // (and after a Cancel nothing needs saying).
+    row = held->FindAgain(m_records.loggers, [this, confirmed](const QString &text) {
+        if (confirmed)
+            m_host.ShowBox(QMessageBox::Warning, text);
+    });
+    if (row < 0) {
+        m_series.retries = 0;
+        return;
     }
     if (confirmed) {
         if (m_records.LoggedIn())
