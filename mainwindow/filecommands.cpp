@@ -238,11 +238,13 @@ bool FileCommands::Save(int row)
     }
     if (path.isEmpty())
         return false;
-    if (!WriteDataFile(row, path)) {
+    const DataFileWrite written = WriteDataFile(row, path);
+    if (!written.written) {
         Warn(QString::fromLatin1(kWriteFailedWarning).arg(path));
         return false;
     }
     Audit(QLatin1String(kAuditSaveFile) + path);
+    WarnIfAny(written.trimWarning);
     return true;
 }
 
@@ -253,14 +255,21 @@ bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput
         if (locked.RecordAtRow(row) == nullptr)
             return false;
     }
+    // Boxes wait until the record is done with: their event loops may move
+    // the rows.
     QString written;
     QString nextFilePath;
+    QString afterwards;
+    bool pdf = false;
     switch (target.format) {
-    case SaveFormat::DataFile:
-        if (WriteDataFile(row, target.path))
+    case SaveFormat::DataFile: {
+        const DataFileWrite write = WriteDataFile(row, target.path);
+        if (write.written)
             written = target.path;
+        afterwards = write.trimWarning;
         nextFilePath = target.path;
         break;
+    }
     case SaveFormat::Txt:
     case SaveFormat::Csv:
         written = WriteExport(target.path, exportInput).value_or(QString());
@@ -268,11 +277,12 @@ bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput
         nextFilePath = DataPathBeside(target.path);
         break;
     case SaveFormat::Pdf:
-        // GeneratePdf shows its own warning.
-        if (!GeneratePdf(row, target.path))
+        // WritePdf shows its own warning.
+        if (WritePdf(row, target.path).isEmpty())
             return false;
         written = target.path;
         nextFilePath = DataPathBeside(target.path);
+        pdf = true;
         break;
     }
     if (written.isEmpty()) {
@@ -281,30 +291,46 @@ bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput
     }
     m_host.loggers.Edit(row, [&nextFilePath](LoggerRecord &record) { record.filePath = nextFilePath; });
     Audit(QLatin1String(kAuditSaveFile) + written);
+    WarnIfAny(afterwards);
+    if (pdf)
+        NoticePdfSaved(written);
     return true;
 }
 
 bool FileCommands::GeneratePdf(int row, const QString &path)
+{
+    const QString written = WritePdf(row, path);
+    if (written.isEmpty())
+        return false;
+    NoticePdfSaved(written);
+    return true;
+}
+
+QString FileCommands::WritePdf(int row, const QString &path)
 {
     QString pdfPath;
     {
         const auto locked = m_host.loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(row);
         if (record == nullptr)
-            return false;
+            return QString();
         pdfPath = PdfPath(*record, path, m_settings.defaultPath);
     }
     if (pdfPath.isEmpty())
-        return false;
+        return QString();
     if (!m_hooks.writePdf || !m_hooks.writePdf(row, pdfPath)) {
         Warn(QString::fromLatin1(kWriteFailedWarning).arg(pdfPath));
-        return false;
+        return QString();
     }
     m_host.loggers.Edit(row, [&pdfPath](LoggerRecord &record) { record.pdfPath = pdfPath; });
     Audit(QLatin1String(kAuditCreatePdf) + pdfPath);
+    return pdfPath;
+}
+
+void FileCommands::NoticePdfSaved(const QString &path) const
+{
     if (m_hooks.notice)
-        m_hooks.notice(QLatin1String(kPdfSavedNotice) + pdfPath, kPdfSavedNoticeSeconds);
-    return true;
+        m_hooks.notice(QLatin1String(kPdfSavedNotice) + path, kPdfSavedNoticeSeconds);
 }
 
 QString FileCommands::MakeAttachment(int row, const QString &type, const ExportInput &exportInput)
@@ -381,19 +407,21 @@ QString FileCommands::NewAttachmentFolder()
     return folder.path();
 }
 
-bool FileCommands::WriteDataFile(int row, const QString &path)
+FileCommands::DataFileWrite FileCommands::WriteDataFile(int row, const QString &path)
 {
     const CFileStore::SaveOutcome saved = m_store.SaveDataFile(path, row);
     if (!saved)
-        return false;
+        return {};
     QString serial;
     m_host.loggers.Edit(row, [&serial](LoggerRecord &record) {
         record.saved = true;
         serial = record.serialNumber;
     });
+    DataFileWrite written;
+    written.written = true;
     if (saved.trimDropped)
-        Warn(QString::fromLatin1(CFileStore::kTrimNotSavedWarning).arg(serial));
-    return true;
+        written.trimWarning = QString::fromLatin1(CFileStore::kTrimNotSavedWarning).arg(serial);
+    return written;
 }
 
 std::optional<QString> FileCommands::WriteExport(const QString &path, const ExportInput &input)
@@ -402,6 +430,12 @@ std::optional<QString> FileCommands::WriteExport(const QString &path, const Expo
         return std::nullopt;
     return CFileStore::ExportRows(path, *input.rows, input.titles, input.syncDateTime,
                                    input.fileCount, input.dateFormat);
+}
+
+void FileCommands::WarnIfAny(const QString &text) const
+{
+    if (!text.isEmpty())
+        Warn(text);
 }
 
 void FileCommands::Warn(const QString &text) const

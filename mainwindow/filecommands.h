@@ -183,7 +183,19 @@ public:
     QString AttachmentFolder() const;
 
 private:
-    bool WriteDataFile(int row, const QString &path);
+    // A data file written for the record at the row (marked saved), and the
+    // warning that the file could not keep its trim, for the caller to show
+    // once the record is done with; nothing written when it failed.
+    struct DataFileWrite {
+        bool written = false;
+        QString trimWarning;
+    };
+    DataFileWrite WriteDataFile(int row, const QString &path);
+    // The PDF report written and noted in the record, without the notice;
+    // its path, empty (with a warning when the write failed) when none.
+    QString WritePdf(int row, const QString &path);
+    void NoticePdfSaved(const QString &path) const;
+    void WarnIfAny(const QString &text) const;
     // The attachment's file name in the folder and whether it was written;
     // an empty name when the row holds no record.
     std::pair<QString, bool> PutAttachment(int row, const QString &type, const QString &folder,

@@ -239,10 +239,12 @@ void MainWindow::OfferToSaveReadings()
     // Each question runs an event loop: the records are held by their keys,
     // never by rows.
     QList<RowShift::HeldRecord> unsaved;
-    for (int row = 0, count = m_app->loggers.Count(); row < count; ++row) {
-        const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
-        if (record && record->dataPresent && !record->saved)
-            unsaved << *RowShift::Hold(m_app->loggers, row);
+    {
+        const auto locked = m_app->loggers.Lock();
+        for (int row = 0; row < locked->size(); ++row) {
+            if (locked->at(row).dataPresent && !locked->at(row).saved)
+                unsaved << *RowShift::Hold(m_app->loggers, row);
+        }
     }
     const QString folder = m_app->settings.defaultPath;
     for (const RowShift::HeldRecord &held : qAsConst(unsaved)) {

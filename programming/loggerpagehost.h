@@ -4,7 +4,8 @@
 
 // What the Logger page needs of the window around it: warning boxes, the
 // template file dialogs, the window's action states, the size of the
-// list's selection and its current row. The window gives its own; tests give a fake.
+// list's selection and its current row. The window gives its own; tests
+// give a fake.
 class LoggerPageHost {
 public:
     virtual ~LoggerPageHost() = default;

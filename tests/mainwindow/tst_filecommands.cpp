@@ -114,6 +114,8 @@ private slots:
     void trimTheFileCannotHoldIsTold();
     void saveAs_data();
     void saveAs();
+    void saveAsBoxesWaitForTheRecord_data();
+    void saveAsBoxesWaitForTheRecord();
     void saveAsFailureChangesNothing_data();
     void saveAsFailureChangesNothing();
 
@@ -484,6 +486,57 @@ void TestFileCommands::saveAs()
     } else {
         QVERIFY(m_recorder->notices.isEmpty());
     }
+}
+
+void TestFileCommands::saveAsBoxesWaitForTheRecord_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("box"); // the box after the write
+    QTest::newRow("trim the data file cannot keep") << "trip.wlg"
+                                                    << "Warning!\n\nThe trim of logger S1 starts or ends past";
+    QTest::newRow("PDF notice") << "trip.pdf" << "PDF saved: ";
+}
+
+void TestFileCommands::saveAsBoxesWaitForTheRecord()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, box);
+    // The record at row 1 is saved; a box after the write runs an event
+    // loop in which the logger before it is dropped.
+    AddRecord("S0");
+    const int row = AddRecord("S1");
+    AddRecord("S2");
+    {
+        const auto locked = m_host->loggers.Lock();
+        LoggerRecord &record = (*locked)[row];
+        record.cursor1 = 100;
+        record.cursor2 = 90000;
+        record.viewStored = true;
+    }
+    FileCommands::Hooks hooks = HooksFor(*m_recorder);
+    const auto dropFirst = [this] { m_host->loggers.Lock()->removeFirst(); };
+    hooks.warn = [this, dropFirst](const QString &text) {
+        m_recorder->warnings << text;
+        dropFirst();
+    };
+    hooks.notice = [this, dropFirst](const QString &text, int) {
+        m_recorder->notices << text;
+        dropFirst();
+    };
+    m_commands = std::make_unique<FileCommands>(*m_host, *m_store, *m_settings, hooks);
+    const QString dir = m_dir->path() + "/";
+    const auto target = FileCommands::SaveAsTargetFor(dir + typed, false);
+    QVERIFY(target);
+
+    QVERIFY(m_commands->SaveAs(row, *target, OneRowExport()));
+    QStringList boxes = m_recorder->warnings + m_recorder->notices;
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.first().startsWith(box), qPrintable(boxes.first()));
+    const auto locked = m_host->loggers.Lock();
+    QCOMPARE(locked->size(), 2);
+    QCOMPARE(locked->at(0).serialNumber, QStringLiteral("S1"));
+    QCOMPARE(locked->at(0).filePath, FileCommands::DataPathBeside(dir + typed));
+    QVERIFY(locked->at(1).filePath.isEmpty());
 }
 
 void TestFileCommands::saveAsFailureChangesNothing_data()
