@@ -79,7 +79,6 @@ void ProgrammingCommand::Trigger()
     m_host.EnableProgramAction(false);
     if (!PageLocked())
         m_host.ShowLoggerTab();
-    m_host.MarkWriteProgress();
 
     bool confirmed = retry;
     if (!retry) {
@@ -88,6 +87,8 @@ void ProgrammingCommand::Trigger()
             m_host.EnableProgramAction(true);
     }
     if (confirmed) {
+        // A cancel is no failure: the bar keeps what it showed.
+        m_host.MarkWriteProgress();
         if (m_records.LoggedIn())
             m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.target = ProgramTargetOf(*record);
