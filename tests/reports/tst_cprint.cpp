@@ -33,6 +33,8 @@ QString English(int index)
         return QStringLiteral("Number of Records");
     case 140:
         return QStringLiteral("Consecutive alarm delay");
+    case 197:
+        return QStringLiteral("out of specification");
     }
     return QStringLiteral("Text %1").arg(index);
 }
@@ -197,6 +199,7 @@ private slots:
     void viewOfACutRecord();
     void pdfHoldsEveryReading();
     void summaryBoxesShowTheReportRows();
+    void programmedLoggerReportsNoOldTimes();
     void cutRecordListsItsView();
     void markedReadingsRead();
     void complianceBandForANamedProgrammer();
@@ -342,6 +345,54 @@ void TestCPrint::summaryBoxesShowTheReportRows()
     }
     QVERIFY(second.contains("MKT ("));
     QVERIFY(second.contains(QRegularExpression("Alarm HH\\s+40\\.0 \\(°C\\)\\s+90\\.0 \\(%\\)\\s+40\\.0 \\(°C\\)")));
+}
+
+void TestCPrint::programmedLoggerReportsNoOldTimes()
+{
+    // Statistics stored from the readings, then a programming clears them:
+    // the report of the programmed logger lists no time out of
+    // specification from the readings before.
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/programmed.pdf";
+    auto record = Readings(250, 3);
+    record->flags |= 0xF | 0xF0000 | 0xF00000;
+    record->intHH = record->extHH = record->humHH = 40;
+    record->intH = record->extH = record->humH = 30;
+    record->intL = record->extL = record->humL = 5;
+    record->intLL = record->extLL = record->humLL = 0;
+    Report report(std::move(record));
+    const QRegularExpression time(QStringLiteral("\\b\\d+h\\d\\dm\\d\\ds\\b"));
+    // The channel rows, whose alarm table holds the times.
+    const auto times = [&time](const QVector<SummaryRow> &rows) {
+        QStringList found;
+        for (int i = ReportLayout::kSpecificationRows; i < rows.size(); ++i) {
+            const QString value = rows[i].values.value(0);
+            if (time.match(value).hasMatch() && value != QLatin1String("0h00m00s"))
+                found << rows[i].label + ": " + value;
+        }
+        return found;
+    };
+    QVERIFY(!times(report.table.SummaryRows({0}, true)).isEmpty());
+
+    const auto clear = [](LoggerRecord &programmed) { programmed.sampleCount = programmed.downloadedCount = 0; };
+    report.host.loggers.Edit(0, clear);
+    clear(*report.record);
+    ReportSources sources;
+    sources.table = &report.table;
+    sources.summary = report.table.SummaryRows({0}, true);
+    report.print.SetSources(sources);
+    QVERIFY2(times(sources.summary).isEmpty(), qPrintable(times(sources.summary).join('\n')));
+    QVERIFY(report.print.SavePdf(path, report.record.get()));
+
+    QCOMPARE(PdfPages(path), 2);
+    QVERIFY(PageText(path, 1).contains(Line({"Number of Records", "0"})));
+    const QString alarms = PageText(path, 2);
+    QVERIFY(alarms.contains("out of specification"));
+    QRegularExpressionMatchIterator found = time.globalMatch(alarms);
+    while (found.hasNext()) {
+        const QString shown = found.next().captured();
+        QVERIFY2(shown == QLatin1String("0h00m00s"), qPrintable(shown + " in\n" + alarms));
+    }
 }
 
 void TestCPrint::cutRecordListsItsView()

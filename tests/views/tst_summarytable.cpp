@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -99,6 +100,8 @@ private slots:
     void noCellEmpty();
     void texts_data();
     void texts();
+    void clearedReadingsLeaveNoTimes_data();
+    void clearedReadingsLeaveNoTimes();
     void labelColumnShowsEveryLabel_data();
     void labelColumnShowsEveryLabel();
 };
@@ -388,6 +391,39 @@ void TestSummaryTable::texts()
     QCOMPARE(SummaryTable::RangeText(low, high, celsius), range);
     QCOMPARE(SummaryTable::DurationText(90061), QString("25h01m01s"));
     QCOMPARE(SummaryTable::DurationText(0), QString("0h00m00s"));
+}
+
+void TestSummaryTable::clearedReadingsLeaveNoTimes_data()
+{
+    QTest::addColumn<int>("downloaded");
+    // A programming clears the count; the configuration read back then
+    // clears the words held as well.
+    QTest::newRow("programmed") << 16000;
+    QTest::newRow("read back") << 0;
+}
+
+void TestSummaryTable::clearedReadingsLeaveNoTimes()
+{
+    QFETCH(int, downloaded);
+    auto r = Logger("A1");
+    r->flags |= ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled | 0xF00000 | 0xF0000;
+    for (auto &counts : r->zoneCounts)
+        std::fill(std::begin(counts), std::end(counts), 7);
+    r->sampleCount = 0;
+    r->downloadedCount = downloaded;
+    for (const bool forReport : {false, true}) {
+        const QVector<SummaryRow> rows = SummaryTable::Rows({r.get()}, Options(forReport));
+        QCOMPARE(Value(rows, "Number of Records"), QString("0"));
+        int timeRows = 0;
+        for (const SummaryRow &row : rows) {
+            if (!row.label.contains("out of specification"))
+                continue;
+            ++timeRows;
+            QVERIFY2(row.values.at(0) == "-" || row.values.at(0) == "0h00m00s",
+                     qPrintable(row.label + ": " + row.values.at(0)));
+        }
+        QCOMPARE(timeRows, 12);
+    }
 }
 
 void TestSummaryTable::labelColumnShowsEveryLabel_data()
