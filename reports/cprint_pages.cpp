@@ -39,6 +39,7 @@ QColor MarkedPaper()
 {
     return Contrast::Over(kMarkBand, Qt::white);
 }
+
 // Width of a column whose channel is off: five characters.
 const QString kEmptyCell = QStringLiteral("-----");
 

@@ -87,10 +87,11 @@ void CTable::FillSummary(QTableWidget *table, const QList<int> &selection, bool 
     // The labels run to some forty characters ("Int. Temp. out of
     // specification HH"): the column takes the longest in its items' font,
     // whatever the screen's scale, so that no two rows read alike.
+    const QFont labelFont = ItemFont();
     int labelWidth = table->horizontalHeader()->sectionSizeHint(0);
     for (const SummaryRow &row : SummaryRows(selection, forReport)) {
         AddSummaryRow(table, row);
-        labelWidth = std::max(labelWidth, CellWidth(*table, ItemFont(), row.label, kAlignment));
+        labelWidth = std::max(labelWidth, CellWidth(*table, labelFont, row.label, kAlignment));
     }
     table->setColumnWidth(0, labelWidth);
 }
