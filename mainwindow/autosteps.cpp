@@ -12,8 +12,8 @@ namespace {
 constexpr const char *kDestinationWarning =
     "Warning!\n\nThe destination is not available or doesn't exist.\n%1";
 constexpr const char *kNoDataFolderWarning =
-    "Warning!\n\nNo default data folder is chosen in the settings: the automatic steps after a "
-    "download need one to write their files.";
+    "Warning!\n\nNo default data folder is chosen. Choose one under File > Options, Default Path: "
+    "the automatic steps after a download need it to write their files.";
 
 } // namespace
 
@@ -23,7 +23,7 @@ AutoSteps::AutoSteps(LinkHost &records, const CFileStore &store, const AppSettin
 {
 }
 
-AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights)
+AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool startSettingsOpen)
 {
     Result result;
     MainLoop::AutoStepPlan plan;
@@ -35,7 +35,7 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights)
         LoggerRecord *live = locked.RecordAtRow(row);
         if (!live || live->fromFile || live->viewCountdown != 0)
             return result;
-        plan = MainLoop::PlanAutoSteps(*live, m_settings, rights);
+        plan = MainLoop::PlanAutoSteps(*live, m_settings, rights, startSettingsOpen);
         if (plan.save || plan.pdf || plan.txt || plan.csv)
             record = std::make_unique<LoggerRecord>(*live);
     }

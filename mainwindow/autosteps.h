@@ -58,8 +58,9 @@ public:
     AutoSteps(const AutoSteps &) = delete;
     AutoSteps &operator=(const AutoSteps &) = delete;
 
-    // The steps due for the record at the row, for a user with the rights.
-    Result Run(int row, const MainLoop::Rights &rights);
+    // The steps due for the record at the row, for a user with the rights;
+    // none while the settings dialog of the start is open.
+    Result Run(int row, const MainLoop::Rights &rights, bool startSettingsOpen);
 
     // Why files could not be written into the data folder.
     static QString FailedText(const QString &folder);

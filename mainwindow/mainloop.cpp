@@ -28,10 +28,13 @@ QString NextDescription(const QString &text)
            + text.mid(kCounterDigits);
 }
 
-AutoStepPlan PlanAutoSteps(LoggerRecord &record, const AppSettings &settings, const Rights &rights)
+AutoStepPlan PlanAutoSteps(LoggerRecord &record, const AppSettings &settings, const Rights &rights,
+                           bool startSettingsOpen)
 {
     using Phase = LoggerRecord::AutoPhase;
     AutoStepPlan plan;
+    if (startSettingsOpen)
+        return plan;
     if (settings.autoDownload && record.ready && !record.autoDownloadRequested
         && (rights.download || rights.configure) && !record.autoDownloadBlocked) {
         record.autoDownloadRequested = true;

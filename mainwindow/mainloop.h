@@ -41,13 +41,16 @@ struct AutoStepPlan {
 // Decides the automatic steps for a live record whose view countdown has
 // ended, and marks the record before anything is acted on (a box opened by
 // a step runs nested ticks, which must not act twice):
+// - nothing starts while the settings dialog of the start is open: it asks
+//   for the data folder the steps write into, and the record waits as it is;
 // - the automatic download is started once per record; the readings of the
 //   download it starts are awaited (a serial logger's old readings no
 //   longer count as present);
 // - the steps run once, only after the views were rebuilt from the awaited
 //   readings; a download started by hand runs none.
 // The caller holds the list lock.
-AutoStepPlan PlanAutoSteps(LoggerRecord &record, const AppSettings &settings, const Rights &rights);
+AutoStepPlan PlanAutoSteps(LoggerRecord &record, const AppSettings &settings, const Rights &rights,
+                           bool startSettingsOpen);
 
 // The views were rebuilt from the record: its countdown starts, and readings
 // the automatic download awaited are now shown.

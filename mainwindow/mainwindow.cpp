@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 // The pictures live in this static library; the resource has to be
@@ -176,14 +177,15 @@ void MainWindow::CloseDown()
 
 void MainWindow::RunFirstStartSettings()
 {
+    // The timers tick while the dialogs are open: a logger found meanwhile
+    // is downloaded and saved once the folder is known. Without a folder
+    // the steps say so when they have something to write, not here.
+    const QScopedValueRollback<bool> open(m_startSettingsOpen, true);
     if (m_app->languageTable->firstStart)
         RunSettingsDialog();
-    // Without a data folder no download can be saved: ask once more, and
-    // say what is missing when it is still not chosen.
+    // Without a data folder no download can be saved: ask once more.
     if (m_app->settings.defaultPath.isEmpty())
         RunSettingsDialog();
-    if (m_app->settings.defaultPath.isEmpty())
-        Warn(AutoSteps::FailedText(QString()));
 }
 
 int MainWindow::RunSettingsDialog()

@@ -257,6 +257,9 @@ private:
     QString m_commandLineFile;
     bool m_loginCancelled = false;
     bool m_closedDown = false;
+    // Raised by the settings dialogs of the start while they are open and
+    // read by the automatic steps, which wait for the data folder they ask.
+    bool m_startSettingsOpen = false;
     std::unique_ptr<FileCommands> m_fileCommands;
     std::unique_ptr<AutoSteps> m_autoSteps;
 

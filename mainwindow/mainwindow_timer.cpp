@@ -87,7 +87,7 @@ void MainWindow::RunAutoSteps(int row)
                                                   std::move(hooks));
     }
     const CUserAdmin &users = *m_app->userAdmin;
-    if (m_autoSteps->Run(row, {users.CanDownload(), users.CanConfigure()}).rebuildViews)
+    if (m_autoSteps->Run(row, {users.CanDownload(), users.CanConfigure()}, m_startSettingsOpen).rebuildViews)
         m_rebuildViews = true;
 }
 

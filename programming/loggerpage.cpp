@@ -167,6 +167,8 @@ LoggerPage::LoggerPage(const Ui::MainWindow &form, const Parts &parts, LoggerPag
       m_help(std::make_unique<CHelp>(parts.texts))
 {
     m_help->SetTextEdit(form.m_textBrowserHelp);
+    // Shown only while the field is empty: typed text never mixes with it.
+    form.m_lineEditComment->setPlaceholderText(QString::fromLatin1(kNoComment));
     for (const CHelp::Field &field : CHelp::Fields()) {
         if (QWidget *widget = form.m_tabLogger->findChild<QWidget *>(QLatin1String(field.widget)))
             m_helpFields.emplace_back(widget, field.topic);
@@ -382,8 +384,7 @@ void LoggerPage::ShowLogger()
                             m_form.m_actionChangeStartDateTime})
         action->setEnabled(anyRecord);
 
-    m_form.m_lineEditComment->setText(record && !record->comment.isEmpty() ? record->comment
-                                                                          : QString::fromLatin1(kNoComment));
+    m_form.m_lineEditComment->setText(record ? record->comment : QString());
     ApplyPageTexts(record.get());
 }
 

@@ -83,7 +83,6 @@ void ProgrammingCommand::Trigger()
     m_host.EnableProgramAction(false);
     if (!PageLocked())
         m_host.ShowLoggerTab();
-    m_host.MarkWriteProgress();
 
     // What the press programs is what the page shows now, before the
     // question.
@@ -105,6 +104,8 @@ void ProgrammingCommand::Trigger()
         return;
     }
     if (confirmed) {
+        // A cancel is no failure: the bar keeps what it showed.
+        m_host.MarkWriteProgress();
         if (m_records.LoggedIn())
             m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.target = ProgramTargetOf(*record);

@@ -7,10 +7,12 @@
 #include "link/readingclock.h"
 #include "reports/glyphtext.h"
 #include "views/channelnames.h"
+#include "views/contrast.h"
 #include "views/ctable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -31,6 +33,13 @@ constexpr double kReadingsFooterGapUnits = 400.0;
 constexpr int kRowsPerBlock = ReportLayout::kReadingsPerPage / 2;
 const QColor kGrey(200, 200, 200);
 const QColor kMarkBand(200, 200, 200, 128);
+
+// What a marked reading's band shows on white paper.
+QColor MarkedPaper()
+{
+    return Contrast::Over(kMarkBand, Qt::white);
+}
+
 // Width of a column whose channel is off: five characters.
 const QString kEmptyCell = QStringLiteral("-----");
 
@@ -226,13 +235,18 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
             const QString lead = QString::asprintf("%4d", reading + 1) + time.toString(timeFormat);
             glyphs.Add(m_painter, x0, baseline, lead, Qt::black);
             int cellX = x0 + glyphs.Width(lead + QLatin1Char('-'));
+            // The row's mark is known once its cells are formatted: the
+            // last formatted cell decides it.
+            struct Shown {
+                QString text;
+                QColor colour;
+            } cells[std::size(kChannels)];
             bool mark = false;
-            for (const Channel channel : kChannels) {
+            for (std::size_t c = 0; c < std::size(kChannels); ++c) {
+                const Channel channel = kChannels[c];
                 const int position = record.ChannelPosition(channel);
-                if (position < 0 || position >= record.channelCount) {
-                    cellX += emptyWidth;
+                if (position < 0 || position >= record.channelCount)
                     continue;
-                }
                 const int word = m_view.firstWord + reading * record.channelCount + position;
                 QString text;
                 QColor colour = Qt::black;
@@ -244,16 +258,23 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
                 } else {
                     text = QString::number(SampleWord::Value(record.samples[std::size_t(word)]), 'f', 1);
                 }
-                const QString shown = QLatin1Char(' ') + CTable::PadCell(text);
-                cellX += glyphs.Add(m_painter, cellX, baseline, shown, colour);
+                cells[c] = {QLatin1Char(' ') + CTable::PadCell(text), colour};
+            }
+            for (const Shown &cell : cells) {
+                if (cell.text.isEmpty())
+                    cellX += emptyWidth;
+                else
+                    cellX += glyphs.Add(m_painter, cellX, baseline, cell.text,
+                                        mark ? Contrast::ReadableOn(cell.colour, MarkedPaper()) : cell.colour);
             }
             if (mark)
                 marks.append(QRect((block * m_pageWidth) / 2, Trunc(baseline - 0.8 * fh), m_pageWidth / 2, fh));
         }
     }
-    glyphs.Flush(m_painter);
-    // The bands of marked readings lie over their rows' texts.
+    // The bands of marked readings lie under their rows' texts, which keep
+    // colours that read on them.
     for (const QRect &band : marks)
         m_painter.fillRect(band, kMarkBand);
+    glyphs.Flush(m_painter);
     m_painter.setPen(black);
 }

@@ -111,6 +111,24 @@ COption::COption(CMainApp *app, QWidget *window)
 
 COption::~COption() = default;
 
+void COption::showEvent(QShowEvent *event)
+{
+    // A page's widgets count in the dialog's size only once the page has
+    // been shown: the dialog would widen when the user first turns to a
+    // larger page. Each page is shown once before the dialog appears, so it
+    // opens at the width of the largest and keeps it.
+    if (!m_pagesShown) {
+        m_pagesShown = true;
+        QTabWidget *tabs = m_ui->m_tabWidgetOption;
+        QWidget *current = tabs->currentWidget();
+        for (int page = 0; page < tabs->count(); ++page)
+            tabs->setCurrentIndex(page);
+        tabs->setCurrentWidget(current);
+        layout()->activate();
+    }
+    QDialog::showEvent(event);
+}
+
 QString COption::ColorText(const QColor &color)
 {
     if (!color.isValid())

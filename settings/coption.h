@@ -143,6 +143,9 @@ public slots:
     void on_m_checkBoxOptionLangPo_clicked();
     void on_m_pushButtonDataTrimReset_clicked();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void RefreshControls();
     void RefreshDataTab();
@@ -170,5 +173,6 @@ private:
     int m_languageAtOpen = 0;
     bool m_filling = false;
     bool m_written = false;
+    bool m_pagesShown = false;
     QCheckBox *m_languageBoxes[kLanguageBoxCount] = {};
 };

@@ -153,5 +153,6 @@ QColor CellFormat::NoAlarmColor()
 
 QColor CellFormat::MarkColor()
 {
-    return QColor(150, 150, 150);
+    // Light enough that every zone colour, darkened a little, reads on it.
+    return QColor(210, 210, 210);
 }

@@ -126,6 +126,10 @@ private:
     // Widens every column that is narrower than its title or its widest
     // value in the view's font.
     void FitColumns();
+    // The width a cell of the view needs for the text in the font, as the
+    // view's delegate asks the style for it, with the grid line.
+    static int CellWidth(const QTableView &table, const QFont &font, const QString &text,
+                         Qt::Alignment alignment);
 
     LinkHost &m_host;
     const AppSettings &m_settings;

@@ -53,20 +53,25 @@ void CTable::StoreStatistics(const QList<int> &rows)
 void CTable::FitColumns()
 {
     QHeaderView *header = m_table->horizontalHeader();
-    // A cell's text needs what the view's delegate asks of the style for it;
-    // the grid line takes one pixel of the section.
-    QStyleOptionViewItem option;
-    option.initFrom(m_table);
-    option.font = m_table->font();
-    option.fontMetrics = QFontMetrics(option.font);
-    option.features = QStyleOptionViewItem::HasDisplay;
-    option.displayAlignment = Qt::AlignCenter;
-    const int grid = m_table->showGrid() ? 1 : 0;
     for (int column = 0; column < m_model.columnCount(); ++column) {
-        option.text = m_model.WidestText(column);
-        const int cell = m_table->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), m_table).width();
-        const int needed = std::max(header->sectionSizeHint(column), cell + grid);
+        const int cell = CellWidth(*m_table, m_table->font(), m_model.WidestText(column), Qt::AlignCenter);
+        const int needed = std::max(header->sectionSizeHint(column), cell);
         if (m_table->columnWidth(column) < needed)
             m_table->setColumnWidth(column, needed);
     }
+}
+
+int CTable::CellWidth(const QTableView &table, const QFont &font, const QString &text, Qt::Alignment alignment)
+{
+    // A cell's text needs what the view's delegate asks of the style for it;
+    // the grid line takes one pixel of the section.
+    QStyleOptionViewItem option;
+    option.initFrom(&table);
+    option.font = font;
+    option.fontMetrics = QFontMetrics(font);
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = alignment;
+    option.text = text;
+    const int grid = table.showGrid() ? 1 : 0;
+    return table.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &table).width() + grid;
 }

@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr int kLabelColumnWidth = 200;
 constexpr int kValueColumnWidth = 300;
@@ -19,6 +21,11 @@ constexpr int kTableFontWeight = 11;
 constexpr int kItemFontPoints = 8;
 constexpr int kItemFontWeight = 8;
 constexpr Qt::Alignment kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+
+QFont ItemFont()
+{
+    return MonospaceFont::Make(QStringLiteral("Courrier"), kItemFontPoints, kItemFontWeight);
+}
 } // namespace
 
 SummaryTable::Options CTable::SummaryOptions(bool forReport) const
@@ -77,13 +84,21 @@ void CTable::FillSummary(QTableWidget *table, const QList<int> &selection, bool 
     table->setHorizontalHeaderItem(0, headerItem(SummaryTable::LabelTitle(SummaryOptions(forReport))));
     for (int k = 0; k < serials.size() && k + 1 < table->columnCount(); ++k)
         table->setHorizontalHeaderItem(k + 1, headerItem(serials.at(k)));
-    for (const SummaryRow &row : SummaryRows(selection, forReport))
+    // The labels run to some forty characters ("Int. Temp. out of
+    // specification HH"): the column takes the longest in its items' font,
+    // whatever the screen's scale, so that no two rows read alike.
+    const QFont labelFont = ItemFont();
+    int labelWidth = table->horizontalHeader()->sectionSizeHint(0);
+    for (const SummaryRow &row : SummaryRows(selection, forReport)) {
         AddSummaryRow(table, row);
+        labelWidth = std::max(labelWidth, CellWidth(*table, labelFont, row.label, kAlignment));
+    }
+    table->setColumnWidth(0, labelWidth);
 }
 
 void CTable::AddSummaryRow(QTableWidget *table, const SummaryRow &row)
 {
-    const QFont font = MonospaceFont::Make(QStringLiteral("Courrier"), kItemFontPoints, kItemFontWeight);
+    const QFont font = ItemFont();
     const int at = table->rowCount();
     table->setRowCount(at + 1);
     const QStringList cells = QStringList{row.label} + row.values;

@@ -1,6 +1,7 @@
 #include "views/ctablemodel.h"
 
 #include "link/readingclock.h"
+#include "views/contrast.h"
 #include "views/readinglayout.h"
 
 #include <QBrush>
@@ -287,10 +288,14 @@ QVariant CTableModel::data(const QModelIndex &index, int role) const
         if (index.column() < prefix)
             return PrefixText(row, index.column());
         return Cell(row, index.column() - prefix).text;
-    case Qt::ForegroundRole:
+    case Qt::ForegroundRole: {
         if (index.column() < prefix)
             return QVariant();
-        return QBrush(Cell(row, index.column() - prefix).color);
+        const QColor color = Cell(row, index.column() - prefix).color;
+        // The zone colours are made for the white rows; on the grey of a
+        // marked row they are darkened until they read.
+        return QBrush(RowMarked(row) ? Contrast::ReadableOn(color, CellFormat::MarkColor()) : color);
+    }
     case Qt::BackgroundRole:
         return RowMarked(row) ? QVariant(QBrush(CellFormat::MarkColor())) : QVariant();
     case Qt::TextAlignmentRole:

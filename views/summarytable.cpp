@@ -364,6 +364,11 @@ private:
                 [&, zone](const LoggerRecord &r) {
                     if (!alarmOn(r, zone) || (channel == Channel::Internal && r.downloadedCount == 0))
                         return NoValue();
+                    // The counts are those of the last view rebuild; a record
+                    // whose readings went since (a programming clears them)
+                    // spent no time out of specification.
+                    if (r.sampleCount <= 0)
+                        return SummaryTable::DurationText(0);
                     // H counts the HH readings too, and L the LL ones.
                     const auto &counts = r.zoneCounts[int(channel)];
                     qint64 readings = counts[zone];

@@ -12,6 +12,7 @@
 
 #include "platform/serialports.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -51,6 +52,18 @@ struct TimerFixture {
 
     QString DataFolder() const { return folder.Path(QStringLiteral("data")); }
 
+    // The window started, or the one still starting while a dialog of its
+    // start is open.
+    MainWindow *Window() const
+    {
+        if (window)
+            return window.get();
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *starting = qobject_cast<MainWindow *>(widget))
+                return starting;
+        return nullptr;
+    }
+
     void Start(const QByteArray &settings, const QString &dataFolder)
     {
         QDir().mkpath(DataFolder());
@@ -73,7 +86,7 @@ struct TimerFixture {
     // queues stays in the queue for the test to read.
     int AddLogger(const std::function<void(LoggerRecord &)> &setUp)
     {
-        CMainApp &app = *window->App();
+        CMainApp &app = *Window()->App();
         const auto locked = app.loggers.Lock();
         const int row = locked->size();
         const QString port = QStringLiteral("ttyTEST%1").arg(row);
@@ -95,7 +108,7 @@ struct TimerFixture {
         locked->append(*record);
         return row;
     }
-    void Select(int row) { window->RefreshListAndSelect(row); }
+    void Select(int row) { Window()->RefreshListAndSelect(row); }
 
     // A logger on an emulator's terminal with a started link that has read
     // its configuration once; the row, -1 when nothing was read in time.
@@ -141,12 +154,12 @@ struct TimerFixture {
 
     LoggerRecord Record(int row) const
     {
-        const auto locked = window->App()->loggers.Lock();
+        const auto locked = Window()->App()->loggers.Lock();
         return locked->at(row);
     }
     QStringList Frames(int row) const { return links.at(size_t(row))->QueuedFrames(); }
     QStringList Files() const { return QDir(DataFolder()).entryList(QDir::Files, QDir::Name); }
-    void Tick() { window->Timer(); }
+    void Tick() { Window()->Timer(); }
     // Every audit trail file of the user folder, oldest first.
     QString AuditTrail() const
     {

@@ -168,7 +168,7 @@ void TestAutoSteps::steps()
     }
     const int row = f.AddShownRecord(QStringLiteral("A1234567"));
 
-    const AutoSteps::Result result = f.steps.Run(row, {true, true});
+    const AutoSteps::Result result = f.steps.Run(row, {true, true}, false);
 
     QCOMPARE(result.downloadStarted, false);
     QCOMPARE(result.emailStarted, false);
@@ -199,7 +199,7 @@ void TestAutoSteps::steps()
     }
 
     // The steps run once for the readings shown.
-    const AutoSteps::Result again = f.steps.Run(row, {true, true});
+    const AutoSteps::Result again = f.steps.Run(row, {true, true}, false);
     QVERIFY(again.written.isEmpty());
     QVERIFY(again.failed.isEmpty());
     QCOMPARE(f.warnings.size(), failed.isEmpty() ? 0 : 1);
@@ -215,10 +215,10 @@ void TestAutoSteps::downloadComesFirst()
     (*f.host.loggers.Lock())[row].autoPhase = LoggerRecord::AutoPhase::Idle;
 
     // Without a right to download or program, nothing starts.
-    QVERIFY(!f.steps.Run(row, {false, false}).downloadStarted);
+    QVERIFY(!f.steps.Run(row, {false, false}, false).downloadStarted);
     QCOMPARE(f.downloads, 0);
 
-    const AutoSteps::Result download = f.steps.Run(row, {true, false});
+    const AutoSteps::Result download = f.steps.Run(row, {true, false}, false);
     QVERIFY(download.downloadStarted);
     QVERIFY(download.written.isEmpty());
     QCOMPARE(f.downloads, 1);
@@ -227,7 +227,7 @@ void TestAutoSteps::downloadComesFirst()
     // e-mail follow.
     (*f.host.loggers.Lock())[row].autoPhase = LoggerRecord::AutoPhase::ViewsBuilt;
     (*f.host.loggers.Lock())[row].dataPresent = true;
-    const AutoSteps::Result steps = f.steps.Run(row, {true, false});
+    const AutoSteps::Result steps = f.steps.Run(row, {true, false}, false);
     QVERIFY(!steps.downloadStarted);
     QCOMPARE(steps.written.size(), 1);
     QVERIFY(steps.emailStarted);

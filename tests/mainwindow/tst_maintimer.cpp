@@ -49,6 +49,7 @@ private slots:
     void initTestCase();
     void stepsRunTwoTicksAfterTheRebuild();
     void downloadByHandRunsNoStep();
+    void stepsWaitForTheStartSettings();
     void failedStepsWarnOnceAndStayUnsaved_data();
     void failedStepsWarnOnceAndStayUnsaved();
     void descriptionCounter_data();
@@ -130,6 +131,40 @@ void TestMainTimer::stepsRunTwoTicksAfterTheRebuild()
     QCOMPARE(f.Files().size(), 4);
 }
 
+void TestMainTimer::stepsWaitForTheStartSettings()
+{
+    // A logger plugged in while the settings dialog of the start still asks
+    // for the data folder: nothing is downloaded meanwhile; once the folder
+    // is chosen the download is made and saved there, without a warning.
+    TimerFixture f;
+    int row = -1;
+    QStringList framesWhileOpen;
+    f.prompts.onDialog = [&](QDialog &dialog) {
+        row = f.AddLogger([](LoggerRecord &) {});
+        f.Select(row);
+        for (int i = 0; i < 6; ++i)
+            f.Tick();
+        framesWhileOpen = f.Frames(row);
+        dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditGeneralDefaultPath"))->setText(f.DataFolder());
+        dialog.accept();
+        return dialog.result();
+    };
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\nGENERAL_AUTO_SAVE_LOGGER=1\r\n", QString());
+    QCOMPARE(f.prompts.dialogs, QStringList{QStringLiteral("COption")});
+    QVERIFY(!HasDownload(framesWhileOpen));
+    QVERIFY(!f.Record(row).autoDownloadRequested);
+
+    for (int ticks = 0; !HasDownload(f.Frames(row)) && ticks < 10; ++ticks)
+        f.Tick();
+    QVERIFY(HasDownload(f.Frames(row)));
+    f.FinishDownload(row);
+    for (int i = 0; i < 3; ++i)
+        f.Tick();
+    QCOMPARE(f.Files(), QStringList{QStringLiteral("SN-77.wlg")});
+    QVERIFY(f.Record(row).saved);
+    QVERIFY(f.prompts.messages.isEmpty());
+}
+
 void TestMainTimer::downloadByHandRunsNoStep()
 {
     TimerFixture f;
@@ -184,8 +219,8 @@ void TestMainTimer::failedStepsWarnOnceAndStayUnsaved()
         f.Tick();
     const QString why = folderChosen
         ? "Warning!\n\nThe destination is not available or doesn't exist.\n" + missing
-        : QStringLiteral("Warning!\n\nNo default data folder is chosen in the settings: the automatic "
-                         "steps after a download need one to write their files.");
+        : QStringLiteral("Warning!\n\nNo default data folder is chosen. Choose one under File > Options, "
+                         "Default Path: the automatic steps after a download need it to write their files.");
     QCOMPARE(f.prompts.Texts(), QStringList({why + "\nNot written for logger SN-77: " + notWritten + "."}));
     QVERIFY(!f.Record(row).saved);
 }

@@ -21,6 +21,7 @@ private slots:
     void autoDownloadNeedsItsConditions_data();
     void autoDownloadNeedsItsConditions();
     void manualDownloadRunsNoStep();
+    void startSettingsHoldEveryStep();
     void stepsFollowTheirSettingsAndRights_data();
     void stepsFollowTheirSettingsAndRights();
     void followUpSucceedsOnMatchingReadBack();
@@ -97,31 +98,31 @@ void TestMainTimerLogic::autoStepsWaitForTheRebuiltReadings()
     const AppSettings settings = AllSteps();
     const MainLoop::Rights rights{true, false};
 
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString("download"));
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights, false)), QString("download"));
     QVERIFY(record->autoDownloadRequested);
     QVERIFY(!record->dataPresent);
 
     // While the download runs, ticks and rebuilds of the old view do nothing.
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights, false)), QString());
     MainLoop::ViewsRebuilt(*record);
     QCOMPARE(record->viewCountdown, 2);
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights, false)), QString());
 
     // The readings arrive but the views are not yet rebuilt from them.
     record->dataPresent = true;
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights, false)), QString());
 
     MainLoop::ViewsRebuilt(*record);
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)),
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights, false)),
              QString("save pdf open txt csv email"));
     QVERIFY(record->autoPdfDone && record->autoTxtDone && record->autoCsvDone
             && record->autoEmailDone);
     QVERIFY2(!record->saved, "saved only once the file is written");
 
     // Once per download: later ticks and rebuilds run nothing again.
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights, false)), QString());
     MainLoop::ViewsRebuilt(*record);
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), QString());
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights, false)), QString());
 }
 
 void TestMainTimerLogic::usbRecordRebuildsFromItsReadings()
@@ -130,11 +131,11 @@ void TestMainTimerLogic::usbRecordRebuildsFromItsReadings()
     record->rawImageFile = true;
     record->dataPresent = true;
     const AppSettings settings = AllSteps();
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true})),
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true}, false)),
              QString("download rebuild"));
     QVERIFY(record->dataPresent);
     MainLoop::ViewsRebuilt(*record);
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true})),
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true}, false)),
              QString("save pdf open txt csv email"));
 }
 
@@ -167,7 +168,7 @@ void TestMainTimerLogic::autoDownloadNeedsItsConditions()
     record->autoDownloadBlocked = blocked;
     AppSettings settings = AllSteps();
     settings.autoDownload = autoDownload;
-    const auto plan = MainLoop::PlanAutoSteps(*record, settings, {canDownload, canConfigure});
+    const auto plan = MainLoop::PlanAutoSteps(*record, settings, {canDownload, canConfigure}, false);
     QCOMPARE(plan.startDownload, starts);
     QCOMPARE(record->autoDownloadRequested, starts);
 }
@@ -180,8 +181,25 @@ void TestMainTimerLogic::manualDownloadRunsNoStep()
     // The download by hand ends and its views are built.
     record->dataPresent = true;
     MainLoop::ViewsRebuilt(*record);
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true})), QString());
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true}, false)), QString());
     QVERIFY(!record->autoPdfDone);
+}
+
+void TestMainTimerLogic::startSettingsHoldEveryStep()
+{
+    // While the settings dialog of the start asks for the data folder
+    // nothing starts and the record keeps its state for afterwards.
+    auto record = ReadyLogger();
+    const AppSettings settings = AllSteps();
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true}, true)), QString());
+    QVERIFY(!record->autoDownloadRequested);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true}, false)), QString("download"));
+    record->dataPresent = true;
+    MainLoop::ViewsRebuilt(*record);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true}, true)), QString());
+    QVERIFY(!record->autoPdfDone);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, {true, true}, false)),
+             QString("save pdf open txt csv email"));
 }
 
 void TestMainTimerLogic::stepsFollowTheirSettingsAndRights_data()
@@ -222,10 +240,10 @@ void TestMainTimerLogic::stepsFollowTheirSettingsAndRights()
     settings.smtpServerAuto = smtpAuto;
     auto record = ReadyLogger();
     const MainLoop::Rights rights{canDownload, true};
-    QVERIFY(MainLoop::PlanAutoSteps(*record, settings, rights).startDownload);
+    QVERIFY(MainLoop::PlanAutoSteps(*record, settings, rights, false).startDownload);
     record->dataPresent = true;
     MainLoop::ViewsRebuilt(*record);
-    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights)), steps);
+    QCOMPARE(PlanText(MainLoop::PlanAutoSteps(*record, settings, rights, false)), steps);
 }
 
 void TestMainTimerLogic::followUpSucceedsOnMatchingReadBack()

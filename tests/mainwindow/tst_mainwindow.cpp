@@ -319,11 +319,9 @@ void TestMainWindow::firstStartSettings()
     }
     if (!accept)
         QCOMPARE(window.App()->languageTable->firstStart, 1);
-    // Left without a folder, the user hears what it is needed for.
-    const QStringList told{QStringLiteral(
-        "Warning!\n\nNo default data folder is chosen in the settings: the automatic steps after a "
-        "download need one to write their files.")};
-    QCOMPARE(fixture.prompts.Texts(), window.App()->settings.defaultPath.isEmpty() ? told : QStringList());
+    // Without a logger nothing is waiting to be written: the missing folder
+    // is told by the automatic steps once they have something to save.
+    QCOMPARE(fixture.prompts.Texts(), QStringList());
 }
 
 void TestMainWindow::cancelledLogin()

@@ -347,7 +347,10 @@ void TestMainWindowForm::actions()
     auto *action = m_window->findChild<QAction *>(name);
     QVERIFY(action);
     QCOMPARE(action->parent(), static_cast<QObject *>(m_window.get()));
-    QCOMPARE(action->text(), text);
+    // The text as menus and tool buttons show it: "&&" is one ampersand,
+    // a lone "&" is taken for a mnemonic and not shown.
+    QCOMPARE(action->iconText(), QString(text).remove(QLatin1String("...")));
+    QCOMPARE(action->text().replace(QLatin1String("&&"), QLatin1String("&")), text);
     QCOMPARE(action->shortcut(), QKeySequence(shortcut));
     QCOMPARE(action->shortcutContext(), Qt::WindowShortcut);
     QCOMPARE(action->isCheckable(), checkable);

@@ -127,6 +127,7 @@ private slots:
     }
     void showsRecordInDisplayUnit_data();
     void showsRecordInDisplayUnit();
+    void commentTypedIsTheWholeComment();
     void headerRefresh();
     void thresholdsKeptInRangeAndOrder_data();
     void thresholdsKeptInRangeAndOrder();
@@ -202,7 +203,27 @@ void TestLoggerPage::showsRecordInDisplayUnit()
     // Level edits of an enabled threshold are open, the others closed.
     QVERIFY(page.Find<QLineEdit>("m_lineEditLoggerHighHigh").isEnabled());
     QVERIFY(!page.Find<QLineEdit>("m_lineEditLoggerHigh").isEnabled());
-    QCOMPARE(page.Find<QLineEdit>("m_lineEditComment").text(), QStringLiteral("Add Comment..."));
+    // The prompt is the empty field's placeholder, not its text.
+    QCOMPARE(page.Text("m_lineEditComment"), QString());
+    QCOMPARE(page.Find<QLineEdit>("m_lineEditComment").placeholderText(), QStringLiteral("Add Comment..."));
+}
+
+void TestLoggerPage::commentTypedIsTheWholeComment()
+{
+    Page page;
+    // The field lies on the graph page, which a rebuild of the views enables.
+    auto &tabs = page.Find<QTabWidget>("m_tabWidget");
+    tabs.setTabEnabled(tabs.indexOf(&page.Find<QWidget>("m_tabGraph")), true);
+    QLineEdit &comment = page.Find<QLineEdit>("m_lineEditComment");
+    QVERIFY(comment.isEnabled());
+    comment.setFocus();
+    comment.setCursorPosition(6);
+    QTest::keyClicks(&comment, QStringLiteral("Door open"));
+    QCOMPARE(comment.text(), QStringLiteral("Door open"));
+    QVERIFY2(page.Record().comment.startsWith(QStringLiteral("Door open")), qPrintable(page.Record().comment));
+    // A record's own comment is shown as it is.
+    page.fixture.window->ShowLogger();
+    QVERIFY(comment.text().startsWith(QStringLiteral("Door open")));
 }
 
 void TestLoggerPage::headerRefresh()

@@ -60,7 +60,7 @@ public:
     bool Confirm(const QString &text) override
     {
         questions << text;
-        return true;
+        return confirm;
     }
     void ShowBox(QMessageBox::Icon, const QString &text) override { boxes << text; }
     void Audit(const QString &message) override { audits << message; }
@@ -71,6 +71,7 @@ public:
     ProgramPage page;
     QString maxTrips = QStringLiteral("9999");
 
+    bool confirm = true;
     bool programEnabled = true;
     int maximum = 100;
     int value = 0;
@@ -135,6 +136,7 @@ private slots:
     void refusedPressIsLoggedAndQueuesNothing_data();
     void refusedPressIsLoggedAndQueuesNothing();
     void pressProgramsTheLoggerAndFollowsTheTransfer();
+    void cancelledQuestionLeavesTheBar();
     void usbModelDataFileRewritten_data();
     void usbModelDataFileRewritten();
 };
@@ -231,6 +233,26 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
     const QByteArray held = c.s.emulator.Image();
     QCOMPARE(held.mid(ConfigImage::New::kDescription, c.host.page.description.size()),
              c.host.page.description.toLatin1());
+}
+
+void TestProgrammingCommand::cancelledQuestionLeavesTheBar()
+{
+    // The bar still shows the last programming; a cancel is no failure.
+    Command c;
+    c.host.confirm = false;
+    c.host.value = c.host.maximum;
+    c.host.format = QStringLiteral("10:00:00 01/02/2024 %p%");
+    const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-cancelled"), c.s.link);
+    c.Records().loggers.Edit(row, [](LoggerRecord &record) { record.serialNumber = QStringLiteral("SN-1"); });
+
+    c.command.Trigger();
+
+    QCOMPARE(c.host.questions.size(), 1);
+    QVERIFY(!c.host.marked);
+    QCOMPARE(c.host.value, c.host.maximum);
+    QCOMPARE(c.host.format, QStringLiteral("10:00:00 01/02/2024 %p%"));
+    QVERIFY(c.host.programEnabled);
+    QVERIFY(c.host.audits.isEmpty() && c.s.link->QueuedFrames().isEmpty());
 }
 
 void TestProgrammingCommand::usbModelDataFileRewritten_data()

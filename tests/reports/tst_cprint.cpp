@@ -4,6 +4,7 @@
 #include "files/appsettings.h"
 #include "support/fakelinkhost.h"
 #include "support/recordbuilder.h"
+#include "views/contrast.h"
 #include "views/ctable.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ QString English(int index)
         return QStringLiteral("Number of Records");
     case 140:
         return QStringLiteral("Consecutive alarm delay");
+    case 197:
+        return QStringLiteral("out of specification");
     }
     return QStringLiteral("Text %1").arg(index);
 }
@@ -196,7 +199,9 @@ private slots:
     void viewOfACutRecord();
     void pdfHoldsEveryReading();
     void summaryBoxesShowTheReportRows();
+    void programmedLoggerReportsNoOldTimes();
     void cutRecordListsItsView();
+    void markedReadingsRead();
     void complianceBandForANamedProgrammer();
     void pdfFailures_data();
     void pdfFailures();
@@ -342,6 +347,54 @@ void TestCPrint::summaryBoxesShowTheReportRows()
     QVERIFY(second.contains(QRegularExpression("Alarm HH\\s+40\\.0 \\(°C\\)\\s+90\\.0 \\(%\\)\\s+40\\.0 \\(°C\\)")));
 }
 
+void TestCPrint::programmedLoggerReportsNoOldTimes()
+{
+    // Statistics stored from the readings, then a programming clears them:
+    // the report of the programmed logger lists no time out of
+    // specification from the readings before.
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/programmed.pdf";
+    auto record = Readings(250, 3);
+    record->flags |= 0xF | 0xF0000 | 0xF00000;
+    record->intHH = record->extHH = record->humHH = 40;
+    record->intH = record->extH = record->humH = 30;
+    record->intL = record->extL = record->humL = 5;
+    record->intLL = record->extLL = record->humLL = 0;
+    Report report(std::move(record));
+    const QRegularExpression time(QStringLiteral("\\b\\d+h\\d\\dm\\d\\ds\\b"));
+    // The channel rows, whose alarm table holds the times.
+    const auto times = [&time](const QVector<SummaryRow> &rows) {
+        QStringList found;
+        for (int i = ReportLayout::kSpecificationRows; i < rows.size(); ++i) {
+            const QString value = rows[i].values.value(0);
+            if (time.match(value).hasMatch() && value != QLatin1String("0h00m00s"))
+                found << rows[i].label + ": " + value;
+        }
+        return found;
+    };
+    QVERIFY(!times(report.table.SummaryRows({0}, true)).isEmpty());
+
+    const auto clear = [](LoggerRecord &programmed) { programmed.sampleCount = programmed.downloadedCount = 0; };
+    report.host.loggers.Edit(0, clear);
+    clear(*report.record);
+    ReportSources sources;
+    sources.table = &report.table;
+    sources.summary = report.table.SummaryRows({0}, true);
+    report.print.SetSources(sources);
+    QVERIFY2(times(sources.summary).isEmpty(), qPrintable(times(sources.summary).join('\n')));
+    QVERIFY(report.print.SavePdf(path, report.record.get()));
+
+    QCOMPARE(PdfPages(path), 2);
+    QVERIFY(PageText(path, 1).contains(Line({"Number of Records", "0"})));
+    const QString alarms = PageText(path, 2);
+    QVERIFY(alarms.contains("out of specification"));
+    QRegularExpressionMatchIterator found = time.globalMatch(alarms);
+    while (found.hasNext()) {
+        const QString shown = found.next().captured();
+        QVERIFY2(shown == QLatin1String("0h00m00s"), qPrintable(shown + " in\n" + alarms));
+    }
+}
+
 void TestCPrint::cutRecordListsItsView()
 {
     QTemporaryDir dir;
@@ -358,6 +411,65 @@ void TestCPrint::cutRecordListsItsView()
     // Numbered from the view's start, with its time and its words.
     QVERIFY(PageText(path, 3).contains(QRegularExpression("\\b1\\s+14/03/16 13:15:00\\s+1\\.0")));
     QVERIFY(PageText(path, 4).contains(QRegularExpression("\\b150\\s+14/03/16 15:44:00\\s+15\\.9")));
+}
+
+void TestCPrint::markedReadingsRead()
+{
+    // Marked readings in every zone of the internal channel and between
+    // them: on the grey band of its row each value still reads.
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/marked.pdf";
+    const QStringList texts{"45.0", "35.0", "20.0", "7.0", "-5.0"};
+    QVector<double> values;
+    QVector<int> marks;
+    for (const QString &text : texts) {
+        marks << values.size();
+        values << text.toDouble();
+    }
+    auto record = RecordBuilder::Make(RecordBuilder::Shape(), values, marks);
+    record->flags |= ConfigFlag::kIntHH | ConfigFlag::kIntH | ConfigFlag::kIntL | ConfigFlag::kIntLL;
+    record->intHH = 40;
+    record->intH = 30;
+    record->intL = 10;
+    record->intLL = 0;
+    Report report(std::move(record));
+    QVERIFY(report.print.SavePdf(path, report.record.get()));
+
+    // The readings page as a viewer shows it; pdftotext places the words
+    // in points.
+    constexpr int kDotsPerInch = 300;
+    constexpr double kPointsPerInch = 72.0;
+    Poppler("pdftoppm", {"-f", "3", "-l", "3", "-r", QString::number(kDotsPerInch), "-png", path,
+                         dir.path() + "/page"});
+    const QImage page = QImage(dir.path() + "/page-3.png").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!page.isNull());
+    const QVector<Page> pages = PagesWithWords(path);
+    QCOMPARE(pages.size(), 3);
+    const double scale = kDotsPerInch / kPointsPerInch;
+    int checked = 0;
+    for (const Word &word : pages.at(2).words) {
+        if (!texts.contains(word.text))
+            continue;
+        const QRect box = QRectF(word.box.topLeft() * scale, word.box.bottomRight() * scale).toAlignedRect();
+        // The commonest colour in the word's box is its background, the one
+        // farthest from it the text's.
+        QHash<QRgb, int> counts;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                ++counts[page.pixel(x, y)];
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > counts.value(background))
+                background = it.key();
+        double best = 1.0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            best = std::max(best, Contrast::Ratio(QColor(it.key()), QColor(background)));
+        QVERIFY2(QColor(background) != QColor(Qt::white), qPrintable(word.text + " is not on a band"));
+        QVERIFY2(best >= Contrast::kReadableRatio,
+                 qPrintable(QStringLiteral("%1: %2 on %3").arg(word.text).arg(best).arg(QColor(background).name())));
+        ++checked;
+    }
+    QCOMPARE(checked, texts.size());
 }
 
 void TestCPrint::complianceBandForANamedProgrammer()

@@ -18,6 +18,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QLabel>
 #include <QTabWidget>
 
 namespace {
@@ -92,6 +93,8 @@ private slots:
     void zoneClock();
     void dataTabShowsTrim_data();
     void dataTabShowsTrim();
+    void pagesShowWholeTextsAtOneWidth_data();
+    void pagesShowWholeTextsAtOneWidth();
 };
 
 void TestCOption::zoneTable_data()
@@ -588,6 +591,43 @@ void TestCOption::dataTabShowsTrim()
     const auto locked = f.app->loggers.Lock();
     QCOMPARE(locked->at(0).cursor1, 0);
     QCOMPARE(locked->at(0).cursor2, 0);
+}
+
+void TestCOption::pagesShowWholeTextsAtOneWidth_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    // A first start opens on the Languages page, a later one on General.
+    QTest::newRow("first start") << QByteArray("FIRST_INIT_LANGUAGE=1\r\n");
+    QTest::newRow("later start") << QByteArray("FIRST_INIT_LANGUAGE=0\r\nGENERAL_DEFAULT_PATH=/data\r\n");
+    for (const auto &[name, language] : {std::pair{"French", int(LanguageTable::French)},
+                                         std::pair{"German", int(LanguageTable::German)}})
+        QTest::newRow(name) << "FIRST_INIT_LANGUAGE=0\r\nGENERAL_DEFAULT_PATH=/data\r\nLANGUAGE="
+                                   + QByteArray::number(language) + "\r\n";
+}
+
+void TestCOption::pagesShowWholeTextsAtOneWidth()
+{
+    QFETCH(QByteArray, settings);
+    DialogFixture f(settings);
+    f.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
+    const int width = f.dialog->width();
+    auto *tabs = f.Find<QTabWidget>("m_tabWidgetOption");
+    for (int page = 0; page < tabs->count(); ++page) {
+        tabs->setCurrentIndex(page);
+        // What a switch of pages asks of the layout is done before a paint.
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(f.dialog->width(), width);
+        for (QWidget *text : tabs->widget(page)->findChildren<QWidget *>()) {
+            if (!text->isVisible() || !(qobject_cast<QLabel *>(text) || qobject_cast<QAbstractButton *>(text)))
+                continue;
+            QVERIFY2(text->width() >= text->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1 on %2: %3 < %4")
+                                    .arg(text->objectName(), tabs->tabText(page))
+                                    .arg(text->width())
+                                    .arg(text->sizeHint().width())));
+        }
+    }
 }
 
 QTEST_MAIN(TestCOption)

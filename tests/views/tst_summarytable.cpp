@@ -1,7 +1,14 @@
 #include "views/summarytable.h"
 
+#include "files/appsettings.h"
+#include "support/fakelinkhost.h"
+#include "views/ctable.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -93,6 +100,10 @@ private slots:
     void noCellEmpty();
     void texts_data();
     void texts();
+    void clearedReadingsLeaveNoTimes_data();
+    void clearedReadingsLeaveNoTimes();
+    void labelColumnShowsEveryLabel_data();
+    void labelColumnShowsEveryLabel();
 };
 
 void TestSummaryTable::layout()
@@ -382,5 +393,83 @@ void TestSummaryTable::texts()
     QCOMPARE(SummaryTable::DurationText(0), QString("0h00m00s"));
 }
 
-QTEST_GUILESS_MAIN(TestSummaryTable)
+void TestSummaryTable::clearedReadingsLeaveNoTimes_data()
+{
+    QTest::addColumn<int>("downloaded");
+    // A programming clears the count; the configuration read back then
+    // clears the words held as well.
+    QTest::newRow("programmed") << 16000;
+    QTest::newRow("read back") << 0;
+}
+
+void TestSummaryTable::clearedReadingsLeaveNoTimes()
+{
+    QFETCH(int, downloaded);
+    auto r = Logger("A1");
+    r->flags |= ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled | 0xF00000 | 0xF0000;
+    for (auto &counts : r->zoneCounts)
+        std::fill(std::begin(counts), std::end(counts), 7);
+    r->sampleCount = 0;
+    r->downloadedCount = downloaded;
+    for (const bool forReport : {false, true}) {
+        const QVector<SummaryRow> rows = SummaryTable::Rows({r.get()}, Options(forReport));
+        QCOMPARE(Value(rows, "Number of Records"), QString("0"));
+        int timeRows = 0;
+        for (const SummaryRow &row : rows) {
+            if (!row.label.contains("out of specification"))
+                continue;
+            ++timeRows;
+            QVERIFY2(row.values.at(0) == "-" || row.values.at(0) == "0h00m00s",
+                     qPrintable(row.label + ": " + row.values.at(0)));
+        }
+        QCOMPARE(timeRows, 12);
+    }
+}
+
+void TestSummaryTable::labelColumnShowsEveryLabel_data()
+{
+    QTest::addColumn<QString>("productCode");
+    QTest::addColumn<bool>("forReport");
+    QTest::newRow("one probe") << "T-100" << false;
+    QTest::newRow("two probes") << "RI-2D" << false;
+    QTest::newRow("combined probe") << "RA-DU4" << false;
+    QTest::newRow("report") << "T-100" << true;
+}
+
+void TestSummaryTable::labelColumnShowsEveryLabel()
+{
+    // Four rows differ only at the end of their label ("... out of
+    // specification HH", "... H", "... L", "... LL"): a label cut short
+    // reads like its neighbours.
+    QFETCH(QString, productCode);
+    QFETCH(bool, forReport);
+    FakeLinkHost host;
+    AppSettings settings;
+    CTable table(host, settings);
+    table.SetTextLookup(English);
+    auto record = Logger("A1");
+    record->productCode = productCode;
+    record->flags |= ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled;
+    host.loggers.Append(*record);
+    QTableWidget widget;
+    table.PrepareSummary(&widget, {0});
+    table.FillSummary(&widget, {0}, forReport);
+    widget.resize(1366, 700);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+    // The style draws an item's text inside a margin on either side and
+    // elides what does not fit; the grid line takes one pixel.
+    const int margin = widget.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &widget) + 1;
+    const int room = widget.columnWidth(0) - 2 * margin - (widget.showGrid() ? 1 : 0);
+    QVERIFY(widget.rowCount() > 60);
+    for (int row = 0; row < widget.rowCount(); ++row) {
+        const QTableWidgetItem *item = widget.item(row, 0);
+        const QString shown = QFontMetrics(item->font()).elidedText(item->text(), Qt::ElideRight, room);
+        QVERIFY2(shown == item->text(), qPrintable(QStringLiteral("%1 shown as %2").arg(item->text(), shown)));
+    }
+    QVERIFY(widget.columnWidth(0) >= widget.horizontalHeader()->sectionSizeHint(0));
+}
+
+QTEST_MAIN(TestSummaryTable)
 #include "tst_summarytable.moc"

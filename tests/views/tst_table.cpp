@@ -3,6 +3,7 @@
 #include "files/appsettings.h"
 #include "support/fakelinkhost.h"
 #include "views/celltooltipdelegate.h"
+#include "views/contrast.h"
 
 #include <QFontInfo>
 #include <QHeaderView>
@@ -329,6 +330,17 @@ void TestTable::zones()
                      qPrintable(QString("channel %1 zone %2: %3").arg(ch).arg(z).arg(r.zoneCounts[ch][z])));
         }
     }
+
+    // The same reading with an event mark still reads on its row's grey.
+    Fixture marked;
+    record.samples[0] = Word(value, true);
+    marked.host.loggers.Append(record);
+    marked.Fill({0});
+    QVERIFY(marked.Row(0).mark);
+    const QColor background = marked.Background(0, 3).color();
+    const QColor text = marked.Foreground(0, 3);
+    QVERIFY2(Contrast::Ratio(text, background) >= Contrast::kReadableRatio,
+             qPrintable(QString("%1 on %2").arg(text.name(), background.name())));
 }
 
 void TestTable::formattingDoesNotCount()
@@ -406,8 +418,8 @@ void TestTable::eventMarks()
     QCOMPARE(f.Row(1).mark, true);
     QCOMPARE(f.Row(0).mark, false);
     // Every item of a marked row, the first columns too, is on grey.
-    QCOMPARE(f.Background(1, 0).color(), QColor(150, 150, 150));
-    QCOMPARE(f.Background(1, 3).color(), QColor(150, 150, 150));
+    QCOMPARE(f.Background(1, 0).color(), QColor(210, 210, 210));
+    QCOMPARE(f.Background(1, 3).color(), QColor(210, 210, 210));
     QCOMPARE(f.Background(0, 0).style(), Qt::NoBrush);
 
     // With two records no row is marked.
