@@ -1,7 +1,6 @@
 #include "programming/programtemplate.h"
 
 #include "link/configencoder.h"
-#include "link/linkhost.h"
 #include "link/loggerrecord.h"
 #include "programming/loggerchannels.h"
 #include "programming/programpanel.h"
@@ -23,13 +22,8 @@ Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsiu
     for (size_t c = 0; c < channels.size(); ++c) {
         const ChannelFields &fields = channels[c];
         std::array<double, 4> values{};
-        for (size_t i = 0; i < 4; ++i) {
-            const double typed = file.*fields.levels[i];
-            values[i] = fields.temperature
-                            ? AlarmLevels::RoundHundredths(fileInCelsius ? typed
-                                                                         : LinkHost::FahrenheitToCelsius(typed))
-                            : AlarmLevels::RoundTenths(typed);
-        }
+        for (size_t i = 0; i < 4; ++i)
+            values[i] = AlarmLevels::TypedLevel(file.*fields.levels[i], fields.temperature, fileInCelsius);
         ChannelLevels levels{values[0], values[1], values[2], values[3]};
         // Checked as typing checks them: the internal channel when the
         // template records it, the others when the logger also has them.
