@@ -10,6 +10,16 @@ namespace ProgramTemplate {
 static_assert((kTemplateFlags & ConfigFlag::kCelsius) == 0, "the unit bit is not a choice");
 static_assert((kTemplateFlags & ConfigFlag::kProgrammed) == 0, "the programming mark is the logger's");
 
+namespace {
+// The template records the channel and the logger has it; every logger
+// counts as having the internal channel.
+bool RecordsOn(const ChannelFields &fields, const LoggerRecord &file, const LoggerRecord &logger)
+{
+    const bool internal = fields.enableBit == ConfigFlag::kIntEnabled;
+    return (file.flags & fields.enableBit) && (internal || fields.Present(logger.sensorPresence));
+}
+} // namespace
+
 Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsius)
 {
     Fitted fitted;
@@ -27,9 +37,7 @@ Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsiu
         ChannelLevels levels{values[0], values[1], values[2], values[3]};
         // Checked as typing checks them: the internal channel when the
         // template records it, the others when the logger also has them.
-        const bool recorded = s.flags & fields.enableBit;
-        const bool internal = fields.enableBit == ConfigFlag::kIntEnabled;
-        if (recorded && (internal || fields.Present(logger.sensorPresence))) {
+        if (RecordsOn(fields, file, logger)) {
             const double low = fields.temperature ? logger.rangeMin : AlarmLevels::kHumidityLow;
             const double high = fields.temperature ? logger.rangeMax : AlarmLevels::kHumidityHigh;
             const LevelCheck check = AlarmLevels::KeepInRangeAndOrder(levels, low, high);
@@ -58,10 +66,10 @@ Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsiu
     return fitted;
 }
 
-bool RecordsAChannel(const LoggerRecord &file)
+bool RecordsAChannel(const LoggerRecord &file, const LoggerRecord &logger)
 {
     for (const ChannelFields &fields : LoggerChannels::All()) {
-        if (file.flags & fields.enableBit)
+        if (RecordsOn(fields, file, logger))
             return true;
     }
     return false;

@@ -155,6 +155,8 @@ private slots:
     void fahrenheitTemplateReadsBackAsWritten();
     void malformedTemplateChangesNothing_data();
     void malformedTemplateChangesNothing();
+    void templateRecordsAChannelOfTheLogger_data();
+    void templateRecordsAChannelOfTheLogger();
     void lockHeldUntilUnlockedWithTheRight();
     void otherProductUnlocks();
     void emulatedLoggerOnThePage();
@@ -780,6 +782,43 @@ void TestLoggerPage::malformedTemplateChangesNothing()
     QCOMPARE(page.Record().intH, 20.0);
     QVERIFY(!page.fixture.window->m_pageLocked);
     QVERIFY(!page.fixture.window->m_checkTemplate);
+}
+
+void TestLoggerPage::templateRecordsAChannelOfTheLogger_data()
+{
+    // The page's logger has the internal and the external channel, no
+    // humidity sensor.
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("humidity only") << QByteArray("04000250") << false;
+    QTest::newRow("external only") << QByteArray("02000250") << true;
+    QTest::newRow("humidity and internal") << QByteArray("05000250") << true;
+}
+
+// A template that would have the logger record only channels it lacks is
+// refused as one that records none: nothing changes, nothing is locked.
+void TestLoggerPage::templateRecordsAChannelOfTheLogger()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, applied);
+    Page page;
+    const QString path = page.fixture.folder.Path(QStringLiteral("channels.xtp"));
+    page.fixture.folder.WriteFile(QStringLiteral("channels.xtp"),
+                                  "[TEMPLATE]\r\nMODE=" + mode
+                                      + "\r\nALARM_HIGH_HIGH=8\r\nALARM_HIGH=5\r\nALARM_LOW=1\r\n"
+                                        "ALARM_HIGH_HIGH_EXT=8\r\nALARM_HIGH_EXT=5\r\nALARM_LOW_EXT=1\r\n");
+    page.fixture.prompts.openAnswer = QStringList{path};
+    page.fixture.window->on_m_actionLoadTemplateProgram_triggered();
+    QCOMPARE(page.fixture.window->m_pageLocked, applied);
+    if (applied) {
+        QCOMPARE(page.fixture.prompts.Texts(), QStringList());
+        QCOMPARE(page.Record().intH, 5.0);
+        return;
+    }
+    QCOMPARE(page.fixture.prompts.messages.size(), 1);
+    QVERIFY(page.fixture.prompts.messages.first().text.contains(QLatin1String("not a valid template file")));
+    QCOMPARE(page.Record().intH, 20.0);
+    QVERIFY(page.Record().flags & ConfigFlag::kIntEnabled);
 }
 
 void TestLoggerPage::lockHeldUntilUnlockedWithTheRight()
