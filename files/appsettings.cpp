@@ -1,5 +1,9 @@
 #include "files/appsettings.h"
 
+#include <QtGlobal>
+
+#include <cmath>
+
 namespace {
 
 using ColourField = QColor AppSettings::*;
@@ -52,4 +56,11 @@ void DefaultLook::FillUnsetColours(AppSettings &settings)
         if (!(settings.*field).isValid())
             settings.*field = defaults.*field;
     }
+}
+
+double MktEnergy::Held(double kiloJoulePerMole)
+{
+    if (!std::isfinite(kiloJoulePerMole) || kiloJoulePerMole <= 0)
+        return kDefault;
+    return qBound(kMin, kiloJoulePerMole, kMax);
 }

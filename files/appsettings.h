@@ -3,6 +3,19 @@
 #include <QColor>
 #include <QString>
 
+// The MKT activation energy setting, in kJ/mol, as the settings dialog
+// takes it and the reader holds it: the MKT computation takes whole J/mol,
+// and below 1 J/mol there is no MKT; the top is what an int holds in J/mol.
+namespace MktEnergy {
+constexpr double kDefault = 83.144;
+constexpr double kMin = 0.001;
+constexpr double kMax = 2147483.0;
+// A stored energy within kMin..kMax. A value that is no positive finite
+// number (a text that is no number reads as 0) holds no energy and gives
+// the default; any other is held to the nearer end.
+double Held(double kiloJoulePerMole);
+}
+
 // General settings of "kVox.ini". The member initialisers are the values
 // the controller starts with before any settings file is read; an invalid
 // QColor means "unset" and reaches the graph as it is.
@@ -40,7 +53,7 @@ struct AppSettings {
     int celsius = 1;
     bool multiLinkSyncDateTime = true;
     bool multiLinkSyncElapsed = false;
-    double mktActivationEnergy = 83.144;
+    double mktActivationEnergy = MktEnergy::kDefault;
     float timeZone = 0.0f;
     int timeZoneIndex = 0;
     int timeZoneDaylight = 0;

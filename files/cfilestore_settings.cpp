@@ -220,6 +220,9 @@ void AfterFile(StoredSettings &s)
     }
     if (s.firstStart != 0)
         s.settings.defaultPath.clear();
+    // Kept within what the settings dialog takes: an energy under 1 J/mol
+    // gives no MKT at all.
+    s.settings.mktActivationEnergy = MktEnergy::Held(s.settings.mktActivationEnergy);
     if (CFileStore::IsReportAccount(s) && !s.smtpPasswordAfterUserName)
         s.settings.smtpPassword = s.admin.reportAccountPassword;
 }

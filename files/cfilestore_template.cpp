@@ -4,6 +4,7 @@
 
 #include "files/appsettings.h"
 #include "files/iniline.h"
+#include "link/linkhost.h"
 #include "link/loggerrecord.h"
 
 #include <QDate>
@@ -19,11 +20,13 @@ namespace {
 
 const QString kTemplateHeader = QStringLiteral("[TEMPLATE]");
 const QString kDateTimePattern = QStringLiteral("yyyy/MM/dd hh:mm");
-// The start-wait delay is kept as a date-time whose year counts the days.
-// Written as the year's last two digits; read back on 1 January of the
-// year 1900 + days, as a two-digit year parses.
+// The start-wait delay is kept as a date-time whose year counts the days
+// from 2000 (LinkHost::StartWaitFromMinutes). Written as the year's last two
+// digits, which hold every delay a logger takes (at most 45 days); read back
+// onto 2000 again, not onto the 1900s a two-digit year parses to, so that
+// a wait comes back as it was saved.
 const QString kStartDelayPattern = QStringLiteral("yy-hh:mm");
-constexpr int kReadBackBaseYear = 1900;
+constexpr int kTwoDigitYears = 100;
 constexpr int kMinutesPerDay = 1440;
 constexpr int kMinutesPerHour = 60;
 constexpr int kFlagsHexDigits = 8;
@@ -81,12 +84,17 @@ bool ReadStartDelay(LoggerRecord &r, const IniLine &line)
     const QDateTime wait = QDateTime::fromString(text, kStartDelayPattern);
     if (!text.isEmpty() && !wait.isValid())
         return false;
-    r.startWait = wait;
-    if (wait.isValid()) {
-        const int days = wait.date().year() - kReadBackBaseYear;
-        const QTime time = wait.time();
-        r.startDelayMinutes = quint16(days * kMinutesPerDay + time.hour() * kMinutesPerHour + time.minute());
+    if (!wait.isValid()) {
+        r.startWait = wait;
+        return true;
     }
+    const int days = wait.date().year() % kTwoDigitYears;
+    const QTime time = wait.time();
+    const int minutes = days * kMinutesPerDay + time.hour() * kMinutesPerHour + time.minute();
+    r.startWait = LinkHost::StartWaitFromMinutes(minutes);
+    // The logger's 16-bit field: a longer wait wraps here and is held to
+    // the field when the template is fitted to a logger.
+    r.startDelayMinutes = quint16(minutes);
     return true;
 }
 

@@ -136,8 +136,14 @@ double LinkHost::QuantizeToFahrenheitTenths(double celsius)
 
 int LinkHost::FahrenheitTenthsOf(int celsiusTenths)
 {
-    // Integer division truncates toward zero, as in the logger.
-    return (kFahrenheitScale * celsiusTenths + kFahrenheitBias) / kFahrenheitDivisor - kFahrenheitOffset;
+    // The bias makes the division round to the nearest tenth while the
+    // numerator is positive, from -50.0 °C up. Below, a division truncating
+    // toward zero would round up instead, a tenth above the exact value
+    // (-60.0 °C would show -75.9 °F) and two Celsius tenths apart on one
+    // Fahrenheit tenth; rounded down, it stays the nearest tenth there too.
+    const int numerator = kFahrenheitScale * celsiusTenths + kFahrenheitBias;
+    const int quotient = numerator / kFahrenheitDivisor - (numerator % kFahrenheitDivisor < 0 ? 1 : 0);
+    return quotient - kFahrenheitOffset;
 }
 
 bool LinkHost::PasswordMatches(quint32 stored, qint32 entered)

@@ -253,8 +253,8 @@ public:
     static double CelsiusToFahrenheit(double celsius);
     static double FahrenheitToCelsius(double fahrenheit);
     static double QuantizeToFahrenheitTenths(double celsius);
-    // The logger's integer rule: the Fahrenheit tenths it shows for a level
-    // of `celsiusTenths` tenths of a degree Celsius.
+    // The logger's integer rule: the Fahrenheit tenths shown for a level of
+    // `celsiusTenths` tenths of a degree Celsius, the nearest tenth.
     static int FahrenheitTenthsOf(int celsiusTenths);
     static bool PasswordMatches(quint32 stored, qint32 entered);
     static void PutBigEndian(quint8 *buffer, int offset, quint32 value, int bits);

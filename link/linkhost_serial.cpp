@@ -1,6 +1,7 @@
 #include "link/linkhost.h"
 
 #include "link/ccomm.h"
+#include "link/readingclock.h"
 
 namespace {
 
@@ -55,7 +56,10 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
     // takes one reading of all its channels each interval, so it stops
     // after interval x words / channels seconds, not interval x words.
     const qint64 wordsPerReading = qMax<qint64>(1, sensors);
-    const auto stopAfter = [&](qint64 words) { return record.startAt.addSecs(interval * words / wordsPerReading); };
+    // Elapsed seconds on the host's clock, as a reading's time.
+    const auto stopAfter = [&](qint64 words) {
+        return LocalClock::After(record.startAt, interval * words / wordsPerReading);
+    };
 
     switch (mode) {
     case ProgramTimes::IntervalFromDuration: {
@@ -69,7 +73,7 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
         const qint64 newReadings = (duration / newInterval + 1) * sensors;
         record.intervalSeconds = qint32(newInterval);
         record.stopAfterReadings = quint32(newReadings);
-        record.stopAt = record.startAt.addSecs(newInterval * newReadings / wordsPerReading);
+        record.stopAt = LocalClock::After(record.startAt, newInterval * newReadings / wordsPerReading);
         break;
     }
     case ProgramTimes::DurationFromReadings:

@@ -1,5 +1,7 @@
 #include "link/linkhost.h"
 
+#include "link/readingclock.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -23,30 +25,43 @@ constexpr int kPackedMinuteShift = 21;
 constexpr int kPackedMinuteMask = 0x3F;
 constexpr int kPackedHourShift = 27;
 
-QDateTime LoggerEpoch()
+constexpr qint64 kMSecsPerSecond = 1000;
+
+// The logger's epoch, 2000-01-01 00:00:00 on the host's wall clock, as an
+// instant.
+qint64 LoggerEpochMSecs()
 {
-    return QDateTime(QDate(kLoggerEpochYear, 1, 1), QTime(0, 0), Qt::LocalTime);
+    return *LocalClock::MSecsOf(QDateTime(QDate(kLoggerEpochYear, 1, 1), QTime(0, 0), Qt::LocalTime));
 }
 }
 
 QDateTime LinkHost::SecondsToDateTime(qint32 seconds)
 {
-    // Elapsed seconds: across a daylight-saving change the wall clock
-    // reading moves by the change, as the logger's own count does not.
-    return LoggerEpoch().addSecs(seconds);
+    // Elapsed seconds: across a change of the zone's offset the wall clock
+    // reading moves by the change, as the logger's own count does not. The
+    // result keeps its instant, also in an hour the wall clock repeats.
+    return LocalClock::At(LoggerEpochMSecs() + qint64(seconds) * kMSecsPerSecond);
 }
 
 qint32 LinkHost::DateTimeToSeconds(const QDateTime &dateTime)
 {
-    return static_cast<qint32>(LoggerEpoch().secsTo(dateTime));
+    // A local date-time is a wall-clock reading (LocalClock::MSecsOf): one in
+    // the hour the clock skips counts as the time a clock shows after the
+    // gap, never as the epoch.
+    const std::optional<qint64> msecs = LocalClock::MSecsOf(dateTime);
+    if (!msecs)
+        return 0;
+    return static_cast<qint32>((*msecs - LoggerEpochMSecs()) / kMSecsPerSecond);
 }
 
 qint32 LinkHost::LoggerClockNow() const
 {
     const QDateTime now = clock();
     const std::optional<qint64> offset = ZoneOffsetSeconds(CurrentLinkSettings());
+    // The host clock's instant; a local date-time would be read as a wall
+    // clock, which is an hour off in the second pass of a repeated hour.
     if (!offset)
-        return DateTimeToSeconds(now.toLocalTime());
+        return DateTimeToSeconds(now.toUTC());
 
     // The chosen zone's wall clock, read as if it were the host's local
     // time, because the logger's epoch is a local date-time.

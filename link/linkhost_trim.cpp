@@ -1,5 +1,7 @@
 #include "link/linkhost.h"
 
+#include "link/readingclock.h"
+
 #include <algorithm>
 
 void LinkHost::ApplyTrimWindow(LoggerRecord &record)
@@ -25,8 +27,7 @@ void LinkHost::ApplyTrimWindow(LoggerRecord &record)
     record.cursor2 = std::max(first, second);
 
     record.sampleCount = (record.cursor2 - record.cursor1) * record.channelCount + 1;
-    record.startTime =
-        record.untrimmedStart.addSecs(static_cast<qint64>(record.cursor1) * record.intervalSeconds);
+    record.startTime = ReadingClock(record.untrimmedStart, record.intervalSeconds).At(record.cursor1);
     record.viewStored = true;
 }
 

@@ -1,5 +1,6 @@
 #include "programming/alarmlevels.h"
 
+#include "link/displayunit.h"
 #include "link/linkhost.h"
 
 #include <array>
@@ -11,12 +12,6 @@ namespace {
 
 constexpr double kHundredthsPerUnit = 100;
 constexpr double kTenthsPerUnit = 10;
-// Tenths of a degree Fahrenheit: 18 per degree Celsius, 320 at 0 °C.
-constexpr double kFahrenheitTenthsPerCelsius = 18;
-constexpr double kFreezingFahrenheitTenths = 320;
-// A level rounded to hundredths of a degree Celsius lies within 0.09 of a
-// Fahrenheit tenth it was taken from.
-constexpr double kFahrenheitTenthTolerance = 0.1;
 
 qint64 ToHundredths(double value)
 {
@@ -71,24 +66,16 @@ LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double h
     return check;
 }
 
+double TypedLevel(double value, bool temperature, bool celsius)
+{
+    // The rule's nearest Fahrenheit tenth lies within 0.4 Fahrenheit tenths
+    // (0.22 Celsius tenths) of its Celsius tenth, so rounding finds it back.
+    return RoundTenths(temperature ? DisplayUnit::FromDisplay(value, celsius) : value);
+}
+
 double FahrenheitLevel(double celsius)
 {
-    const double held = Bounded(celsius);
-    const double tenths = held * kFahrenheitTenthsPerCelsius + kFreezingFahrenheitTenths;
-    const double nearest = std::round(tenths);
-    if (std::fabs(tenths - nearest) <= kFahrenheitTenthTolerance) {
-        // The rule climbs 1.8 Fahrenheit tenths per Celsius tenth: at most
-        // one Celsius tenth shows a given Fahrenheit tenth, and it lies next
-        // to the exact conversion.
-        const int wanted = int(nearest);
-        const int exact = int(std::floor((nearest - kFreezingFahrenheitTenths) * kTenthsPerUnit
-                                         / kFahrenheitTenthsPerCelsius));
-        for (int celsiusTenths = exact - 1; celsiusTenths <= exact + 2; ++celsiusTenths) {
-            if (LinkHost::FahrenheitTenthsOf(celsiusTenths) == wanted)
-                return LinkHost::QuantizeToFahrenheitTenths(celsiusTenths / kTenthsPerUnit);
-        }
-    }
-    return LinkHost::QuantizeToFahrenheitTenths(held);
+    return LinkHost::QuantizeToFahrenheitTenths(Bounded(celsius));
 }
 
 quint16 ClampDelay(qint64 delay)

@@ -48,6 +48,15 @@ double Bounded(double value);
 double RoundHundredths(double value);
 double RoundTenths(double value);
 
+// A level typed on the page (or read from a template) in its unit, as the
+// range and order rule takes it: degrees Celsius for a temperature, percent
+// for humidity, in whole tenths. The page shows one decimal, so a level in
+// hundredths could not be shown as it is held: two levels a step apart
+// would show the same text (0.05 and 0.15 both as 0.1) and move at the
+// next edit. A temperature in Fahrenheit lands on the Celsius tenth whose
+// Fahrenheit tenth (FahrenheitLevel) it is.
+double TypedLevel(double value, bool temperature, bool celsius);
+
 // Brings every threshold inside low..high and keeps HH > H > L > LL with at
 // least one step between neighbours: values are raised from LL upward, and
 // when that pushes HH past the top they are lowered again from HH downward.
@@ -55,12 +64,10 @@ double RoundTenths(double value);
 LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double high);
 
 // A level on a page that shows Fahrenheit: degrees Celsius whose
-// Fahrenheit value is a tenth the logger shows. A level that already is
-// such a tenth (to within the hundredth of a degree Celsius it was rounded
-// to) keeps it; any other goes through the logger's integer rule. Below
-// -50 °C that rule truncates toward zero and would move some of its own
-// tenths again, so a level saved and loaded back, or typed again, would
-// creep upward.
+// Fahrenheit value is the tenth the logger's integer rule gives for the
+// level's Celsius tenth. A Fahrenheit tenth comes from one Celsius tenth
+// only and reads back onto it (TypedLevel), so what the page shows comes
+// back unchanged through another edit, a save and a load.
 double FahrenheitLevel(double celsius);
 
 // A delay held to 1..254.

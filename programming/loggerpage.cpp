@@ -231,11 +231,6 @@ double LoggerPage::ToDisplayUnit(double celsius) const
     return DisplayUnit::ToDisplay(celsius, ShowsCelsius());
 }
 
-double LoggerPage::FromDisplayUnit(double value) const
-{
-    return DisplayUnit::FromDisplay(value, ShowsCelsius());
-}
-
 QString LoggerPage::RangeText(double low, double high) const
 {
     return DisplayUnit::RangeText(low, high, ShowsCelsius());

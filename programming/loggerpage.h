@@ -78,7 +78,6 @@ public:
     quint32 PageChannelFlags() const;
     // Temperatures between degrees Celsius and the display unit.
     double ToDisplayUnit(double celsius) const;
-    double FromDisplayUnit(double value) const;
     QString RangeText(double low, double high) const;
     // The help page of the field under the mouse, when help is shown.
     void ShowFieldHelp();

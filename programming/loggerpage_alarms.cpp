@@ -82,11 +82,8 @@ void LoggerPage::ApplyAlarmLevels()
         if (checked) {
             ChannelLevels typed;
             double *values[4] = {&typed.hh, &typed.h, &typed.l, &typed.ll};
-            for (size_t i = 0; i < 4; ++i) {
-                const double value = page.levels[i]->text().toDouble();
-                *values[i] = fields.temperature ? AlarmLevels::RoundHundredths(FromDisplayUnit(value))
-                                                : AlarmLevels::RoundTenths(value);
-            }
+            for (size_t i = 0; i < 4; ++i)
+                *values[i] = AlarmLevels::TypedLevel(page.levels[i]->text().toDouble(), fields.temperature, celsius);
             const double low = fields.temperature ? record->rangeMin : AlarmLevels::kHumidityLow;
             const double high = fields.temperature ? record->rangeMax : AlarmLevels::kHumidityHigh;
             const LevelCheck check = AlarmLevels::KeepInRangeAndOrder(typed, low, high);

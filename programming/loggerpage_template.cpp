@@ -108,7 +108,7 @@ bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
         return false;
     auto read = std::make_unique<LoggerRecord>();
     LoggerRecord &file = *read;
-    if (!m_files.ReadTemplate(path, file) || !ProgramTemplate::RecordsAChannel(file)) {
+    if (!m_files.ReadTemplate(path, file) || !ProgramTemplate::RecordsAChannel(file, *current)) {
         // Nothing read, nothing changed, nothing locked.
         m_host.Warn(tr("Warning!\n\nThe template %1 cannot be read or is not a valid template file.\n"
                           "Nothing was changed.")

@@ -1,7 +1,6 @@
 #include "programming/programtemplate.h"
 
 #include "link/configencoder.h"
-#include "link/linkhost.h"
 #include "link/loggerrecord.h"
 #include "programming/loggerchannels.h"
 #include "programming/programpanel.h"
@@ -10,6 +9,16 @@ namespace ProgramTemplate {
 
 static_assert((kTemplateFlags & ConfigFlag::kCelsius) == 0, "the unit bit is not a choice");
 static_assert((kTemplateFlags & ConfigFlag::kProgrammed) == 0, "the programming mark is the logger's");
+
+namespace {
+// The template records the channel and the logger has it; every logger
+// counts as having the internal channel.
+bool RecordsOn(const ChannelFields &fields, const LoggerRecord &file, const LoggerRecord &logger)
+{
+    const bool internal = fields.enableBit == ConfigFlag::kIntEnabled;
+    return (file.flags & fields.enableBit) && (internal || fields.Present(logger.sensorPresence));
+}
+} // namespace
 
 Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsius)
 {
@@ -23,19 +32,12 @@ Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsiu
     for (size_t c = 0; c < channels.size(); ++c) {
         const ChannelFields &fields = channels[c];
         std::array<double, 4> values{};
-        for (size_t i = 0; i < 4; ++i) {
-            const double typed = file.*fields.levels[i];
-            values[i] = fields.temperature
-                            ? AlarmLevels::RoundHundredths(fileInCelsius ? typed
-                                                                         : LinkHost::FahrenheitToCelsius(typed))
-                            : AlarmLevels::RoundTenths(typed);
-        }
+        for (size_t i = 0; i < 4; ++i)
+            values[i] = AlarmLevels::TypedLevel(file.*fields.levels[i], fields.temperature, fileInCelsius);
         ChannelLevels levels{values[0], values[1], values[2], values[3]};
         // Checked as typing checks them: the internal channel when the
         // template records it, the others when the logger also has them.
-        const bool recorded = s.flags & fields.enableBit;
-        const bool internal = fields.enableBit == ConfigFlag::kIntEnabled;
-        if (recorded && (internal || fields.Present(logger.sensorPresence))) {
+        if (RecordsOn(fields, file, logger)) {
             const double low = fields.temperature ? logger.rangeMin : AlarmLevels::kHumidityLow;
             const double high = fields.temperature ? logger.rangeMax : AlarmLevels::kHumidityHigh;
             const LevelCheck check = AlarmLevels::KeepInRangeAndOrder(levels, low, high);
@@ -64,10 +66,10 @@ Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsiu
     return fitted;
 }
 
-bool RecordsAChannel(const LoggerRecord &file)
+bool RecordsAChannel(const LoggerRecord &file, const LoggerRecord &logger)
 {
     for (const ChannelFields &fields : LoggerChannels::All()) {
-        if (file.flags & fields.enableBit)
+        if (RecordsOn(fields, file, logger))
             return true;
     }
     return false;

@@ -47,9 +47,12 @@ struct Fitted {
 };
 Fitted Fit(const LoggerRecord &file, const LoggerRecord &logger, bool showCelsius);
 
-// Whether the template's MODE records a channel: the page never saves one
-// that records none, and a logger must record at least one.
-bool RecordsAChannel(const LoggerRecord &file);
+// Whether the template's MODE records a channel `logger` has: the page
+// never saves one that records none, and a logger must record at least
+// one. A template that records only channels the logger lacks (the
+// external probe or the humidity sensor of a logger without them) would
+// have it record nothing, and is refused as one that records none.
+bool RecordsAChannel(const LoggerRecord &file, const LoggerRecord &logger);
 
 // Writes the settings into a record; the flags outside the template's
 // bits stay the record's.

@@ -351,7 +351,7 @@ std::optional<double> COption::ParseMktEnergy(const QString &text)
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     const double value = c.toDouble(text.trimmed(), &ok);
-    if (!ok || !(value > 0.0) || !(value <= kMaxMktEnergy))
+    if (!ok || !(value >= MktEnergy::kMin) || !(value <= MktEnergy::kMax))
         return std::nullopt;
     return value;
 }
@@ -371,8 +371,9 @@ void COption::accept()
     if (!energy) {
         m_ui->m_tabWidgetOption->setCurrentWidget(m_ui->m_tabGeneral);
         m_ui->m_lineEditOptionGeneralMkt->setFocus();
-        showWarning(tr("Warning!\n\nThe MKT activation energy must be a number above 0 and at most %1 kJ/mol.")
-                        .arg(kMaxMktEnergy, 0, 'f', 0));
+        showWarning(tr("Warning!\n\nThe MKT activation energy must be a number from %1 to %2 kJ/mol.")
+                        .arg(MktEnergy::kMin, 0, 'f', kMktDecimals)
+                        .arg(MktEnergy::kMax, 0, 'f', 0));
         return;
     }
     m_settings.showHelp = m_ui->m_checkBoxGeneralShowHelp->isChecked();

@@ -34,10 +34,6 @@ public:
     static constexpr int kClockTickMs = 1000;
     // The line-thickness spin box: pen widths the graph can draw.
     static constexpr int kMaxLineThickness = 99;
-    // The MKT activation energy in kJ/mol: above zero (the temperature is
-    // not defined at zero), and at most what the MKT computation can take as
-    // whole J/mol.
-    static constexpr double kMaxMktEnergy = 2147483.0;
     // Items of the unit box.
     static constexpr int kUnitCelsius = 0;
     static constexpr int kUnitFahrenheit = 1;
@@ -75,7 +71,7 @@ public:
     // -4.5; a text without a number gives 0.
     static float ZoneHours(const QString &text);
     // The MKT field's text as kJ/mol; none for text that is not a number or
-    // lies outside (0, kMaxMktEnergy].
+    // lies outside MktEnergy::kMin..kMax.
     static std::optional<double> ParseMktEnergy(const QString &text);
     // The e-mail fields as OK stores them: no port without a server, the
     // automatic mail as 0 or 1, only known attachment bits.

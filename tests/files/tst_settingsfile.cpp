@@ -123,10 +123,18 @@ void TestSettingsFile::readTable_data()
     QTest::newRow("unset index repaired") << Ini("TIME_ZONE=5.5\nTIME_ZONE_INDEX=-1\n") << "zone" << "0/0";
     QTest::newRow("zone -1.5 kept") << Ini("TIME_ZONE=-1.5\nTIME_ZONE_INDEX=7\n") << "zone" << "-1.5/7";
     QTest::newRow("mkt decimal") << Ini("MKT_ACTIVATION_ENERGY=83.2\n") << "mkt" << "83.2";
-    QTest::newRow("mkt not a number is 0") << Ini("MKT_ACTIVATION_ENERGY=8,3\n") << "mkt" << "0";
-    QTest::newRow("mkt infinite is 0") << Ini("MKT_ACTIVATION_ENERGY=inf\n") << "mkt" << "0";
-    QTest::newRow("mkt nan is 0") << Ini("MKT_ACTIVATION_ENERGY=nan\n") << "mkt" << "0";
-    QTest::newRow("mkt beyond a double is 0") << Ini("MKT_ACTIVATION_ENERGY=1e400\n") << "mkt" << "0";
+    // The energy is held to what the settings dialog takes, 0.001 (1 J/mol)
+    // to 2147483 kJ/mol; what holds no energy at all gives the default.
+    QTest::newRow("mkt not a number is the default") << Ini("MKT_ACTIVATION_ENERGY=8,3\n") << "mkt" << "83.144";
+    QTest::newRow("mkt infinite is the default") << Ini("MKT_ACTIVATION_ENERGY=inf\n") << "mkt" << "83.144";
+    QTest::newRow("mkt nan is the default") << Ini("MKT_ACTIVATION_ENERGY=nan\n") << "mkt" << "83.144";
+    QTest::newRow("mkt beyond a double is the default")
+        << Ini("MKT_ACTIVATION_ENERGY=1e400\n") << "mkt" << "83.144";
+    QTest::newRow("mkt 0 is the default") << Ini("MKT_ACTIVATION_ENERGY=0\n") << "mkt" << "83.144";
+    QTest::newRow("mkt negative is the default") << Ini("MKT_ACTIVATION_ENERGY=-83.144\n") << "mkt" << "83.144";
+    QTest::newRow("mkt under 1 J/mol is 1 J/mol") << Ini("MKT_ACTIVATION_ENERGY=0.0004\n") << "mkt" << "0.001";
+    QTest::newRow("mkt 1 J/mol") << Ini("MKT_ACTIVATION_ENERGY=0.001\n") << "mkt" << "0.001";
+    QTest::newRow("mkt huge is the top") << Ini("MKT_ACTIVATION_ENERGY=1e12\n") << "mkt" << "2.14748e+06";
     QTest::newRow("zone beyond a float is 0")
         << Ini("TIME_ZONE=1e300\nTIME_ZONE_INDEX=3\n") << "zone" << "0/3";
     QTest::newRow("language 5") << Ini("LANGUAGE=5\n") << "language" << "5";

@@ -132,6 +132,10 @@ void TestTemplate::startDelay_data()
     QTest::newRow("none") << QDateTime(QDate(2000, 1, 1), QTime(0, 0)) << "00-00:00" << 0;
     QTest::newRow("45 d wraps at 16 bits") << QDateTime(QDate(2045, 1, 1), QTime(23, 59)) << "45-23:59"
                                            << (45 * 1440 + 23 * 60 + 59) % 65536;
+    // The longest wait of the USB model, as the page holds it.
+    QTest::newRow("22 d") << QDateTime(QDate(2022, 1, 1), QTime(0, 0)) << "22-00:00" << 22 * 1440;
+    QTest::newRow("99 d") << QDateTime(QDate(2099, 1, 1), QTime(12, 30)) << "99-12:30"
+                          << (99 * 1440 + 12 * 60 + 30) % 65536;
 }
 
 void TestTemplate::startDelay()
@@ -145,8 +149,8 @@ void TestTemplate::startDelay()
     auto back = std::make_unique<LoggerRecord>();
     CFileStore::ApplyTemplateLines({"[TEMPLATE]", "PRG_START_DELAY=" + text}, *back);
     QCOMPARE(int(back->startDelayMinutes), minutes);
-    QCOMPARE(back->startWait.date().year(), 1900 + text.left(2).toInt());
-    QCOMPARE(back->startWait.time(), wait.time());
+    // Back as it was, not in the 1900s.
+    QCOMPARE(back->startWait, wait);
 }
 
 void TestTemplate::mode_data()

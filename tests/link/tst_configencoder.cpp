@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <ctime>
 #include <memory>
 
 using ConfigImage::Bytes;
@@ -31,6 +32,30 @@ QDateTime Local(int year, int month, int day, int hour, int minute)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
 }
+
+// Pins the host's time zone for one test and gives the previous one back.
+class PinnedZone {
+public:
+    explicit PinnedZone(const char *zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~PinnedZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    PinnedZone(const PinnedZone &) = delete;
+    PinnedZone &operator=(const PinnedZone &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 // A logger as its configuration read left it: the record of the firmware
 // with the image it sent.
@@ -114,6 +139,8 @@ private slots:
     void everyOneDecimalLevelIsStoredExactly();
     void startWaitMinutes_data();
     void startWaitMinutes();
+    void startAndStopOnTheWallClock_data();
+    void startAndStopOnTheWallClock();
     void intervalField_data();
     void intervalField();
     void textFields_data();
@@ -205,6 +232,47 @@ void TestConfigEncoder::startWaitMinutes()
     QFETCH(QDateTime, startWait);
     QFETCH(int, minutes);
     QCOMPARE(int(ConfigEncoder::StartWaitMinutes(startWait)), minutes);
+}
+
+void TestConfigEncoder::startAndStopOnTheWallClock_data()
+{
+    QTest::addColumn<QDateTime>("typed"); // Europe/Berlin wall clock
+    QTest::addColumn<QDateTime>("utc");   // the instant the logger counts to
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    QTest::newRow("winter time") << Local(2024, 1, 7, 8, 0) << utc(1, 7, 7, 0);
+    QTest::newRow("summer time") << Local(2024, 7, 1, 12, 0) << utc(7, 1, 10, 0);
+    // No 02:30 on the day summer time begins: the logger starts at the
+    // 03:30 a clock shows for it, not at its epoch.
+    QTest::newRow("spring-forward gap") << Local(2024, 3, 31, 2, 30) << utc(3, 31, 1, 30);
+    // 02:30 twice on the day summer time ends: the first, in summer time.
+    QTest::newRow("repeated hour") << Local(2024, 10, 27, 2, 30) << utc(10, 27, 0, 30);
+}
+
+void TestConfigEncoder::startAndStopOnTheWallClock()
+{
+    QFETCH(QDateTime, typed);
+    QFETCH(QDateTime, utc);
+    const PinnedZone zone("Europe/Berlin");
+    // The logger's epoch, 2000-01-01 00:00 in Berlin, is 1999-12-31 23:00Z.
+    const QDateTime epoch(QDate(1999, 12, 31), QTime(23, 0), Qt::UTC);
+    const quint32 expected = quint32(epoch.secsTo(utc));
+    ProgramPage page = Page();
+    page.checked |= ConfigFlag::kStartAtTime | ConfigFlag::kStopAtTime;
+    // Made again in the pinned zone: the row's date-time was made before.
+    page.startAt = QDateTime(typed.date(), typed.time(), Qt::LocalTime);
+    page.stopAt = page.startAt;
+    for (int firmware : {270, 306}) {
+        const EncodedConfig out = Encode(*Logger(firmware), page);
+        const bool newer = firmware >= ConfigImage::kFirstNewLayoutFirmware;
+        QCOMPARE(out.startAtSeconds, expected);
+        QCOMPARE(out.stopAtSeconds, expected);
+        QCOMPARE(ConfigImage::U32(out.image, newer ? ConfigImage::New::kStartAt : ConfigImage::Old::kStartAt),
+                 expected);
+        QCOMPARE(ConfigImage::U32(out.image, newer ? ConfigImage::New::kStopAt : ConfigImage::Old::kStopAt),
+                 expected);
+    }
 }
 
 void TestConfigEncoder::intervalField_data()

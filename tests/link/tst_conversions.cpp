@@ -77,16 +77,19 @@ void TestConversions::quantizeToFahrenheitTenths_data()
     QTest::newRow("-0.25 rounds half up to -0.2") << -0.25 << 316;
     QTest::newRow("-0.26 rounds to -0.3") << -0.26 << 315;
     QTest::newRow("-0.35 rounds half up to -0.3") << -0.35 << 315;
-    // Below -50 °C the numerator turns negative and the integer division
-    // rounds toward zero, as the logger does.
-    QTest::newRow("-60") << -60.0 << -759;
+    // Below -50 °C the rule's numerator turns negative; the tenth stays the
+    // nearest one, as above.
+    QTest::newRow("-60") << -60.0 << -760;
+    QTest::newRow("-59.9") << -59.9 << -758;
+    QTest::newRow("-59.7") << -59.7 << -755;
+    QTest::newRow("-50.1 (numerator -27)") << -50.1 << -582;
     QTest::newRow("80") << 80.0 << 1760;
     // Past any logger's range the level is held at a million degrees
     // rather than overflowing the logger's integer rule.
     QTest::newRow("2.2e8") << 2.2e8 << 18000320;
     QTest::newRow("1e12") << 1e12 << 18000320;
     QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 18000320;
-    QTest::newRow("-1e12") << -1e12 << -17999679;
+    QTest::newRow("-1e12") << -1e12 << -17999680;
 }
 
 void TestConversions::quantizeToFahrenheitTenths()

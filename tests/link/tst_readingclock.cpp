@@ -1,3 +1,4 @@
+#include "link/linkhost.h"
 #include "link/loggerrecord.h"
 #include "link/readingclock.h"
 
@@ -7,12 +8,32 @@
 
 // Reading times under pinned host time zones: Europe/Berlin changes by an
 // hour in March and October, Australia/Lord_Howe by half an hour in April and
-// October, UTC never.
+// October, UTC never; the zones of againstTheCLibrary change their standard
+// offset, with no summer time on either side.
 namespace {
 void UseZone(const QByteArray &zone)
 {
     qputenv("TZ", zone);
     tzset();
+}
+
+QDateTime Utc(const QString &text)
+{
+    QDateTime dateTime = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    dateTime.setTimeSpec(Qt::UTC);
+    return dateTime;
+}
+
+// The wall clock the C library gives for an instant, read independently of
+// the clock under test.
+QString CLibraryText(qint64 secsSinceEpoch)
+{
+    const time_t seconds = time_t(secsSinceEpoch);
+    struct tm local {};
+    localtime_r(&seconds, &local);
+    char text[32] = {};
+    strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return QString::fromLatin1(text);
 }
 
 QDateTime Local(const QString &text)
@@ -36,7 +57,10 @@ private slots:
     void readingTime();
     void sameAsLocalTime_data();
     void sameAsLocalTime();
-    void utcStartKeepsItsClock();
+    void againstTheCLibrary_data();
+    void againstTheCLibrary();
+    void startIsAnInstant_data();
+    void startIsAnInstant();
     void recordWithoutStart();
 };
 
@@ -124,11 +148,80 @@ void TestReadingClock::sameAsLocalTime()
     }
 }
 
-void TestReadingClock::utcStartKeepsItsClock()
+void TestReadingClock::againstTheCLibrary_data()
 {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("utcStart");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("readings");
+
+    // +4 to +3 at 22:00Z: 02:00 local goes back to 01:00.
+    const QByteArray moscow("Europe/Moscow");
+    QTest::newRow("Moscow, trip across the change") << moscow << "2014-10-25 20:00:00" << 1200 << 12;
+    QTest::newRow("Moscow, start in the first pass") << moscow << "2014-10-25 21:30:00" << 600 << 12;
+    QTest::newRow("Moscow, start in the second pass") << moscow << "2014-10-25 22:30:00" << 600 << 6;
+    // British Standard Time (+1, no summer time) ends at 02:00Z.
+    QTest::newRow("London 1971") << QByteArray("Europe/London") << "1971-10-31 00:30:00" << 1200 << 12;
+    // +7 to +5 at 19:00Z: two hours repeat.
+    QTest::newRow("Vostok 2023") << QByteArray("Antarctica/Vostok") << "2023-12-17 16:30:00" << 1800 << 12;
+    // +11:30 to +11 at 14:30Z.
+    QTest::newRow("Norfolk 2015") << QByteArray("Pacific/Norfolk") << "2015-10-03 13:30:00" << 900 << 10;
+    // +6 to +5 at 18:00Z.
+    const QByteArray almaty("Asia/Almaty");
+    QTest::newRow("Almaty 2024") << almaty << "2024-02-29 16:30:00" << 1200 << 12;
+    QTest::newRow("Almaty 2024, start in the second pass") << almaty << "2024-02-29 18:20:00" << 600 << 6;
+    // Summer-time changes, for comparison.
+    const QByteArray berlin("Europe/Berlin");
+    QTest::newRow("Berlin, summer time ends") << berlin << "2024-10-27 00:00:00" << 1200 << 12;
+    QTest::newRow("Berlin, summer time begins") << berlin << "2024-03-31 00:00:00" << 1200 << 12;
+}
+
+// A downloaded record's start, from the logger's count, and each of its
+// readings read what the C library reads at the same instant.
+void TestReadingClock::againstTheCLibrary()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, utcStart);
+    QFETCH(int, interval);
+    QFETCH(int, readings);
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
+        QSKIP("zone not in this system's time-zone data");
+    UseZone(zone);
+    const qint64 start = Utc(utcStart).toSecsSinceEpoch();
+    LoggerRecord record;
+    record.startTime = LinkHost::SecondsToDateTime(LinkHost::DateTimeToSeconds(Utc(utcStart)));
+    record.intervalSeconds = interval;
+
+    QStringList wrong;
+    const ReadingClock clock(record);
+    for (int i = 0; i < readings; ++i) {
+        const qint64 instant = start + qint64(i) * interval;
+        const QDateTime time = clock.At(i);
+        if (Text(time) != CLibraryText(instant) || time.toSecsSinceEpoch() != instant)
+            wrong << QStringLiteral("reading %1: %2, C library %3").arg(i).arg(Text(time), CLibraryText(instant));
+    }
+    QCOMPARE(wrong, QStringList());
+    QCOMPARE(Text(record.startTime), CLibraryText(start));
+}
+
+void TestReadingClock::startIsAnInstant_data()
+{
+    QTest::addColumn<QDateTime>("start");
+    // 00:30Z on the day summer time begins in Berlin, given three ways.
+    QTest::newRow("UTC") << QDateTime(QDate(2024, 3, 31), QTime(0, 30), Qt::UTC);
+    QTest::newRow("fixed offset") << QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::OffsetFromUTC, 3600);
+    QTest::newRow("local") << QDateTime(QDate(2024, 3, 31), QTime(1, 30), Qt::LocalTime);
+}
+
+// Whatever time specifier the start carries, the readings are the host's
+// wall clock at their instants.
+void TestReadingClock::startIsAnInstant()
+{
+    QFETCH(QDateTime, start);
     UseZone("Europe/Berlin");
-    const QDateTime start(QDate(2024, 3, 31), QTime(1, 30), Qt::UTC);
-    QCOMPARE(Text(ReadingClock(start, 600).At(9)), QStringLiteral("2024-03-31 03:00:00"));
+    const QDateTime time = ReadingClock(start, 600).At(9);
+    QCOMPARE(Text(time), QStringLiteral("2024-03-31 04:00:00"));
+    QCOMPARE(time, QDateTime(QDate(2024, 3, 31), QTime(2, 0), Qt::UTC));
 }
 
 void TestReadingClock::recordWithoutStart()

@@ -45,6 +45,12 @@ QString Text(const QDateTime &dateTime)
 {
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
+
+// Seconds from one instant to another, both given in UTC.
+qint64 Seconds(const QString &utc, const QString &utcEpoch)
+{
+    return Utc(utcEpoch).secsTo(Utc(utc));
+}
 }
 
 class TestTimeBase : public QObject {
@@ -57,6 +63,8 @@ private slots:
     void secondsToDateTime();
     void dateTimeToSeconds_data();
     void dateTimeToSeconds();
+    void wallClockToSeconds_data();
+    void wallClockToSeconds();
     void loggerClockNow_data();
     void loggerClockNow();
     void unpackDateTime_data();
@@ -85,6 +93,14 @@ void TestTimeBase::secondsToDateTime_data()
         << QByteArray("Europe/Paris") << 182 * 86400 << "2000-07-01 01:00:00";
     QTest::newRow("summer without daylight saving")
         << QByteArray("Asia/Kolkata") << 182 * 86400 << "2000-07-01 00:00:00";
+    // Moscow went from +4 to +3 at 2014-10-25 22:00Z: 01:30 comes twice,
+    // with no summer time on either side. Its epoch is 1999-12-31 21:00Z.
+    QTest::newRow("first pass of a repeated hour")
+        << QByteArray("Europe/Moscow") << qint32(Seconds("2014-10-25 21:30:00", "1999-12-31 21:00:00"))
+        << "2014-10-26 01:30:00";
+    QTest::newRow("second pass of a repeated hour")
+        << QByteArray("Europe/Moscow") << qint32(Seconds("2014-10-25 22:30:00", "1999-12-31 21:00:00"))
+        << "2014-10-26 01:30:00";
 }
 
 void TestTimeBase::secondsToDateTime()
@@ -95,8 +111,9 @@ void TestTimeBase::secondsToDateTime()
     UseZone(zone);
 
     const QDateTime result = LinkHost::SecondsToDateTime(seconds);
-    QCOMPARE(result.timeSpec(), Qt::LocalTime);
     QCOMPARE(Text(result), expected);
+    // The date-time keeps its instant, also where the wall clock repeats.
+    QCOMPARE(LinkHost::DateTimeToSeconds(result), seconds);
 }
 
 void TestTimeBase::dateTimeToSeconds_data()
@@ -123,6 +140,51 @@ void TestTimeBase::dateTimeToSeconds()
 
     QCOMPARE(LinkHost::DateTimeToSeconds(Local(local)), expected);
     QCOMPARE(Text(LinkHost::SecondsToDateTime(expected)), local);
+}
+
+void TestTimeBase::wallClockToSeconds_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("utc");   // the instant the reading stands for
+    QTest::addColumn<QString>("epoch"); // 2000-01-01 00:00:00 local, in UTC
+    QTest::addColumn<QString>("shown"); // the count read back
+
+    const QByteArray berlin("Europe/Berlin");
+    const QString berlinEpoch = QStringLiteral("1999-12-31 23:00:00");
+    QTest::newRow("winter time") << berlin << "2024-01-07 08:00:00" << "2024-01-07 07:00:00" << berlinEpoch
+                                 << "2024-01-07 08:00:00";
+    QTest::newRow("summer time") << berlin << "2024-07-01 12:00:00" << "2024-07-01 10:00:00" << berlinEpoch
+                                 << "2024-07-01 12:00:00";
+    // 02:00 to 03:00 does not exist on 2024-03-31: a clock moves such a time
+    // forward by the hour.
+    QTest::newRow("spring-forward gap") << berlin << "2024-03-31 02:30:00" << "2024-03-31 01:30:00"
+                                        << berlinEpoch << "2024-03-31 03:30:00";
+    QTest::newRow("first minute of the gap") << berlin << "2024-03-31 02:00:00" << "2024-03-31 01:00:00"
+                                             << berlinEpoch << "2024-03-31 03:00:00";
+    // 02:00 to 03:00 comes twice on 2024-10-27: the first pass, in summer
+    // time, stands.
+    QTest::newRow("repeated hour") << berlin << "2024-10-27 02:30:00" << "2024-10-27 00:30:00" << berlinEpoch
+                                   << "2024-10-27 02:30:00";
+    QTest::newRow("repeated hour without summer time")
+        << QByteArray("Europe/Moscow") << "2014-10-26 01:30:00" << "2014-10-25 21:30:00" << "1999-12-31 21:00:00"
+        << "2014-10-26 01:30:00";
+}
+
+// A local date-time as the programming page's fields and a template hold
+// it: a wall-clock reading, counted from the instant it stands for.
+void TestTimeBase::wallClockToSeconds()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, local);
+    QFETCH(QString, utc);
+    QFETCH(QString, epoch);
+    QFETCH(QString, shown);
+    UseZone(zone);
+
+    const qint32 seconds = LinkHost::DateTimeToSeconds(Local(local));
+    QCOMPARE(qint64(seconds), Seconds(utc, epoch));
+    QCOMPARE(Text(LinkHost::SecondsToDateTime(seconds)), shown);
 }
 
 void TestTimeBase::loggerClockNow_data()

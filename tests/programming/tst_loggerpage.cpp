@@ -132,6 +132,8 @@ private slots:
     void thresholdsKeptInRangeAndOrder_data();
     void thresholdsKeptInRangeAndOrder();
     void fahrenheitLevelRoundTrip();
+    void shownLevelsComeBackThroughAnEdit_data();
+    void shownLevelsComeBackThroughAnEdit();
     void delays_data();
     void delays();
     void lastChannelStaysOn();
@@ -154,6 +156,8 @@ private slots:
     void fahrenheitTemplateReadsBackAsWritten();
     void malformedTemplateChangesNothing_data();
     void malformedTemplateChangesNothing();
+    void templateRecordsAChannelOfTheLogger_data();
+    void templateRecordsAChannelOfTheLogger();
     void lockHeldUntilUnlockedWithTheRight();
     void otherProductUnlocks();
     void emulatedLoggerOnThePage();
@@ -300,6 +304,77 @@ void TestLoggerPage::fahrenheitLevelRoundTrip()
     QCOMPARE(page.Record().intHH, 25.0);
     QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), QStringLiteral("77.0"));
     QCOMPARE(page.Warnings(), 0);
+}
+
+void TestLoggerPage::shownLevelsComeBackThroughAnEdit_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("rangeMin");
+    QTest::addColumn<int>("rangeMax");
+    QTest::addColumn<QStringList>("typed"); // HH, H, L, LL
+    QTest::addColumn<QStringList>("shown");
+    const QByteArray fahrenheit("GENERAL_MODE_CELCIUS=0\r\n");
+    const QByteArray celsius("GENERAL_MODE_CELCIUS=1\r\n");
+    // All four held at the bottom, -60 °C (-76.0 °F), and pushed a Celsius
+    // tenth apart upward.
+    QTest::newRow("Fahrenheit below -50 °C") << fahrenheit << -60 << 80
+                                             << QStringList{"-2000", "-2000", "-2000", "-2000"}
+                                             << QStringList{"-75.5", "-75.6", "-75.8", "-76.0"};
+    // Held at a top of -55 °C (-67.0 °F): none shown above it.
+    QTest::newRow("Fahrenheit, range top below -50 °C")
+        << fahrenheit << -80 << -55 << QStringList{"0", "0", "0", "0"}
+        << QStringList{"-67.0", "-67.2", "-67.4", "-67.5"};
+    // Fahrenheit tenths a tenth apart come from neighbouring Celsius tenths.
+    QTest::newRow("Fahrenheit tenths typed next to each other")
+        << fahrenheit << -40 << 80 << QStringList{"77.1", "77.0", "32.1", "32.0"}
+        << QStringList{"77.2", "77.0", "32.2", "32.0"};
+    // Levels a step apart in hundredths would both show 0.1.
+    QTest::newRow("Celsius hundredths") << celsius << -40 << 80 << QStringList{"30", "20", "0.05", "0.05"}
+                                        << QStringList{"30.0", "20.0", "0.2", "0.1"};
+    QTest::newRow("Celsius hundredths below a tenth")
+        << celsius << -40 << 80 << QStringList{"0.34", "0.25", "0.15", "0.04"}
+        << QStringList{"0.4", "0.3", "0.2", "0.0"};
+}
+
+// What the page shows for typed levels is what another edit of any of them
+// gives back: the same texts, the same stored levels, no new warning.
+void TestLoggerPage::shownLevelsComeBackThroughAnEdit()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, rangeMin);
+    QFETCH(int, rangeMax);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, shown);
+    Page page(settings, [=](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.rangeMin = rangeMin;
+        record.rangeMax = rangeMax;
+    });
+    const char *const edits[] = {"m_lineEditLoggerHighHigh", "m_lineEditLoggerHigh", "m_lineEditLoggerLow",
+                                 "m_lineEditLoggerLowLow"};
+    const auto texts = [&] {
+        QStringList now;
+        for (const char *edit : edits)
+            now << page.Text(edit);
+        return now;
+    };
+    for (int i = 1; i < 4; ++i)
+        page.Find<QLineEdit>(edits[i]).setText(typed.at(i));
+    page.Type(edits[0], typed.at(0));
+    QCOMPARE(texts(), shown);
+
+    const LoggerRecord first = page.Record();
+    const int warnings = page.Warnings();
+    for (const char *edit : edits) {
+        emit page.Find<QLineEdit>(edit).editingFinished();
+        QCOMPARE(texts(), shown);
+    }
+    const LoggerRecord again = page.Record();
+    QCOMPARE(again.intHH, first.intHH);
+    QCOMPARE(again.intH, first.intH);
+    QCOMPARE(again.intL, first.intL);
+    QCOMPARE(again.intLL, first.intLL);
+    QCOMPARE(page.Warnings(), warnings);
 }
 
 void TestLoggerPage::delays_data()
@@ -679,23 +754,23 @@ void TestLoggerPage::templateFittedToTheLogger()
 
 void TestLoggerPage::fahrenheitTemplateReadsBackAsWritten()
 {
-    // Below -50 °C the logger's Fahrenheit rule truncates toward zero: a
-    // level typed there keeps its tenth, typed and saved and loaded back.
+    // Below -50 °C: a level typed at the bottom of the range keeps its
+    // tenth, typed and saved and loaded back.
     Page page("GENERAL_MODE_CELCIUS=0\r\n", [](LoggerRecord &record) {
         TwoChannelLogger(record);
         record.rangeMin = -100;
     });
     MainWindow &window = *page.fixture.window;
-    page.Type("m_lineEditLoggerLowLow", QStringLiteral("-147.9"));
-    QCOMPARE(page.Text("m_lineEditLoggerLowLow"), QStringLiteral("-147.9"));
+    page.Type("m_lineEditLoggerLowLow", QStringLiteral("-148.0"));
+    QCOMPARE(page.Text("m_lineEditLoggerLowLow"), QStringLiteral("-148.0"));
     const QString path = page.fixture.folder.Path(QStringLiteral("cold.xtp"));
     page.fixture.prompts.saveAnswer = path;
     window.on_m_actionSaveProgramTemplate_triggered();
-    QVERIFY(page.fixture.folder.ReadFile(QStringLiteral("cold.xtp")).contains("ALARM_LOW_LOW=-147.9"));
+    QVERIFY(page.fixture.folder.ReadFile(QStringLiteral("cold.xtp")).contains("ALARM_LOW_LOW=-148\r"));
     page.fixture.prompts.openAnswer = QStringList{path};
     window.on_m_actionLoadTemplateProgram_triggered();
     QVERIFY(window.m_pageLocked);
-    QCOMPARE(page.Text("m_lineEditLoggerLowLow"), QStringLiteral("-147.9"));
+    QCOMPARE(page.Text("m_lineEditLoggerLowLow"), QStringLiteral("-148.0"));
     QCOMPARE(page.Warnings(), 0);
 }
 
@@ -728,6 +803,43 @@ void TestLoggerPage::malformedTemplateChangesNothing()
     QCOMPARE(page.Record().intH, 20.0);
     QVERIFY(!page.fixture.window->m_pageLocked);
     QVERIFY(!page.fixture.window->m_checkTemplate);
+}
+
+void TestLoggerPage::templateRecordsAChannelOfTheLogger_data()
+{
+    // The page's logger has the internal and the external channel, no
+    // humidity sensor.
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("humidity only") << QByteArray("04000250") << false;
+    QTest::newRow("external only") << QByteArray("02000250") << true;
+    QTest::newRow("humidity and internal") << QByteArray("05000250") << true;
+}
+
+// A template that would have the logger record only channels it lacks is
+// refused as one that records none: nothing changes, nothing is locked.
+void TestLoggerPage::templateRecordsAChannelOfTheLogger()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, applied);
+    Page page;
+    const QString path = page.fixture.folder.Path(QStringLiteral("channels.xtp"));
+    page.fixture.folder.WriteFile(QStringLiteral("channels.xtp"),
+                                  "[TEMPLATE]\r\nMODE=" + mode
+                                      + "\r\nALARM_HIGH_HIGH=8\r\nALARM_HIGH=5\r\nALARM_LOW=1\r\n"
+                                        "ALARM_HIGH_HIGH_EXT=8\r\nALARM_HIGH_EXT=5\r\nALARM_LOW_EXT=1\r\n");
+    page.fixture.prompts.openAnswer = QStringList{path};
+    page.fixture.window->on_m_actionLoadTemplateProgram_triggered();
+    QCOMPARE(page.fixture.window->m_pageLocked, applied);
+    if (applied) {
+        QCOMPARE(page.fixture.prompts.Texts(), QStringList());
+        QCOMPARE(page.Record().intH, 5.0);
+        return;
+    }
+    QCOMPARE(page.fixture.prompts.messages.size(), 1);
+    QVERIFY(page.fixture.prompts.messages.first().text.contains(QLatin1String("not a valid template file")));
+    QCOMPARE(page.Record().intH, 20.0);
+    QVERIFY(page.Record().flags & ConfigFlag::kIntEnabled);
 }
 
 void TestLoggerPage::lockHeldUntilUnlockedWithTheRight()

@@ -304,8 +304,7 @@ void TestPageRules::fahrenheitLevelsReadBackAsWritten()
     QStringList moved;
     for (int tenths = -1480; tenths <= 1700; ++tenths) {
         const double typed = tenths / 10.0;
-        const double stored =
-            AlarmLevels::FahrenheitLevel(AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, false)));
+        const double stored = AlarmLevels::FahrenheitLevel(AlarmLevels::TypedLevel(typed, true, false));
         const QString shown = QString::number(DisplayUnit::ToDisplay(stored, false), 'f', 1);
         // Only the low-low level moves with the tenth; the others stay far
         // above it, so the order rule leaves it alone.

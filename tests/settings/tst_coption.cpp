@@ -272,6 +272,9 @@ void TestCOption::okRefusesMktEnergy_data()
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("zero") << "0" << false << 0.0;
     QTest::newRow("negative") << "-83.144" << false << 0.0;
+    // Under 1 J/mol the MKT computation has no energy left.
+    QTest::newRow("under 1 J/mol") << "0.0004" << false << 0.0;
+    QTest::newRow("1 J/mol") << "0.001" << true << 0.001;
     QTest::newRow("not finite") << "inf" << false << 0.0;
     QTest::newRow("too large for J/mol") << "1e7" << false << 0.0;
     QTest::newRow("comma") << "83,144" << false << 0.0;

@@ -1,5 +1,7 @@
 #include "views/cmkt.h"
 
+#include "files/appsettings.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -41,6 +43,9 @@ void TestMkt::result_data()
     QTest::newRow("10,000 kJ/mol") << 10000000 << readings << 29.916079076909811;
     QTest::newRow("largest setting") << 2147483000 << readings << 29.999609104923829;
     QTest::newRow("largest setting, one reading") << 2147483000 << QList<double>{-40.0} << -40.0;
+    // The lowest energy the settings hold, 1 J/mol: still a number, close
+    // to the mean of the kelvin temperatures.
+    QTest::newRow("smallest setting") << 1 << readings << 24.944105762284319;
 }
 
 void TestMkt::result()
@@ -79,6 +84,9 @@ void TestMkt::energyFromSetting_data()
     QTest::newRow("default") << 83.144 << 83144;
     QTest::newRow("truncated, not rounded") << 83.1449 << 83144;
     QTest::newRow("other") << 100.1 << 100100;
+    // The ends the settings hold an energy to.
+    QTest::newRow("lowest held") << MktEnergy::kMin << 1;
+    QTest::newRow("highest held") << MktEnergy::kMax << 2147483000;
     // Values only a damaged settings file holds.
     QTest::newRow("beyond int saturates") << 1e300 << std::numeric_limits<int>::max();
     QTest::newRow("below int saturates") << -1e300 << std::numeric_limits<int>::min();
