@@ -1,6 +1,5 @@
 #include "settings/updatesignature.h"
 
-#include <QCryptographicHash>
 #include <QList>
 
 #include <sodium.h>
@@ -78,10 +77,9 @@ UpdateSignature::Outcome UpdateSignature::CheckManifest(const QByteArray &manife
     return Outcome::Verified;
 }
 
-UpdateSignature::Outcome UpdateSignature::CheckUpdater(const QByteArray &updater) const
+UpdateSignature::Outcome UpdateSignature::CheckUpdater(const QByteArray &sha256) const
 {
     if (m_updaterHash.isEmpty())
         return Outcome::BadSignature;
-    return QCryptographicHash::hash(updater, QCryptographicHash::Sha256) == m_updaterHash ? Outcome::Verified
-                                                                                          : Outcome::OtherUpdater;
+    return sha256 == m_updaterHash ? Outcome::Verified : Outcome::OtherUpdater;
 }

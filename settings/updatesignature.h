@@ -38,8 +38,9 @@ public:
     // accept an updater.
     Outcome CheckManifest(const QByteArray &manifest, const QByteArray &signature, const QString &product,
                           const QString &version);
-    // Whether the updater's bytes are those the verified manifest names.
-    Outcome CheckUpdater(const QByteArray &updater) const;
+    // Whether the updater whose SHA-256 is `sha256` (the 32 bytes) is the
+    // one the verified manifest names.
+    Outcome CheckUpdater(const QByteArray &sha256) const;
 
 private:
     QByteArray m_key;
