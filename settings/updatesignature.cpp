@@ -22,6 +22,20 @@ QByteArray FromExactHex(const QByteArray &hex, int bytes)
     return decoded;
 }
 
+// A manifest is lines of printable ASCII, each ended by LF or CR LF: a
+// signed statement means all of its bytes, so none may be hidden from the
+// comparisons (a NUL) or read two ways (a byte outside ASCII).
+bool IsManifestText(const QByteArray &manifest)
+{
+    for (int i = 0; i < manifest.size(); ++i) {
+        const char c = manifest.at(i);
+        const bool lineEnd = c == '\n' || (c == '\r' && i + 1 < manifest.size() && manifest.at(i + 1) == '\n');
+        if (!lineEnd && (c < ' ' || c > '~'))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 UpdateSignature::UpdateSignature(const QString &publicKeyHex)
@@ -47,6 +61,8 @@ UpdateSignature::Outcome UpdateSignature::CheckManifest(const QByteArray &manife
         static_cast<unsigned long long>(manifest.size()), reinterpret_cast<const unsigned char *>(m_key.constData()));
     if (verified != 0)
         return Outcome::BadSignature;
+    if (!IsManifestText(manifest))
+        return Outcome::BadManifest;
 
     QList<QByteArray> products;
     QList<QByteArray> versions;
@@ -71,7 +87,8 @@ UpdateSignature::Outcome UpdateSignature::CheckManifest(const QByteArray &manife
     const QByteArray hash = FromExactHex(hashes.first(), kHashBytes);
     if (hash.isEmpty())
         return Outcome::BadManifest;
-    if (QString::fromUtf8(products.first()) != product || QString::fromUtf8(versions.first()) != version)
+    // Read as "install.ini" is: Latin-1, which for ASCII is every encoding.
+    if (QString::fromLatin1(products.first()) != product || QString::fromLatin1(versions.first()) != version)
         return Outcome::OtherRelease;
     m_updaterHash = hash;
     return Outcome::Verified;

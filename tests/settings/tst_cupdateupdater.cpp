@@ -64,6 +64,21 @@ void TestCUpdateUpdater::manifest_data()
                                 << int(Outcome::BadManifest);
     QTest::newRow("two versions") << "own" << good + "VERSION=1.16.58\r\n" << QByteArray()
                                   << int(Outcome::BadManifest);
+    // Every byte counts: none may be hidden from the comparisons or read
+    // two ways.
+    QTest::newRow("NUL after the version") << "own" << QByteArray(good).replace("1.16.60", QByteArray("1.16.60\0x", 9))
+                                           << QByteArray() << int(Outcome::BadManifest);
+    QTest::newRow("NUL on a line of its own") << "own" << good + QByteArray("\0\r\n", 3) << QByteArray()
+                                              << int(Outcome::BadManifest);
+    QTest::newRow("UTF-8 letter") << "own" << QByteArray(good).replace("1.16.60", "1.16.60\xC3\xA9") << QByteArray()
+                                  << int(Outcome::BadManifest);
+    QTest::newRow("Latin-1 letter") << "own" << QByteArray(good).replace("VentraPlus", "VentraPlus\xE9")
+                                    << QByteArray() << int(Outcome::BadManifest);
+    QTest::newRow("tab") << "own" << QByteArray(good).replace("=1.16.60", "=\t1.16.60") << QByteArray()
+                         << int(Outcome::BadManifest);
+    QTest::newRow("DEL") << "own" << good + "\x7F\r\n" << QByteArray() << int(Outcome::BadManifest);
+    QTest::newRow("CR without LF") << "own" << QByteArray(good).replace("\r\nSHA256", "\rSHA256") << QByteArray()
+                                   << int(Outcome::BadManifest);
 }
 
 void TestCUpdateUpdater::manifest()
