@@ -87,8 +87,10 @@ UpdateSignature::Outcome UpdateSignature::CheckManifest(const QByteArray &manife
     const QByteArray hash = FromExactHex(hashes.first(), kHashBytes);
     if (hash.isEmpty())
         return Outcome::BadManifest;
-    // Read as "install.ini" is: Latin-1, which for ASCII is every encoding.
-    if (QString::fromLatin1(products.first()) != product || QString::fromLatin1(versions.first()) != version)
+    // Read as "install.ini" is: Latin-1, which for ASCII is every encoding;
+    // every byte, none ends the text early.
+    const auto text = [](const QByteArray &bytes) { return QString::fromLatin1(bytes.constData(), bytes.size()); };
+    if (text(products.first()) != product || text(versions.first()) != version)
         return Outcome::OtherRelease;
     m_updaterHash = hash;
     return Outcome::Verified;
