@@ -32,6 +32,7 @@ FtpGet::FtpGet(Request request, QObject *parent)
     connect(m_control, &QTcpSocket::readyRead, this, &FtpGet::ControlReadable);
     connect(m_control, &QTcpSocket::disconnected, this, [this] { Finish(Outcome::Failed); });
     connect(m_control, &QTcpSocket::errorOccurred, this, [this] { Finish(Outcome::Failed); });
+    m_data->setReadBufferSize(kReadChunk);
     connect(m_data, &QTcpSocket::connected, this, [this] { Send("RETR", m_request.path); });
     connect(m_data, &QTcpSocket::readyRead, this, &FtpGet::DataReadable);
     connect(m_data, &QTcpSocket::disconnected, this, &FtpGet::DataClosed);

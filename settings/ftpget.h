@@ -32,6 +32,10 @@ public:
         qint64 byteLimit = 0;
     };
 
+    // The most the data connection reads ahead: what arrives is handed on
+    // in pieces of at most this size, and the rest waits with the server.
+    static constexpr qint64 kReadChunk = 64 * 1024;
+
     explicit FtpGet(Request request, QObject *parent = nullptr);
     ~FtpGet() override;
 

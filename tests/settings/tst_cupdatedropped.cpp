@@ -9,7 +9,37 @@
 
 #include <QtTest>
 
+#include <QPointer>
+
 using namespace updatefixture;
+
+namespace {
+
+// The largest piece of a file the check was handed at once: what it holds
+// of a transfer in memory.
+class LargestArrival : public QObject {
+public:
+    qint64 most = 0;
+
+    explicit LargestArrival(QObject *update) { update->installEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ChildAdded)
+            return false;
+        // A transfer is added while it is being made: it is watched from
+        // the next turn of the event loop, long before data can arrive.
+        const QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
+        QTimer::singleShot(0, this, [this, child] {
+            if (auto *get = qobject_cast<FtpGet *>(child.data()))
+                connect(get, &FtpGet::Received, this,
+                        [this](const QByteArray &bytes) { most = std::max(most, qint64(bytes.size())); });
+        });
+        return false;
+    }
+};
+
+} // namespace
 
 class TestCUpdateDropped : public QObject {
     Q_OBJECT
@@ -110,9 +140,13 @@ void TestCUpdateDropped::updaterPastTheBoundNotFetched()
     if (!sizeTold)
         f.serverOptions << QStringLiteral("--no-size");
     f.Start();
+    const LargestArrival arrival(f.update.get());
     QTRY_VERIFY_WITH_TIMEOUT(f.update->Lines().contains(QStringLiteral("Download Error...")), kCheckWaitMs);
     QCOMPARE(f.update->State(), CUpdate::kStateIdle);
     QCOMPARE(f.messages, QStringList{QStringLiteral("Warning!\n\nThe update could not be downloaded.")});
+    // The files came in pieces no larger than a read, whatever their size.
+    QVERIFY(arrival.most > 0);
+    QVERIFY(arrival.most <= FtpGet::kReadChunk);
     // Nothing of the updater is left.
     QStringList left = QDir(f.update->DownloadFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
