@@ -236,19 +236,18 @@ QString MainWindow::WriteAttachment(int row, const QString &type, const QString 
         input.exportInput.syncDateTime = m_app->settings.multiLinkSyncDateTime;
         input.exportInput.dateFormat = m_app->settings.dateFormat;
     }
-    const auto plotsAlone = [this, row] {
+    input.writeGraphPicture = [this, row](const QString &path) {
         ViewsPanel::Plots plots = m_views->MakePlots(row, {row});
         plots.graph->resize(kMailedGraphSize);
-        return plots;
+        return SaveWidgetImage(plots.graph.get(), path);
     };
-    input.writeGraphPicture = [this, plotsAlone](const QString &path) {
-        return SaveWidgetImage(plotsAlone().graph.get(), path);
-    };
-    input.writePdf = [this, row, plotsAlone](const QString &path) {
+    input.writePdf = [this, row](const QString &path) {
         // The summary boxes read the statistics stored in the record.
         m_app->table->StoreStatistics({row});
         const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
-        const ViewsPanel::Plots plots = plotsAlone();
+        // The plots as the window lays out its own, so the report is the one
+        // saved from the window for this record.
+        const ViewsPanel::Plots plots = m_views->MakeDetachedPlots(row);
         return record && MakePrint(plots.graph.get(), plots.histogram.get(), row)->SavePdf(path, record.get());
     };
     return Files().WriteAttachment(row, type, folder, input);

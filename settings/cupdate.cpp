@@ -9,13 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTimer>
-#include <QUrl>
 #include <QVector>
 
 namespace {
@@ -63,12 +59,11 @@ CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
     };
     isAdministrator = [] { return false; };
 
-    m_network = new QNetworkAccessManager(this);
     m_transferTimer = new QTimer(this);
     m_transferTimer->setSingleShot(true);
     connect(m_transferTimer, &QTimer::timeout, this, [this] {
-        if (m_reply)
-            m_reply->abort();
+        if (m_get)
+            m_get->Abort();
     });
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &CUpdate::Timer100ms);
@@ -78,9 +73,9 @@ CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
 CUpdate::~CUpdate()
 {
     // A transfer cut short by the end of the program reports nothing.
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
+    if (m_get) {
+        m_get->disconnect(this);
+        m_get->Abort();
     }
 }
 
@@ -170,64 +165,84 @@ QString CUpdate::LocalPath(const QString &name) const
 
 void CUpdate::GetFile(const QString &name)
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("ftp"));
-    url.setHost(m_server.host);
-    url.setPort(m_server.port);
-    url.setUserName(m_server.user);
-    url.setPassword(m_server.password);
-    url.setPath(QLatin1Char('/') + m_productName + QLatin1Char('/') + name);
-    m_reply = m_network->get(QNetworkRequest(url));
-    const bool updater = name == QLatin1String(kUpdaterFile);
-    const qint64 limit = ByteLimit(name);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this, updater, limit](qint64 received, qint64 total) {
-        // Cut off as soon as the file is known to be too large: the reply
-        // holds all it received in memory.
-        if (received > limit || total > limit) {
-            m_reply->abort();
-            return;
-        }
-        m_transferTimer->start(transferIdleTimeoutMs);
-        if (updater && total > 0) {
-            const QString percent = tr("%1%").arg(received * kPercent / total);
-            QListWidget *list = m_ui->m_listWidgetInfo;
-            if (list->count() > 0 && list->item(list->count() - 1)->text().endsWith(QLatin1Char('%')))
-                list->item(list->count() - 1)->setText(percent);
-            else
-                List(percent);
-        }
-    });
-    connect(m_reply, &QNetworkReply::finished, this, &CUpdate::FileFinished);
+    m_hash.reset();
+    // Kept only once complete: a transfer cut short leaves nothing.
+    m_file = std::make_unique<QSaveFile>(LocalPath(name));
+    if (!m_folder.isValid() || !m_file->open(QIODevice::WriteOnly)) {
+        m_file.reset();
+        Fail(tr("Download Error..."), DownloadFailedText());
+        return;
+    }
+    FtpGet::Request request;
+    request.host = m_server.host;
+    request.port = m_server.port;
+    request.user = m_server.user;
+    request.password = m_server.password;
+    request.path = QLatin1Char('/') + m_productName + QLatin1Char('/') + name;
+    request.byteLimit = ByteLimit(name);
+    m_get = new FtpGet(request, this);
+    connect(m_get, &FtpGet::Received, this, &CUpdate::Receive);
+    if (name == QLatin1String(kUpdaterFile))
+        connect(m_get, &FtpGet::Progress, this, &CUpdate::ShowProgress);
+    connect(m_get, &FtpGet::Finished, this, &CUpdate::FileFinished);
+    m_transferTimer->start(transferIdleTimeoutMs);
+    m_get->Start();
+}
+
+void CUpdate::Receive(const QByteArray &bytes)
+{
+    if (m_file->write(bytes) != bytes.size()) {
+        m_get->Abort();
+        return;
+    }
+    m_hash.addData(bytes);
     m_transferTimer->start(transferIdleTimeoutMs);
 }
 
-void CUpdate::FileFinished()
+void CUpdate::ShowProgress(qint64 received, qint64 total)
 {
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
+    if (total <= 0)
+        return;
+    const QString percent = tr("%1%").arg(received * kPercent / total);
+    QListWidget *list = m_ui->m_listWidgetInfo;
+    if (list->count() > 0 && list->item(list->count() - 1)->text().endsWith(QLatin1Char('%')))
+        list->item(list->count() - 1)->setText(percent);
+    else
+        List(percent);
+}
+
+QString CUpdate::DownloadFailedText() const
+{
+    return m_state == kStateWaitUpdater ? tr("Warning!\n\nThe update could not be downloaded.") : QString();
+}
+
+void CUpdate::FileFinished(FtpGet::Outcome outcome)
+{
+    m_get->deleteLater();
+    m_get = nullptr;
     m_transferTimer->stop();
-    reply->deleteLater();
+    // Not committed, the file is gone with it.
+    const std::unique_ptr<QSaveFile> file = std::move(m_file);
     const QString name = m_pending.first();
-    const bool updater = m_state == kStateWaitUpdater;
-    const QString downloadFailed = updater ? tr("Warning!\n\nThe update could not be downloaded.") : QString();
-    // The error text is not shown: it may carry the server's address with
-    // the account.
-    if (reply->error() != QNetworkReply::NoError) {
+    if (outcome != FtpGet::Outcome::Done) {
         // An updater the server publishes without a signed manifest is one
         // that cannot be verified.
-        if (updater && reply->error() == QNetworkReply::ContentNotFoundError
+        if (m_state == kStateWaitUpdater && outcome == FtpGet::Outcome::NotFound
             && name != QLatin1String(kUpdaterFile)) {
             Fail(tr("Update not verified..."), NotVerifiedText());
             return;
         }
-        Fail(tr("Download Error..."), downloadFailed);
+        Fail(tr("Download Error..."), DownloadFailedText());
         return;
     }
-    QSaveFile file(LocalPath(name));
-    const QByteArray bytes = reply->read(ByteLimit(name) + 1);
-    if (bytes.size() > ByteLimit(name) || !m_folder.isValid() || !file.open(QIODevice::WriteOnly)
-        || file.write(bytes) != bytes.size() || !file.commit()) {
-        Fail(tr("Download Error..."), downloadFailed);
+    // Only the updater the verified manifest names is kept.
+    if (name == QLatin1String(kUpdaterFile)
+        && m_signature.CheckUpdater(m_hash.result()) != UpdateSignature::Outcome::Verified) {
+        Fail(tr("Update not verified..."), NotVerifiedText());
+        return;
+    }
+    if (!file->commit()) {
+        Fail(tr("Download Error..."), DownloadFailedText());
         return;
     }
     if (!ManifestHolds(name))
@@ -348,19 +363,10 @@ void CUpdate::Timer100ms()
 void CUpdate::StartUpgrade()
 {
     const QString updater = LocalPath(QLatin1String(kUpdaterFile));
-    QFile program(updater);
-    const bool read = program.open(QIODevice::ReadOnly);
-    const UpdateSignature::Outcome outcome =
-        read ? m_signature.CheckUpdater(program.readAll()) : UpdateSignature::Outcome::OtherUpdater;
-    program.close();
-    if (outcome != UpdateSignature::Outcome::Verified) {
-        Fail(tr("Update not verified..."), NotVerifiedText());
-        return;
-    }
     List(tr("Start Upgrade Process..."));
     // Run as the user, without a shell: the updater gets the installation
     // folder joined with the product name, and the running version.
-    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile(updater).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString workingFolder = QDir::currentPath();
     const bool started = QProcess::startDetached(
         updater, {workingFolder + QLatin1Char('/') + m_productName, m_version}, workingFolder);

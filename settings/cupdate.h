@@ -1,8 +1,10 @@
 #pragma once
 
+#include "settings/ftpget.h"
 #include "settings/updatesignature.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QString>
 #include <QTemporaryDir>
@@ -10,8 +12,7 @@
 #include <functional>
 #include <memory>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QSaveFile;
 class QTimer;
 namespace Ui {
 class CUpdate;
@@ -22,9 +23,12 @@ class CUpdate;
 // into a private temporary folder, starts it only when the manifest is signed
 // for the release on offer and names the updater's bytes, and closes the main
 // window once it runs. Without a public key to verify with, nothing is asked
-// or fetched. Every file has a size bound; a transfer past it fails like any
-// other. A 100 ms timer steps the states; the transfers run in the GUI thread
-// through the event loop. The dialog shows the steps; the silent check at
+// or fetched. Every file has a size bound: a transfer is cut as soon as it
+// passes it, or not begun when the server tells a larger size, and fails like
+// any other. What arrives goes straight to the file, which is kept only once
+// complete (the updater only when it is the one the manifest names). A
+// 100 ms timer steps the states; the transfers run in the GUI thread through
+// the event loop. The dialog shows the steps; the silent check at
 // start never shows it.
 class CUpdate : public QDialog {
     Q_OBJECT
@@ -108,16 +112,21 @@ public slots:
 
 private:
     void List(const QString &line);
-    // Asks for a file of the server's product folder; the reply's end
+    // Asks for a file of the server's product folder; the transfer's end
     // moves the state on.
     void GetFile(const QString &name);
-    void FileFinished();
+    // Writes what arrived to the file.
+    void Receive(const QByteArray &bytes);
+    void ShowProgress(qint64 received, qint64 total);
+    void FileFinished(FtpGet::Outcome outcome);
+    // What a failed download tells the user: only the updater's is told.
+    QString DownloadFailedText() const;
     // The largest size of the file.
     qint64 ByteLimit(const QString &name) const;
     // After a file was stored: false (and the check ended) when it is the
     // manifest's signature and the manifest does not hold.
     bool ManifestHolds(const QString &name);
-    // The updater is in: check it against the manifest and start it.
+    // The updater is in, the one the manifest names: start it.
     void StartUpgrade();
     void Fail(const QString &line, const QString &message);
     QString LocalPath(const QString &name) const;
@@ -128,8 +137,10 @@ private:
     std::unique_ptr<Ui::CUpdate> m_ui;
     QTimer *m_timer = nullptr;
     QTimer *m_transferTimer = nullptr;
-    QNetworkAccessManager *m_network = nullptr;
-    QNetworkReply *m_reply = nullptr;
+    // The transfer under way, its file and the hash of what arrived.
+    FtpGet *m_get = nullptr;
+    std::unique_ptr<QSaveFile> m_file;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
     QTemporaryDir m_folder;
     QString m_productName;
     QString m_version;

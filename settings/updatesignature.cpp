@@ -1,6 +1,5 @@
 #include "settings/updatesignature.h"
 
-#include <QCryptographicHash>
 #include <QList>
 
 #include <sodium.h>
@@ -21,6 +20,20 @@ QByteArray FromExactHex(const QByteArray &hex, int bytes)
     if (decoded.size() != bytes || decoded.toHex() != hex.toLower())
         return QByteArray();
     return decoded;
+}
+
+// A manifest is lines of printable ASCII, each ended by LF or CR LF: a
+// signed statement means all of its bytes, so none may be hidden from the
+// comparisons (a NUL) or read two ways (a byte outside ASCII).
+bool IsManifestText(const QByteArray &manifest)
+{
+    for (int i = 0; i < manifest.size(); ++i) {
+        const char c = manifest.at(i);
+        const bool lineEnd = c == '\n' || (c == '\r' && i + 1 < manifest.size() && manifest.at(i + 1) == '\n');
+        if (!lineEnd && (c < ' ' || c > '~'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -48,6 +61,8 @@ UpdateSignature::Outcome UpdateSignature::CheckManifest(const QByteArray &manife
         static_cast<unsigned long long>(manifest.size()), reinterpret_cast<const unsigned char *>(m_key.constData()));
     if (verified != 0)
         return Outcome::BadSignature;
+    if (!IsManifestText(manifest))
+        return Outcome::BadManifest;
 
     QList<QByteArray> products;
     QList<QByteArray> versions;
@@ -72,16 +87,18 @@ UpdateSignature::Outcome UpdateSignature::CheckManifest(const QByteArray &manife
     const QByteArray hash = FromExactHex(hashes.first(), kHashBytes);
     if (hash.isEmpty())
         return Outcome::BadManifest;
-    if (QString::fromUtf8(products.first()) != product || QString::fromUtf8(versions.first()) != version)
+    // Read as "install.ini" is: Latin-1, which for ASCII is every encoding;
+    // every byte, none ends the text early.
+    const auto text = [](const QByteArray &bytes) { return QString::fromLatin1(bytes.constData(), bytes.size()); };
+    if (text(products.first()) != product || text(versions.first()) != version)
         return Outcome::OtherRelease;
     m_updaterHash = hash;
     return Outcome::Verified;
 }
 
-UpdateSignature::Outcome UpdateSignature::CheckUpdater(const QByteArray &updater) const
+UpdateSignature::Outcome UpdateSignature::CheckUpdater(const QByteArray &sha256) const
 {
     if (m_updaterHash.isEmpty())
         return Outcome::BadSignature;
-    return QCryptographicHash::hash(updater, QCryptographicHash::Sha256) == m_updaterHash ? Outcome::Verified
-                                                                                          : Outcome::OtherUpdater;
+    return sha256 == m_updaterHash ? Outcome::Verified : Outcome::OtherUpdater;
 }

@@ -11,7 +11,7 @@
 //   SHA256=<the SHA-256 of the updater's bytes, 64 hexadecimal digits>
 //
 // one line each, ended by LF or CR LF, values as they stand (nothing
-// trimmed). The manifest's exact bytes carry an Ed25519 signature, 64 raw
+// trimmed); printable ASCII and those line ends are all it may hold. The manifest's exact bytes carry an Ed25519 signature, 64 raw
 // bytes in a file of their own, made with the key whose public half the admin
 // settings file holds (32 bytes written as 64 hexadecimal digits). Because the
 // signature covers the product and the version, an older signed updater
@@ -23,7 +23,8 @@ public:
         NoKey,        // no public key is set
         BadKey,       // the key is not 64 hexadecimal digits
         BadSignature, // the manifest is not signed with the key
-        BadManifest,  // signed, but not one PRODUCT, VERSION and SHA256 line each
+        BadManifest,  // signed, but not printable ASCII lines with one PRODUCT,
+                      // VERSION and SHA256 line each
         OtherRelease, // signed for another product or version
         OtherUpdater  // the updater is not the one the manifest names
     };
@@ -38,8 +39,9 @@ public:
     // accept an updater.
     Outcome CheckManifest(const QByteArray &manifest, const QByteArray &signature, const QString &product,
                           const QString &version);
-    // Whether the updater's bytes are those the verified manifest names.
-    Outcome CheckUpdater(const QByteArray &updater) const;
+    // Whether the updater whose SHA-256 is `sha256` (the 32 bytes) is the
+    // one the verified manifest names.
+    Outcome CheckUpdater(const QByteArray &sha256) const;
 
 private:
     QByteArray m_key;

@@ -67,6 +67,24 @@ ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
     return {std::move(plot), std::move(histogram)};
 }
 
+ViewsPanel::Plots ViewsPanel::MakeDetachedPlots(int row)
+{
+    Plots plots = MakePlots(row, {row});
+    // A shown plot works out its scales when it is polished and lays itself
+    // out for its size when it is resized; one never shown does neither
+    // until it is asked to. The size is that of the plot the window holds
+    // (its tab before the first rebuild), which the report is drawn from.
+    const std::pair<QwtPlot *, QWidget *> placed[] = {{plots.graph.get(), GraphWidget()},
+                                                      {plots.histogram.get(), HistogramWidget()}};
+    for (const auto &[plot, shown] : placed) {
+        plot->resize(shown->size());
+        plot->ensurePolished();
+        plot->replot();
+        plot->updateLayout();
+    }
+    return plots;
+}
+
 void ViewsPanel::RefreshTableViews(const QList<int> &rows)
 {
     if (rows.isEmpty())

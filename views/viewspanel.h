@@ -40,6 +40,10 @@ public:
         std::unique_ptr<CHistogram> histogram;
     };
     Plots MakePlots(int row, const QList<int> &selection);
+    // The graph and the histogram of the record at the row alone, laid out
+    // as the window's own: a report drawn from them is the one drawn from
+    // the window's plots of that record.
+    Plots MakeDetachedPlots(int row);
     // Refills the data table for the rows; nothing when one of them holds no
     // readings.
     void RefreshTableViews(const QList<int> &rows);

@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include <QDirIterator>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,24 +21,50 @@ namespace {
 const QString kUser = QStringLiteral("mailer");
 const QString kPassword = QStringLiteral("Pa55word");
 const QString kFailed = QStringLiteral("EMail send Failed...     Error\n");
+// Pages are compared drawn at this resolution, below the header (this
+// share of the page, in percent).
+constexpr int kPageDpi = 30;
+constexpr int kHeaderPart = 10;
 
-QByteArray PdfText(const QByteArray &pdf, const QString &folder)
+// A PDF as poppler reads it: its text, with the time the report was printed
+// replaced (two reports of one record made a second apart differ only
+// there), what pdftotext complained of, and its pages drawn small.
+struct PdfRead {
+    QByteArray text;
+    QByteArray errors;
+    QList<QImage> pages;
+};
+
+PdfRead ReadPdf(const QByteArray &pdf, const QString &folder)
 {
     const QString path = folder + QStringLiteral("/probe.pdf");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
-        return QByteArray();
+        return {};
     file.close();
+    PdfRead read;
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     pdftotext.waitForFinished(LoopbackServer::kProcessWaitMs);
-    // The header stamps the time the report was printed: two reports of one
-    // record made a second apart differ only there.
     static const QRegularExpression printedAt(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\S+$"),
                                               QRegularExpression::MultilineOption);
-    return QString::fromUtf8(pdftotext.readAllStandardOutput())
-        .replace(printedAt, QStringLiteral("<printed>"))
-        .toUtf8();
+    read.text = QString::fromUtf8(pdftotext.readAllStandardOutput())
+                    .replace(printedAt, QStringLiteral("<printed>"))
+                    .toUtf8();
+    read.errors = pdftotext.readAllStandardError();
+    QProcess pdftoppm;
+    const QString prefix = folder + QStringLiteral("/page");
+    pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kPageDpi),
+                                               QStringLiteral("-gray"), QStringLiteral("-png"), path, prefix});
+    pdftoppm.waitForFinished(LoopbackServer::kProcessWaitMs);
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("page*.png")}, QDir::Files, QDir::Name)) {
+        QImage page(folder + QLatin1Char('/') + name);
+        QFile::remove(folder + QLatin1Char('/') + name);
+        // The header's print time is left out.
+        QPainter(&page).fillRect(0, 0, page.width(), page.height() * kHeaderPart / 100, Qt::white);
+        read.pages << page;
+    }
+    return read;
 }
 
 // What the jobs left in the temporary folder of the run.
@@ -68,6 +96,7 @@ private slots:
     void attachments_data();
     void attachments();
     void attachmentsOfTheJobsOwnRecord();
+    void attachedPdfIsTheSavedOne();
     void failureToldOnce_data();
     void failureToldOnce();
 
@@ -174,7 +203,7 @@ void TestAutoEmail::attachments()
         const QByteArray written = file.readAll();
         QVERIFY(!written.isEmpty());
         if (type == QLatin1String("pdf"))
-            QCOMPARE(PdfText(server.part(mail, i + 1), alone.path()), PdfText(written, alone.path()));
+            QCOMPARE(ReadPdf(server.part(mail, i + 1), alone.path()).text, ReadPdf(written, alone.path()).text);
         else
             QVERIFY2(server.part(mail, i + 1) == written, qPrintable(type));
     }
@@ -221,10 +250,65 @@ void TestAutoEmail::attachmentsOfTheJobsOwnRecord()
     QCOMPARE(server.part(mail, 0), QByteArray("Serial:     SN-77\r\nDescription:Cold room\r\n"));
     for (int i = 0; i < types.size(); ++i) {
         if (types.at(i) == QLatin1String("pdf"))
-            QCOMPARE(PdfText(server.part(mail, i + 1), shown.path()), PdfText(expected.at(i), shown.path()));
+            QCOMPARE(ReadPdf(server.part(mail, i + 1), shown.path()).text, ReadPdf(expected.at(i), shown.path()).text);
         else
             QVERIFY2(server.part(mail, i + 1) == expected.at(i), qPrintable(types.at(i)));
     }
+}
+
+void TestAutoEmail::attachedPdfIsTheSavedOne()
+{
+    SmtpServer server(m_dir.filePath(QStringLiteral("run%1").arg(++m_runs)), m_tls);
+    QVERIFY(server.port() != 0);
+    Run run;
+    Prepare(run, server.port(), 0x08, kPassword);
+    // The window as the operator has it, and a download that runs every
+    // step after it: the saved PDF, then the mail.
+    run.f.window->show();
+    CMainApp &app = *run.f.window->App();
+    // The measuring range the graph and the histogram span.
+    app.loggers.Edit(run.row, [](LoggerRecord &record) {
+        record.rangeMin = -40;
+        record.rangeMax = 85;
+    });
+    app.settings.autoDownload = 1;
+    app.settings.autoPdf = 1;
+    app.settings.smtpServerAuto = 1;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            run.f.Tick();
+            return run.f.Record(run.row).autoDownloadRequested;
+        },
+        LoopbackServer::kProcessWaitMs));
+    run.f.FinishDownload(run.row);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            run.f.Tick();
+            return app.emailJob != nullptr;
+        },
+        LoopbackServer::kProcessWaitMs));
+    QVERIFY(QTest::qWaitFor(
+        [&app] {
+            app.Timer();
+            return app.emailJob == nullptr;
+        },
+        LoopbackServer::kProcessWaitMs * 3));
+    QVERIFY2(run.f.prompts.messages.isEmpty(), qPrintable(run.f.prompts.Texts().join('|')));
+
+    const QByteArray saved = run.f.folder.ReadFile(QStringLiteral("data/SN-77.pdf"));
+    const QJsonObject mail = server.record(1);
+    QCOMPARE(Names(mail), (QStringList{QString(), "SN-77.pdf"}));
+    const QByteArray attached = server.part(mail, 1);
+    QVERIFY(!saved.isEmpty());
+    QTemporaryDir probe(m_dir.filePath(QStringLiteral("probe-XXXXXX")));
+    const PdfRead savedRead = ReadPdf(saved, probe.path());
+    const PdfRead attachedRead = ReadPdf(attached, probe.path());
+    QVERIFY2(attachedRead.errors.isEmpty(), attachedRead.errors.constData());
+    QVERIFY2(savedRead.errors.isEmpty(), savedRead.errors.constData());
+    QCOMPARE(attachedRead.text, savedRead.text);
+    QCOMPARE(attachedRead.pages.size(), savedRead.pages.size());
+    for (int page = 0; page < savedRead.pages.size(); ++page)
+        QVERIFY2(attachedRead.pages.at(page) == savedRead.pages.at(page), qPrintable(QString::number(page + 1)));
 }
 
 void TestAutoEmail::failureToldOnce_data()

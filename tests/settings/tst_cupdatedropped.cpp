@@ -1,7 +1,7 @@
 // An update check whose loopback FTP server goes away in the middle of a
 // transfer, or offers a file larger than any of a release: the check ends
 // with "Download Error..." and tells the user only when the updater was being
-// fetched.
+// fetched. An updater past its bound is not fetched whole.
 
 #include "settings/cupdate.h"
 
@@ -9,7 +9,37 @@
 
 #include <QtTest>
 
+#include <QPointer>
+
 using namespace updatefixture;
+
+namespace {
+
+// The largest piece of a file the check was handed at once: what it holds
+// of a transfer in memory.
+class LargestArrival : public QObject {
+public:
+    qint64 most = 0;
+
+    explicit LargestArrival(QObject *update) { update->installEventFilter(this); }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ChildAdded)
+            return false;
+        // A transfer is added while it is being made: it is watched from
+        // the next turn of the event loop, long before data can arrive.
+        const QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
+        QTimer::singleShot(0, this, [this, child] {
+            if (auto *get = qobject_cast<FtpGet *>(child.data()))
+                connect(get, &FtpGet::Received, this,
+                        [this](const QByteArray &bytes) { most = std::max(most, qint64(bytes.size())); });
+        });
+        return false;
+    }
+};
+
+} // namespace
 
 class TestCUpdateDropped : public QObject {
     Q_OBJECT
@@ -20,6 +50,8 @@ private slots:
     void droppedConnectionReported();
     void oversizedFileCutOff_data();
     void oversizedFileCutOff();
+    void updaterPastTheBoundNotFetched_data();
+    void updaterPastTheBoundNotFetched();
 };
 
 void TestCUpdateDropped::initTestCase()
@@ -86,6 +118,55 @@ void TestCUpdateDropped::oversizedFileCutOff()
     QVERIFY(!QFile::exists(f.update->DownloadFolder() + QLatin1Char('/') + file));
     QTest::qWait(200);
     QVERIFY(!QFile::exists(f.marker));
+}
+
+void TestCUpdateDropped::updaterPastTheBoundNotFetched_data()
+{
+    QTest::addColumn<bool>("sizeTold");
+    // The server tells the size before sending: no byte is asked for. It
+    // does not: the transfer is cut once the bound is passed.
+    QTest::newRow("size told") << true;
+    QTest::newRow("size not told") << false;
+}
+
+void TestCUpdateDropped::updaterPastTheBoundNotFetched()
+{
+    QFETCH(bool, sizeTold);
+    // Twice the bound: far more than the sockets between client and server
+    // hold, so a transfer cut at the bound never reaches the end.
+    const qint64 size = 2 * CUpdate::kMaxUpdaterBytes;
+    UpdateFixture f;
+    f.PublishZeroUpdater(size);
+    if (!sizeTold)
+        f.serverOptions << QStringLiteral("--no-size");
+    f.Start();
+    const LargestArrival arrival(f.update.get());
+    QTRY_VERIFY_WITH_TIMEOUT(f.update->Lines().contains(QStringLiteral("Download Error...")), kCheckWaitMs);
+    QCOMPARE(f.update->State(), CUpdate::kStateIdle);
+    QCOMPARE(f.messages, QStringList{QStringLiteral("Warning!\n\nThe update could not be downloaded.")});
+    // The files came in pieces no larger than a read, whatever their size.
+    QVERIFY(arrival.most > 0);
+    QVERIFY(arrival.most <= FtpGet::kReadChunk);
+    // Nothing of the updater is left.
+    QStringList left = QDir(f.update->DownloadFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({QStringLiteral("Upgrade.exe.manifest"), QStringLiteral("Upgrade.exe.manifest.sig"),
+                                QStringLiteral("install.ini")}));
+    // The server's account, once every client has left (the updater's
+    // transfer, if it began, has ended then).
+    QList<QByteArray> log;
+    QTRY_VERIFY_WITH_TIMEOUT((log = ReadFile(f.serverLog).split('\n'), log.count("connect") > 0
+                              && log.count("connect") == log.count("disconnect")),
+                             LoopbackServer::kProcessWaitMs);
+    const auto updater = std::find_if(log.cbegin(), log.cend(),
+                                      [](const QByteArray &line) { return line.startsWith("RETR Upgrade.exe "); });
+    const QByteArray transfer = updater == log.cend() ? QByteArray() : *updater;
+    if (sizeTold) {
+        QVERIFY2(transfer.isEmpty(), transfer.constData());
+    } else {
+        QVERIFY2(transfer.contains(" completed=0 "), transfer.constData());
+        QVERIFY2(transfer.mid(transfer.indexOf("bytes=") + 6).toLongLong() < size, transfer.constData());
+    }
 }
 
 QTEST_MAIN(TestCUpdateDropped)

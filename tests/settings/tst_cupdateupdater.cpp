@@ -64,6 +64,21 @@ void TestCUpdateUpdater::manifest_data()
                                 << int(Outcome::BadManifest);
     QTest::newRow("two versions") << "own" << good + "VERSION=1.16.58\r\n" << QByteArray()
                                   << int(Outcome::BadManifest);
+    // Every byte counts: none may be hidden from the comparisons or read
+    // two ways.
+    QTest::newRow("NUL after the version") << "own" << QByteArray(good).replace("1.16.60", QByteArray("1.16.60\0x", 9))
+                                           << QByteArray() << int(Outcome::BadManifest);
+    QTest::newRow("NUL on a line of its own") << "own" << good + QByteArray("\0\r\n", 3) << QByteArray()
+                                              << int(Outcome::BadManifest);
+    QTest::newRow("UTF-8 letter") << "own" << QByteArray(good).replace("1.16.60", "1.16.60\xC3\xA9") << QByteArray()
+                                  << int(Outcome::BadManifest);
+    QTest::newRow("Latin-1 letter") << "own" << QByteArray(good).replace("VentraPlus", "VentraPlus\xE9")
+                                    << QByteArray() << int(Outcome::BadManifest);
+    QTest::newRow("tab") << "own" << QByteArray(good).replace("=1.16.60", "=\t1.16.60") << QByteArray()
+                         << int(Outcome::BadManifest);
+    QTest::newRow("DEL") << "own" << good + "\x7F\r\n" << QByteArray() << int(Outcome::BadManifest);
+    QTest::newRow("CR without LF") << "own" << QByteArray(good).replace("\r\nSHA256", "\rSHA256") << QByteArray()
+                                   << int(Outcome::BadManifest);
 }
 
 void TestCUpdateUpdater::manifest()
@@ -88,17 +103,18 @@ void TestCUpdateUpdater::updaterAgainstManifest()
     const KeyPair keys;
     UpdateSignature signature(keys.Hex());
     const QByteArray updater("updater bytes");
+    const auto sha256 = [](const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); };
     // Nothing is accepted before a manifest holds.
-    QCOMPARE(signature.CheckUpdater(updater), Outcome::BadSignature);
+    QCOMPARE(signature.CheckUpdater(sha256(updater)), Outcome::BadSignature);
     const QByteArray manifest = Manifest("VentraPlus", "1.16.60", updater);
     QCOMPARE(signature.CheckManifest(manifest, keys.Sign(manifest), kProduct, QStringLiteral("1.16.60")),
              Outcome::Verified);
-    QCOMPARE(signature.CheckUpdater(updater), Outcome::Verified);
-    QCOMPARE(signature.CheckUpdater("updater bytez"), Outcome::OtherUpdater);
+    QCOMPARE(signature.CheckUpdater(sha256(updater)), Outcome::Verified);
+    QCOMPARE(signature.CheckUpdater(sha256("updater bytez")), Outcome::OtherUpdater);
     // A manifest that fails takes back what the one before allowed.
     QCOMPARE(signature.CheckManifest(manifest, keys.Sign("other"), kProduct, QStringLiteral("1.16.60")),
              Outcome::BadSignature);
-    QCOMPARE(signature.CheckUpdater(updater), Outcome::BadSignature);
+    QCOMPARE(signature.CheckUpdater(sha256(updater)), Outcome::BadSignature);
 }
 
 void TestCUpdateUpdater::signedUpdaterStarts()
@@ -130,11 +146,10 @@ void TestCUpdateUpdater::unverifiedUpdaterRefused_data()
     QTest::addColumn<QByteArray>("signedFor");  // the version the manifest names
     QTest::addColumn<bool>("tamper");           // the updater changed after signing
     QTest::addColumn<QString>("key");
-    QTest::addColumn<bool>("updaterFetched");
-    QTest::newRow("unsigned") << false << QByteArray() << false << "own" << false;
-    QTest::newRow("older signed updater") << true << QByteArray("1.16.58") << false << "own" << false;
-    QTest::newRow("other key") << true << QByteArray() << false << QString(64, QLatin1Char('1')) << false;
-    QTest::newRow("tampered") << true << QByteArray() << true << "own" << true;
+    QTest::newRow("unsigned") << false << QByteArray() << false << "own";
+    QTest::newRow("older signed updater") << true << QByteArray("1.16.58") << false << "own";
+    QTest::newRow("other key") << true << QByteArray() << false << QString(64, QLatin1Char('1'));
+    QTest::newRow("tampered") << true << QByteArray() << true << "own";
 }
 
 void TestCUpdateUpdater::unverifiedUpdaterRefused()
@@ -143,7 +158,6 @@ void TestCUpdateUpdater::unverifiedUpdaterRefused()
     QFETCH(QByteArray, signedFor);
     QFETCH(bool, tamper);
     QFETCH(QString, key);
-    QFETCH(bool, updaterFetched);
     UpdateFixture f;
     f.Publish("1.16.60", signature, signedFor);
     if (tamper)
@@ -154,8 +168,9 @@ void TestCUpdateUpdater::unverifiedUpdaterRefused()
     QCOMPARE(f.messages,
              QStringList{QStringLiteral("Warning!\n\nThe update could not be verified. Nothing was started.")});
     QVERIFY(!f.update->Lines().contains(QStringLiteral("Start Upgrade Process...")));
-    // The updater is fetched only for a manifest signed for the release.
-    QCOMPARE(QFile::exists(f.update->DownloadFolder() + QStringLiteral("/Upgrade.exe")), updaterFetched);
+    // No updater but the one a manifest signed for the release names is
+    // kept.
+    QVERIFY(!QFile::exists(f.update->DownloadFolder() + QStringLiteral("/Upgrade.exe")));
     QVERIFY(f.mainWindow.isVisible());
     QTest::qWait(200);
     QVERIFY(!QFile::exists(f.marker));

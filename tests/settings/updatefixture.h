@@ -51,11 +51,16 @@ struct KeyPair {
     QString Hex() const { return QString::fromLatin1(publicKey.toHex()); }
 };
 
-// The manifest of an updater, spelled out line by line.
+// The manifest of an updater whose SHA-256 is `hash`, spelled out line by
+// line.
+inline QByteArray ManifestOfHash(const QByteArray &product, const QByteArray &version, const QByteArray &hash)
+{
+    return "PRODUCT=" + product + "\r\nVERSION=" + version + "\r\nSHA256=" + hash.toHex() + "\r\n";
+}
+
 inline QByteArray Manifest(const QByteArray &product, const QByteArray &version, const QByteArray &updater)
 {
-    return "PRODUCT=" + product + "\r\nVERSION=" + version + "\r\nSHA256="
-           + QCryptographicHash::hash(updater, QCryptographicHash::Sha256).toHex() + "\r\n";
+    return ManifestOfHash(product, version, QCryptographicHash::hash(updater, QCryptographicHash::Sha256));
 }
 
 inline void WriteFile(const QString &path, const QByteArray &bytes)
@@ -72,10 +77,12 @@ inline QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline std::unique_ptr<LoopbackServer> StartFtpServer(const QString &root, const QString &drop)
+inline std::unique_ptr<LoopbackServer> StartFtpServer(const QString &root, const QString &drop,
+                                                      const QStringList &options)
 {
-    QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--user"), kUser,
-                          QStringLiteral("--password"), kPassword};
+    QStringList arguments = QStringList{QStringLiteral("--root"), root, QStringLiteral("--user"), kUser,
+                                        QStringLiteral("--password"), kPassword}
+        + options;
     if (!drop.isEmpty())
         arguments << QStringLiteral("--drop") << drop;
     return std::make_unique<LoopbackServer>(QStringLiteral(VP_TEST_DATA_DIR "/settings/ftp_server.py"), arguments);
@@ -90,6 +97,10 @@ struct UpdateFixture {
     QString folder = dir.filePath(QStringLiteral("server/") + kProduct);
     QString marker = dir.filePath(QStringLiteral("updater-ran"));
     QByteArray updater = "#!/bin/sh\nprintf '%s\\n%s\\n' \"$1\" \"$2\" > '" + marker.toUtf8() + "'\n";
+    // The server's line for each download that ended (see ftp_server.py).
+    QString serverLog = dir.filePath(QStringLiteral("server.log"));
+    // More options of the server.
+    QStringList serverOptions;
     std::unique_ptr<LoopbackServer> server;
     QWidget mainWindow;
     std::unique_ptr<CUpdate> update;
@@ -106,13 +117,31 @@ struct UpdateFixture {
         WriteFile(folder + QStringLiteral("/Upgrade.exe"), updater);
         if (!signature)
             return;
-        const QByteArray manifest = Manifest("VentraPlus", signedVersion.isEmpty() ? version : signedVersion, updater);
+        PublishManifest(Manifest("VentraPlus", signedVersion.isEmpty() ? version : signedVersion, updater));
+    }
+    void PublishManifest(const QByteArray &manifest)
+    {
         WriteFile(folder + QStringLiteral("/Upgrade.exe.manifest"), manifest);
         WriteFile(folder + QStringLiteral("/Upgrade.exe.manifest.sig"), keys.Sign(manifest));
     }
+    // The release 1.16.60 with a signed updater of `bytes` zero bytes, a
+    // sparse file made at once.
+    void PublishZeroUpdater(qint64 bytes)
+    {
+        Publish("1.16.60", false);
+        QFile file(folder + QStringLiteral("/Upgrade.exe"));
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes))
+            qFatal("cannot make %s", qPrintable(file.fileName()));
+        file.close();
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+            qFatal("cannot read %s", qPrintable(file.fileName()));
+        PublishManifest(ManifestOfHash("VentraPlus", "1.16.60", hash.result()));
+    }
     void Start(const QString &drop = QString(), const QString &publicKeyHex = QStringLiteral("own"))
     {
-        server = StartFtpServer(dir.filePath(QStringLiteral("server")), drop);
+        server = StartFtpServer(dir.filePath(QStringLiteral("server")), drop,
+                                QStringList{QStringLiteral("--log"), serverLog} + serverOptions);
         QVERIFY(server->Port() > 0);
         CUpdate::Server account;
         account.host = QStringLiteral("127.0.0.1");

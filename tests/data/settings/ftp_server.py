@@ -4,8 +4,12 @@
 Serves --root to one account (--user, --password) on 127.0.0.1 and prints
 "PORT <n>" once it listens (port chosen by the system). With --drop NAME it
 drops the control connection when a client asks for the file NAME, as a
-server that goes away in the middle of a check. Stopped by SIGTERM, and ends
-by itself once the test that started it is gone.
+server that goes away in the middle of a check. With --no-size it does not
+tell the size of a file before sending it. With --log FILE it appends a line
+to FILE for each client that connects ("connect"), each download that ends
+("RETR NAME completed=1|0 bytes=N") and each client that leaves
+("disconnect"); a download ends before its client leaves. Stopped by
+SIGTERM, and ends by itself once the test that started it is gone.
 """
 import argparse
 import logging
@@ -14,9 +18,7 @@ import sys
 
 from parentwatch import end_with_parent
 from pyftpdlib.authorizers import DummyAuthorizer
-from parentwatch import end_with_parent
 from pyftpdlib.handlers import FTPHandler
-from parentwatch import end_with_parent
 from pyftpdlib.servers import FTPServer
 
 def main():
@@ -25,6 +27,8 @@ def main():
     parser.add_argument("--user", required=True)
     parser.add_argument("--password", required=True)
     parser.add_argument("--drop", default="")
+    parser.add_argument("--no-size", action="store_true")
+    parser.add_argument("--log", default="")
     args = parser.parse_args()
 
     logging.basicConfig(level=logging.WARNING)
@@ -37,6 +41,25 @@ def main():
                 self.close()
                 return
             return super().ftp_RETR(file)
+
+        def note(self, line):
+            if args.log:
+                with open(args.log, "a") as log:
+                    log.write(line + "\n")
+
+        def on_connect(self):
+            self.note("connect")
+
+        def on_disconnect(self):
+            self.note("disconnect")
+
+        def log_transfer(self, cmd, filename, receive, completed, elapsed, bytes):
+            self.note("%s %s completed=%d bytes=%d"
+                      % (cmd, os.path.basename(filename), completed, bytes))
+
+    if args.no_size:
+        Handler.proto_cmds = {name: info for name, info in FTPHandler.proto_cmds.items()
+                              if name != "SIZE"}
 
     Handler.authorizer = authorizer
     Handler.passive_ports = None
