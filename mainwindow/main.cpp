@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     if (window.LoginCancelled())
         return 0;
     window.show();
-    WindowSize::FitToPages(window);
+    WindowSize::FitToScreen(window);
     if (argc > 1)
         window.OpenCommandLineFile(QString::fromLocal8Bit(argv[1]));
     return app.exec();
