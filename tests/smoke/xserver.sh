@@ -90,7 +90,7 @@ DBUS_SESSION_BUS_ADDRESS=$(cat "$run/bus")
 export DBUS_SESSION_BUS_ADDRESS
 openbox >"$run/openbox.log" 2>&1 &
 started+=($!)
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+until [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]; do
     [ $SECONDS -lt $limit ] || { echo "FAIL: openbox did not start"; exit 1; }
     sleep 0.05
 done
@@ -143,7 +143,7 @@ window() {
 }
 
 gone() {
-    while xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; do
+    while [[ $(xwininfo -id "$1" 2>/dev/null) == *IsViewable* ]]; do
         alive
         [ $SECONDS -lt $deadline ] || fail "window $1 stays open"
         sleep 0.1
@@ -167,26 +167,31 @@ check_transient() {
     [ "$((parent))" = "$(($2))" ] || fail "$3 stands for itself (transient for ${parent:-nothing}, not $(printf 0x%x "$2"))"
 }
 
-# The number of colours in a part of a window and a signature of that part,
-# the part given in hundredths of the window's size.
-colours() {
+# A part of a window, given in hundredths of its size, as an image on
+# standard output.
+grab() {
     local id=$1 left=$2 top=$3 right=$4 bottom=$5 width height
     read -r width height < <(xwininfo -id "$id" | awk -F: '/^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
         END { print w, h }')
     import -window "$id" -crop "$((width * (right - left) / 100))x$((height * (bottom - top) / 100))+$((width * left / 100))+$((height * top / 100))" \
-        +repage miff:- 2>/dev/null | convert miff:- -format "%k %#\n" info: 2>/dev/null || echo "0 none"
+        +repage miff:- 2>/dev/null
 }
 
 # The tab page and the logger list of the main window.
-page_colours() { colours "$1" 45 30 95 85; }
-list_colours() { colours "$1" 3 14 28 80; }
+page() { grab "$1" 45 30 95 85; }
+list() { grab "$1" 3 14 28 80; }
+
+# The number of colours in an image on standard input and its signature.
+colours() {
+    convert miff:- -format "%k %#\n" info: 2>/dev/null || echo "0 none"
+}
 
 # Waits until the tab page shows more than one colour and differs from the
 # signature given, if any; prints its signature.
 drawn_page() {
     local count signature
     while :; do
-        read -r count signature < <(page_colours "$1")
+        read -r count signature < <(page "$1" | colours)
         [ "$count" -le 1 ] || [ "$signature" = "${3:-}" ] || break
         alive
         check_drawing "$2"
@@ -195,6 +200,21 @@ drawn_page() {
     done
     check_drawing "$2"
     echo "$signature"
+}
+
+# Waits until the tab page shows the built-in Home page: the navy of its
+# logo. A window not drawn yet may show what was on the screen before it.
+home_page() {
+    local histogram
+    while :; do
+        histogram=$(grab "$1" 35 20 95 85 | convert miff:- -depth 8 -format %c histogram:info:- 2>/dev/null) || true
+        [[ $histogram != *"#163460"* ]] || break
+        alive
+        check_drawing "$2"
+        [ $SECONDS -lt $deadline ] || fail "the Home page is not drawn ($2)"
+        sleep 0.1
+    done
+    check_drawing "$2"
 }
 
 # The window's frame, title bar included, within the screen, once the
@@ -266,7 +286,7 @@ keys "$options" key Return
 gone "$options"
 
 main=$(window " User: admin ")
-drawn_page "$main" "the Home page" >/dev/null
+home_page "$main" "the first start"
 check_fits "$main"
 step "Home page drawn"
 
@@ -279,7 +299,7 @@ gone "$main"
 # The admin's password is no longer due: only the login dialog.
 login "$password"
 main=$(window " User: admin ")
-drawn_page "$main" "the Home page after a new login" >/dev/null
+home_page "$main" "after Logout and Login"
 step "Home page drawn after Logout and Login"
 
 # --- a download ----------------------------------------------------------
@@ -313,7 +333,7 @@ until [ -n "$(ls -A "$work/home/data")" ]; do
     [ $SECONDS -lt $deadline ] || fail "no download was saved"
     sleep 0.2
 done
-read -r count _ < <(list_colours "$main")
+read -r count _ < <(list "$main" | colours)
 [ "$count" -gt 1 ] || fail "the logger list is one flat colour"
 step "downloaded"
 
@@ -325,7 +345,8 @@ tabs() {
     xdotool mousemove --window "$main" "$(scaled 400)" "$(scaled 95)" click --repeat "$2" "$1"
 }
 tabs 4 7
-previous=$(drawn_page "$main" "the first tab")
+home_page "$main" "back on the first tab"
+previous=$(drawn_page "$main" "the Home page")
 for tab in 2 3 4 5 6 7; do
     tabs 5 1
     # Each page draws something of its own.
@@ -348,7 +369,7 @@ step "closed"
 program_pid=$!
 login "$password"
 main=$(window " User: admin ")
-drawn_page "$main" "the Home page on a later start" >/dev/null
+home_page "$main" "a later start"
 check_fits "$main"
 step "later start fits the screen"
 echo "PASS: ${screen} at scale ${scale} in $SECONDS s"
