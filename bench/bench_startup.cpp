@@ -6,10 +6,12 @@
 //
 //   bench_startup <program> [arguments...]
 //
-// Prints the seconds with a trailing newline, then ends the program and
+// Prints the seconds, a blank and the processor seconds the program had used
+// by then (user and system, all its threads; less swayed by a loaded
+// machine than the clock), with a trailing newline, then ends the program and
 // the programs it started (SIGTERM to its process group). The program's own
 // output goes to standard error, so standard output carries only the
-// figure. The clock starts in the child just before exec, so the fork and
+// figures. The clock starts in the child just before exec, so the fork and
 // the measuring tool's own start are not counted; it stops when the
 // MapNotify of a window that carries the program's _NET_WM_PID (or of a
 // window without one: the first window mapped after launch) is read.
@@ -22,6 +24,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
 #include <sys/mman.h>
@@ -74,6 +77,27 @@ bool OwnedBy(Display *display, Window window, pid_t pid)
                        || static_cast<pid_t>(*reinterpret_cast<unsigned long *>(data)) == pid;
     XFree(data);
     return owned;
+}
+
+// User and system seconds of the process, all its threads; -1 when unknown.
+double ProcessorSeconds(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE *file = std::fopen(path, "r");
+    if (!file)
+        return -1;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The fields after the command name, which may hold blanks, start with
+    // the state (field 3); user and system time are fields 14 and 15.
+    const char *rest = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long user = 0;
+    unsigned long system = 0;
+    if (!rest || std::sscanf(rest + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Runs argv[0] with the rest as its arguments; the child writes the time it
@@ -144,7 +168,7 @@ int main(int argc, char **argv)
             const double mapped = Now();
             if (!OwnedBy(display, event.xmap.window, pid))
                 continue;
-            std::printf("%.3f\n", mapped - *execTime);
+            std::printf("%.3f %.2f\n", mapped - *execTime, ProcessorSeconds(pid));
             End(pid);
             XCloseDisplay(display);
             return 0;

@@ -42,7 +42,8 @@ fi
 trap 'kill $xvfb $bus 2>/dev/null; rm -rf "$work"' EXIT INT TERM
 
 # Launches once with the home folder given and prints the seconds until a
-# window of the program is mapped; the clock then ends the program.
+# window of the program is mapped and the processor seconds it had used by
+# then; the clock then ends the program.
 launch() {
     home=$1
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
@@ -66,17 +67,27 @@ summary() {
     echo "$label median: $(echo "$figures" | median) s (range $(echo "$figures" | range) s)"
 }
 
-first=""
+# Runs launch once more with the home folder given and adds its two figures
+# to the lists named by the second and third arguments.
+measure() {
+    figures=$(launch "$1")
+    set -- "$1" "$2" "$3" $figures
+    eval "$2=\"\$$2 $4\"; $3=\"\$$3 $5\""
+}
+
+first="" first_cpu=""
 for i in $(seq "$runs"); do
     mkdir -p "$work/first$i"
-    first="$first $(launch "$work/first$i")"
+    measure "$work/first$i" first first_cpu
 done
 mkdir -p "$work/warm"
 launch "$work/warm" >/dev/null
-warm=""
+warm="" warm_cpu=""
 for i in $(seq "$runs"); do
-    warm="$warm $(launch "$work/warm")"
+    measure "$work/warm" warm warm_cpu
 done
 summary "first launch" "$first"
+summary "first launch, processor" "$first_cpu"
 summary "warm" "$warm"
+summary "warm, processor" "$warm_cpu"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,5 +1,6 @@
 #include "mainwindow/dialogwindowprompts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -9,9 +10,15 @@ DialogWindowPrompts::DialogWindowPrompts(QWidget *window)
 {
 }
 
+QWidget *DialogWindowPrompts::Owner() const
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal ? modal : m_window;
+}
+
 QMessageBox::StandardButton DialogWindowPrompts::Ask(const Message &message)
 {
-    QMessageBox box(message.icon, message.title, message.text, message.buttons, m_window);
+    QMessageBox box(message.icon, message.title, message.text, message.buttons, Owner());
     if (!message.informativeText.isEmpty())
         box.setInformativeText(message.informativeText);
     if (message.defaultButton != QMessageBox::NoButton)
@@ -22,31 +29,35 @@ QMessageBox::StandardButton DialogWindowPrompts::Ask(const Message &message)
 QStringList DialogWindowPrompts::OpenFileNames(const FileQuestion &question)
 {
     QString selected = question.selectedFilter;
-    return QFileDialog::getOpenFileNames(m_window, question.caption, question.directory,
+    return QFileDialog::getOpenFileNames(Owner(), question.caption, question.directory,
                                          question.filter, &selected);
 }
 
 QString DialogWindowPrompts::SaveFileName(const FileQuestion &question)
 {
     QString selected = question.selectedFilter;
-    return QFileDialog::getSaveFileName(m_window, question.caption, question.directory,
+    return QFileDialog::getSaveFileName(Owner(), question.caption, question.directory,
                                         question.filter, &selected);
 }
 
 QString DialogWindowPrompts::ExistingDirectory(const FileQuestion &question)
 {
     // A link is taken as the folder it is, not where it points.
-    return QFileDialog::getExistingDirectory(m_window, question.caption, question.directory,
+    return QFileDialog::getExistingDirectory(Owner(), question.caption, question.directory,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
 QColor DialogWindowPrompts::ChooseColor(const QColor &initial)
 {
-    return QColorDialog::getColor(initial, m_window);
+    return QColorDialog::getColor(initial, Owner());
 }
 
 int DialogWindowPrompts::Run(QDialog &dialog)
 {
+    // A dialog made without a parent would stand for itself, and a window
+    // manager may put it behind the window that waits for it.
+    if (!dialog.parentWidget())
+        dialog.setParent(Owner(), dialog.windowFlags());
     return dialog.exec();
 }
 

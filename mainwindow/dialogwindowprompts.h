@@ -5,7 +5,9 @@
 
 class QWidget;
 
-// The real boxes and dialogs, parented to the main window.
+// The real boxes and dialogs, each parented to the window it belongs to, so
+// that the window manager keeps it in front of that window: the dialog
+// running modally when there is one, else the main window.
 class DialogWindowPrompts : public WindowPrompts {
 public:
     explicit DialogWindowPrompts(QWidget *window);
@@ -19,6 +21,8 @@ public:
     CUserAdminPrompt &LoginPrompt() override;
 
 private:
+    QWidget *Owner() const;
+
     QWidget *m_window;
     CUserAdminDialogPrompt m_loginPrompt;
 };

@@ -1,5 +1,4 @@
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/sharedglcontext.h"
 #include "mainwindow/windowsize.h"
 
 #include "productversion.h"
@@ -8,9 +7,8 @@
 
 int main(int argc, char *argv[])
 {
-    // The home page view shares its GL context with the window; it is made
-    // when the home page is built, not on the way to the login dialog.
-    SharedGlContext::DeferCreation();
+    // The home page view shares its GL context with the window.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Names the user's configuration folder ("kVox.ini").
     QCoreApplication::setApplicationName(QString::fromLatin1(ProductVersion::kProductName));
@@ -18,7 +16,7 @@ int main(int argc, char *argv[])
     if (window.LoginCancelled())
         return 0;
     window.show();
-    WindowSize::FitToPages(window);
+    WindowSize::FitToScreen(window);
     if (argc > 1)
         window.OpenCommandLineFile(QString::fromLocal8Bit(argv[1]));
     return app.exec();

@@ -9,7 +9,6 @@
 #include "mainwindow/dialogwindowprompts.h"
 #include "mainwindow/producttitle.h"
 #include "mainwindow/programmingwindowhost.h"
-#include "mainwindow/sharedglcontext.h"
 #include "mainwindow/userstabwindowhost.h"
 #include "mainwindow/loggerpagewindowhost.h"
 #include "programming/loggerpage.h"
@@ -225,10 +224,6 @@ void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)>
             layout->addWidget(notice);
             return;
         }
-        // The engine composites through the shared GL context, made here
-        // rather than at start-up; without it the engine draws in software
-        // and says so.
-        SharedGlContext::Create();
         m_webView = new CWebView(m_ui->m_widgetWeb);
         layout->addWidget(m_webView);
         m_webView->load(url);

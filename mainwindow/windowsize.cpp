@@ -8,12 +8,19 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
 
 namespace {
 
 // A layout converges in two or three widenings; the bound only guards
 // against one that never does.
 constexpr int kFitSteps = 8;
+// The frame assumed before the window manager has framed the window: a
+// common title bar and thin borders.
+constexpr QMargins kAssumedFrame(4, 32, 4, 4);
 
 // Lays out what the last change asked for.
 void SettleLayouts()
@@ -39,6 +46,75 @@ int MissingWidthOfEveryPage(QTabWidget &pages)
     SettleLayouts();
     return missing;
 }
+
+// The window's area moved as little as needed for its frame to lie within
+// `available`, the top-left corner first.
+QRect Placed(QRect client, QMargins frame, QRect available)
+{
+    QRect outer = client.marginsAdded(frame);
+    if (outer.right() > available.right())
+        outer.moveRight(available.right());
+    if (outer.bottom() > available.bottom())
+        outer.moveBottom(available.bottom());
+    if (outer.left() < available.left())
+        outer.moveLeft(available.left());
+    if (outer.top() < available.top())
+        outer.moveTop(available.top());
+    return outer.marginsRemoved(frame);
+}
+
+// The window manager's frame around a shown window; null until it is known.
+QMargins FrameOf(const QWidget &window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+void FitOnScreen(QMainWindow &window, QMargins frame)
+{
+    const QScreen *screen = window.screen();
+    if (!screen)
+        return;
+    // At a fractional scale Qt rounds the frame to whole pixels of the
+    // scaled desktop, which may leave it one pixel short.
+    const qreal scale = window.devicePixelRatioF();
+    if (!qFuzzyCompare(scale, std::round(scale)))
+        frame += QMargins(1, 1, 1, 1);
+    WindowSize::Fit(window, screen->availableGeometry(), frame);
+}
+
+// Fits the window once more when the window manager has framed it. The
+// window need not move for that (a window manager may put the frame around
+// it where it is), so its native window's exposures are watched as well as
+// its moves and resizes.
+class FrameWatch : public QObject {
+public:
+    explicit FrameWatch(QMainWindow &window) : QObject(&window), m_window(window)
+    {
+        window.windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        const QMargins frame = FrameOf(m_window);
+        if (frame.isNull())
+            return false;
+        watched->removeEventFilter(this);
+        // Once the event is handled: the fit moves and resizes the window.
+        QMainWindow *window = &m_window;
+        QTimer::singleShot(0, window, [window, frame] { FitOnScreen(*window, frame); });
+        deleteLater();
+        return false;
+    }
+
+private:
+    QMainWindow &m_window;
+};
 
 } // namespace
 
@@ -69,10 +145,6 @@ void WindowSize::FitToPages(QMainWindow &window, QSize available)
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("m_tabWidget"));
     if (!pages)
         return;
-    if (!available.isValid() && window.screen()) {
-        const QSize frame = window.frameGeometry().size() - window.geometry().size();
-        available = window.screen()->availableSize() - frame;
-    }
     // The layout shares added width between the logger list and the pages,
     // so the pages' want is asked again after each widening.
     for (int step = 0; step < kFitSteps; ++step) {
@@ -82,4 +154,24 @@ void WindowSize::FitToPages(QMainWindow &window, QSize available)
         if (window.size() == before)
             break;
     }
+}
+
+void WindowSize::Fit(QMainWindow &window, QRect available, QMargins frame)
+{
+    FitToPages(window, available.size().shrunkBy(frame));
+    const QRect placed = Placed(window.geometry(), frame, available);
+    if (placed != window.geometry())
+        window.setGeometry(placed);
+}
+
+void WindowSize::FitToScreen(QMainWindow &window)
+{
+    const QMargins frame = FrameOf(window);
+    if (!frame.isNull()) {
+        FitOnScreen(window, frame);
+        return;
+    }
+    FitOnScreen(window, kAssumedFrame);
+    if (window.windowHandle())
+        new FrameWatch(window);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QSize>
 
 class QMainWindow;
@@ -18,8 +20,18 @@ int MissingWidth(const QTabWidget &pages);
 // (the screen's area less the window's frame) and never below `least`.
 QSize Opening(QSize current, int missingWidth, QSize least, QSize available);
 // Resizes a shown window whose pages are the tab widget named "m_tabWidget"
-// to its opening size on its screen; `available` replaces the screen's
-// available area when valid.
-void FitToPages(QMainWindow &window, QSize available = QSize());
+// to its opening size within `available`, the most its own area may take.
+void FitToPages(QMainWindow &window, QSize available);
+
+// Resizes the shown window as FitToPages does, for its frame (the window
+// manager's title bar and borders) to fit `available`, and moves it as
+// little as needed for the frame to lie there; a frame larger than that
+// keeps its top-left corner, and so its title bar, on the screen.
+void Fit(QMainWindow &window, QRect available, QMargins frame);
+// Fit on the window's screen, with the frame the window manager drew. That
+// frame is known once the window is framed, some time after it was first
+// shown: until then a frame of a common title bar is assumed, and the window
+// is fitted again when its own is known.
+void FitToScreen(QMainWindow &window);
 
 } // namespace WindowSize

@@ -34,6 +34,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(QMargins)
+
 namespace {
 
 // A 1366 x 768 laptop screen less what the desktop keeps for itself: the
@@ -265,6 +267,8 @@ private slots:
     void opensAtFormSizeAndFitsLaptopScreen();
     void opensWideEnoughForItsPages_data();
     void opensWideEnoughForItsPages();
+    void frameFitsTheScreen_data();
+    void frameFitsTheScreen();
     void textsWholeAtLeastSize_data();
     void textsWholeAtLeastSize();
     void valuesWholeAtLeastSize_data();
@@ -375,6 +379,41 @@ void TestWindowFit::opensWideEnoughForItsPages()
                                     .arg(area->viewport()->width())));
     }
     QVERIFY(areas > 0);
+}
+
+// The window manager's frame, title bar included, lies within the screen's
+// free area, wherever the window was shown and however tall its form is.
+// Sizes as the window sees them: a 1920 x 1080 screen at scale 1.5 is 1280 x
+// 720, and a 20 pixel title bar 13.
+void TestWindowFit::frameFitsTheScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("shownAt");
+    QTest::newRow("1920 x 1080 at 1.5") << QRect(0, 0, 1280, 720) << QMargins(1, 13, 1, 3) << QPoint(1, 13);
+    QTest::newRow("1366 x 768, shown low") << QRect(0, 0, 1366, 768) << QMargins(1, 20, 1, 5) << QPoint(40, 300);
+    QTest::newRow("1366 x 768, a panel above") << QRect(0, 32, 1366, 736) << QMargins(4, 28, 4, 4) << QPoint(0, 0);
+    QTest::newRow("1366 x 768, shown far right") << QRect(0, 0, 1366, 768) << QMargins(1, 20, 1, 5)
+                                                 << QPoint(900, 20);
+}
+
+void TestWindowFit::frameFitsTheScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, shownAt);
+    Fixture f(LanguageTable::English);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.window->move(shownAt);
+    WindowSize::Fit(*f.window, available, frame);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect outer = f.window->geometry().marginsAdded(frame);
+    QVERIFY2(available.contains(outer),
+             qPrintable(QStringLiteral("frame at %1, %2, %3 x %4")
+                            .arg(outer.x())
+                            .arg(outer.y())
+                            .arg(outer.width())
+                            .arg(outer.height())));
 }
 
 void TestWindowFit::textsWholeAtLeastSize_data()

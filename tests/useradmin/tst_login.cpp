@@ -92,7 +92,7 @@ struct Fixture {
 };
 
 // The windows CUserAdminDialogPrompt opens.
-enum class PromptWindow { Login, NewPassword, Information, Warning };
+enum class PromptWindow { NewPassword, Information, Warning };
 
 } // namespace
 
@@ -106,8 +106,8 @@ private slots:
     void passwordChangeNotSavedIsTold();
     void loginDialog();
     void dialogPromptRunsTheRealDialogs();
-    void promptWindowsAreRasterOnly_data();
-    void promptWindowsAreRasterOnly();
+    void promptWindowsBelongToTheWindow_data();
+    void promptWindowsBelongToTheWindow();
     void newPasswordDialog_data();
     void newPasswordDialog();
     void newPasswordDialogOldTextWrongAgain();
@@ -290,34 +290,31 @@ void TestLogin::dialogPromptRunsTheRealDialogs()
     QCOMPARE(prompt.AskNewPassword("admin", QString(), QString()), std::optional<QString>("Newpas5"));
 }
 
-// The login's windows never ask for OpenGL: showing them must not load the
-// GL driver on the way to the first window the user sees. One row per
-// window the prompt opens.
-void TestLogin::promptWindowsAreRasterOnly_data()
+// The password change and the boxes of the login stand over the window they
+// belong to, also before that window was ever shown (the first login): a
+// window manager keeps a window's transients in front of it. One row per
+// window.
+void TestLogin::promptWindowsBelongToTheWindow_data()
 {
     QTest::addColumn<int>("which");
-    QTest::newRow("login") << int(PromptWindow::Login);
     QTest::newRow("new password") << int(PromptWindow::NewPassword);
     QTest::newRow("information") << int(PromptWindow::Information);
     QTest::newRow("warning") << int(PromptWindow::Warning);
 }
 
-void TestLogin::promptWindowsAreRasterOnly()
+void TestLogin::promptWindowsBelongToTheWindow()
 {
     QFETCH(int, which);
     QWidget window;
     CUserAdminDialogPrompt prompt(&window);
-    QSurface::SurfaceType surface = QSurface::OpenGLSurface;
-    QTimer::singleShot(0, [&surface] {
+    const QWindow *transientParent = nullptr;
+    QTimer::singleShot(0, [&transientParent] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog && dialog->windowHandle());
-        surface = dialog->windowHandle()->surfaceType();
+        transientParent = dialog->windowHandle()->transientParent();
         dialog->reject();
     });
     switch (PromptWindow(which)) {
-    case PromptWindow::Login:
-        QVERIFY(!prompt.AskLogin());
-        break;
     case PromptWindow::NewPassword:
         QVERIFY(!prompt.AskNewPassword("admin", QString(), QString()));
         break;
@@ -328,13 +325,8 @@ void TestLogin::promptWindowsAreRasterOnly()
         prompt.ShowWarning("Not made");
         break;
     }
-    QCOMPARE(surface, QSurface::RasterSurface);
-    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets));
-
-    // Other windows stay ready for GL-drawn children such as the web view.
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(window.windowHandle()->surfaceType() != QSurface::RasterSurface);
+    QVERIFY(window.windowHandle());
+    QCOMPARE(transientParent, window.windowHandle());
 }
 
 void TestLogin::newPasswordDialog_data()
