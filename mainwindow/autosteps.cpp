@@ -57,15 +57,19 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
                 result.failed << QString::fromLatin1(extension).toUpper();
         }
         if (!result.failed.isEmpty())
-            Warn(FailedText(m_settings.defaultPath)
-                 + tr("\nNot written for logger %1: %2.")
-                       .arg(record->serialNumber, result.failed.join(QLatin1String(", "))));
+            result.notices << FailedText(m_settings.defaultPath)
+                                  + tr("\nNot written for logger %1: %2.")
+                                        .arg(record->serialNumber, result.failed.join(QLatin1String(", ")));
     }
     if (plan.email) {
         if (m_hooks.startEmail)
             m_hooks.startEmail(row);
         result.emailStarted = true;
     }
+    // A box runs nested ticks that may drop a logger and move the rows, so
+    // the boxes come once nothing more is done by the row.
+    for (const QString &text : std::as_const(result.notices))
+        Warn(text);
     return result;
 }
 
@@ -96,7 +100,7 @@ bool AutoSteps::Save(int row, const LoggerRecord &record, Result &result)
     }
     result.written << path;
     if (saved.trimDropped)
-        Warn(tr(CFileStore::kTrimNotSavedWarning).arg(record.serialNumber));
+        result.notices << tr(CFileStore::kTrimNotSavedWarning).arg(record.serialNumber);
     return true;
 }
 

@@ -49,6 +49,8 @@ public:
         // The steps that wrote nothing ("data file", "PDF", "TXT", "CSV"),
         // named together in one warning after the others have run.
         QStringList failed;
+        // What the user is told once every step is done.
+        QStringList notices;
     };
 
     // The records, the store and the settings (its default data folder)

@@ -50,7 +50,11 @@ struct Steps {
     FileCommands::Hooks FileHooks()
     {
         FileCommands::Hooks hooks;
-        hooks.warn = [this](const QString &text) { warnings << text; };
+        hooks.warn = [this](const QString &text) {
+            warnings << text;
+            if (duringBox)
+                duringBox();
+        };
         return hooks;
     }
 
@@ -97,6 +101,8 @@ struct Steps {
     AppSettings settings;
     TableRowList rows = OneTableRow();
     QStringList warnings;
+    // Run inside each box, as the timers run in its event loop.
+    std::function<void()> duringBox;
     int downloads = 0;
     QList<int> emails;
     FileCommands files{host, store, settings, FileHooks()};
@@ -117,6 +123,7 @@ private slots:
     void steps_data();
     void steps();
     void downloadComesFirst();
+    void boxesComeAfterTheRowIsUsed();
 
 private:
     std::unique_ptr<Steps> m_fixture;
@@ -233,6 +240,35 @@ void TestAutoSteps::downloadComesFirst()
     QVERIFY(steps.emailStarted);
     QCOMPARE(f.emails, QList<int>{row});
     QCOMPARE(f.downloads, 1);
+}
+
+void TestAutoSteps::boxesComeAfterTheRowIsUsed()
+{
+    Steps &f = *m_fixture;
+    f.settings.autoSave = true;
+    f.settings.smtpServerAuto = 1;
+    // The save fails, so a box is shown.
+    f.settings.defaultPath = f.dir.filePath(QStringLiteral("missing/folder"));
+    f.AddShownRecord(QStringLiteral("A1111111"));
+    const int row = f.AddShownRecord(QStringLiteral("B2222222"));
+    QStringList emailed;
+    AutoSteps::Hooks hooks = f.StepHooks();
+    hooks.startEmail = [&f, &emailed](int emailRow) {
+        const auto locked = f.host.loggers.Lock();
+        emailed << (locked.RecordAtRow(emailRow) ? locked.RecordAtRow(emailRow)->serialNumber : QString());
+    };
+    AutoSteps steps{f.host, f.store, f.settings, f.files, std::move(hooks)};
+    // The logger in front is unplugged while the box is open.
+    f.duringBox = [&f] {
+        f.duringBox = nullptr;
+        f.host.loggers.Lock()->removeAt(0);
+    };
+
+    const AutoSteps::Result result = steps.Run(row, {true, false}, false);
+
+    QCOMPARE(result.failed, QStringList{QStringLiteral("data file")});
+    QCOMPARE(f.warnings.size(), 1);
+    QCOMPARE(emailed, QStringList{QStringLiteral("B2222222")});
 }
 
 QTEST_GUILESS_MAIN(TestAutoSteps)
