@@ -16,7 +16,8 @@ class QTcpSocket;
 // the server has answered or a time-out has passed, so a program with a
 // window runs the exchange on a thread of its own; asking that thread to
 // stop (QThread::requestInterruption) ends any wait for the server, the one
-// for the connection included, within a tenth of a second.
+// for the connection included, within a tenth of a second. The wait for the
+// connection runs the calling thread's event loop.
 //
 // TLS peers are verified (chain and host name) with Qt's defaults; the client
 // never ignores certificate errors and touches no process-wide SSL setting.
