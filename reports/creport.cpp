@@ -249,7 +249,7 @@ void CReport::WriteFiles()
 void CReport::Deliver()
 {
     if (m_send->mail) {
-        if (!m_send->mail->isFinished())
+        if (!m_send->mail->Ended())
             return;
         m_sent = m_send->mail->Sent();
         Finish(m_send->mail->Failure());

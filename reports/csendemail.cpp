@@ -179,7 +179,7 @@ void CSendEmail::Send()
         m_mail->start();
         return;
     }
-    if (!m_mail->isFinished())
+    if (!m_mail->Ended())
         return;
     sent = m_mail->Sent();
     Finish(m_mail->Failure());

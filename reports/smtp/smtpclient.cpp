@@ -4,11 +4,13 @@
 #include "reports/smtp/mimemessage.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -77,14 +79,20 @@ void SmtpClient::setConnectionType(ConnectionType type)
     delete socket;
     if (type == PlainConnection) {
         socket = new QTcpSocket(this);
-        return;
+    } else {
+        auto* sslSocket = new QSslSocket(this);
+        // Per socket, so a weaker process-wide default set elsewhere in the
+        // program does not reach the mail connection.
+        sslSocket->setProtocol(QSsl::SecureProtocols);
+        socket = sslSocket;
+        applyCaCertificates();
     }
-    auto* sslSocket = new QSslSocket(this);
-    // Per socket, so a weaker process-wide default set elsewhere in the
-    // program does not reach the mail connection.
-    sslSocket->setProtocol(QSsl::SecureProtocols);
-    socket = sslSocket;
-    applyCaCertificates();
+    // A time-out is no failure of the socket: it only ends one slice of a
+    // wait.
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        if (error != QAbstractSocket::SocketTimeoutError)
+            socketFailed = true;
+    });
 }
 
 void SmtpClient::addCaCertificates(const QList<QSslCertificate>& certificates)
@@ -119,9 +127,7 @@ bool SmtpClient::connectToHost()
     else
         socket->connectToHost(host, port16);
 
-    // Waited for whole: Qt gives up a connection attempt once a wait for it
-    // runs out, so it cannot be waited for in slices.
-    if (!socket->waitForConnected(connectionTimeout)) {
+    if (!waitConnected()) {
         emit smtpError(ConnectionTimeout);
         return false;
     }
@@ -316,18 +322,49 @@ bool SmtpClient::flushWrites()
     return true;
 }
 
+bool SmtpClient::waitConnected()
+{
+    // Qt gives a connection attempt up once a waitForConnected runs out, so
+    // the attempt is waited for on the thread's event loop instead, which
+    // looks at the clock and at a request to stop once a slice.
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    const auto settled = [this] { return socket->state() != QAbstractSocket::HostLookupState
+                                         && socket->state() != QAbstractSocket::ConnectingState; };
+    connect(socket, &QAbstractSocket::stateChanged, &loop, [&] {
+        if (settled())
+            loop.quit();
+    });
+    QTimer slice;
+    connect(&slice, &QTimer::timeout, &loop, [&] {
+        if (clock.elapsed() >= connectionTimeout || QThread::currentThread()->isInterruptionRequested())
+            loop.quit();
+    });
+    slice.start(kWaitSliceMs);
+    if (!settled())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (socket->state() == QAbstractSocket::ConnectedState)
+        return true;
+    socket->abort();
+    return false;
+}
+
 bool SmtpClient::waitSliced(int timeoutMs, const std::function<bool(int)>& wait)
 {
     QElapsedTimer clock;
     clock.start();
+    socketFailed = false;
     for (;;) {
         const qint64 left = timeoutMs - clock.elapsed();
         if (wait(int(qBound<qint64>(0, left, kWaitSliceMs))))
             return true;
-        // Only a slice that ran out is waited for again; an error or a lost
-        // connection ends the wait.
-        if (socket->error() != QAbstractSocket::SocketTimeoutError
-            || socket->state() != QAbstractSocket::ConnectedState)
+        // Only a failure the socket reported during this wait, or a lost
+        // connection, ends it. Its error() is no guide: a wait that moved
+        // handshake or record bytes but no whole reply can run out without
+        // setting any, and the socket then still shows the error of an
+        // earlier wait, or none at all.
+        if (socketFailed || socket->state() != QAbstractSocket::ConnectedState)
             return false;
         if (clock.elapsed() >= timeoutMs || QThread::currentThread()->isInterruptionRequested())
             return false;

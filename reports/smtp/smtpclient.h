@@ -15,8 +15,9 @@ class QTcpSocket;
 // Delivers one MimeMessage to an SMTP server. Every operation blocks until
 // the server has answered or a time-out has passed, so a program with a
 // window runs the exchange on a thread of its own; asking that thread to
-// stop (QThread::requestInterruption) ends a wait for the server within a
-// tenth of a second, except the wait for the connection itself.
+// stop (QThread::requestInterruption) ends any wait for the server, the one
+// for the connection included, within a tenth of a second. The wait for the
+// connection runs the calling thread's event loop.
 //
 // TLS peers are verified (chain and host name) with Qt's defaults; the client
 // never ignores certificate errors and touches no process-wide SSL setting.
@@ -111,6 +112,9 @@ private:
     bool expect(int code);
     bool command(const QString& text, int code);
     bool flushWrites();
+    // Waits for the connection on the thread's event loop, up to the
+    // connection time-out; false (the attempt given up) when there is none.
+    bool waitConnected();
     // Waits by `wait` (given a number of milliseconds) for up to `timeoutMs`
     // in slices, so a request to stop the thread is seen; false when the
     // time ran out, the connection failed or the thread is to stop.
@@ -133,4 +137,6 @@ private:
     int responseCode = 0;
     QList<QSslCertificate> extraCaCertificates;
     QStringList certificateErrors;
+    // Set by the socket when it reports an error other than a time-out.
+    bool socketFailed = false;
 };

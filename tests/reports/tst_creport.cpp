@@ -5,6 +5,8 @@
 
 #include "reports/creport.h"
 
+#include "reports/smtp/smtpclient.h"
+
 #include "support/smtpserver.h"
 #include "support/stallingserver.h"
 
@@ -103,6 +105,16 @@ QPushButton *SendButton(const CReport &report)
     return Child<QPushButton>(report, "m_pushButtonSend");
 }
 
+// A dialog for the server at the port, filled in so that Send may be
+// pressed.
+std::unique_ptr<CReport> ReadyToSend(int port, Desk &desk)
+{
+    auto report = std::make_unique<CReport>(AccountFor(port), desk.Sources());
+    Type(*report, QStringLiteral("Anna"), QStringLiteral("Frost AG"), QStringLiteral("anna@frost.test"),
+         QStringLiteral("Help"));
+    return report;
+}
+
 // Ticks the dialog until the send has ended (the exchange ends on a thread
 // of its own); false when it did not end.
 bool TickToEnd(CReport &report)
@@ -157,6 +169,7 @@ private slots:
     void failureToldOnce_data();
     void failureToldOnce();
     void stallingServerLeavesWindowRunning();
+    void closingWhileConnectingEndsTheSend();
 
 private:
     QString ServerFolder() { return m_dir.filePath(QStringLiteral("server%1").arg(++m_servers)); }
@@ -430,9 +443,7 @@ void TestCReport::stallingServerLeavesWindowRunning()
     StallingServer server;
     QVERIFY(server.port() != 0);
     Desk desk;
-    auto report = std::make_unique<CReport>(AccountFor(server.port()), desk.Sources());
-    Type(*report, QStringLiteral("Anna"), QStringLiteral("Frost AG"), QStringLiteral("anna@frost.test"),
-         QStringLiteral("Help"));
+    std::unique_ptr<CReport> report = ReadyToSend(server.port(), desk);
     int windowTicks = 0;
     QTimer window;
     connect(&window, &QTimer::timeout, [&windowTicks] { ++windowTicks; });
@@ -454,6 +465,30 @@ void TestCReport::stallingServerLeavesWindowRunning()
     // Closing the dialog abandons the send: nothing is told, nothing is
     // left behind.
     report.reset();
+    QVERIFY(desk.outcomes.isEmpty());
+    QCOMPARE(Left(m_temp), QStringList());
+}
+
+void TestCReport::closingWhileConnectingEndsTheSend()
+{
+    UnansweredListener server;
+    QVERIFY(server.port() != 0);
+    Desk desk;
+    std::unique_ptr<CReport> report = ReadyToSend(server.port(), desk);
+    SendButton(*report)->click();
+    for (int step = 0; step < 3; ++step)
+        report->Timer();
+    // From the start of the exchange, which the next tick makes, to the
+    // dialog gone: the connection is never answered, so only the dialog
+    // going away ends the send before the connection time-out would. Half
+    // of that time-out is a wide margin for a wait that looks for the
+    // request to stop every tenth of a second.
+    QElapsedTimer clock;
+    clock.start();
+    report->Timer();
+    QCOMPARE(report->State(), int(CReport::kStateSend));
+    report.reset();
+    QVERIFY2(clock.elapsed() < SmtpClient::kDefaultConnectionTimeoutMs / 2, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(desk.outcomes.isEmpty());
     QCOMPARE(Left(m_temp), QStringList());
 }

@@ -8,6 +8,12 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QTcpServer>
+#include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 class StallingServer {
 public:
@@ -30,4 +36,43 @@ public:
 private:
     QTcpServer m_server;
     int m_taken = 0;
+};
+
+// A listener on 127.0.0.1 whose queue holds one connection and is full: the
+// system drops every further attempt to connect, which then goes unanswered,
+// as with a mail server behind a firewall that drops packets.
+class UnansweredListener {
+public:
+    static constexpr int kFillWaitMs = 20000;
+
+    UnansweredListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), length) != 0 || ::listen(m_fd, 0) != 0
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            return;
+        // The one connection the queue holds, never taken.
+        m_filler.connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+        if (m_filler.waitForConnected(kFillWaitMs))
+            m_port = ntohs(address.sin_port);
+    }
+    ~UnansweredListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    UnansweredListener(const UnansweredListener &) = delete;
+    UnansweredListener &operator=(const UnansweredListener &) = delete;
+
+    // 0 when the listener could not be set up.
+    int port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    QTcpSocket m_filler;
 };

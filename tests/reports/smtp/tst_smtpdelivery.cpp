@@ -16,7 +16,9 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QSslCertificate>
+#include <QSslSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -131,10 +133,15 @@ void TestSmtpDelivery::deliverOverTls_data()
     QTest::addColumn<int>("connection");
     QTest::addColumn<int>("method");
     QTest::addColumn<QString>("mechanism");
+    QTest::addColumn<bool>("heldUp");
     QTest::newRow("implicit TLS, AUTH PLAIN") << "tls" << int(SmtpClient::SslConnection)
-                                              << int(SmtpClient::AuthPlain) << "PLAIN";
+                                              << int(SmtpClient::AuthPlain) << "PLAIN" << false;
     QTest::newRow("STARTTLS, AUTH LOGIN") << "starttls" << int(SmtpClient::StartTlsConnection)
-                                          << int(SmtpClient::AuthLogin) << "LOGIN";
+                                          << int(SmtpClient::AuthLogin) << "LOGIN" << false;
+    // As on a busy machine: the client finishes its handshake only after
+    // the slice of its wait for the greeting has run out.
+    QTest::newRow("implicit TLS, client held up in the handshake")
+        << "tls" << int(SmtpClient::SslConnection) << int(SmtpClient::AuthPlain) << "PLAIN" << true;
 }
 
 void TestSmtpDelivery::deliverOverTls()
@@ -143,6 +150,7 @@ void TestSmtpDelivery::deliverOverTls()
     QFETCH(int, connection);
     QFETCH(int, method);
     QFETCH(QString, mechanism);
+    QFETCH(bool, heldUp);
     SmtpServer server(folder(QStringLiteral("run%1").arg(++m_run)), tlsArguments(mode, QStringLiteral("good")));
     QVERIFY(server.port() > 0);
 
@@ -152,6 +160,13 @@ void TestSmtpDelivery::deliverOverTls()
     client.setPassword(kPassword);
     client.setAuthMethod(SmtpClient::AuthMethod(method));
     QSignalSpy spy(&client, &SmtpClient::smtpError);
+    if (heldUp) {
+        // Longer than the tenth of a second a wait of the client lasts
+        // between two looks at its thread.
+        constexpr unsigned long kHeldUpMs = 300;
+        connect(static_cast<QSslSocket*>(client.getSocket()), &QSslSocket::encrypted,
+                [] { QThread::msleep(kHeldUpMs); });
+    }
 
     EmailAddress sender(QStringLiteral("logger@lab.example.com"), QStringLiteral("J\u00F6rg M\u00FCller"));
     EmailAddress to(QStringLiteral("anna@example.com"), QStringLiteral("Berg, Anna"));

@@ -1,5 +1,7 @@
 #include "reports/smtp/smtpclient.h"
 
+#include "support/stallingserver.h"
+
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -110,6 +112,8 @@ private slots:
     void dataAfterStartTlsReplyAborts();
     void commandWithLineBreakNotSent();
     void connectionRefused();
+    void connectionWaitEndsOnStop_data();
+    void connectionWaitEndsOnStop();
 };
 
 void TestSmtpReplies::initTestCase()
@@ -215,6 +219,36 @@ void TestSmtpReplies::connectionRefused()
     QVERIFY(!client.connectToHost());
     QCOMPARE(errorsOf(spy), Errors{SmtpClient::ConnectionTimeout});
     QVERIFY(!client.login(QStringLiteral("user"), QStringLiteral("password")));
+}
+
+void TestSmtpReplies::connectionWaitEndsOnStop_data()
+{
+    QTest::addColumn<int>("connection");
+    QTest::newRow("plain") << int(SmtpClient::PlainConnection);
+    QTest::newRow("implicit TLS") << int(SmtpClient::SslConnection);
+}
+
+void TestSmtpReplies::connectionWaitEndsOnStop()
+{
+    QFETCH(int, connection);
+    UnansweredListener listener;
+    QVERIFY(listener.port() != 0);
+    // Only the request to stop can end the wait for this connection within
+    // the test's bound, a third of the connection time-out.
+    constexpr int kConnectionTimeoutMs = 60000;
+    constexpr int kStopBoundMs = kConnectionTimeoutMs / 3;
+    bool connected = true;
+    std::unique_ptr<QThread> exchange(QThread::create([&] {
+        SmtpClient client(QStringLiteral("127.0.0.1"), listener.port(), SmtpClient::ConnectionType(connection));
+        client.setConnectionTimeout(kConnectionTimeoutMs);
+        connected = client.connectToHost();
+    }));
+    exchange->start();
+    exchange->requestInterruption();
+    const bool stopped = exchange->wait(kStopBoundMs);
+    exchange->wait();
+    QVERIFY(stopped);
+    QVERIFY(!connected);
 }
 
 QTEST_GUILESS_MAIN(TestSmtpReplies)
