@@ -11,11 +11,12 @@
 //   SHA256=<the SHA-256 of the updater's bytes, 64 hexadecimal digits>
 //
 // one line each, ended by LF or CR LF, values as they stand (nothing
-// trimmed); printable ASCII and those line ends are all it may hold. The manifest's exact bytes carry an Ed25519 signature, 64 raw
-// bytes in a file of their own, made with the key whose public half the admin
-// settings file holds (32 bytes written as 64 hexadecimal digits). Because the
-// signature covers the product and the version, an older signed updater
-// cannot be passed off as the release on offer.
+// trimmed); printable ASCII and those line ends are all it may hold. The
+// manifest's exact bytes carry an Ed25519 signature, 64 raw bytes in a file
+// of their own, made with the key whose public half the admin settings file
+// holds (32 bytes written as 64 hexadecimal digits). Because the signature
+// covers the product and the version, an older signed updater cannot be
+// passed off as the release on offer.
 class UpdateSignature {
 public:
     enum class Outcome {
