@@ -320,7 +320,6 @@ public:
     // What the programming and the tests ask of the page.
     void ReadProgramPage();
     void ReadProgramPageInto(LoggerRecord &record) const;
-    void ApplyAlarmLevels();
     bool CheckTemplateCompatible();
     void on_m_radioButtonPrgStartAt_clicked(bool checked);
     void on_m_dateTimeEditPrgStartWait_editingFinished();
