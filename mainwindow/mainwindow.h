@@ -278,10 +278,13 @@ public:
     QWidget *HistogramWidget() const;
 
 private:
+    // The current row for a step of the 10 ms tick; -1 for none, and for a
+    // row past the end of the list.
+    int TickRow() const;
     // Steps after the tab states of a 10 ms tick: the view countdown, the
     // automatic steps, the send-report dialog, the description counter and
     // the factory reset.
-    void RunTimerSteps(int row);
+    void RunTimerSteps();
     void RunAutoSteps(int row);
     // A warning box through the prompts (the text begins with "Warning!").
     void Warn(const QString &text);
@@ -320,7 +323,6 @@ public:
     // What the programming and the tests ask of the page.
     void ReadProgramPage();
     void ReadProgramPageInto(LoggerRecord &record) const;
-    void ApplyAlarmLevels();
     bool CheckTemplateCompatible();
     void on_m_radioButtonPrgStartAt_clicked(bool checked);
     void on_m_dateTimeEditPrgStartWait_editingFinished();

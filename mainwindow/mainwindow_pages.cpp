@@ -58,11 +58,6 @@ void MainWindow::ReadProgramPageInto(LoggerRecord &record) const
     m_loggerPage->ReadProgramPageInto(record);
 }
 
-void MainWindow::ApplyAlarmLevels()
-{
-    m_loggerPage->ApplyAlarmLevels();
-}
-
 bool MainWindow::CheckTemplateCompatible()
 {
     return m_loggerPage->CheckTemplateCompatible();

@@ -52,23 +52,29 @@ void MainWindow::RebuildViews(int row)
     UpdateProgramPanel();
 }
 
-void MainWindow::RunTimerSteps(int row)
+void MainWindow::RunTimerSteps()
 {
-    if (row >= 0) {
-        const auto locked = m_app->loggers.Lock();
-        if (LoggerRecord *record = locked.RecordAtRow(row))
-            if (record->viewCountdown != 0)
-                --record->viewCountdown;
-    }
-    if (row >= 0)
+    // Each step that needs the row takes it when it starts: the boxes and
+    // dialogs of the steps before it run the event loop, in which a logger
+    // may leave the list and the rows move.
+    if (const int row = TickRow(); row >= 0) {
+        {
+            const auto locked = m_app->loggers.Lock();
+            if (LoggerRecord *record = locked.RecordAtRow(row))
+                if (record->viewCountdown != 0)
+                    --record->viewCountdown;
+        }
         RunAutoSteps(row);
+    }
     if (TakeRequest(m_showReportDialog))
         RunReportDialog();
     if (TakeRequest(m_nextDescription) && m_pageLocked && m_app->settings.lockDescription)
         m_ui->m_lineEditLoggerDescription->setText(
             MainLoop::NextDescription(m_ui->m_lineEditLoggerDescription->text()));
-    if (TakeRequest(m_memoryCorrupted) && row >= 0)
-        OfferFactoryReset(row);
+    if (TakeRequest(m_memoryCorrupted)) {
+        if (const int row = TickRow(); row >= 0)
+            OfferFactoryReset(row);
+    }
 }
 
 void MainWindow::RunAutoSteps(int row)

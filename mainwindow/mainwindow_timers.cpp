@@ -10,10 +10,8 @@
 
 void MainWindow::Timer()
 {
-    int row = CurrentLoggerRow();
+    const int row = TickRow();
     const int count = m_app->loggers.Count();
-    if (row >= count)
-        row = -1;
 
     if (TakeRequest(m_rebuildViews)) {
         if (row >= 0) {
@@ -38,7 +36,13 @@ void MainWindow::Timer()
         UpdateSensorWidgets();
     if (TakeRequest(m_checkTemplate))
         CheckTemplateCompatible();
-    RunTimerSteps(row);
+    RunTimerSteps();
+}
+
+int MainWindow::TickRow() const
+{
+    const int row = CurrentLoggerRow();
+    return row < m_app->loggers.Count() ? row : -1;
 }
 
 void MainWindow::EnableViewTabs(int row)

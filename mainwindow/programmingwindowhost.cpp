@@ -51,11 +51,12 @@ QString ProgrammingWindowHost::DurationText() const
     return m_form.m_labelPrgDuration->text();
 }
 
-void ProgrammingWindowHost::ApplyPageEdits()
+QString ProgrammingWindowHost::ApplyPageEdits()
 {
     m_window.on_m_dateTimeEditPrgStartWait_editingFinished();
-    m_window.ApplyAlarmLevels();
+    const QString correction = m_window.LoggerTab().CorrectAlarmLevels();
     m_window.ShowLogger();
+    return correction;
 }
 
 void ProgrammingWindowHost::StorePage(int row)

@@ -22,7 +22,7 @@ public:
     QString MaxTripsText() const override;
     QString SerialText() const override;
     QString DurationText() const override;
-    void ApplyPageEdits() override;
+    QString ApplyPageEdits() override;
     void StorePage(int row) override;
     void ReadPageInto(LoggerRecord &record) const override;
     void RenewStartTime() override;

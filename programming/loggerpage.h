@@ -88,8 +88,13 @@ public:
 
     // --- Alarms (loggerpage_alarms.cpp) -------------------------------------
     // Validates the typed thresholds of the current record, stores them
-    // with their enable bits and shows them again.
+    // with their enable bits and shows them again; a correction is said in
+    // a warning.
     void ApplyAlarmLevels();
+    // The same without the box: the warning's text, empty when nothing
+    // needed a correction, for a caller that reads the page before any box
+    // runs the event loop.
+    QString CorrectAlarmLevels();
     void WarnLevelsOutOfRange(int row);
 
     // --- Options (loggerpage_options.cpp) ------------------------------------
@@ -153,6 +158,8 @@ private:
     // Level and delay edits open where their channel and boxes are on.
     void EnableAlarmFields();
     void SetPageEditable(bool editable);
+
+    QString LevelsOutOfRangeText(const LoggerRecord &record) const;
 
     void OnAlarmBoxClicked();
     void OnLevelEdited();

@@ -11,8 +11,6 @@
 #include "programming/alarmlevels.h"
 #include "programming/loggerchannels.h"
 
-#include <optional>
-
 namespace {
 
 constexpr int kTextLevelsOutOfRange = 184;
@@ -47,16 +45,20 @@ void LoggerPage::ConnectAlarms()
 
 void LoggerPage::ApplyAlarmLevels()
 {
+    const QString correction = CorrectAlarmLevels();
+    if (!correction.isEmpty())
+        m_host.Warn(correction, QString());
+}
+
+QString LoggerPage::CorrectAlarmLevels()
+{
     if (m_flags.m_fillingPage)
-        return;
-    const int row = CurrentLoggerRow();
-    const std::unique_ptr<LoggerRecord> copy = m_records.loggers.Copy(row);
+        return {};
+    const std::unique_ptr<LoggerRecord> copy = m_records.loggers.Copy(CurrentLoggerRow());
     if (!copy)
-        return;
+        return {};
     LoggerRecord *record = copy.get();
-    // Held until the levels are stored, not while the warning is shown.
-    std::optional<ScopedFlag> filling;
-    filling.emplace(m_flags.m_fillingPage);
+    const ScopedFlag filling(m_flags.m_fillingPage);
 
     const auto &channels = LoggerChannels::All();
     const auto widgets = PageChannels();
@@ -114,18 +116,19 @@ void LoggerPage::ApplyAlarmLevels()
                 target.*level = record->*level;
         }
     });
-    filling.reset();
     // One warning, however many channels needed a correction.
-    if (adjusted)
-        WarnLevelsOutOfRange(row);
+    return adjusted ? LevelsOutOfRangeText(*record) : QString();
 }
 
 void LoggerPage::WarnLevelsOutOfRange(int row)
 {
-    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (!record)
-        return;
-    m_host.Warn(m_texts.Text(kTextLevelsOutOfRange).arg(RangeText(record->rangeMin, record->rangeMax)), QString());
+    if (const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row))
+        m_host.Warn(LevelsOutOfRangeText(*record), QString());
+}
+
+QString LoggerPage::LevelsOutOfRangeText(const LoggerRecord &record) const
+{
+    return m_texts.Text(kTextLevelsOutOfRange).arg(RangeText(record.rangeMin, record.rangeMax));
 }
 
 void LoggerPage::OnAlarmBoxClicked()

@@ -212,6 +212,9 @@ bool LoggerPage::CheckTemplateCompatible()
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record || record->productCode == m_lockedProductCode)
         return true;
+    // The warning runs the event loop, in which a logger may leave the list
+    // and move the rows.
+    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, row);
 
     m_host.Warn(tr("Warning!\n\nThis Template is not compatible with this Logger...\r\nTemplate:%1\r\nLogger:%2")
                        .arg(m_lockedProductCode, record->productCode), QString());
@@ -222,13 +225,18 @@ bool LoggerPage::CheckTemplateCompatible()
     LockProgramPage();
     m_form.m_actionProgram->setEnabled(false);
     m_form.m_pushButtonProgram->setEnabled(false);
-    // A live logger is read again, so the page shows its own configuration.
+    // The live logger the warning was about is read again, so that the
+    // page shows its own configuration; gone meanwhile, it needs nothing.
+    const int found = held ? held->FindAgain(m_records.loggers, nullptr) : -1;
     const auto locked = m_records.loggers.Lock();
-    if (LoggerRecord *current = locked.RecordAtRow(row)) {
-        if (!current->fromFile && current->link) {
-            current->link->QueueCommand(CComm::kCmdWake);
-            current->link->QueueCommand(CComm::kCmdEnd);
-            m_flags.m_rebuildViews = false;
+    if (LoggerRecord *checked = locked.RecordAtRow(found)) {
+        if (!checked->fromFile && checked->link) {
+            checked->link->QueueCommand(CComm::kCmdWake);
+            checked->link->QueueCommand(CComm::kCmdEnd);
+            // The read refills the page; the views of another logger made
+            // current meanwhile are still rebuilt.
+            if (found == CurrentLoggerRow())
+                m_flags.m_rebuildViews = false;
         }
     }
     return false;

@@ -75,18 +75,19 @@ void ProgrammingCommand::Trigger()
     // logger, move the rows and fill the page from another record.
     const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, row);
 
-    if (onPage) {
-        // Thresholds and a start wait typed but not yet applied are checked
-        // and stored; a correction is shown and programmed as corrected.
-        m_host.ApplyPageEdits();
-    }
+    // Thresholds and a start wait typed but not yet applied are checked
+    // and stored; a correction is programmed as corrected.
+    const QString correction = onPage ? m_host.ApplyPageEdits() : QString();
     m_host.EnableProgramAction(false);
     if (!PageLocked())
         m_host.ShowLoggerTab();
 
-    // What the press programs is what the page shows now, before the
-    // question.
+    // What the press programs is what the page shows now, before the first
+    // box: once a box has run the event loop the page may show another
+    // logger.
     const TypedPage typed = onPage ? ReadPage() : TypedPage();
+    if (!correction.isEmpty())
+        m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
     if (!retry) {
         confirmed = m_host.Confirm(m_texts.Text(kTextProgramQuestion));

@@ -27,8 +27,10 @@ public:
     virtual QString SerialText() const = 0;
     virtual QString DurationText() const = 0;
     // Checks and stores what is typed but not applied yet (start wait,
-    // alarm levels) and shows the current logger again.
-    virtual void ApplyPageEdits() = 0;
+    // alarm levels) and shows the current logger again, without a box: the
+    // warning of a correction made comes back (empty when none), for the
+    // caller to show once it has read the page.
+    virtual QString ApplyPageEdits() = 0;
     // The whole page into the record at the row.
     virtual void StorePage(int row) = 0;
     // The page's values into `record`, as StorePage stores them.

@@ -26,6 +26,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -36,6 +37,38 @@ using timerfixture::kWords;
 bool HasDownload(const QStringList &frames)
 {
     return frames.contains(CComm::CommandFrame(CComm::kCmdDownload));
+}
+
+// What the port scanner and the 1 s tick do once a logger's terminal has
+// gone: its record is marked and dropped, and every row after it moves up.
+void Unplug(TimerFixture &f, const QString &port)
+{
+    CMainApp &app = *f.window->App();
+    app.MarkPortDisconnected(port);
+    app.ServiceLoggerLinks();
+}
+
+// A logger whose configuration read back passes the identity checks.
+void Healthy(LoggerRecord &r)
+{
+    r.serialCheck = r.serialNumber;
+    r.productCheck = r.productCode;
+    r.rangeMin = ConfigImage::New::kExpectedRangeMin;
+    r.rangeMax = ConfigImage::New::kExpectedRangeMax;
+    r.maxTrips = 9999;
+    r.configReads = 1;
+}
+
+// Three loggers SN-A, SN-B and SN-C in rows 0 to 2 (and links 0 to 2),
+// each set up by `setUp` after its serial number is given.
+void AddThreeLoggers(TimerFixture &f, const std::function<void(LoggerRecord &)> &setUp)
+{
+    for (const char *serial : {"SN-A", "SN-B", "SN-C"}) {
+        f.AddLogger([&](LoggerRecord &r) {
+            r.serialNumber = QLatin1String(serial);
+            setUp(r);
+        });
+    }
 }
 
 } // namespace
@@ -56,6 +89,8 @@ private slots:
     void descriptionCounter();
     void factoryResetOfTheCorruptedLogger_data();
     void factoryResetOfTheCorruptedLogger();
+    void stepsAfterTheTemplateBoxTakeTheRowAgain();
+    void factoryResetAfterAStepBoxTakesTheRowAgain();
     void transferOfAnUnpluggedLoggerWarns();
     void transferStaysWithTheLoggerItWasQueuedFor();
     void pendingWarningsShownOnce();
@@ -278,18 +313,13 @@ void TestMainTimer::factoryResetOfTheCorruptedLogger()
     QFETCH(bool, reset);
     TimerFixture f;
     f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
-    auto healthy = [](LoggerRecord &r) {
-        r.serialNumber = r.serialCheck = QStringLiteral("SN-1");
-        r.productCheck = r.productCode;
-        r.rangeMin = ConfigImage::New::kExpectedRangeMin;
-        r.rangeMax = ConfigImage::New::kExpectedRangeMax;
-        r.maxTrips = 9999;
-        r.configReads = 1;
-    };
-    const int current = f.AddLogger(healthy);
-    const int corrupted = f.AddLogger([&healthy](LoggerRecord &r) {
-        healthy(r);
+    const int current = f.AddLogger([](LoggerRecord &r) {
+        r.serialNumber = QStringLiteral("SN-1");
+        Healthy(r);
+    });
+    const int corrupted = f.AddLogger([](LoggerRecord &r) {
         r.serialNumber = QStringLiteral("SN-2");
+        Healthy(r);
         r.serialCheck = QStringLiteral("SN-2X");
     });
     f.Select(current);
@@ -324,6 +354,85 @@ void TestMainTimer::factoryResetOfTheCorruptedLogger()
     // The request was taken: the next tick asks nothing.
     f.Tick();
     QCOMPARE(f.prompts.messages.size(), questions);
+}
+
+void TestMainTimer::stepsAfterTheTemplateBoxTakeTheRowAgain()
+{
+    // SN-B is current on a page locked for another product. SN-A is
+    // unplugged while the template warning is open: SN-B moves up into the
+    // first row, which is made current again, and SN-C into the row SN-B
+    // had. The rest of the tick acts on SN-B: its configuration is read
+    // again and its automatic download starts; SN-C is left alone.
+    constexpr int kA = 0;
+    constexpr int kB = 1;
+    constexpr int kC = 2;
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\n", f.DataFolder());
+    AddThreeLoggers(f, [](LoggerRecord &) {});
+    const QString portA = f.Record(kA).portName;
+    f.Select(kB);
+    f.window->on_m_actionLock_triggered();
+    QVERIFY(f.window->m_pageLocked);
+    QVERIFY(f.window->App()->loggers.Edit(kB, [](LoggerRecord &r) { r.productCode = QStringLiteral("KQ-OTHER"); }));
+    const QStringList framesB = f.Frames(kB);
+    f.prompts.messages.clear();
+    f.window->m_checkTemplate = true;
+    f.prompts.whileOpen = [&] { Unplug(f, portA); };
+    f.Tick();
+
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY2(f.prompts.messages.first().text.contains("not compatible"), qPrintable(f.prompts.messages.first().text));
+    QVERIFY(!f.window->m_pageLocked);
+    QCOMPARE(f.Record(0).serialNumber, QString("SN-B"));
+    QCOMPARE(f.window->CurrentLoggerRow(), 0);
+    const QStringList newB = f.Frames(kB).mid(framesB.size());
+    QVERIFY2(HasDownload(newB), qPrintable(newB.join(' ')));
+    QVERIFY(f.Record(0).autoDownloadRequested);
+    QCOMPARE(f.Frames(kC), QStringList());
+    QVERIFY(!f.Record(1).autoDownloadRequested);
+}
+
+void TestMainTimer::factoryResetAfterAStepBoxTakesTheRowAgain()
+{
+    // SN-B and SN-C have a corrupted memory; SN-B is current and its
+    // automatic save warns that the data folder has gone. While that box is
+    // open SN-A is unplugged and the corruption is reported: SN-B, the
+    // current logger, moves into the first row and SN-C into the row SN-B
+    // had. The reset offered is SN-B's, the current one's.
+    constexpr int kB = 1;
+    constexpr int kC = 2;
+    TimerFixture f;
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\nGENERAL_AUTO_SAVE_LOGGER=1\r\n",
+            f.folder.Path(QStringLiteral("gone/away")));
+    AddThreeLoggers(f, [](LoggerRecord &r) {
+        Healthy(r);
+        if (r.serialNumber != QLatin1String("SN-A"))
+            r.serialCheck = r.serialNumber + QLatin1Char('X');
+    });
+    const QString portA = f.Record(0).portName;
+    f.Select(kB);
+    for (int ticks = 0; !HasDownload(f.Frames(kB)) && ticks < 10; ++ticks)
+        f.Tick();
+    QVERIFY(HasDownload(f.Frames(kB)));
+    f.FinishDownload(kB);
+    const QStringList framesB = f.Frames(kB);
+    f.prompts.messages.clear();
+    f.prompts.whileOpen = [&] {
+        Unplug(f, portA);
+        f.window->m_memoryCorrupted = true;
+    };
+    for (int ticks = 0; f.prompts.messages.isEmpty() && ticks < 10; ++ticks)
+        f.Tick();
+
+    const QStringList boxes = f.prompts.Texts();
+    QCOMPARE(boxes.size(), 3);
+    QVERIFY2(boxes.first().contains("Not written for logger SN-B"), qPrintable(boxes.first()));
+    for (const QString &question : boxes.mid(1))
+        QVERIFY2(question.startsWith("Data Logger SN-B\n"), qPrintable(question));
+    const QString erase = CComm::ByteFrame(CComm::kCmdCommit, 1);
+    QVERIFY(f.Frames(kB).mid(framesB.size()).contains(erase));
+    QVERIFY(!f.Frames(kC).contains(erase));
+    QCOMPARE(f.window->CurrentLoggerRow(), 0);
 }
 
 void TestMainTimer::transferOfAnUnpluggedLoggerWarns()
@@ -366,9 +475,7 @@ void TestMainTimer::transferStaysWithTheLoggerItWasQueuedFor()
     f.window->FollowProgramming(kProgrammed, queued, f.Record(kProgrammed).imageRead);
     const QStringList movedUpBefore = f.Frames(kMovedUp);
 
-    CMainApp &app = *f.window->App();
-    app.MarkPortDisconnected(f.Record(kProgrammed).portName);
-    app.ServiceLoggerLinks();
+    Unplug(f, f.Record(kProgrammed).portName);
     for (int tick = 0; tick < 3; ++tick)
         f.window->Timer100ms();
 

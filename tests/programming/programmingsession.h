@@ -28,6 +28,33 @@ using Image = std::array<quint8, kConfigImageBytes>;
 constexpr int kWaitMs = 60000;
 constexpr int kTickMs = 25;
 
+// An emulator's memory decoded as the program decodes a read.
+inline std::unique_ptr<LoggerRecord> DecodedImage(const QByteArray &image, int firmware)
+{
+    auto record = std::make_unique<LoggerRecord>();
+    record->firmwareVersion = quint16(firmware);
+    record->imageWork = ToImage(image);
+    FakeLinkHost host;
+    if (firmware >= ConfigImage::kFirstNewLayoutFirmware) {
+        LinkHost::SwapConfigByteOrder(record->imageWork.data());
+        CGestionSerie::DecodeConfigNew(*record, true, host);
+    } else {
+        CGestionSerie::DecodeConfigOld(*record, host);
+    }
+    return record;
+}
+
+// Both timers of the window once; true when no request of the link or the
+// window is left for them, so the page shows what the record holds.
+inline bool PageSettled(TimerFixture &f)
+{
+    CMainApp &app = *f.window->App();
+    app.Timer();
+    f.Tick();
+    return !app.loggerPageRequest && !app.headerRequest && !app.programTimesRequest && !f.window->m_refreshSensors
+           && !f.window->m_rebuildViews;
+}
+
 struct Programming {
     TimerFixture f;
     LoggerEmulator emulator{EmulatorScript()};
@@ -57,16 +84,7 @@ struct Programming {
         return QTest::qWaitFor([&] { return f.Record(row).configReads > reads; }, kWaitMs);
     }
 
-    // Both timers of the window once; true when no request of the link or
-    // the window is left for them, so the page shows what the record holds.
-    bool PageSettled()
-    {
-        CMainApp &app = *f.window->App();
-        app.Timer();
-        f.Tick();
-        return !app.loggerPageRequest && !app.headerRequest && !app.programTimesRequest
-               && !f.window->m_refreshSensors && !f.window->m_rebuildViews;
-    }
+    bool PageSettled() { return programmingsession::PageSettled(f); }
 
     template <typename T>
     T *Widget(const char *name) const
@@ -98,21 +116,7 @@ struct Programming {
         return false;
     }
 
-    // The emulator's memory decoded as the program decodes a read.
-    std::unique_ptr<LoggerRecord> EmulatorRecord() const
-    {
-        auto record = std::make_unique<LoggerRecord>();
-        record->firmwareVersion = quint16(firmware);
-        record->imageWork = ToImage(emulator.Image());
-        FakeLinkHost host;
-        if (firmware >= ConfigImage::kFirstNewLayoutFirmware) {
-            LinkHost::SwapConfigByteOrder(record->imageWork.data());
-            CGestionSerie::DecodeConfigNew(*record, true, host);
-        } else {
-            CGestionSerie::DecodeConfigOld(*record, host);
-        }
-        return record;
-    }
+    std::unique_ptr<LoggerRecord> EmulatorRecord() const { return DecodedImage(emulator.Image(), firmware); }
 };
 
 } // namespace programmingsession

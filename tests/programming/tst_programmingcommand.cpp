@@ -36,7 +36,7 @@ public:
     QString MaxTripsText() const override { return maxTrips; }
     QString SerialText() const override { return page.serial; }
     QString DurationText() const override { return QStringLiteral("10 Days"); }
-    void ApplyPageEdits() override {}
+    QString ApplyPageEdits() override { return {}; }
     void StorePage(int) override {}
     void ReadPageInto(LoggerRecord &record) const override { record.description = page.description; }
     void RenewStartTime() override {}

@@ -1,8 +1,9 @@
-// Programming from the window while a logger is unplugged under the open
-// question: three emulated loggers, one of them ended while "This will
-// program the Logger" waits for the user. The press programs the logger
-// the user chose, with what was typed for it, or nothing at all; never
-// another logger in its row.
+// Programming from the window while a logger is unplugged under an open
+// box: three emulated loggers, one of them ended while "This will program
+// the Logger", or the correction of an alarm level before it, waits for the
+// user. The press programs the logger the user chose, with what was typed
+// for it, or nothing at all; never another logger in its row, nor what
+// another logger's record holds.
 
 #include "tests/programming/programmingsession.h"
 #include "support/fastlinktimings.h"
@@ -20,6 +21,7 @@ namespace {
 using namespace programmingsession;
 
 constexpr int kLoggers = 3;
+constexpr int kFirmware = 306;
 const std::array<QByteArray, kLoggers> kSerials{"SN-A", "SN-B", "SN-C"};
 // Frames that change a logger: memory write, commit, clock set.
 const QStringList kWriteCodes{QStringLiteral("04"), QStringLiteral("07"), QStringLiteral("06")};
@@ -35,15 +37,17 @@ struct ThreeLoggers {
             emulators[size_t(i)] = std::make_unique<LoggerEmulator>(EmulatorScript());
             ImageParams params;
             params.serial = kSerials[size_t(i)];
+            params.description = "Stored " + kSerials[size_t(i)];
             const QString image =
                 emulators[size_t(i)]->WriteFile(QStringLiteral("start.bin"), NewLayoutImage(params));
-            ports[size_t(i)] = emulators[size_t(i)]->Start({"--firmware", "306", "--image", image});
+            ports[size_t(i)] =
+                emulators[size_t(i)]->Start({"--firmware", QString::number(kFirmware), "--image", image});
             if (ports[size_t(i)].isEmpty())
                 return false;
         }
         f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
         for (int i = 0; i < kLoggers; ++i) {
-            if (f.AttachEmulated(ports[size_t(i)], 306, kWaitMs) != i)
+            if (f.AttachEmulated(ports[size_t(i)], kFirmware, kWaitMs) != i)
                 return false;
         }
         f.window->RefreshLoggerList(true);
@@ -96,34 +100,58 @@ private slots:
         UseFastLinkTimings();
         UseFixtureHashCost();
     }
-    void loggerEndedWhileTheQuestionIsOpen_data();
-    void loggerEndedWhileTheQuestionIsOpen();
+    void loggerEndedWhileABoxIsOpen_data();
+    void loggerEndedWhileABoxIsOpen();
 };
 
-void TestProgramUnplugged::loggerEndedWhileTheQuestionIsOpen_data()
+void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
 {
+    QTest::addColumn<int>("chosen");
     QTest::addColumn<int>("unplugged");
+    // A high high level beyond the logger's range is typed: the box that
+    // tells of its correction comes before the question, and the logger is
+    // unplugged while it is open.
+    QTest::addColumn<bool>("levelCorrected");
     // The chosen logger itself goes: nothing is programmed, and the user is
     // told once which logger it was.
-    QTest::newRow("the chosen logger") << 1;
+    QTest::newRow("the chosen logger, during the question") << 1 << 1 << false;
     // A logger before it goes: the chosen one moves up a row and is still
     // the one programmed, with what was typed for it.
-    QTest::newRow("a logger before it") << 0;
+    QTest::newRow("a logger before it, during the question") << 1 << 0 << false;
+    // The first row becomes current, and the page shows the record of
+    // another logger than the chosen one.
+    QTest::newRow("a logger before it, during the correction") << 2 << 0 << true;
+    QTest::newRow("the chosen logger, during the correction") << 2 << 2 << true;
 }
 
-void TestProgramUnplugged::loggerEndedWhileTheQuestionIsOpen()
+void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
 {
+    QFETCH(int, chosen);
     QFETCH(int, unplugged);
-    constexpr int kChosen = 1;
+    QFETCH(bool, levelCorrected);
+    // Levels in degrees C inside the logger's range of -40 to 80, and one
+    // beyond it that is corrected to its end.
+    constexpr double kLowLow = -10;
+    constexpr double kLow = 0;
+    constexpr double kHigh = 10;
+    constexpr double kHighHigh = 20;
+    constexpr double kBeyondRange = 999;
+    constexpr double kRangeMax = 80;
+    const std::array<const char *, 4> kLevelEdits{"m_lineEditLoggerLowLow", "m_lineEditLoggerLow",
+                                                  "m_lineEditLoggerHigh", "m_lineEditLoggerHighHigh"};
+    const QByteArray typed = "Typed for " + kSerials[size_t(chosen)].right(1);
     ThreeLoggers s;
     QVERIFY(s.Start());
     TimerFixture &f = s.f;
-    const auto reads = f.Record(kChosen).configReads;
-    f.Select(kChosen);
-    QVERIFY(QTest::qWaitFor([&] { return f.Record(kChosen).configReads > reads; }, kWaitMs));
-    f.window->App()->Timer();
-    f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(QStringLiteral("Typed for B"));
+    const auto reads = f.Record(chosen).configReads;
+    f.Select(chosen);
+    QVERIFY(QTest::qWaitFor([&] { return f.Record(chosen).configReads > reads; }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs));
+    f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(QString::fromLatin1(typed));
     f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
+    const std::array<double, 4> levels{kLowLow, kLow, kHigh, levelCorrected ? kBeyondRange : kHighHigh};
+    for (size_t i = 0; i < levels.size(); ++i)
+        f.window->findChild<QLineEdit *>(kLevelEdits[i])->setText(QString::number(levels[i], 'f', 1));
     QVERIFY(QTest::qWaitFor([&] { return s.LinksIdle(); }, kWaitMs));
     std::array<int, kLoggers> framesBefore{};
     for (int i = 0; i < kLoggers; ++i)
@@ -133,38 +161,48 @@ void TestProgramUnplugged::loggerEndedWhileTheQuestionIsOpen()
     f.prompts.whileOpen = [&] { s.Unplug(unplugged); };
     f.window->on_m_actionProgram_triggered();
     QCOMPARE(f.window->App()->loggers.Count(), kLoggers - 1);
-    QVERIFY(f.prompts.messages.size() >= 1);
-    QVERIFY(f.prompts.messages.first().text.contains(QStringLiteral("This will program the Logger")));
+    const QStringList boxes = f.prompts.Texts();
+    const int question = levelCorrected ? 1 : 0;
+    QVERIFY2(boxes.size() > question, qPrintable(boxes.join(QLatin1Char('|'))));
+    if (levelCorrected)
+        QVERIFY2(boxes.first().contains(QStringLiteral("Alarm thresholds")), qPrintable(boxes.first()));
+    QVERIFY2(boxes.at(question).contains(QStringLiteral("This will program the Logger")),
+             qPrintable(boxes.join(QLatin1Char('|'))));
 
-    if (unplugged == kChosen) {
+    if (unplugged == chosen) {
         // Nothing is queued for the loggers that stay, and the one box
         // after the question names the logger that went.
         QVERIFY(!f.window->m_transferRunning);
-        QCOMPARE(f.prompts.messages.size(), 2);
-        QVERIFY2(f.prompts.messages.last().text.contains(QLatin1String(kSerials[kChosen])),
-                 qPrintable(f.prompts.messages.last().text));
+        QCOMPARE(boxes.size(), question + 2);
+        QVERIFY2(boxes.last().contains(QLatin1String(kSerials[size_t(chosen)])), qPrintable(boxes.last()));
         QVERIFY(!f.AuditTrail().contains(QStringLiteral("Configure:")));
     } else {
-        // The chosen logger is programmed to its end, with the description
-        // typed before the question.
+        // The chosen logger is programmed to its end with what was typed
+        // for it before the first box, the level as corrected; its own
+        // serial number stays.
         QVERIFY(f.window->m_transferRunning);
         auto *bar = f.window->findChild<QProgressBar *>("m_progressBarWrite");
-        LoggerEmulator &chosen = *s.emulators[kChosen];
+        LoggerEmulator &programmed = *s.emulators[size_t(chosen)];
         QVERIFY(progresswait::WaitWhileMoving(
             [&] {
                 f.window->App()->Timer();
                 f.window->Timer100ms();
                 return !f.window->m_transferRunning;
             },
-            [&] { return std::make_tuple(chosen.LogSize(), bar->value(), bar->format()); }));
-        QVERIFY(!s.WritesSince(kChosen, framesBefore[kChosen]).isEmpty());
-        QCOMPARE(chosen.Image().mid(ConfigImage::New::kDescription, 12), QByteArray("Typed for B\0", 12));
-        QCOMPARE(f.prompts.messages.size(), 1);
-        QVERIFY(f.AuditTrail().contains(QStringLiteral("Configure: ") + QLatin1String(kSerials[kChosen])));
+            [&] { return std::make_tuple(programmed.LogSize(), bar->value(), bar->format()); }));
+        QVERIFY(!s.WritesSince(chosen, framesBefore[size_t(chosen)]).isEmpty());
+        const std::unique_ptr<LoggerRecord> image = DecodedImage(programmed.Image(), kFirmware);
+        QCOMPARE(image->description, QString::fromLatin1(typed));
+        QCOMPARE(image->serialNumber, QString::fromLatin1(kSerials[size_t(chosen)]));
+        const std::array<double, 4> programmedLevels{image->intLL, image->intL, image->intH, image->intHH};
+        QCOMPARE(programmedLevels,
+                 (std::array<double, 4>{kLowLow, kLow, kHigh, levelCorrected ? kRangeMax : kHighHigh}));
+        QCOMPARE(boxes.size(), question + 1);
+        QVERIFY(f.AuditTrail().contains(QStringLiteral("Configure: ") + QLatin1String(kSerials[size_t(chosen)])));
     }
     QVERIFY(QTest::qWaitFor([&] { return s.LinksIdle(); }, kWaitMs));
     for (int i = 0; i < kLoggers; ++i) {
-        if (i == kChosen || i == unplugged)
+        if (i == chosen || i == unplugged)
             continue;
         QVERIFY2(s.WritesSince(i, framesBefore[size_t(i)]).isEmpty(),
                  qPrintable(s.emulators[size_t(i)]->Commands().join(QLatin1Char(' '))));
