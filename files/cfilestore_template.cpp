@@ -6,9 +6,11 @@
 #include "files/iniline.h"
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
+#include "link/readingclock.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QStringList>
 
 #include <cmath>
 #include <functional>
@@ -19,7 +21,9 @@
 namespace {
 
 const QString kTemplateHeader = QStringLiteral("[TEMPLATE]");
-const QString kDateTimePattern = QStringLiteral("yyyy/MM/dd hh:mm");
+const QString kDatePattern = QStringLiteral("yyyy/MM/dd");
+const QString kTimePattern = QStringLiteral("hh:mm");
+const QString kDateTimePattern = kDatePattern + QLatin1Char(' ') + kTimePattern;
 // The start-wait delay is kept as a date-time whose year counts the days
 // from 2000 (LinkHost::StartWaitFromMinutes). Written as the year's last two
 // digits, which hold every delay a logger takes (at most 45 days); read back
@@ -64,13 +68,30 @@ Setter Delay(quint16 LoggerRecord::*field)
     };
 }
 
+// A date-time of the file is a reading of the host's wall clock. Its date
+// and time are parsed apart: a time the clock skips when summer time begins
+// has no local date-time, and counts, as the page counts it, forward by the
+// gap. Invalid for a text that does not fit the pattern.
+QDateTime WallClockReading(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    if (parts.size() != 2)
+        return QDateTime();
+    const QDate date = QDate::fromString(parts.at(0), kDatePattern);
+    const QTime time = QTime::fromString(parts.at(1), kTimePattern);
+    // QDateTime would take an invalid time as midnight.
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return LocalClock::At(*LocalClock::MSecsOf(QDateTime(date, time, Qt::LocalTime)));
+}
+
 // An empty date stands for a date the page never set; anything else has to
 // fit the pattern.
 Setter DateTime(QDateTime LoggerRecord::*field)
 {
     return [field](LoggerRecord &r, const IniLine &line) {
         const QString text = line.parts.at(1);
-        const QDateTime value = QDateTime::fromString(text, kDateTimePattern);
+        const QDateTime value = WallClockReading(text);
         if (!text.isEmpty() && !value.isValid())
             return false;
         r.*field = value;

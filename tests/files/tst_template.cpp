@@ -2,6 +2,7 @@
 
 #include "files/appsettings.h"
 #include "link/loggerrecord.h"
+#include "support/pinnedzone.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -68,6 +69,8 @@ private slots:
     void writtenValuesReadBack_data();
     void writtenValuesReadBack();
     void readRules();
+    void datesOnTheWallClock_data();
+    void datesOnTheWallClock();
     void malformedRefused_data();
     void malformedRefused();
     void missingFileLeavesRecord();
@@ -220,6 +223,44 @@ void TestTemplate::readRules()
     QCOMPARE(r->stopAfterReadings, 0u);
 }
 
+void TestTemplate::datesOnTheWallClock_data()
+{
+    QTest::addColumn<QString>("text");  // Europe/Berlin wall clock
+    QTest::addColumn<QString>("shown"); // what the page shows and saves again
+    QTest::addColumn<QDateTime>("utc");
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2027, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    QTest::newRow("winter time") << "2027/01/15 08:00" << "2027/01/15 08:00" << utc(1, 15, 7, 0);
+    QTest::newRow("summer time") << "2027/07/01 12:00" << "2027/07/01 12:00" << utc(7, 1, 10, 0);
+    // No 02:00 to 02:59 on the day summer time begins: a clock shows an
+    // hour later for them.
+    QTest::newRow("spring-forward gap") << "2027/03/28 02:30" << "2027/03/28 03:30" << utc(3, 28, 1, 30);
+    QTest::newRow("first minute of the gap") << "2027/03/28 02:00" << "2027/03/28 03:00" << utc(3, 28, 1, 0);
+    QTest::newRow("last minute of the gap") << "2027/03/28 02:59" << "2027/03/28 03:59" << utc(3, 28, 1, 59);
+    QTest::newRow("just after the gap") << "2027/03/28 03:00" << "2027/03/28 03:00" << utc(3, 28, 1, 0);
+    // 02:30 twice on the day summer time ends: the first, in summer time.
+    QTest::newRow("repeated hour") << "2027/10/31 02:30" << "2027/10/31 02:30" << utc(10, 31, 0, 30);
+}
+
+void TestTemplate::datesOnTheWallClock()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QDateTime, utc);
+    const PinnedZone zone("Europe/Berlin");
+    auto r = std::make_unique<LoggerRecord>();
+    QVERIFY(CFileStore::ApplyTemplateLines({"[TEMPLATE]", "PRG_START_DATE=" + text, "PRG_STOP_DATE=" + text}, *r));
+    for (const QDateTime &read : {r->startAt, r->stopAt}) {
+        QCOMPARE(read.toUTC(), utc);
+        QCOMPARE(read.toString("yyyy/MM/dd hh:mm"), shown);
+    }
+    // Saved again, the file holds what the page shows.
+    const QString saved = CFileStore::TemplateText(*r, AppSettings());
+    QVERIFY(saved.contains("\r\nPRG_START_DATE=" + shown + "\r\n"));
+    QVERIFY(saved.contains("\r\nPRG_STOP_DATE=" + shown + "\r\n"));
+}
+
 void TestTemplate::malformedRefused_data()
 {
     QTest::addColumn<QStringList>("lines");
@@ -233,6 +274,9 @@ void TestTemplate::malformedRefused_data()
     QTest::newRow("interval beyond 32 bits") << QStringList{"[TEMPLATE]", "PRG_INTERVAL=4294967296"};
     QTest::newRow("count no number") << QStringList{"[TEMPLATE]", "PRG_STOP_AFTER_NB_READING=many"};
     QTest::newRow("date in another pattern") << QStringList{"[TEMPLATE]", "PRG_START_DATE=2024-03-09 07:05"};
+    QTest::newRow("date without a time") << QStringList{"[TEMPLATE]", "PRG_STOP_DATE=2024/03/09"};
+    QTest::newRow("no such day") << QStringList{"[TEMPLATE]", "PRG_START_DATE=2024/02/30 07:05"};
+    QTest::newRow("no such time") << QStringList{"[TEMPLATE]", "PRG_START_DATE=2024/03/09 24:05"};
     QTest::newRow("delay not a delay") << QStringList{"[TEMPLATE]", "PRG_START_DELAY=soon"};
 }
 

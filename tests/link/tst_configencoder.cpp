@@ -7,11 +7,11 @@
 #include "link/configencoder.h"
 #include "link/configimage.h"
 #include "link/linkfixture.h"
+#include "support/pinnedzone.h"
 
 #include <QtTest>
 
 #include <cmath>
-#include <ctime>
 #include <memory>
 
 using ConfigImage::Bytes;
@@ -32,30 +32,6 @@ QDateTime Local(int year, int month, int day, int hour, int minute)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::LocalTime);
 }
-
-// Pins the host's time zone for one test and gives the previous one back.
-class PinnedZone {
-public:
-    explicit PinnedZone(const char *zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~PinnedZone()
-    {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    PinnedZone(const PinnedZone &) = delete;
-    PinnedZone &operator=(const PinnedZone &) = delete;
-
-private:
-    bool m_had;
-    QByteArray m_old;
-};
 
 // A logger as its configuration read left it: the record of the firmware
 // with the image it sent.

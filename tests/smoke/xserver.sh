@@ -11,10 +11,11 @@
 #
 # It fails when Qt says on standard error that it could not draw a window
 # through OpenGL, when a grab of the central area is one flat colour (a page
-# that was never drawn), when the window's frame does not fit the screen,
-# and when the Options dialog or its folder dialog does not stand over the
-# window it belongs to (WM_TRANSIENT_FOR). Exit code 77 (skipped) when a
-# tool it needs is missing.
+# that was never drawn), when the logger list's rows look after the download
+# as they did before it (no row for the logger), when the window's frame
+# does not fit the screen, and when the Options dialog or its folder dialog
+# does not stand over the window it belongs to (WM_TRANSIENT_FOR). Exit code
+# 77 (skipped) when a tool it needs is missing.
 #
 # Started as root, it runs as the unprivileged user "nobody" on private
 # copies of the program, its kVoxAdmin.ini and the emulator: the web engine's
@@ -167,38 +168,63 @@ check_transient() {
     [ "$((parent))" = "$(($2))" ] || fail "$3 stands for itself (transient for ${parent:-nothing}, not $(printf 0x%x "$2"))"
 }
 
+# The width and height of a window in its own pixels.
+size() {
+    xwininfo -id "$1" | awk -F: '/^ *Width/ { w = $2 } /^ *Height/ { h = $2 } END { print w, h }'
+}
+
+# A part of a window, given in its own pixels (left, top, width, height),
+# as an image on standard output.
+crop() {
+    import -window "$1" -crop "${4}x${5}+${2}+${3}" +repage miff:- 2>/dev/null
+}
+
 # A part of a window, given in hundredths of its size, as an image on
 # standard output.
 grab() {
     local id=$1 left=$2 top=$3 right=$4 bottom=$5 width height
-    read -r width height < <(xwininfo -id "$id" | awk -F: '/^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
-        END { print w, h }')
-    import -window "$id" -crop "$((width * (right - left) / 100))x$((height * (bottom - top) / 100))+$((width * left / 100))+$((height * top / 100))" \
-        +repage miff:- 2>/dev/null
+    read -r width height < <(size "$id")
+    crop "$id" "$((width * left / 100))" "$((height * top / 100))" "$((width * (right - left) / 100))" \
+        "$((height * (bottom - top) / 100))"
 }
 
-# The tab page and the logger list of the main window.
+# The tab page of the main window.
 page() { grab "$1" 45 30 95 85; }
-list() { grab "$1" 3 14 28 80; }
+
+# The rows of the logger list: its header is there once the list has had a
+# record, with or without rows to show, so the part compared starts below
+# it. The header stands, as the tool bar above it does, at one place in the
+# window's pixels at scale 1, its lower edge at 125.
+list() {
+    local width height top
+    read -r width height < <(size "$1")
+    top=$(scaled 130)
+    crop "$1" "$((width * 3 / 100))" "$top" "$((width * 25 / 100))" "$((height * 80 / 100 - top))"
+}
 
 # The number of colours in an image on standard input and its signature.
 colours() {
     convert miff:- -format "%k %#\n" info: 2>/dev/null || echo "0 none"
 }
 
-# Waits until the tab page shows more than one colour and differs from the
-# signature given, if any; prints its signature.
-drawn_page() {
-    local count signature
+# Waits until an area of the main window ("page" or "list") shows more than
+# one colour and differs from the signature given, if any; prints its
+# signature.
+drawn() {
+    local area=$1 id=$2 what=$3 before=${4:-} name count signature
+    case $area in
+        page) name="the tab page" ;;
+        list) name="the logger list" ;;
+    esac
     while :; do
-        read -r count signature < <(page "$1" | colours)
-        [ "$count" -le 1 ] || [ "$signature" = "${3:-}" ] || break
+        read -r count signature < <("$area" "$id" | colours)
+        [ "$count" -le 1 ] || [ "$signature" = "$before" ] || break
         alive
-        check_drawing "$2"
-        [ $SECONDS -lt $deadline ] || fail "the tab page is one flat colour or stays the same ($2)"
+        check_drawing "$what"
+        [ $SECONDS -lt $deadline ] || fail "$name is one flat colour or stays the same ($what)"
         sleep 0.1
     done
-    check_drawing "$2"
+    check_drawing "$what"
     echo "$signature"
 }
 
@@ -303,6 +329,8 @@ home_page "$main" "after Logout and Login"
 step "Home page drawn after Logout and Login"
 
 # --- a download ----------------------------------------------------------
+# The list before the logger is there, empty: its row has to change it.
+read -r _ empty_list < <(list "$main" | colours)
 python3 - "$work" <<'EOF'
 import datetime, math, struct, sys
 work = sys.argv[1]
@@ -333,8 +361,7 @@ until [ -n "$(ls -A "$work/home/data")" ]; do
     [ $SECONDS -lt $deadline ] || fail "no download was saved"
     sleep 0.2
 done
-read -r count _ < <(list "$main" | colours)
-[ "$count" -gt 1 ] || fail "the logger list is one flat colour"
+drawn list "$main" "the downloaded logger" "$empty_list" >/dev/null
 step "downloaded"
 
 # --- every tab -----------------------------------------------------------
@@ -346,11 +373,11 @@ tabs() {
 }
 tabs 4 7
 home_page "$main" "back on the first tab"
-previous=$(drawn_page "$main" "the Home page")
+previous=$(drawn page "$main" "the Home page")
 for tab in 2 3 4 5 6 7; do
     tabs 5 1
     # Each page draws something of its own.
-    previous=$(drawn_page "$main" "tab $tab" "$previous")
+    previous=$(drawn page "$main" "tab $tab" "$previous")
     step "tab $tab drawn"
 done
 check_drawing "the last tab"
