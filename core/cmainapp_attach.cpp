@@ -27,7 +27,9 @@ bool CMainApp::AttachSerialPort(const QString &portName, int flowControl)
     record->portName = portName;
     record->flowControl = flowControl;
     record->linkWanted = true;
-    locked->append(*record);
+    // A logger plugged in again, or another on the port a dropped one had,
+    // is a record of its own: nothing held for the one before reaches it.
+    loggers.Append(*record);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "core/cmainapp.h"
 
-#include "core/rowshift.h"
+#include "core/rowremoval.h"
 
 #include "link/ccomm.h"
 #include "link/cgestionserie.h"
@@ -179,8 +179,8 @@ void CMainApp::StartEmailJob(int row)
 
 void CMainApp::RecordsRemoved(const QList<int> &removed)
 {
-    m_pendingEmailRows = RowShift::RowsAfterRemoval(m_pendingEmailRows, removed);
-    selectedLoggers = RowShift::RowsAfterRemoval(selectedLoggers, removed);
+    m_pendingEmailRows = RowRemoval::RowsAfter(m_pendingEmailRows, removed);
+    selectedLoggers = RowRemoval::RowsAfter(selectedLoggers, removed);
 }
 
 void CMainApp::FinishEmailJob()

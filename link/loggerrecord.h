@@ -94,6 +94,12 @@ enum class Channel { Internal, Humidity, External };
 // One attached logger or one opened data file. Copied member by member;
 // the arrays are held by value so a copy owns its own readings.
 struct LoggerRecord {
+    // The record's own number in the logger list: the store gives it when
+    // the record enters the list and never gives it again in the run, so it
+    // tells this record from a later one of the same logger, port or file.
+    // 0 while the record is in no list. Copies keep it; no file holds it.
+    quint64 listId = 0;
+
     // Identity and logger head
     quint8 imageByte0 = 0;
     quint8 deviceType = 0;

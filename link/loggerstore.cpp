@@ -40,5 +40,6 @@ int LoggerStore::Append(const LoggerRecord &record)
 {
     const Locked locked = Lock();
     locked->append(record);
+    locked->last().listId = ++m_lastListId;
     return locked->size() - 1;
 }

@@ -65,6 +65,21 @@ public:
             return -1;
         }
         Record *FindByPort(const QString &portName) const { return RecordAtRow(RowOfPort(portName)); }
+        // Row of the record with the list's number `listId`, `hint` looked
+        // at first; -1 when it has left the list, and for 0 (a record that
+        // was never in it).
+        int RowOfRecord(quint64 listId, int hint) const
+        {
+            if (listId == 0)
+                return -1;
+            if (const LoggerRecord *atHint = RecordAtRow(hint); atHint && atHint->listId == listId)
+                return hint;
+            for (int row = 0; row < m_list.size(); ++row) {
+                if (m_list.at(row).listId == listId)
+                    return row;
+            }
+            return -1;
+        }
 
     private:
         List &m_list;
@@ -89,10 +104,15 @@ public:
     // The same for the live logger on `portName`; false when it is gone.
     bool EditByPort(const QString &portName, const std::function<void(LoggerRecord &)> &edit);
     int Count() const;
-    // Appends a copy of `record`; the row it got.
+    // Appends a copy of `record` under a list number of its own; the row it
+    // got. Every record enters the list here: one appended to the list
+    // directly has no number, and a command that asks something before it
+    // acts never finds it again.
     int Append(const LoggerRecord &record);
 
 private:
     QList<LoggerRecord> m_records;
+    // The last list number given; guarded by the lock.
+    quint64 m_lastListId = 0;
     mutable QRecursiveMutex m_mutex;
 };

@@ -3,7 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
-#include "core/rowshift.h"
+#include "core/heldrecord.h"
 #include "files/cfilestore.h"
 #include "mainwindow/autosteps.h"
 #include "mainwindow/dialogwindowprompts.h"
@@ -233,18 +233,18 @@ void MainWindow::ShowHomePage(const std::function<void(QWidget *, const QUrl &)>
 
 void MainWindow::OfferToSaveReadings()
 {
-    // Each question runs an event loop: the records are held by their keys,
-    // never by rows.
-    QList<RowShift::HeldRecord> unsaved;
+    // Each question runs an event loop: the records are held by their list
+    // numbers, never by rows.
+    QList<HeldRecord> unsaved;
     {
         const auto locked = m_app->loggers.Lock();
         for (int row = 0; row < locked->size(); ++row) {
             if (locked->at(row).dataPresent && !locked->at(row).saved)
-                unsaved << *RowShift::Hold(m_app->loggers, row);
+                unsaved << *HeldRecord::Hold(m_app->loggers, row);
         }
     }
     const QString folder = m_app->settings.defaultPath;
-    for (const RowShift::HeldRecord &held : qAsConst(unsaved)) {
+    for (const HeldRecord &held : qAsConst(unsaved)) {
         const std::unique_ptr<LoggerRecord> asked = RecordCopy(FindHeld(held));
         if (!asked)
             continue;

@@ -38,11 +38,9 @@ class UsersTab;
 class ViewsPanel;
 class UsersTabWindowHost;
 class ProgrammingWindowHost;
+struct HeldRecord;
 namespace Ui {
 class MainWindow;
-}
-namespace RowShift {
-struct HeldRecord;
 }
 
 // The program's one window: the form, the two polling timers that form the
@@ -230,10 +228,10 @@ private:
     // The report of what the window shows: its graph and histogram, and the
     // summary of the first selected record. With a held record, a dialog
     // after which it has gone counts as cancelled (the user is told).
-    std::unique_ptr<CPrint> MakePrint(const RowShift::HeldRecord *held = nullptr);
+    std::unique_ptr<CPrint> MakePrint(const HeldRecord *held = nullptr);
     // The report with these plots and the summary of the record at the row.
     std::unique_ptr<CPrint> MakePrint(QWidget *graph, QWidget *histogram, int summaryRow,
-                                      const RowShift::HeldRecord *held = nullptr);
+                                      const HeldRecord *held = nullptr);
     std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
     FileCommands::ExportInput CurrentExport() const;
     void ShowNotice(const QString &text, int seconds);
@@ -242,7 +240,7 @@ private:
     ActionInputs GatherActionInputs() const;
     // The row of a record a command held across a question or a dialog;
     // -1, with a warning naming the logger, when it left the list meanwhile.
-    int FindHeld(const RowShift::HeldRecord &held);
+    int FindHeld(const HeldRecord &held);
     // Rows held by the window and the controller follow records removed
     // from the list (`removed` numbered as before); then the list is shown
     // anew with its first row current.

@@ -2,7 +2,7 @@
 
 #include "ui_mainwindow.h"
 
-#include "core/rowshift.h"
+#include "core/heldrecord.h"
 #include "files/cfilestore.h"
 #include "mainwindow/cmessage.h"
 #include "mainwindow/producttitle.h"
@@ -64,7 +64,7 @@ FileCommands &MainWindow::Files()
     return *m_fileCommands;
 }
 
-std::unique_ptr<CPrint> MainWindow::MakePrint(const RowShift::HeldRecord *held)
+std::unique_ptr<CPrint> MainWindow::MakePrint(const HeldRecord *held)
 {
     // The report's summary boxes show the summary's report rows of the
     // first selected record.
@@ -74,7 +74,7 @@ std::unique_ptr<CPrint> MainWindow::MakePrint(const RowShift::HeldRecord *held)
 }
 
 std::unique_ptr<CPrint> MainWindow::MakePrint(QWidget *graph, QWidget *histogram, int summaryRow,
-                                              const RowShift::HeldRecord *held)
+                                              const HeldRecord *held)
 {
     auto print = std::make_unique<CPrint>(this, [this, held](QDialog &dialog) {
         const int result = m_prompts->Run(dialog);
@@ -163,7 +163,7 @@ void MainWindow::on_m_actionSave_triggered()
 
 void MainWindow::on_m_actionSaveAs_triggered()
 {
-    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CurrentLoggerRow());
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CurrentLoggerRow());
     if (!held)
         return;
     const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
@@ -202,7 +202,7 @@ void MainWindow::on_m_actionPrintPreview_triggered()
 
 void MainWindow::on_m_actionPrintPrint_triggered()
 {
-    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CurrentLoggerRow());
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CurrentLoggerRow());
     if (!held)
         return;
     const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);

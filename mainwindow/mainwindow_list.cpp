@@ -6,7 +6,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
-#include "core/rowshift.h"
+#include "core/rowremoval.h"
 #include "link/ccomm.h"
 #include "mainwindow/loggerlist.h"
 #include "programming/loggerpage.h"
@@ -252,8 +252,8 @@ void MainWindow::AfterRecordsRemoved(const QList<int> &removed, bool empty)
     // Rows held elsewhere follow their records.
     m_app->RecordsRemoved(removed);
     if (m_transferRow >= 0)
-        m_transferRow = RowShift::RowAfterRemoval(m_transferRow, removed);
-    m_lastSelectedRow = RowShift::RowAfterRemoval(m_lastSelectedRow, removed);
+        m_transferRow = RowRemoval::RowAfter(m_transferRow, removed);
+    m_lastSelectedRow = RowRemoval::RowAfter(m_lastSelectedRow, removed);
 
     RefreshLoggerList(false);
     if (empty)

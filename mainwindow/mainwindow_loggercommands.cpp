@@ -7,7 +7,7 @@
 
 #include "ui_mainwindow.h"
 
-#include "core/rowshift.h"
+#include "core/heldrecord.h"
 #include "link/ccomm.h"
 #include "mainwindow/cstarttime.h"
 
@@ -74,7 +74,7 @@ void MainWindow::on_m_actionDisconnect_Logger_triggered()
 
 void MainWindow::on_m_actionChangeStartDateTime_triggered()
 {
-    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CurrentLoggerRow());
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CurrentLoggerRow());
     if (!held)
         return;
     const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
@@ -88,7 +88,7 @@ void MainWindow::on_m_actionChangeStartDateTime_triggered()
     m_rebuildViews = true;
 }
 
-int MainWindow::FindHeld(const RowShift::HeldRecord &held)
+int MainWindow::FindHeld(const HeldRecord &held)
 {
     return held.FindAgain(m_app->loggers, [this](const QString &text) { Warn(text); });
 }

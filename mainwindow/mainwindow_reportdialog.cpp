@@ -2,7 +2,7 @@
 // administrator settings and what the report takes from the window.
 #include "mainwindow/mainwindow.h"
 
-#include "core/rowshift.h"
+#include "core/heldrecord.h"
 #include "reports/creport.h"
 #include "views/ctable.h"
 
@@ -23,7 +23,7 @@ void MainWindow::RunReportDialog()
     sources.windowPicture = [this](const QString &path) { return SaveWindowImage(path); };
     // The data file is of the logger current when the dialog opened, which
     // may have moved or gone by the time the user sends.
-    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CurrentLoggerRow());
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CurrentLoggerRow());
     sources.dataFile = [this, &held](const QString &folder) -> std::optional<QString> {
         if (!held)
             return std::nullopt;

@@ -7,7 +7,7 @@
 
 #include "ui_mainwindow.h"
 
-#include "core/rowshift.h"
+#include "core/heldrecord.h"
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
 #include "link/cgestionserie.h"
@@ -126,11 +126,11 @@ int MainWindow::CorruptedLoggerRow(int currentRow) const
 
 void MainWindow::OfferFactoryReset(int currentRow)
 {
-    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_app->loggers, CorruptedLoggerRow(currentRow));
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CorruptedLoggerRow(currentRow));
     if (!held)
         return;
     // Both questions name the logger, which need not be the current row.
-    const QString who = tr("Data Logger %1").arg(held->key.serialNumber) + QLatin1String("\n\n");
+    const QString who = tr("Data Logger %1").arg(held->name) + QLatin1String("\n\n");
     WindowPrompts::Message message;
     message.icon = QMessageBox::Question;
     message.title = ProductTitle::WindowTitle();

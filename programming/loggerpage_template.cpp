@@ -7,7 +7,7 @@
 #include "ui_mainwindow.h"
 
 #include "core/languagetable.h"
-#include "core/rowshift.h"
+#include "core/heldrecord.h"
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
@@ -83,7 +83,7 @@ std::unique_ptr<LoggerRecord> LoggerPage::TemplateFromPage() const
 
 void LoggerPage::LoadTemplate()
 {
-    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, CurrentLoggerRow());
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, CurrentLoggerRow());
     if (!held || !m_users.CanConfigure())
         return;
     m_templatePath = m_host.OpenFileName(tr("%1 Template File Open").arg(ProductTitle::ProductName()),
@@ -214,7 +214,7 @@ bool LoggerPage::CheckTemplateCompatible()
         return true;
     // The warning runs the event loop, in which a logger may leave the list
     // and move the rows.
-    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, row);
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
 
     m_host.Warn(tr("Warning!\n\nThis Template is not compatible with this Logger...\r\nTemplate:%1\r\nLogger:%2")
                        .arg(m_lockedProductCode, record->productCode), QString());

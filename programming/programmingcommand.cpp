@@ -6,7 +6,7 @@
 #include "programming/programmingcommand.h"
 
 #include "core/languagetable.h"
-#include "core/rowshift.h"
+#include "core/heldrecord.h"
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
@@ -73,7 +73,7 @@ void ProgrammingCommand::Trigger()
     const bool onPage = row == currentRow;
     // The boxes below run event loops in which the timers may drop a
     // logger, move the rows and fill the page from another record.
-    const std::optional<RowShift::HeldRecord> held = RowShift::Hold(m_records.loggers, row);
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
 
     // Thresholds and a start wait typed but not yet applied are checked
     // and stored; a correction is programmed as corrected.

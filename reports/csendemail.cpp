@@ -21,13 +21,6 @@ constexpr int kProgressDone = 100;
 
 const QLatin1String kFolderTemplate("/VentraPlus-mail-XXXXXX");
 
-bool SameRecord(const LoggerRecord &record, const QString &serial, const QString &portName,
-                const QString &usbFilePath, const QString &filePath)
-{
-    return record.serialNumber == serial && record.portName == portName
-           && record.usbFilePath == usbFilePath && record.filePath == filePath;
-}
-
 } // namespace
 
 // In the order the files are made, attached and removed.
@@ -56,9 +49,7 @@ void CSendEmail::Start(int row)
         if (const LoggerRecord *record = locked.RecordAtRow(row)) {
             m_serial = record->serialNumber;
             m_description = record->description;
-            m_portName = record->portName;
-            m_usbFilePath = record->usbFilePath;
-            m_filePath = record->filePath;
+            m_listId = record->listId;
         } else {
             m_row = -1;
         }
@@ -103,15 +94,9 @@ int CSendEmail::RecordRow() const
 {
     if (!m_host || m_row < 0)
         return -1;
-    const auto locked = m_host->loggers.Lock();
-    const LoggerRecord *record = locked.RecordAtRow(m_row);
-    if (record && SameRecord(*record, m_serial, m_portName, m_usbFilePath, m_filePath))
-        return m_row;
-    for (int row = 0; row < locked->size(); ++row) {
-        if (SameRecord(locked->at(row), m_serial, m_portName, m_usbFilePath, m_filePath))
-            return row;
-    }
-    return -1;
+    // By the record's list number: a Save As meanwhile leaves it the same
+    // record, another logger on its port is another.
+    return m_host->loggers.Lock().RowOfRecord(m_listId, m_row);
 }
 
 void CSendEmail::WriteAttachments()

@@ -109,9 +109,7 @@ private:
     int m_row = -1;
     QString m_serial;
     QString m_description;
-    QString m_portName;
-    QString m_usbFilePath;
-    QString m_filePath;
+    quint64 m_listId = 0;
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QStringList m_files;

@@ -829,11 +829,11 @@ void TestCMainApp::usbDriveGoneDropsRawImagesOnly()
         LoggerRecord opened;
         opened.fromFile = true;
         opened.filePath = QStringLiteral("/data/a.wlg");
-        locked->append(opened);
+        app.loggers.Append(opened);
         LoggerRecord openedRaw;
         openedRaw.fromFile = true;
         openedRaw.rawImageFile = true;
-        locked->append(openedRaw);
+        app.loggers.Append(openedRaw);
         (*locked)[1].linkWanted = false;
     }
     app.msd->state = CMsd::kGone;

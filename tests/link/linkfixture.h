@@ -38,8 +38,7 @@ public:
         record->portName = port;
         record->linkWanted = true;
         record->link = link.get();
-        locked->append(*record);
-        return locked->size() - 1;
+        return loggers.Append(*record);
     }
 
     // Runs `read` on the record of a port under the records lock.

@@ -6,8 +6,9 @@
 #include <memory>
 
 // The records store: a Locked object keeps other threads out until it
-// ends, the same thread may lock again, and the single-record operations
-// leave the list alone when their row or port is not there.
+// ends, the same thread may lock again, the single-record operations
+// leave the list alone when their row or port is not there, and every
+// record that enters the list gets a number no other record gets.
 class TestLoggerStore : public QObject {
     Q_OBJECT
 
@@ -18,6 +19,7 @@ private slots:
     void rowOperations();
     void editByPort_data();
     void editByPort();
+    void listNumbers();
 };
 
 namespace {
@@ -147,6 +149,49 @@ void TestLoggerStore::editByPort()
     const LoggerStore::ConstLocked locked = std::as_const(store).Lock();
     for (int i = 0; i < locked->size(); ++i)
         QCOMPARE(locked->at(i).comment, i == editedRow ? QStringLiteral("edited") : QString());
+}
+
+void TestLoggerStore::listNumbers()
+{
+    LoggerStore store;
+    Fill(store);
+    const auto numberAt = [&store](int row) { return store.Lock()->at(row).listId; };
+    const QList<quint64> first{numberAt(0), numberAt(1), numberAt(2)};
+    QVERIFY(!first.contains(0));
+    QCOMPARE(QSet<quint64>(first.begin(), first.end()).size(), 3);
+
+    // Kept by what reads or changes the record: a copy, an edit, a copy
+    // edited and written back.
+    QCOMPARE(store.Copy(1)->listId, first.at(1));
+    std::unique_ptr<LoggerRecord> copy = store.Copy(2);
+    copy->serialNumber = QStringLiteral("S-read");
+    QVERIFY(store.Edit(2, [&copy](LoggerRecord &live) { live = *copy; }));
+    QCOMPARE(numberAt(2), first.at(2));
+
+    // The record of the last row goes and comes again, as a logger plugged
+    // in again, and a copy of a listed record is appended: each is a record
+    // of its own, under a number never given before, also after the list
+    // was emptied.
+    QList<quint64> given = first;
+    const std::unique_ptr<LoggerRecord> last = store.Copy(2);
+    store.Lock()->removeLast();
+    QCOMPARE(store.Append(*last), 2);
+    QCOMPARE(store.Append(*store.Copy(0)), 3);
+    given << numberAt(2) << numberAt(3);
+    store.Lock()->clear();
+    QCOMPARE(store.Append(*last), 0);
+    given << numberAt(0);
+    QVERIFY(!given.contains(0));
+    QCOMPARE(QSet<quint64>(given.begin(), given.end()).size(), given.size());
+
+    // Found by its number, the hint passed over when it holds another; a
+    // record put into the list past the store has none and is never found.
+    const LoggerStore::Locked locked = store.Lock();
+    locked->prepend(LoggerRecord());
+    QCOMPARE(locked.RowOfRecord(given.last(), 0), 1);
+    QCOMPARE(locked.RowOfRecord(given.last(), 1), 1);
+    QCOMPARE(locked.RowOfRecord(first.at(0), 1), -1);
+    QCOMPARE(locked.RowOfRecord(0, 0), -1);
 }
 
 QTEST_GUILESS_MAIN(TestLoggerStore)

@@ -83,13 +83,14 @@ struct TimerFixture {
     }
 
     // A serial logger with a link that is never started: what the window
-    // queues stays in the queue for the test to read.
-    int AddLogger(const std::function<void(LoggerRecord &)> &setUp)
+    // queues stays in the queue for the test to read. Its port is named
+    // after its row unless one is given.
+    int AddLogger(const std::function<void(LoggerRecord &)> &setUp, const QString &portName = QString())
     {
         CMainApp &app = *Window()->App();
         const auto locked = app.loggers.Lock();
         const int row = locked->size();
-        const QString port = QStringLiteral("ttyTEST%1").arg(row);
+        const QString port = portName.isEmpty() ? QStringLiteral("ttyTEST%1").arg(row) : portName;
         links.push_back(std::make_unique<CComm>(&app, row, port));
         auto record = std::make_unique<LoggerRecord>();
         record->portName = port;
@@ -105,7 +106,7 @@ struct TimerFixture {
         record->firmwareVersion = 306;
         record->startTime = QDateTime(QDate(2024, 5, 6), QTime(8, 0), Qt::LocalTime);
         setUp(*record);
-        locked->append(*record);
+        app.loggers.Append(*record);
         return row;
     }
     void Select(int row) { Window()->RefreshListAndSelect(row); }
@@ -125,7 +126,7 @@ struct TimerFixture {
             record->portName = port;
             record->link = links.back().get();
             record->firmwareVersion = firmware;
-            locked->append(*record);
+            app.loggers.Append(*record);
         }
         links.back()->StartLink(port, SerialPorts::kLoggerBaud, 0);
         links.back()->QueueCommand(CComm::kCmdEnd);

@@ -1,10 +1,12 @@
 // The automatic e-mail of a downloaded logger against a loopback SMTP server
 // with implicit TLS and AUTH: the attachments the settings choose, each the
 // same as the program writes it alone, made in a private folder that is gone
-// afterwards; a refused login or a dropped connection told once.
+// afterwards; a refused login or a dropped connection told once; the sent
+// mark given to the record the mail was of, and to no later one.
 
 #include "mainwindow/timerfixture.h"
 
+#include "reports/csendemail.h"
 #include "support/smtpserver.h"
 
 #include <QtTest>
@@ -99,6 +101,8 @@ private slots:
     void attachedPdfIsTheSavedOne();
     void failureToldOnce_data();
     void failureToldOnce();
+    void sentMarkOnItsRecord_data();
+    void sentMarkOnItsRecord();
 
 private:
     struct Run {
@@ -112,6 +116,8 @@ private:
     void Prepare(Run &run, int port, int bits, const QString &password);
     // Starts the job and ticks until it has ended and been reported.
     static bool MailAndWait(Run &run);
+    // Ticks until the job under way has ended and been reported.
+    static bool MailEnded(CMainApp &app);
 
     QTemporaryDir m_dir;
     QStringList m_tls;
@@ -151,6 +157,11 @@ bool TestAutoEmail::MailAndWait(Run &run)
 {
     CMainApp &app = *run.f.window->App();
     app.StartEmailJob(run.row);
+    return MailEnded(app);
+}
+
+bool TestAutoEmail::MailEnded(CMainApp &app)
+{
     return QTest::qWaitFor(
         [&app] {
             app.Timer();
@@ -287,12 +298,7 @@ void TestAutoEmail::attachedPdfIsTheSavedOne()
             return app.emailJob != nullptr;
         },
         LoopbackServer::kProcessWaitMs));
-    QVERIFY(QTest::qWaitFor(
-        [&app] {
-            app.Timer();
-            return app.emailJob == nullptr;
-        },
-        LoopbackServer::kProcessWaitMs * 3));
+    QVERIFY(MailEnded(app));
     QVERIFY2(run.f.prompts.messages.isEmpty(), qPrintable(run.f.prompts.Texts().join('|')));
 
     const QByteArray saved = run.f.folder.ReadFile(QStringLiteral("data/SN-77.pdf"));
@@ -345,6 +351,48 @@ void TestAutoEmail::failureToldOnce()
     QCOMPARE(after.filePath, before.filePath);
     QVERIFY(!server.exists(QStringLiteral("1.json")));
     QVERIFY2(Left(run.temp).isEmpty(), qPrintable(Left(run.temp).join('|')));
+}
+
+void TestAutoEmail::sentMarkOnItsRecord_data()
+{
+    // What happens to the record while its mail is under way.
+    QTest::addColumn<bool>("replaced");
+    // Saved as another file: still the record the mail was of.
+    QTest::newRow("saved as") << false;
+    // Unplugged, and the same logger plugged in again on its port: a record
+    // of its own, whose readings were not mailed.
+    QTest::newRow("plugged in again") << true;
+}
+
+void TestAutoEmail::sentMarkOnItsRecord()
+{
+    QFETCH(bool, replaced);
+    SmtpServer server(m_dir.filePath(QStringLiteral("run%1").arg(++m_runs)), m_tls);
+    QVERIFY(server.port() != 0);
+    Run run;
+    Prepare(run, server.port(), 0x01, kPassword);
+    CMainApp &app = *run.f.window->App();
+    app.StartEmailJob(run.row);
+    QVERIFY(QTest::qWaitFor([&app] { return app.emailJob && app.emailJob->state == CSendEmail::kStateSend; },
+                            LoopbackServer::kProcessWaitMs));
+
+    const QString port = run.f.Record(run.row).portName;
+    if (replaced) {
+        app.MarkPortDisconnected(port);
+        app.ServiceLoggerLinks();
+        run.f.AddLogger([](LoggerRecord &) {}, port);
+    } else {
+        run.f.prompts.saveAnswer = QDir(run.f.DataFolder()).filePath(QStringLiteral("renamed.wlg"));
+        run.f.window->on_m_actionSaveAs_triggered();
+        QCOMPARE(run.f.Record(run.row).filePath, run.f.prompts.saveAnswer);
+    }
+    QVERIFY(MailEnded(app));
+
+    QVERIFY2(run.f.prompts.messages.isEmpty(), qPrintable(run.f.prompts.Texts().join('|')));
+    QVERIFY(server.exists(QStringLiteral("1.json")));
+    QCOMPARE(app.loggers.Count(), 1);
+    QCOMPARE(run.f.Record(0).portName, port);
+    QCOMPARE(run.f.Record(0).emailSent, !replaced);
 }
 
 QTEST_MAIN(TestAutoEmail)

@@ -1,8 +1,10 @@
 // Every command that asks the user something (a question, a file dialog, a
 // modal dialog) between choosing a logger and acting on it, with that
 // logger unplugged and dropped while it asks: the rows after it move up,
-// and the command acts on no other logger. It does nothing and says once
-// which logger has gone.
+// and another logger may come on the port it had. The command acts on no
+// other logger, not even the newcomer when the chosen one had no serial
+// number to tell them apart. It does nothing and says once which logger
+// has gone.
 
 #include "mainwindow/timerfixture.h"
 
@@ -29,10 +31,14 @@ constexpr int kLoggers = 3;
 constexpr int kChosen = 1;
 const std::array<QString, kLoggers> kSerials{QStringLiteral("SN-A"), QStringLiteral("SN-B"),
                                              QStringLiteral("SN-C")};
+// The logger that comes on the chosen one's port, with a link of its own.
+const QString kNewcomer = QStringLiteral("SN-Z");
+constexpr int kNewcomerLink = kLoggers;
 
 // What a command may change in a record it acts on.
 struct Trace {
     QString serial;
+    QString description;
     QDateTime startTime;
     QString filePath;
     QString pdfPath;
@@ -41,9 +47,8 @@ struct Trace {
     QStringList frames;
     bool operator==(const Trace &other) const
     {
-        return serial == other.serial && startTime == other.startTime && filePath == other.filePath
-               && pdfPath == other.pdfPath && saved == other.saved && tripCount == other.tripCount
-               && frames == other.frames;
+        return serial == other.serial && description == other.description && startTime == other.startTime && filePath == other.filePath && pdfPath == other.pdfPath
+               && saved == other.saved && tripCount == other.tripCount && frames == other.frames;
     }
 };
 
@@ -68,6 +73,12 @@ int SendReport(QDialog &dialog)
 
 struct Commands {
     TimerFixture f;
+    // The chosen logger's serial number: empty for one whose identity reads
+    // empty.
+    QString chosenSerial = kSerials[kChosen];
+    QString chosenPort;
+    // The newcomer as it came, before anything could act on it.
+    Trace arrived;
 
     void Start()
     {
@@ -79,14 +90,9 @@ struct Commands {
                            "REPORT_RECIPIENT_NAME=Desk\r\nREPORT_RECIPIENT_EMAIL=desk@vp.test\r\n");
         f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
         for (int i = 0; i < kLoggers; ++i) {
-            f.AddLogger([i](LoggerRecord &r) {
-                r.serialNumber = r.serialCheck = kSerials[size_t(i)];
-                r.productCheck = r.productCode;
-                r.rangeMin = ConfigImage::New::kExpectedRangeMin;
-                r.rangeMax = ConfigImage::New::kExpectedRangeMax;
-                r.maxTrips = 9999;
-                r.configReads = 1;
-                r.dataPresent = true;
+            const QString serial = i == kChosen ? chosenSerial : kSerials[size_t(i)];
+            f.AddLogger([i, serial](LoggerRecord &r) {
+                Healthy(r, serial);
                 r.saved = i != kChosen;
                 // The chosen logger's identity fails its checks: the
                 // factory reset is offered for it.
@@ -94,32 +100,51 @@ struct Commands {
                     r.serialCheck += QLatin1Char('X');
             });
         }
+        chosenPort = f.Record(kChosen).portName;
         f.FinishDownload(kChosen);
         f.Select(kChosen);
         f.Tick();
         f.prompts.messages.clear();
     }
 
-    Trace TraceOf(int logger) const
+    static void Healthy(LoggerRecord &r, const QString &serial)
+    {
+        r.serialNumber = r.serialCheck = serial;
+        r.description = QStringLiteral("Room of ") + serial;
+        r.productCheck = r.productCode;
+        r.rangeMin = ConfigImage::New::kExpectedRangeMin;
+        r.rangeMax = ConfigImage::New::kExpectedRangeMax;
+        r.maxTrips = 9999;
+        r.configReads = 1;
+        r.dataPresent = true;
+    }
+
+    // The logger of a link (in the order they were added) as it stands.
+    Trace TraceOf(const QString &serial, int link) const
     {
         const auto locked = f.window->App()->loggers.Lock();
         for (const LoggerRecord &r : *locked) {
-            if (r.serialNumber == kSerials[size_t(logger)])
-                return {r.serialNumber, r.startTime,     r.filePath,
-                        r.pdfPath,      r.saved,         r.tripCount,
-                        f.Frames(logger)};
+            if (r.serialNumber == serial)
+                return {r.serialNumber, r.description, r.startTime, r.filePath,
+                        r.pdfPath,      r.saved,       r.tripCount, f.Frames(link)};
         }
         return {};
     }
 
     // The logger goes while the next box or dialog is open: the port
-    // scanner marks it and the 1 s tick drops it.
-    void UnplugChosenWhileAsking()
+    // scanner marks it and the 1 s tick drops it. Another logger may come
+    // on its port then, listed by the tick after.
+    void UnplugChosenWhileAsking(bool newcomer)
     {
-        f.prompts.whileOpen = [this] {
+        f.prompts.whileOpen = [this, newcomer] {
             CMainApp &app = *f.window->App();
-            app.MarkPortDisconnected(f.Record(kChosen).portName);
+            app.MarkPortDisconnected(chosenPort);
             app.ServiceLoggerLinks();
+            if (newcomer) {
+                f.AddLogger([](LoggerRecord &r) { Healthy(r, kNewcomer); }, chosenPort);
+                f.window->RefreshLoggerList(false);
+                arrived = TraceOf(kNewcomer, kNewcomerLink);
+            }
         };
     }
 };
@@ -138,15 +163,23 @@ private slots:
 void TestHeldRecords::chosenLoggerDroppedWhileAsking_data()
 {
     QTest::addColumn<QString>("command");
+    // Another logger comes on the chosen one's port, which had no serial
+    // number.
+    QTest::addColumn<bool>("newcomer");
     for (const char *command : {"program", "factory reset", "save as", "print", "send report",
-                                "change start time", "load template", "close"})
-        QTest::newRow(command) << QString::fromLatin1(command);
+                                "change start time", "load template", "close"}) {
+        QTest::newRow(command) << QString::fromLatin1(command) << false;
+        QTest::addRow("%s, another logger on its port", command) << QString::fromLatin1(command) << true;
+    }
 }
 
 void TestHeldRecords::chosenLoggerDroppedWhileAsking()
 {
     QFETCH(QString, command);
+    QFETCH(bool, newcomer);
     Commands c;
+    if (newcomer)
+        c.chosenSerial.clear();
     c.Start();
     MainWindow &window = *c.f.window;
     ScriptedPrompts &prompts = c.f.prompts;
@@ -156,7 +189,7 @@ void TestHeldRecords::chosenLoggerDroppedWhileAsking()
         window.on_m_actionSaveProgramTemplate_triggered();
         QVERIFY(QFile::exists(templatePath));
     }
-    const Trace before[] = {c.TraceOf(0), c.TraceOf(2)};
+    const Trace before[] = {c.TraceOf(kSerials[0], 0), c.TraceOf(kSerials[2], 2)};
     const QStringList filesBefore = c.f.Files();
 
     const std::map<QString, std::function<void()>> run{
@@ -199,21 +232,27 @@ void TestHeldRecords::chosenLoggerDroppedWhileAsking()
          }},
         {QStringLiteral("close"), [&] { window.close(); }},
     };
-    c.UnplugChosenWhileAsking();
+    c.UnplugChosenWhileAsking(newcomer);
     run.at(command)();
 
     QVERIFY(!prompts.whileOpen);
-    QCOMPARE(window.App()->loggers.Count(), kLoggers - 1);
+    QCOMPARE(window.App()->loggers.Count(), newcomer ? kLoggers : kLoggers - 1);
     // The other loggers are as they were, and nothing was written for any.
-    QVERIFY(c.TraceOf(0) == before[0]);
-    QVERIFY(c.TraceOf(2) == before[1]);
+    QVERIFY(c.TraceOf(kSerials[0], 0) == before[0]);
+    QVERIFY(c.TraceOf(kSerials[2], 2) == before[1]);
+    if (newcomer) {
+        QCOMPARE(c.arrived.serial, kNewcomer);
+        QVERIFY(c.TraceOf(kNewcomer, kNewcomerLink) == c.arrived);
+    }
     QCOMPARE(c.f.Files(), filesBefore);
     QVERIFY(!window.m_transferRunning);
     QVERIFY(!window.m_pageLocked);
-    // One warning names the logger that went.
+    // One warning names the logger that went: by its serial number, by its
+    // port when it had none.
+    const QString name = newcomer ? c.chosenPort : kSerials[kChosen];
     QStringList naming;
     for (const WindowPrompts::Message &message : qAsConst(prompts.messages))
-        if (message.icon == QMessageBox::Warning && message.text.contains(kSerials[kChosen]))
+        if (message.icon == QMessageBox::Warning && message.text.contains(name))
             naming << message.text;
     QCOMPARE(naming.size(), 1);
     QVERIFY2(naming.first().contains(QStringLiteral("no longer in the list")), qPrintable(naming.first()));

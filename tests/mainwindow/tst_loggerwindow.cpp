@@ -100,12 +100,7 @@ struct Fixture {
         return *window->findChild<T *>(QString::fromLatin1(name));
     }
 
-    int Append(const LoggerRecord &record)
-    {
-        const auto locked = App().loggers.Lock();
-        locked->append(record);
-        return locked->size() - 1;
-    }
+    int Append(const LoggerRecord &record) { return App().loggers.Append(record); }
     // A serial logger on a port, with a link the service never starts.
     int AddLogger(const QString &port, const QString &serial = QString(), bool data = false,
                   quint32 status = 0)

@@ -344,11 +344,10 @@ void TestMainWindow::cancelledLogin()
 
     // The program ends without the close question and writes nothing.
     {
-        const auto locked = window.App()->loggers.Lock();
         LoggerRecord record;
         record.serialNumber = QStringLiteral("A1");
         record.dataPresent = true;
-        locked->append(record);
+        window.App()->loggers.Append(record);
     }
     fixture.window.reset();
     QVERIFY(fixture.prompts.messages.isEmpty());
@@ -412,16 +411,13 @@ void TestMainWindow::closeQuestion()
     fixture.prompts.messages.clear();
 
     const QStringList kinds = records.split(QLatin1Char(' '));
-    {
-        const auto locked = window.App()->loggers.Lock();
-        for (int i = 0; i < kinds.size(); ++i) {
-            LoggerRecord record;
-            record.serialNumber = QStringLiteral("R%1").arg(i);
-            record.dataPresent = kinds.at(i) != QLatin1String("N");
-            record.saved = kinds.at(i) == QLatin1String("S") || kinds.at(i) == QLatin1String("F");
-            record.fromFile = kinds.at(i) == QLatin1String("F");
-            locked->append(record);
-        }
+    for (int i = 0; i < kinds.size(); ++i) {
+        LoggerRecord record;
+        record.serialNumber = QStringLiteral("R%1").arg(i);
+        record.dataPresent = kinds.at(i) != QLatin1String("N");
+        record.saved = kinds.at(i) == QLatin1String("S") || kinds.at(i) == QLatin1String("F");
+        record.fromFile = kinds.at(i) == QLatin1String("F");
+        window.App()->loggers.Append(record);
     }
     for (int answer : answers)
         fixture.prompts.answers << QMessageBox::StandardButton(answer);
@@ -481,11 +477,10 @@ void TestMainWindow::loggerPasswordDialog()
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
     {
-        const auto locked = window.App()->loggers.Lock();
         LoggerRecord record;
         record.portName = QStringLiteral("ttyPASS");
         record.passwordWord = 0x800004D2; // 1234, read allowed
-        locked->append(record);
+        window.App()->loggers.Append(record);
     }
 
     bool readWasEnabled = false, writeWasEnabled = false, wrongShown = false;
@@ -535,10 +530,9 @@ void TestMainWindow::logoutAndLoginAgain()
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
     {
-        const auto locked = window.App()->loggers.Lock();
         LoggerRecord record;
         record.serialNumber = QStringLiteral("A1");
-        locked->append(record);
+        window.App()->loggers.Append(record);
     }
     // The password chosen at the first login opens the account now.
     fixture.prompts.login.logins << CUserAdminPrompt::Credentials{QStringLiteral("admin"), QStringLiteral("Secret12")};
@@ -572,14 +566,13 @@ void TestMainWindow::logoutClosesFilesAndReleasesTheDrive()
     MainWindow &window = fixture.Start();
     CMainApp &app = *window.App();
     {
-        const auto locked = app.loggers.Lock();
         LoggerRecord file;
         file.serialNumber = QStringLiteral("F1");
         file.fromFile = true;
-        locked->append(file);
+        app.loggers.Append(file);
         LoggerRecord live;
         live.serialNumber = QStringLiteral("L1");
-        locked->append(live);
+        app.loggers.Append(live);
     }
     window.RefreshLoggerList(true);
     // The drive's logger is attached; its watcher is waiting for it to go.
@@ -608,13 +601,10 @@ void TestMainWindow::currentRowMirrored()
     WindowFixture fixture;
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
-    {
-        const auto locked = window.App()->loggers.Lock();
-        for (const char *serial : {"A1", "B2", "C3"}) {
-            LoggerRecord record;
-            record.serialNumber = QString::fromLatin1(serial);
-            locked->append(record);
-        }
+    for (const char *serial : {"A1", "B2", "C3"}) {
+        LoggerRecord record;
+        record.serialNumber = QString::fromLatin1(serial);
+        window.App()->loggers.Append(record);
     }
     // Link threads read the row the list shows through the mirror.
     window.RefreshListAndSelect(1);

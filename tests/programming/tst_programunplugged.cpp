@@ -1,9 +1,10 @@
 // Programming from the window while a logger is unplugged under an open
 // box: three emulated loggers, one of them ended while "This will program
 // the Logger", or the correction of an alarm level before it, waits for the
-// user. The press programs the logger the user chose, with what was typed
-// for it, or nothing at all; never another logger in its row, nor what
-// another logger's record holds.
+// user, and maybe another plugged in on its port. The press programs the
+// logger the user chose, with what was typed for it, or nothing at all;
+// never another logger in its row or on its port, nor what another logger's
+// record holds.
 
 #include "tests/programming/programmingsession.h"
 #include "support/fastlinktimings.h"
@@ -23,6 +24,7 @@ using namespace programmingsession;
 constexpr int kLoggers = 3;
 constexpr int kFirmware = 306;
 const std::array<QByteArray, kLoggers> kSerials{"SN-A", "SN-B", "SN-C"};
+const QByteArray kNewcomer = "SN-Z";
 // Frames that change a logger: memory write, commit, clock set.
 const QStringList kWriteCodes{QStringLiteral("04"), QStringLiteral("07"), QStringLiteral("06")};
 
@@ -30,13 +32,15 @@ struct ThreeLoggers {
     TimerFixture f;
     std::array<std::unique_ptr<LoggerEmulator>, kLoggers> emulators;
     std::array<QString, kLoggers> ports;
+    std::array<QByteArray, kLoggers> serials = kSerials;
+    std::unique_ptr<LoggerEmulator> newcomer;
 
     bool Start()
     {
         for (int i = 0; i < kLoggers; ++i) {
             emulators[size_t(i)] = std::make_unique<LoggerEmulator>(EmulatorScript());
             ImageParams params;
-            params.serial = kSerials[size_t(i)];
+            params.serial = serials[size_t(i)];
             params.description = "Stored " + kSerials[size_t(i)];
             const QString image =
                 emulators[size_t(i)]->WriteFile(QStringLiteral("start.bin"), NewLayoutImage(params));
@@ -65,11 +69,34 @@ struct ThreeLoggers {
         app.ServiceLoggerLinks();
     }
 
-    // Every frame a logger received since `before` of them.
+    // Another logger is plugged in where the logger was, under the name its
+    // port had, and attached; its row, -1 when its configuration was not
+    // read in time.
+    int PlugInOnPortOf(int logger)
+    {
+        newcomer = std::make_unique<LoggerEmulator>(EmulatorScript());
+        newcomer->SetTerminalLink(ports[size_t(logger)]);
+        ImageParams params;
+        params.serial = kNewcomer;
+        const QString image = newcomer->WriteFile(QStringLiteral("start.bin"), NewLayoutImage(params));
+        if (newcomer->Start({"--firmware", QString::number(kFirmware), "--image", image}) != ports[size_t(logger)])
+            return -1;
+        return f.AttachEmulated(ports[size_t(logger)], kFirmware, kWaitMs);
+    }
+
+    // The write frames the newcomer received after its first `before`
+    // frames.
+    QStringList NewcomerWritesSince(int before) const { return Writes(newcomer->Commands().mid(before)); }
+
+    // Every write frame a logger received since `before` of them.
     QStringList WritesSince(int logger, int before) const
     {
+        return Writes(emulators[size_t(logger)]->Commands().mid(before));
+    }
+
+    static QStringList Writes(const QStringList &frames)
+    {
         QStringList writes;
-        const QStringList frames = emulators[size_t(logger)]->Commands().mid(before);
         for (const QString &frame : frames) {
             for (const QString &code : kWriteCodes)
                 if (frame.startsWith(code))
@@ -112,16 +139,22 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
     // tells of its correction comes before the question, and the logger is
     // unplugged while it is open.
     QTest::addColumn<bool>("levelCorrected");
+    // Another logger is plugged in on the unplugged one's port while the
+    // box waits; the unplugged one reads no serial number.
+    QTest::addColumn<bool>("newcomer");
     // The chosen logger itself goes: nothing is programmed, and the user is
     // told once which logger it was.
-    QTest::newRow("the chosen logger, during the question") << 1 << 1 << false;
+    QTest::newRow("the chosen logger, during the question") << 1 << 1 << false << false;
+    // Nor is the logger that came on its port, which nothing but the order
+    // of their coming tells from it.
+    QTest::newRow("the chosen logger, another on its port") << 1 << 1 << false << true;
     // A logger before it goes: the chosen one moves up a row and is still
     // the one programmed, with what was typed for it.
-    QTest::newRow("a logger before it, during the question") << 1 << 0 << false;
+    QTest::newRow("a logger before it, during the question") << 1 << 0 << false << false;
     // The first row becomes current, and the page shows the record of
     // another logger than the chosen one.
-    QTest::newRow("a logger before it, during the correction") << 2 << 0 << true;
-    QTest::newRow("the chosen logger, during the correction") << 2 << 2 << true;
+    QTest::newRow("a logger before it, during the correction") << 2 << 0 << true << false;
+    QTest::newRow("the chosen logger, during the correction") << 2 << 2 << true << false;
 }
 
 void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
@@ -129,6 +162,7 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
     QFETCH(int, chosen);
     QFETCH(int, unplugged);
     QFETCH(bool, levelCorrected);
+    QFETCH(bool, newcomer);
     // Levels in degrees C inside the logger's range of -40 to 80, and one
     // beyond it that is corrected to its end.
     constexpr double kLowLow = -10;
@@ -141,6 +175,8 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
                                                   "m_lineEditLoggerHigh", "m_lineEditLoggerHighHigh"};
     const QByteArray typed = "Typed for " + kSerials[size_t(chosen)].right(1);
     ThreeLoggers s;
+    if (newcomer)
+        s.serials[size_t(unplugged)].clear();
     QVERIFY(s.Start());
     TimerFixture &f = s.f;
     const auto reads = f.Record(chosen).configReads;
@@ -158,9 +194,18 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
         framesBefore[size_t(i)] = s.emulators[size_t(i)]->Commands().size();
 
     f.prompts.messages.clear();
-    f.prompts.whileOpen = [&] { s.Unplug(unplugged); };
+    int newcomerRow = -1;
+    int newcomerFrames = 0;
+    f.prompts.whileOpen = [&] {
+        s.Unplug(unplugged);
+        if (newcomer) {
+            newcomerRow = s.PlugInOnPortOf(unplugged);
+            newcomerFrames = s.newcomer->Commands().size();
+        }
+    };
     f.window->on_m_actionProgram_triggered();
-    QCOMPARE(f.window->App()->loggers.Count(), kLoggers - 1);
+    QCOMPARE(f.window->App()->loggers.Count(), newcomer ? kLoggers : kLoggers - 1);
+    QVERIFY(!newcomer || newcomerRow >= 0);
     const QStringList boxes = f.prompts.Texts();
     const int question = levelCorrected ? 1 : 0;
     QVERIFY2(boxes.size() > question, qPrintable(boxes.join(QLatin1Char('|'))));
@@ -171,10 +216,13 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
 
     if (unplugged == chosen) {
         // Nothing is queued for the loggers that stay, and the one box
-        // after the question names the logger that went.
+        // after the question names the logger that went, by its port when
+        // it had no serial number.
         QVERIFY(!f.window->m_transferRunning);
         QCOMPARE(boxes.size(), question + 2);
-        QVERIFY2(boxes.last().contains(QLatin1String(kSerials[size_t(chosen)])), qPrintable(boxes.last()));
+        const QString name =
+            newcomer ? s.ports[size_t(chosen)] : QString::fromLatin1(kSerials[size_t(chosen)]);
+        QVERIFY2(boxes.last().contains(name), qPrintable(boxes.last()));
         QVERIFY(!f.AuditTrail().contains(QStringLiteral("Configure:")));
     } else {
         // The chosen logger is programmed to its end with what was typed
@@ -207,6 +255,8 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
         QVERIFY2(s.WritesSince(i, framesBefore[size_t(i)]).isEmpty(),
                  qPrintable(s.emulators[size_t(i)]->Commands().join(QLatin1Char(' '))));
     }
+    if (newcomer)
+        QVERIFY2(s.NewcomerWritesSince(newcomerFrames).isEmpty(), qPrintable(s.newcomer->Commands().join(' ')));
 }
 
 QTEST_MAIN(TestProgramUnplugged)

@@ -27,10 +27,9 @@ void TestCSendEmail::stallingServerLeavesWindowRunning()
     QVERIFY(server.port() != 0);
     FakeLinkHost host;
     {
-        const auto locked = host.loggers.Lock();
         auto record = std::make_unique<LoggerRecord>();
         record->serialNumber = QStringLiteral("SN-5");
-        locked->append(*record);
+        host.loggers.Append(*record);
     }
     CSendEmail::Account account;
     account.host = QStringLiteral("127.0.0.1");
