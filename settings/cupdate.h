@@ -78,7 +78,7 @@ public:
     std::function<void(const QString &)> showMessage;
     // Whether the logged-in user may install an update.
     std::function<bool()> isAdministrator;
-    // How long a transfer may stand still; tests shorten it.
+    // How long a transfer may stand still; tests change it.
     int transferIdleTimeoutMs = FtpGet::kIdleTimeoutMs;
     // The largest updater fetched; tests lower it.
     qint64 updaterByteLimit = kMaxUpdaterBytes;

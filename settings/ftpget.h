@@ -31,8 +31,9 @@ public:
         Aborted
     };
 
-    // A transfer that has moved nothing for this long, or a server that
-    // has not answered a command for this long, is given up.
+    // A server that has not answered a command for this long, or a
+    // transfer slower than a byte a second for this long (libcurl's speed
+    // over its last few seconds), is given up.
     static constexpr int kIdleTimeoutMs = 30000;
     // The most a read of the data connection takes in at once; the rest
     // waits with the server.

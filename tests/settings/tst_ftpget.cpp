@@ -25,6 +25,7 @@ constexpr qint64 kFileBytes = 200 * 1024;
 constexpr qint64 kAmpleLimit = 1024 * 1024;
 // What the scripted server's SIZE reply is off by (ftp_script.py).
 constexpr qint64 kSizeError = 10;
+// The idle time-out of a server that stands still.
 constexpr int kSilentIdleMs = 1000;
 // Longer than any test: only an abort ends such a transfer.
 constexpr int kNeverMs = 3600 * 1000;
@@ -144,6 +145,9 @@ void TestFtpGet::fetch_data()
                                   << idle << int(Outcome::NotFound) << qint64(0) << false;
     QTest::newRow("server never answers") << mode("silent") << kPath << kAmpleLimit << kSilentIdleMs
                                           << int(Outcome::Failed) << qint64(0) << false;
+    QTest::newRow("transfer stands still") << QStringList{QStringLiteral("--stall"), QStringLiteral("Upgrade.exe")}
+                                           << kPath << kAmpleLimit << kSilentIdleMs << int(Outcome::Failed)
+                                           << qint64(0) << true;
     // No line of a name becomes a command of its own.
     QTest::newRow("line end in the path") << QStringList() << kPath + QStringLiteral("\r\nDELE ") + kPath
                                           << kAmpleLimit << idle << int(Outcome::Failed) << qint64(0) << false;

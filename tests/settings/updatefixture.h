@@ -24,7 +24,6 @@
 namespace updatefixture {
 
 constexpr int kCheckWaitMs = 120000;
-constexpr int kDroppedIdleTimeoutMs = 2000;
 const QString kUser = QStringLiteral("upgrade");
 const QString kPassword = QStringLiteral("s3cret=word");
 const QString kProduct = QStringLiteral("VentraPlus");
@@ -165,11 +164,6 @@ struct UpdateFixture {
         };
         update->showMessage = [this](const QString &text) { messages << text; };
         update->isAdministrator = [this] { return administrator; };
-        // A server that went away is noticed when the transfer stands still;
-        // any other transfer keeps the program's own patience, which a
-        // loaded test machine may need.
-        if (!drop.isEmpty())
-            update->transferIdleTimeoutMs = kDroppedIdleTimeoutMs;
         update->show();
         update->StartCheck(kProduct, kVersion, QStringLiteral("12/21/2017"));
     }

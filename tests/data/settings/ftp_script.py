@@ -9,8 +9,8 @@ a real server may:
   multiline       greeting and login reply of several lines, in the form of
                   the example of RFC 959 (section 4.2): an inner line begins
                   with digits and a blank
-  long-greeting   a greeting of one 5,000-byte line that holds "230 " at
-                  byte 4,096
+  long-greeting   a greeting of one 5,000-byte line that holds "230 " from
+                  its 4,096th byte on
   no-epsv         refuses EPSV
   no-pasv         refuses PASV
   pasv-elsewhere  its PASV reply names 127.0.0.2, where nothing listens
@@ -90,7 +90,7 @@ class Session:
             self.reply("220-First line", "Second line", "  234 A line beginning with numbers",
                        "220 The last line")
         elif "long-greeting" in self.modes:
-            head = "220 " + "x" * (INNER_REPLY_AT - 4)
+            head = "220 " + "x" * (INNER_REPLY_AT - 1 - 4)
             self.reply((head + "230 " + "y" * LONG_LINE_BYTES)[:LONG_LINE_BYTES])
         else:
             self.reply("220 Ready")
