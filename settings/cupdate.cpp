@@ -2,6 +2,7 @@
 
 #include "ui_cupdate.h"
 
+#include "settings/ftpworker.h"
 #include "settings/updatesignature.h"
 
 #include "productversion.h"
@@ -59,12 +60,6 @@ CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
     };
     isAdministrator = [] { return false; };
 
-    m_transferTimer = new QTimer(this);
-    m_transferTimer->setSingleShot(true);
-    connect(m_transferTimer, &QTimer::timeout, this, [this] {
-        if (m_get)
-            m_get->Abort();
-    });
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &CUpdate::Timer100ms);
     m_timer->start(kTickMs);
@@ -72,11 +67,9 @@ CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
 
 CUpdate::~CUpdate()
 {
-    // A transfer cut short by the end of the program reports nothing.
-    if (m_get) {
-        m_get->disconnect(this);
-        m_get->Abort();
-    }
+    // A transfer cut short by the end of the check reports nothing; it is
+    // over before its file goes.
+    m_transfer.reset();
 }
 
 void CUpdate::StartCheck(const QString &productName, const QString &version, const QString &buildDate)
@@ -165,7 +158,6 @@ QString CUpdate::LocalPath(const QString &name) const
 
 void CUpdate::GetFile(const QString &name)
 {
-    m_hash.reset();
     // Kept only once complete: a transfer cut short leaves nothing.
     m_file = std::make_unique<QSaveFile>(LocalPath(name));
     if (!m_folder.isValid() || !m_file->open(QIODevice::WriteOnly)) {
@@ -180,23 +172,23 @@ void CUpdate::GetFile(const QString &name)
     request.password = m_server.password;
     request.path = QLatin1Char('/') + m_productName + QLatin1Char('/') + name;
     request.byteLimit = ByteLimit(name);
-    m_get = new FtpGet(request, this);
-    connect(m_get, &FtpGet::Received, this, &CUpdate::Receive);
-    if (name == QLatin1String(kUpdaterFile))
-        connect(m_get, &FtpGet::Progress, this, &CUpdate::ShowProgress);
-    connect(m_get, &FtpGet::Finished, this, &CUpdate::FileFinished);
-    m_transferTimer->start(transferIdleTimeoutMs);
-    m_get->Start();
+    request.idleTimeoutMs = transferIdleTimeoutMs;
+    m_transfer = std::make_unique<FtpWorker>(request, *m_file);
+    m_transfer->start();
 }
 
-void CUpdate::Receive(const QByteArray &bytes)
+void CUpdate::WatchTransfer()
 {
-    if (m_file->write(bytes) != bytes.size()) {
-        m_get->Abort();
+    if (!m_transfer)
         return;
-    }
-    m_hash.addData(bytes);
-    m_transferTimer->start(transferIdleTimeoutMs);
+    const bool ended = m_transfer->Ended();
+    if (m_pending.first() == QLatin1String(kUpdaterFile))
+        ShowProgress(m_transfer->Received(), m_transfer->Total());
+    if (!ended)
+        return;
+    const FtpGet::Result result = m_transfer->Result();
+    m_transfer.reset();
+    FileFinished(result);
 }
 
 void CUpdate::ShowProgress(qint64 received, qint64 total)
@@ -216,11 +208,9 @@ QString CUpdate::DownloadFailedText() const
     return m_state == kStateWaitUpdater ? tr("Warning!\n\nThe update could not be downloaded.") : QString();
 }
 
-void CUpdate::FileFinished(FtpGet::Outcome outcome)
+void CUpdate::FileFinished(const FtpGet::Result &result)
 {
-    m_get->deleteLater();
-    m_get = nullptr;
-    m_transferTimer->stop();
+    const FtpGet::Outcome outcome = result.outcome;
     // Not committed, the file is gone with it.
     const std::unique_ptr<QSaveFile> file = std::move(m_file);
     const QString name = m_pending.first();
@@ -237,7 +227,7 @@ void CUpdate::FileFinished(FtpGet::Outcome outcome)
     }
     // Only the updater the verified manifest names is kept.
     if (name == QLatin1String(kUpdaterFile)
-        && m_signature.CheckUpdater(m_hash.result()) != UpdateSignature::Outcome::Verified) {
+        && m_signature.CheckUpdater(result.sha256) != UpdateSignature::Outcome::Verified) {
         Fail(tr("Update not verified..."), NotVerifiedText());
         return;
     }
@@ -313,6 +303,10 @@ void CUpdate::Timer100ms()
         m_state = kStateGetInfo;
         m_pending = QStringList{QLatin1String(kInfoFile)};
         GetFile(m_pending.first());
+        break;
+    case kStateGetInfo:
+    case kStateWaitUpdater:
+        WatchTransfer();
         break;
     case kStateCompare: {
         QFile file(LocalPath(QLatin1String(kInfoFile)));

@@ -4,7 +4,6 @@
 #include "settings/updatesignature.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDialog>
 #include <QString>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class FtpWorker;
 class QSaveFile;
 class QTimer;
 namespace Ui {
@@ -27,9 +27,10 @@ class CUpdate;
 // passes it, or not begun when the server tells a larger size, and fails like
 // any other. What arrives goes straight to the file, which is kept only once
 // complete (the updater only when it is the one the manifest names). A
-// 100 ms timer steps the states; the transfers run in the GUI thread through
-// the event loop. The dialog shows the steps; the silent check at
-// start never shows it.
+// 100 ms timer steps the states; each transfer runs on a thread of its own
+// (FtpWorker), whose end the next tick takes up, and stops when the check
+// goes. The dialog shows the steps; the silent check at start never shows
+// it.
 class CUpdate : public QDialog {
     Q_OBJECT
 public:
@@ -44,8 +45,6 @@ public:
     static constexpr int kStateDone = 10000;
 
     static constexpr int kTickMs = 100;
-    // A transfer that has moved no byte for this long is given up.
-    static constexpr int kTransferIdleTimeoutMs = 30000;
     static constexpr const char *kInfoFile = "install.ini";
     static constexpr const char *kUpdaterFile = "Upgrade.exe";
     // Beside the updater on the server (see UpdateSignature).
@@ -79,8 +78,8 @@ public:
     std::function<void(const QString &)> showMessage;
     // Whether the logged-in user may install an update.
     std::function<bool()> isAdministrator;
-    // How long a transfer may stand still; tests shorten it.
-    int transferIdleTimeoutMs = kTransferIdleTimeoutMs;
+    // How long a transfer may stand still; tests change it.
+    int transferIdleTimeoutMs = FtpGet::kIdleTimeoutMs;
     // The largest updater fetched; tests lower it.
     qint64 updaterByteLimit = kMaxUpdaterBytes;
 
@@ -115,10 +114,10 @@ private:
     // Asks for a file of the server's product folder; the transfer's end
     // moves the state on.
     void GetFile(const QString &name);
-    // Writes what arrived to the file.
-    void Receive(const QByteArray &bytes);
+    // At a tick of a state that waits for a transfer: takes up its end.
+    void WatchTransfer();
     void ShowProgress(qint64 received, qint64 total);
-    void FileFinished(FtpGet::Outcome outcome);
+    void FileFinished(const FtpGet::Result &result);
     // What a failed download tells the user: only the updater's is told.
     QString DownloadFailedText() const;
     // The largest size of the file.
@@ -136,11 +135,9 @@ private:
     Server m_server;
     std::unique_ptr<Ui::CUpdate> m_ui;
     QTimer *m_timer = nullptr;
-    QTimer *m_transferTimer = nullptr;
-    // The transfer under way, its file and the hash of what arrived.
-    FtpGet *m_get = nullptr;
+    // The file of the transfer under way, and the transfer.
     std::unique_ptr<QSaveFile> m_file;
-    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    std::unique_ptr<FtpWorker> m_transfer;
     QTemporaryDir m_folder;
     QString m_productName;
     QString m_version;

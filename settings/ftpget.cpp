@@ -1,216 +1,195 @@
 #include "settings/ftpget.h"
 
-#include <QHostAddress>
-#include <QRegularExpression>
-#include <QTcpSocket>
+#include <QIODevice>
+#include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
 
-// Reply codes (RFC 959).
-constexpr int kReady = 220;
-constexpr int kLoggedIn = 230;
-constexpr int kNeedPassword = 331;
-constexpr int kCommandOk = 200;
-constexpr int kFileStatus = 213;
-constexpr int kPassive = 227;
-constexpr int kDataOpen = 125;
-constexpr int kOpeningData = 150;
-constexpr int kTransferDone = 226;
-constexpr int kActionDone = 250;
-constexpr int kUnavailable = 550;
-constexpr int kFirstPositive = 200;
-// A control line longer than this is no FTP reply.
-constexpr qint64 kMaxReplyLine = 4096;
+// The longest the loop sleeps before it looks at Abort again; Abort wakes
+// it at once.
+constexpr int kLongestPollMs = 1000;
+constexpr int kMsPerSecond = 1000;
+// Slower than this for the idle time counts as standing still.
+constexpr long kLeastBytesPerSecond = 1;
+
+// libcurl's process-wide state: set up before the first transfer, once for
+// the process (a function-local static is made once, whichever thread asks
+// first, and curl_global_init of the libcurl built against is thread-safe
+// besides), and released when the program ends, after every transfer.
+class CurlLibrary {
+public:
+    CurlLibrary() : m_ready(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
+    ~CurlLibrary()
+    {
+        if (m_ready)
+            curl_global_cleanup();
+    }
+    CurlLibrary(const CurlLibrary &) = delete;
+    CurlLibrary &operator=(const CurlLibrary &) = delete;
+
+    bool Ready() const { return m_ready; }
+
+private:
+    const bool m_ready;
+};
+
+bool CurlReady()
+{
+    static const CurlLibrary library;
+    return library.Ready();
+}
+
+bool HasLineEnd(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+// libcurl counts some time-outs in whole seconds: at least one.
+long WholeSeconds(int ms)
+{
+    return std::max(1L, long((ms + kMsPerSecond - 1) / kMsPerSecond));
+}
 
 } // namespace
 
-FtpGet::FtpGet(Request request, QObject *parent)
-    : QObject(parent), m_request(std::move(request)), m_control(new QTcpSocket(this)), m_data(new QTcpSocket(this))
+FtpGet::FtpGet(Request request) : m_request(std::move(request))
 {
-    connect(m_control, &QTcpSocket::readyRead, this, &FtpGet::ControlReadable);
-    connect(m_control, &QTcpSocket::disconnected, this, [this] { Finish(Outcome::Failed); });
-    connect(m_control, &QTcpSocket::errorOccurred, this, [this] { Finish(Outcome::Failed); });
-    m_data->setReadBufferSize(kReadChunk);
-    connect(m_data, &QTcpSocket::connected, this, [this] { Send("RETR", m_request.path); });
-    connect(m_data, &QTcpSocket::readyRead, this, &FtpGet::DataReadable);
-    connect(m_data, &QTcpSocket::disconnected, this, &FtpGet::DataClosed);
-    connect(m_data, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        // The server closes the data connection at the end of the file.
-        if (error != QAbstractSocket::RemoteHostClosedError)
-            Finish(Outcome::Failed);
-    });
+    if (CurlReady())
+        m_multi = curl_multi_init();
 }
 
-FtpGet::~FtpGet() = default;
-
-void FtpGet::Start()
+FtpGet::~FtpGet()
 {
-    m_control->connectToHost(m_request.host, quint16(m_request.port));
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
 }
 
 void FtpGet::Abort()
 {
-    Finish(Outcome::Aborted);
+    m_abort.store(true);
+    if (m_multi)
+        curl_multi_wakeup(m_multi);
 }
 
-void FtpGet::Send(const QByteArray &command, const QString &argument)
+QByteArray FtpGet::Url() const
 {
-    const QByteArray text = argument.toUtf8();
-    // An argument cannot smuggle in a command of its own.
-    if (text.contains('\r') || text.contains('\n')) {
-        Finish(Outcome::Failed);
-        return;
-    }
-    m_control->write(command + (text.isEmpty() ? QByteArray() : ' ' + text) + "\r\n");
+    QUrl server;
+    server.setScheme(QStringLiteral("ftp"));
+    server.setHost(m_request.host);
+    server.setPort(m_request.port);
+    if (!server.isValid() || server.host().isEmpty())
+        return QByteArray();
+    QString path = m_request.path;
+    if (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    // "%2F": from the server's root, not from the folder the login lands in.
+    return server.toEncoded() + "/%2F" + QUrl::toPercentEncoding(path, "/");
 }
 
-void FtpGet::ControlReadable()
+FtpGet::Result FtpGet::Run(QIODevice &sink)
 {
-    while (!m_finished && m_control->canReadLine()) {
-        const QByteArray line = m_control->readLine(kMaxReplyLine).trimmed();
-        // A reply ends with its code and a blank; the lines of a reply of
-        // several lines before it say nothing the transfer needs.
-        bool number = false;
-        const int code = line.left(3).toInt(&number);
-        if (number && line.size() >= 3 && (line.size() == 3 || line.at(3) == ' '))
-            Reply(code, line.mid(4));
-    }
-    if (!m_finished && m_control->bytesAvailable() > kMaxReplyLine)
-        Finish(Outcome::Failed);
+    Result result;
+    result.outcome = Transfer(sink);
+    result.sha256 = m_hash.result();
+    return result;
 }
 
-void FtpGet::Reply(int code, const QByteArray &text)
+FtpGet::Outcome FtpGet::Transfer(QIODevice &sink)
 {
-    // Preliminary replies matter only for the transfer itself.
-    if (code < kFirstPositive && m_step != Step::Retrieve)
-        return;
-    switch (m_step) {
-    case Step::Greeting:
-        if (code != kReady)
-            break;
-        m_step = Step::User;
-        Send("USER", m_request.user);
-        return;
-    case Step::User:
-    case Step::Password:
-        if (code == kNeedPassword && m_step == Step::User) {
-            m_step = Step::Password;
-            Send("PASS", m_request.password);
-            return;
+    // A line end would close the command it is sent in and begin another.
+    if (HasLineEnd(m_request.user) || HasLineEnd(m_request.password) || HasLineEnd(m_request.path))
+        return Outcome::Failed;
+    const QByteArray url = Url();
+    CURL *easy = m_multi && !url.isEmpty() ? curl_easy_init() : nullptr;
+    if (!easy)
+        return Outcome::Failed;
+    m_sink = &sink;
+    const QByteArray user = m_request.user.toUtf8();
+    const QByteArray password = m_request.password.toUtf8();
+    const long idleSeconds = WholeSeconds(m_request.idleTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
+    // Straight to the server: no proxy named in the environment comes
+    // between.
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // SIZE and RETR with the whole path, as from the root.
+    curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_easy_setopt(easy, CURLOPT_FTP_SKIP_PASV_IP, 1L);
+    // Held against the size the server tells before RETR; the write below
+    // holds the bytes against it while they come.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_request.byteLimit));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(kReadChunk));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_request.idleTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLeastBytesPerSecond);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
+    // The connection ends with the transfer, on this thread, where its QUIT
+    // may wait for the server; none is kept for the handle's clean-up.
+    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FtpGet::Write);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &FtpGet::Progress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+
+    CURLcode code = CURLE_FAILED_INIT;
+    if (curl_multi_add_handle(m_multi, easy) == CURLM_OK) {
+        int running = 0;
+        do {
+            if (curl_multi_perform(m_multi, &running) != CURLM_OK
+                || (running > 0 && curl_multi_poll(m_multi, nullptr, 0, kLongestPollMs, nullptr) != CURLM_OK))
+                break;
+        } while (running > 0 && !m_abort.load());
+        int left = 0;
+        while (const CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE)
+                code = message->data.result;
         }
-        if (code != kLoggedIn)
-            break;
-        m_step = Step::Type;
-        Send("TYPE", QStringLiteral("I"));
-        return;
-    case Step::Type:
-        if (code != kCommandOk)
-            break;
-        m_step = Step::Size;
-        Send("SIZE", m_request.path);
-        return;
-    case Step::Size:
-        if (code == kUnavailable) {
-            Finish(Outcome::NotFound);
-            return;
-        }
-        // A server that does not tell the size is cut off by the bound
-        // while it sends.
-        if (code == kFileStatus) {
-            bool number = false;
-            const qint64 size = text.trimmed().toLongLong(&number);
-            if (number && size >= 0)
-                m_total = size;
-            if (m_total > m_request.byteLimit) {
-                Finish(Outcome::TooLarge);
-                return;
-            }
-        }
-        m_step = Step::Passive;
-        Send("PASV");
-        return;
-    case Step::Passive:
-        if (code != kPassive)
-            break;
-        m_step = Step::Retrieve;
-        OpenData(text);
-        return;
-    case Step::Retrieve:
-        if (code == kDataOpen || code == kOpeningData) {
-            m_step = Step::Transfer;
-            return;
-        }
-        if (code == kUnavailable) {
-            Finish(Outcome::NotFound);
-            return;
-        }
-        break;
-    case Step::Transfer:
-        if (code != kTransferDone && code != kActionDone)
-            break;
-        m_serverDone = true;
-        if (m_dataDone)
-            DataClosed();
-        return;
+        // A transfer still under way ends here: both connections are closed
+        // without waiting for the server.
+        curl_multi_remove_handle(m_multi, easy);
     }
-    // Anything else at this step, an error above all, ends the transfer.
-    if (code >= kFirstPositive)
-        Finish(Outcome::Failed);
+    curl_easy_cleanup(easy);
+    m_sink = nullptr;
+    if (m_abort.load())
+        return Outcome::Aborted;
+    if (m_passedBound || code == CURLE_FILESIZE_EXCEEDED)
+        return Outcome::TooLarge;
+    if (code == CURLE_OK)
+        return Outcome::Done;
+    return code == CURLE_REMOTE_FILE_NOT_FOUND ? Outcome::NotFound : Outcome::Failed;
 }
 
-void FtpGet::OpenData(const QByteArray &text)
+size_t FtpGet::Write(char *bytes, size_t size, size_t count, void *self)
 {
-    static const QRegularExpression address(QStringLiteral("(\\d+),(\\d+),(\\d+),(\\d+),(\\d+),(\\d+)"));
-    const QRegularExpressionMatch match = address.match(QString::fromLatin1(text));
-    const int high = match.captured(5).toInt();
-    const int low = match.captured(6).toInt();
-    if (!match.hasMatch() || high > 255 || low > 255) {
-        Finish(Outcome::Failed);
-        return;
+    auto *get = static_cast<FtpGet *>(self);
+    const qint64 length = qint64(size * count);
+    const qint64 received = get->Received() + length;
+    if (get->m_abort.load())
+        return CURL_WRITEFUNC_ERROR;
+    if (received > get->m_request.byteLimit) {
+        get->m_passedBound = true;
+        return CURL_WRITEFUNC_ERROR;
     }
-    // The data connection goes to the server the check talks to, whatever
-    // host the reply names.
-    m_data->connectToHost(m_control->peerAddress(), quint16(high * 256 + low));
+    if (get->m_sink->write(bytes, length) != length)
+        return CURL_WRITEFUNC_ERROR;
+    get->m_hash.addData(bytes, int(length));
+    get->m_received.store(received, std::memory_order_relaxed);
+    return size * count;
 }
 
-void FtpGet::DataReadable()
+int FtpGet::Progress(void *self, curl_off_t downloadTotal, curl_off_t, curl_off_t, curl_off_t)
 {
-    while (!m_finished && m_data->bytesAvailable() > 0) {
-        const QByteArray bytes = m_data->readAll();
-        m_received += bytes.size();
-        if (m_received > m_request.byteLimit) {
-            Finish(Outcome::TooLarge);
-            return;
-        }
-        emit Received(bytes);
-        if (!m_finished)
-            emit Progress(m_received, m_total);
-    }
-}
-
-void FtpGet::DataClosed()
-{
-    DataReadable();
-    m_dataDone = true;
-    if (m_finished || !m_serverDone)
-        return;
-    // A file cut short by the server is no file.
-    Finish(m_total < 0 || m_received == m_total ? Outcome::Done : Outcome::Failed);
-}
-
-void FtpGet::Finish(Outcome outcome)
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    if (outcome == Outcome::Done) {
-        m_control->write("QUIT\r\n");
-        m_control->disconnectFromHost();
-    } else {
-        m_data->abort();
-        m_control->abort();
-    }
-    emit Finished(outcome);
+    auto *get = static_cast<FtpGet *>(self);
+    if (downloadTotal > 0)
+        get->m_total.store(downloadTotal, std::memory_order_relaxed);
+    // libcurl asks at least once a second, also while it waits for a reply.
+    return get->m_abort.load() ? 1 : 0;
 }

@@ -1,26 +1,43 @@
 #pragma once
 
 #include <QByteArray>
-#include <QObject>
+#include <QCryptographicHash>
 #include <QString>
 
-class QTcpSocket;
+#include <atomic>
 
-// One file fetched from an FTP server, in binary type and passive mode, on a
-// connection of its own. What arrives is handed on as it comes, so nothing
-// of the file piles up in memory; a file the server says is larger than the
-// bound is not asked for, and a transfer that passes the bound is cut at
-// once. Abort closes both connections; the server sees them closed.
-class FtpGet : public QObject {
-    Q_OBJECT
+#include <curl/curl.h>
+
+class QIODevice;
+
+// One file fetched from an FTP server by libcurl, in binary type and passive
+// mode (EPSV, PASV when the server refuses it), on a connection of its own.
+// The data connection goes to the server the control connection talks to,
+// whatever host a PASV reply names. A file the server says is larger than
+// the bound is not asked for, and a transfer that passes the bound is cut
+// at once. What arrives goes to the sink as it comes, in pieces of at most
+// kReadChunk bytes, and is hashed on the way, so nothing of the file piles
+// up in memory.
+//
+// Run blocks until the transfer ends, which may take as long as the server
+// lets it: run it on a thread of its own (FtpWorker), never the window's.
+class FtpGet {
 public:
     enum class Outcome {
         Done,
         NotFound, // the server has no such file
         TooLarge, // larger than the bound
-        Failed,   // refused, broken off or not understood
+        Failed,   // refused, broken off, timed out or not understood
         Aborted
     };
+
+    // A server that has not answered a command for this long, or a
+    // transfer slower than a byte a second for this long (libcurl's speed
+    // over its last few seconds), is given up.
+    static constexpr int kIdleTimeoutMs = 30000;
+    // The most a read of the data connection takes in at once; the rest
+    // waits with the server.
+    static constexpr qint64 kReadChunk = 64 * 1024;
 
     struct Request {
         QString host;
@@ -30,44 +47,49 @@ public:
         // From the server's root.
         QString path;
         qint64 byteLimit = 0;
+        int idleTimeoutMs = kIdleTimeoutMs;
     };
 
-    // The most the data connection reads ahead: what arrives is handed on
-    // in pieces of at most this size, and the rest waits with the server.
-    static constexpr qint64 kReadChunk = 64 * 1024;
+    struct Result {
+        Outcome outcome = Outcome::Failed;
+        // SHA-256 of every byte handed to the sink.
+        QByteArray sha256;
+    };
 
-    explicit FtpGet(Request request, QObject *parent = nullptr);
-    ~FtpGet() override;
+    explicit FtpGet(Request request);
+    ~FtpGet();
+    FtpGet(const FtpGet &) = delete;
+    FtpGet &operator=(const FtpGet &) = delete;
 
-    void Start();
-    // Ends the transfer with Aborted; nothing more arrives.
+    // Fetches the file into `sink`, which is open for writing; once only.
+    // What the sink holds after any outcome but Done is to be thrown away.
+    Result Run(QIODevice &sink);
+    // From any thread, at any time: Run ends soon with Aborted, within a
+    // second even while libcurl waits for a reply.
     void Abort();
 
-signals:
-    void Received(const QByteArray &bytes);
-    // The bytes received and the size the server told, -1 when it told none.
-    void Progress(qint64 received, qint64 total);
-    // Once, at the end.
-    void Finished(FtpGet::Outcome outcome);
+    // From any thread: the bytes received so far, and the size the server
+    // told (-1 while it told none).
+    qint64 Received() const { return m_received.load(std::memory_order_relaxed); }
+    qint64 Total() const { return m_total.load(std::memory_order_relaxed); }
 
 private:
-    enum class Step { Greeting, User, Password, Type, Size, Passive, Retrieve, Transfer };
+    // libcurl's callbacks; `self` is the FtpGet.
+    static size_t Write(char *bytes, size_t size, size_t count, void *self);
+    static int Progress(void *self, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t uploadTotal,
+                        curl_off_t uploaded);
+    // The transfer's URL: the path from the server's root, every part
+    // percent-encoded.
+    QByteArray Url() const;
+    Outcome Transfer(QIODevice &sink);
 
-    void ControlReadable();
-    void Reply(int code, const QByteArray &text);
-    void Send(const QByteArray &command, const QString &argument = QString());
-    void OpenData(const QByteArray &text);
-    void DataReadable();
-    void DataClosed();
-    void Finish(Outcome outcome);
-
-    Request m_request;
-    QTcpSocket *m_control;
-    QTcpSocket *m_data;
-    Step m_step = Step::Greeting;
-    qint64 m_total = -1;
-    qint64 m_received = 0;
-    bool m_serverDone = false;
-    bool m_dataDone = false;
-    bool m_finished = false;
+    const Request m_request;
+    CURLM *m_multi = nullptr;
+    std::atomic<bool> m_abort{false};
+    std::atomic<qint64> m_received{0};
+    std::atomic<qint64> m_total{-1};
+    // Run's own; the callbacks reach them through `self`.
+    QIODevice *m_sink = nullptr;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    bool m_passedBound = false;
 };

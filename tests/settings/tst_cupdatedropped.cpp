@@ -1,7 +1,8 @@
 // An update check whose loopback FTP server goes away in the middle of a
 // transfer, or offers a file larger than any of a release: the check ends
 // with "Download Error..." and tells the user only when the updater was being
-// fetched. An updater past its bound is not fetched whole.
+// fetched. An updater past its bound is not fetched whole. A check that
+// goes in the middle of a transfer ends it at once.
 
 #include "settings/cupdate.h"
 
@@ -9,37 +10,7 @@
 
 #include <QtTest>
 
-#include <QPointer>
-
 using namespace updatefixture;
-
-namespace {
-
-// The largest piece of a file the check was handed at once: what it holds
-// of a transfer in memory.
-class LargestArrival : public QObject {
-public:
-    qint64 most = 0;
-
-    explicit LargestArrival(QObject *update) { update->installEventFilter(this); }
-
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() != QEvent::ChildAdded)
-            return false;
-        // A transfer is added while it is being made: it is watched from
-        // the next turn of the event loop, long before data can arrive.
-        const QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
-        QTimer::singleShot(0, this, [this, child] {
-            if (auto *get = qobject_cast<FtpGet *>(child.data()))
-                connect(get, &FtpGet::Received, this,
-                        [this](const QByteArray &bytes) { most = std::max(most, qint64(bytes.size())); });
-        });
-        return false;
-    }
-};
-
-} // namespace
 
 class TestCUpdateDropped : public QObject {
     Q_OBJECT
@@ -52,6 +23,7 @@ private slots:
     void oversizedFileCutOff();
     void updaterPastTheBoundNotFetched_data();
     void updaterPastTheBoundNotFetched();
+    void transferEndsWithTheCheck();
 };
 
 void TestCUpdateDropped::initTestCase()
@@ -140,13 +112,9 @@ void TestCUpdateDropped::updaterPastTheBoundNotFetched()
     if (!sizeTold)
         f.serverOptions << QStringLiteral("--no-size");
     f.Start();
-    const LargestArrival arrival(f.update.get());
     QTRY_VERIFY_WITH_TIMEOUT(f.update->Lines().contains(QStringLiteral("Download Error...")), kCheckWaitMs);
     QCOMPARE(f.update->State(), CUpdate::kStateIdle);
     QCOMPARE(f.messages, QStringList{QStringLiteral("Warning!\n\nThe update could not be downloaded.")});
-    // The files came in pieces no larger than a read, whatever their size.
-    QVERIFY(arrival.most > 0);
-    QVERIFY(arrival.most <= FtpGet::kReadChunk);
     // Nothing of the updater is left.
     QStringList left = QDir(f.update->DownloadFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
@@ -167,6 +135,30 @@ void TestCUpdateDropped::updaterPastTheBoundNotFetched()
         QVERIFY2(transfer.contains(" completed=0 "), transfer.constData());
         QVERIFY2(transfer.mid(transfer.indexOf("bytes=") + 6).toLongLong() < size, transfer.constData());
     }
+}
+
+void TestCUpdateDropped::transferEndsWithTheCheck()
+{
+    // Longer than any test: only the end of the check stops the transfer.
+    constexpr int kNeverMs = 3600 * 1000;
+    UpdateFixture f;
+    f.PublishZeroUpdater(1024 * 1024);
+    f.serverScript = kScriptedServer;
+    f.serverOptions << QStringLiteral("--stall") << QStringLiteral("Upgrade.exe");
+    f.Start();
+    f.update->transferIdleTimeoutMs = kNeverMs;
+    QTRY_VERIFY_WITH_TIMEOUT(ReadFile(f.serverLog).split('\n').contains("stalled"), kCheckWaitMs);
+    QCOMPARE(f.update->State(), CUpdate::kStateWaitUpdater);
+    const QString folder = f.update->DownloadFolder();
+    f.update.reset();
+    QVERIFY(!QFileInfo::exists(folder));
+    // The server sees every connection of the check closed.
+    QList<QByteArray> log;
+    QTRY_VERIFY_WITH_TIMEOUT((log = ReadFile(f.serverLog).split('\n'), log.count("connect") > 0
+                              && log.count("connect") == log.count("disconnect")),
+                             LoopbackServer::kProcessWaitMs);
+    QVERIFY(f.messages.isEmpty());
+    QVERIFY(!QFile::exists(f.marker));
 }
 
 QTEST_MAIN(TestCUpdateDropped)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Whole update checks against a loopback FTP server (pyftpdlib) that
-// publishes "install.ini" and a harmless updater script with its manifest,
-// signed with a key made by the test.
+// Whole update checks against a loopback FTP server (pyftpdlib, or a
+// scripted one that behaves as some servers do) that publishes "install.ini"
+// and a harmless updater script with its manifest, signed with a key made by
+// the test.
 
 #include "settings/cupdate.h"
 
@@ -23,11 +24,13 @@
 namespace updatefixture {
 
 constexpr int kCheckWaitMs = 120000;
-constexpr int kDroppedIdleTimeoutMs = 2000;
 const QString kUser = QStringLiteral("upgrade");
 const QString kPassword = QStringLiteral("s3cret=word");
 const QString kProduct = QStringLiteral("VentraPlus");
 const QString kVersion = QStringLiteral("1.16.59");
+// The servers of tests/data/settings.
+const QString kPyftpdlibServer = QStringLiteral("ftp_server.py");
+const QString kScriptedServer = QStringLiteral("ftp_script.py");
 
 struct KeyPair {
     QByteArray publicKey = QByteArray(crypto_sign_PUBLICKEYBYTES, '\0');
@@ -77,15 +80,17 @@ inline QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline std::unique_ptr<LoopbackServer> StartFtpServer(const QString &root, const QString &drop,
-                                                      const QStringList &options)
+// `script` serves the folder `root` to the test's account; with `drop`
+// (pyftpdlib only) it goes away when that file is asked for.
+inline std::unique_ptr<LoopbackServer> StartFtpServer(const QString &script, const QString &root,
+                                                      const QString &drop, const QStringList &options)
 {
     QStringList arguments = QStringList{QStringLiteral("--root"), root, QStringLiteral("--user"), kUser,
                                         QStringLiteral("--password"), kPassword}
         + options;
     if (!drop.isEmpty())
         arguments << QStringLiteral("--drop") << drop;
-    return std::make_unique<LoopbackServer>(QStringLiteral(VP_TEST_DATA_DIR "/settings/ftp_server.py"), arguments);
+    return std::make_unique<LoopbackServer>(QStringLiteral(VP_TEST_DATA_DIR "/settings/") + script, arguments);
 }
 
 // A published release: the server's product folder, the updater script
@@ -97,8 +102,10 @@ struct UpdateFixture {
     QString folder = dir.filePath(QStringLiteral("server/") + kProduct);
     QString marker = dir.filePath(QStringLiteral("updater-ran"));
     QByteArray updater = "#!/bin/sh\nprintf '%s\\n%s\\n' \"$1\" \"$2\" > '" + marker.toUtf8() + "'\n";
-    // The server's line for each download that ended (see ftp_server.py).
+    // The server's line for each download that ended (see ftp_server.py),
+    // or for each command (ftp_script.py).
     QString serverLog = dir.filePath(QStringLiteral("server.log"));
+    QString serverScript = kPyftpdlibServer;
     // More options of the server.
     QStringList serverOptions;
     std::unique_ptr<LoopbackServer> server;
@@ -140,7 +147,7 @@ struct UpdateFixture {
     }
     void Start(const QString &drop = QString(), const QString &publicKeyHex = QStringLiteral("own"))
     {
-        server = StartFtpServer(dir.filePath(QStringLiteral("server")), drop,
+        server = StartFtpServer(serverScript, dir.filePath(QStringLiteral("server")), drop,
                                 QStringList{QStringLiteral("--log"), serverLog} + serverOptions);
         QVERIFY(server->Port() > 0);
         CUpdate::Server account;
@@ -157,11 +164,6 @@ struct UpdateFixture {
         };
         update->showMessage = [this](const QString &text) { messages << text; };
         update->isAdministrator = [this] { return administrator; };
-        // A server that went away is noticed when the transfer stands still;
-        // any other transfer keeps the program's own patience, which a
-        // loaded test machine may need.
-        if (!drop.isEmpty())
-            update->transferIdleTimeoutMs = kDroppedIdleTimeoutMs;
         update->show();
         update->StartCheck(kProduct, kVersion, QStringLiteral("12/21/2017"));
     }
