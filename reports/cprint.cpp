@@ -180,7 +180,7 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
         PaintHeader();
         plotTop = PaintSpecificationBox(0, Trunc(m_headerBottom + U(kSpecificationGapUnits)), m_pageWidth);
         if (plots)
-            PaintPlot(m_sources.graph, plotTop);
+            PaintPlot(m_sources.graph.get(), plotTop);
         PaintFooter(1, m_pageCount);
     }
     if (inRange(2)) {
@@ -190,7 +190,7 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
             plotTop = PaintSpecificationBox(0, Trunc(m_headerBottom + U(kSpecificationGapUnits)), m_pageWidth, false);
         PaintAlarmTable(0, Trunc(m_headerBottom + U(kAlarmsGapUnits)), m_pageWidth);
         if (plots)
-            PaintPlot(m_sources.histogram, plotTop);
+            PaintPlot(m_sources.histogram.get(), plotTop);
         PaintFooter(2, m_pageCount);
     }
     for (int page = ReportLayout::kLeadingPages + 1; page <= m_pageCount; ++page) {

@@ -22,6 +22,10 @@ public:
 
     void SetData(const ViewContext &context, int recordIndex);
     void Build();
+    // Takes over the series the user hid through the legend of `shown`, the
+    // window's histogram of the same records; one of other records gives
+    // nothing.
+    void TakeOverView(const CHistogram &shown);
 
     QList<Histogram *> Series() const;
 
@@ -32,6 +36,7 @@ private:
     void AddRecordItems(int row);
     // Bottom axis over the shown channels.
     void UpdateRange();
+    bool LegendChecked(Histogram *series) const;
     QString Text(int index) const;
 
     ViewContext m_context;

@@ -3,6 +3,7 @@
 
 #include "files/appsettings.h"
 #include "support/fakelinkhost.h"
+#include "support/poppler.h"
 #include "support/recordbuilder.h"
 #include "views/contrast.h"
 #include "views/ctable.h"
@@ -37,26 +38,6 @@ QString English(int index)
         return QStringLiteral("out of specification");
     }
     return QStringLiteral("Text %1").arg(index);
-}
-
-// pdftotext and pdfinfo of poppler-utils read the file as any viewer would.
-QString Poppler(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Text of one page as laid out, with the ligatures of the fonts ("fi")
-// written out.
-QString PageText(const QString &path, int page)
-{
-    return Poppler(QStringLiteral("pdftotext"),
-                   {"-layout", "-f", QString::number(page), "-l", QString::number(page), path, "-"})
-        .replace(QChar(0xFB01), QLatin1String("fi"))
-        .replace(QChar(0xFB02), QLatin1String("fl"));
 }
 
 QRegularExpression Footer(int page, int pages)
@@ -94,7 +75,7 @@ struct Report {
         sources.settings = settings;
         sources.table = &table;
         sources.summary = table.SummaryRows({0}, true);
-        print.SetSources(sources);
+        print.SetSources(std::move(sources));
     }
     FakeLinkHost host;
     AppSettings settings;
@@ -133,18 +114,18 @@ bool WriteLayoutReport(const QString &path)
     auto record = Readings(kLayoutReadings, 3);
     record->userNameConfigured = QStringLiteral("Ada");
     Report report(std::move(record));
-    QwtPlot graph;
-    graph.setAxisTitle(QwtPlot::xBottom, QStringLiteral("Graphbottom"));
-    QwtPlot histogram;
-    histogram.setAxisTitle(QwtPlot::xBottom, QStringLiteral("Histogrambottom"));
-    for (QwtPlot *plot : {&graph, &histogram})
+    auto graph = std::make_unique<QwtPlot>();
+    graph->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Graphbottom"));
+    auto histogram = std::make_unique<QwtPlot>();
+    histogram->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Histogrambottom"));
+    for (QwtPlot *plot : {graph.get(), histogram.get()})
         plot->resize(800, 500);
     ReportSources sources;
     sources.table = &report.table;
     sources.summary = report.table.SummaryRows({0}, true);
-    sources.graph = &graph;
-    sources.histogram = &histogram;
-    report.print.SetSources(sources);
+    sources.graph = std::move(graph);
+    sources.histogram = std::move(histogram);
+    report.print.SetSources(std::move(sources));
     return report.print.SavePdf(path, report.record.get());
 }
 
@@ -377,11 +358,12 @@ void TestCPrint::programmedLoggerReportsNoOldTimes()
     const auto clear = [](LoggerRecord &programmed) { programmed.sampleCount = programmed.downloadedCount = 0; };
     report.host.loggers.Edit(0, clear);
     clear(*report.record);
+    const QVector<SummaryRow> summary = report.table.SummaryRows({0}, true);
+    QVERIFY2(times(summary).isEmpty(), qPrintable(times(summary).join('\n')));
     ReportSources sources;
     sources.table = &report.table;
-    sources.summary = report.table.SummaryRows({0}, true);
-    report.print.SetSources(sources);
-    QVERIFY2(times(sources.summary).isEmpty(), qPrintable(times(sources.summary).join('\n')));
+    sources.summary = summary;
+    report.print.SetSources(std::move(sources));
     QVERIFY(report.print.SavePdf(path, report.record.get()));
 
     QCOMPARE(PdfPages(path), 2);
@@ -525,7 +507,7 @@ void TestCPrint::previewUsesTheOutputPaper()
     });
     ReportSources sources;
     sources.table = &report.table;
-    print.SetSources(sources);
+    print.SetSources(std::move(sources));
     print.ShowPreview(report.record.get());
     QCOMPARE(title, QStringLiteral("T0042"));
     QCOMPARE(paper, QPageSize::A4);
