@@ -99,7 +99,10 @@ void CPrint::ShowPreview(const LoggerRecord *record)
     // pages.
     SetUpA4(printer);
     QPrintPreviewDialog dialog(&printer, m_parent);
-    dialog.setWindowFlags(Qt::Window);
+    // A window's buttons to enlarge the pages, but of the dialog type: a
+    // window manager keeps a dialog in front of the window it belongs to,
+    // a plain window it may put behind it.
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
     dialog.setWindowTitle(record->serialNumber);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &CPrint::PrintPreview);
     Run(dialog);

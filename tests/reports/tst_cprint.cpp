@@ -15,6 +15,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -188,6 +190,8 @@ private slots:
     void pdfFailures();
     void previewUsesTheOutputPaper();
     void cancelledPrintPaintsNothing();
+    void dialogsStandOverTheWindow_data();
+    void dialogsStandOverTheWindow();
     void layoutHoldsWhateverTheFontsAndScreen_data();
     void layoutHoldsWhateverTheFontsAndScreen();
 };
@@ -528,6 +532,42 @@ void TestCPrint::cancelledPrintPaintsNothing()
     print.Print(report.record.get());
     QCOMPARE(runs, 1);
     QCOMPARE(paper, QPageSize::A4);
+}
+
+void TestCPrint::dialogsStandOverTheWindow_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("print") << false;
+    QTest::newRow("preview") << true;
+}
+
+// A window manager keeps a dialog in front of the window it belongs to (its
+// transient parent); a plain window of its own it may put behind that one.
+void TestCPrint::dialogsStandOverTheWindow()
+{
+    QFETCH(bool, preview);
+    Report report(Readings(10));
+    QWidget window;
+    CPrint print(&window);
+    QWidget *parent = nullptr;
+    QWindow *transientParent = nullptr;
+    Qt::WindowType type = Qt::Widget;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog && dialog->windowHandle());
+        parent = dialog->parentWidget();
+        transientParent = dialog->windowHandle()->transientParent();
+        type = dialog->windowType();
+        dialog->close();
+    });
+    if (preview)
+        print.ShowPreview(report.record.get());
+    else
+        print.Print(report.record.get());
+    QCOMPARE(parent, &window);
+    QVERIFY(window.windowHandle());
+    QCOMPARE(transientParent, window.windowHandle());
+    QCOMPARE(type, Qt::Dialog);
 }
 
 void TestCPrint::layoutHoldsWhateverTheFontsAndScreen_data()
