@@ -76,7 +76,7 @@ void CHistogram::Build()
     connect(m_legend, &QwtLegend::checked, this,
             [this](const QVariant &info, bool on, int) { ShowItem(infoToItem(info), on); });
     for (Histogram *series : Series()) {
-        if (auto *label = qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(series))))
+        if (QwtLegendLabel *label = LegendLabel(series))
             label->setChecked(true);
         series->setVisible(true);
     }
@@ -152,9 +152,14 @@ void CHistogram::ShowItem(QwtPlotItem *item, bool on)
     replot();
 }
 
+QwtLegendLabel *CHistogram::LegendLabel(Histogram *series) const
+{
+    return m_legend ? qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(series))) : nullptr;
+}
+
 bool CHistogram::LegendChecked(Histogram *series) const
 {
-    const auto *label = m_legend ? qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(series))) : nullptr;
+    const QwtLegendLabel *label = LegendLabel(series);
     return label != nullptr && label->isChecked();
 }
 
@@ -170,7 +175,7 @@ void CHistogram::TakeOverView(const CHistogram &shown)
     for (int i = 0; i < mine.size(); ++i) {
         if (shown.LegendChecked(theirs.at(i)))
             continue;
-        if (auto *label = qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(mine.at(i)))))
+        if (QwtLegendLabel *label = LegendLabel(mine.at(i)))
             label->setChecked(false);
         ShowItem(mine.at(i), false);
     }
