@@ -48,7 +48,7 @@ void BM_FullLoggerPdf(benchmark::State &state)
     sources.table = &table;
     sources.summary = table.SummaryRows({0}, true);
     CPrint print(nullptr);
-    print.SetSources(sources);
+    print.SetSources(std::move(sources));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("full.pdf"));
     const int pages = ReportLayout::PageCount(ReportLayout::ReportView(*record).readings);

@@ -225,13 +225,15 @@ private:
     void ApplyWindowTitle();
     // File commands: made at first use.
     FileCommands &Files();
-    // The report of what the window shows: its graph and histogram, and the
-    // summary of the first selected record. With a held record, a dialog
-    // after which it has gone counts as cancelled (the user is told).
+    // The report of what the window shows: a graph and a histogram of its
+    // own made as the window's are now, and the summary of the first
+    // selected record. With a held record, a dialog after which it has gone
+    // counts as cancelled (the user is told).
     std::unique_ptr<CPrint> MakePrint(const HeldRecord *held = nullptr);
-    // The report with these plots and the summary of the record at the row.
-    std::unique_ptr<CPrint> MakePrint(QWidget *graph, QWidget *histogram, int summaryRow,
-                                      const HeldRecord *held = nullptr);
+    // The report with these plots, its own, and the summary of the record at
+    // the row.
+    std::unique_ptr<CPrint> MakePrint(std::unique_ptr<QWidget> graph, std::unique_ptr<QWidget> histogram,
+                                      int summaryRow, const HeldRecord *held = nullptr);
     std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
     FileCommands::ExportInput CurrentExport() const;
     void ShowNotice(const QString &text, int seconds);

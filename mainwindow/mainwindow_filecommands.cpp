@@ -70,23 +70,26 @@ std::unique_ptr<CPrint> MainWindow::MakePrint(const HeldRecord *held)
     // first selected record.
     const QList<int> &selection = m_app->selectedLoggers;
     const int summaryRow = selection.isEmpty() ? CurrentLoggerRow() : selection.first();
-    return MakePrint(GraphWidget(), HistogramWidget(), summaryRow, held);
+    // Made before any dialog: the timers rebuild the window's plots while
+    // one waits.
+    ViewsPanel::Plots plots = m_views->MakeShownPlots(CurrentLoggerRow());
+    return MakePrint(std::move(plots.graph), std::move(plots.histogram), summaryRow, held);
 }
 
-std::unique_ptr<CPrint> MainWindow::MakePrint(QWidget *graph, QWidget *histogram, int summaryRow,
-                                              const HeldRecord *held)
+std::unique_ptr<CPrint> MainWindow::MakePrint(std::unique_ptr<QWidget> graph, std::unique_ptr<QWidget> histogram,
+                                              int summaryRow, const HeldRecord *held)
 {
     auto print = std::make_unique<CPrint>(this, [this, held](QDialog &dialog) {
         const int result = m_prompts->Run(dialog);
-        // The views may show another logger once the held one has gone:
-        // nothing of it is printed.
+        // As every command that held its logger across a dialog: once it
+        // has gone, nothing is done for it.
         return held && FindHeld(*held) < 0 ? int(QDialog::Rejected) : result;
     });
     ReportSources sources;
     sources.settings = m_app->settings;
     sources.table = m_app->table.get();
-    sources.graph = graph;
-    sources.histogram = histogram;
+    sources.graph = std::move(graph);
+    sources.histogram = std::move(histogram);
     sources.summary = m_app->table->SummaryRows({summaryRow}, true);
     print->SetSources(std::move(sources));
     return print;
@@ -247,8 +250,9 @@ QString MainWindow::WriteAttachment(int row, const QString &type, const QString 
         const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
         // The plots as the window lays out its own, so the report is the one
         // saved from the window for this record.
-        const ViewsPanel::Plots plots = m_views->MakeDetachedPlots(row);
-        return record && MakePrint(plots.graph.get(), plots.histogram.get(), row)->SavePdf(path, record.get());
+        ViewsPanel::Plots plots = m_views->MakeDetachedPlots(row);
+        return record
+            && MakePrint(std::move(plots.graph), std::move(plots.histogram), row)->SavePdf(path, record.get());
     };
     return Files().WriteAttachment(row, type, folder, input);
 }

@@ -99,7 +99,10 @@ void CPrint::ShowPreview(const LoggerRecord *record)
     // pages.
     SetUpA4(printer);
     QPrintPreviewDialog dialog(&printer, m_parent);
-    dialog.setWindowFlags(Qt::Window);
+    // A window's buttons to enlarge the pages, but of the dialog type: a
+    // window manager keeps a dialog in front of the window it belongs to,
+    // a plain window it may put behind it.
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
     dialog.setWindowTitle(record->serialNumber);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &CPrint::PrintPreview);
     Run(dialog);
@@ -180,7 +183,7 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
         PaintHeader();
         plotTop = PaintSpecificationBox(0, Trunc(m_headerBottom + U(kSpecificationGapUnits)), m_pageWidth);
         if (plots)
-            PaintPlot(m_sources.graph, plotTop);
+            PaintPlot(m_sources.graph.get(), plotTop);
         PaintFooter(1, m_pageCount);
     }
     if (inRange(2)) {
@@ -190,7 +193,7 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
             plotTop = PaintSpecificationBox(0, Trunc(m_headerBottom + U(kSpecificationGapUnits)), m_pageWidth, false);
         PaintAlarmTable(0, Trunc(m_headerBottom + U(kAlarmsGapUnits)), m_pageWidth);
         if (plots)
-            PaintPlot(m_sources.histogram, plotTop);
+            PaintPlot(m_sources.histogram.get(), plotTop);
         PaintFooter(2, m_pageCount);
     }
     for (int page = ReportLayout::kLeadingPages + 1; page <= m_pageCount; ++page) {

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -20,15 +21,18 @@ class QPrinter;
 struct LoggerRecord;
 
 // What a report is made of besides its record: the settings, the data
-// table's cell formatter, the graph and the histogram as the window shows
-// them, and the report variant of the summary rows.
+// table's cell formatter, the graph and the histogram, and the report
+// variant of the summary rows.
 struct ReportSources {
     AppSettings settings;
     // Formats the readings' cells with their zone colours; null gives plain
     // values in black.
     const CTable *table = nullptr;
-    QWidget *graph = nullptr;
-    QWidget *histogram = nullptr;
+    // The report's own, never the window's: the window replaces its plots
+    // while a print or preview dialog waits, and the preview paints again
+    // at every page or zoom change. Null draws no plot.
+    std::unique_ptr<QWidget> graph;
+    std::unique_ptr<QWidget> histogram;
     // The boxes of pages 1 and 2 show the labels and the first value
     // column (the first selected record); a missing cell stays blank.
     QVector<SummaryRow> summary;

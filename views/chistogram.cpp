@@ -10,6 +10,7 @@
 #include <qwt_plot_grid.h>
 #include <qwt_plot_layout.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -75,7 +76,7 @@ void CHistogram::Build()
     connect(m_legend, &QwtLegend::checked, this,
             [this](const QVariant &info, bool on, int) { ShowItem(infoToItem(info), on); });
     for (Histogram *series : Series()) {
-        if (auto *label = qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(series))))
+        if (QwtLegendLabel *label = LegendLabel(series))
             label->setChecked(true);
         series->setVisible(true);
     }
@@ -143,13 +144,39 @@ void CHistogram::ShowItem(QwtPlotItem *item, bool on)
     // A channel counts for the bottom axis while any of its series is
     // checked; the legend entry names the series' own channel.
     m_shown = {{false, false, false}};
-    for (Histogram *series : Series()) {
-        const auto *label = qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(series)));
-        const bool checked = series == item ? on : (label != nullptr && label->isChecked());
-        if (checked)
+    for (Histogram *series : Series())
+        if (series == item ? on : LegendChecked(series))
             m_shown[std::size_t(series->channel())] = true;
-    }
     UpdateRange();
     item->setVisible(on);
     replot();
+}
+
+QwtLegendLabel *CHistogram::LegendLabel(Histogram *series) const
+{
+    return m_legend ? qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(series))) : nullptr;
+}
+
+bool CHistogram::LegendChecked(Histogram *series) const
+{
+    const QwtLegendLabel *label = LegendLabel(series);
+    return label != nullptr && label->isChecked();
+}
+
+void CHistogram::TakeOverView(const CHistogram &shown)
+{
+    const QList<Histogram *> mine = Series();
+    const QList<Histogram *> theirs = shown.Series();
+    const bool sameRecords = std::equal(mine.cbegin(), mine.cend(), theirs.cbegin(), theirs.cend(),
+                                        [](const Histogram *a, const Histogram *b) { return a->title() == b->title(); });
+    if (!sameRecords)
+        return;
+    // As the user's clicks on the legend did.
+    for (int i = 0; i < mine.size(); ++i) {
+        if (shown.LegendChecked(theirs.at(i)))
+            continue;
+        if (QwtLegendLabel *label = LegendLabel(mine.at(i)))
+            label->setChecked(false);
+        ShowItem(mine.at(i), false);
+    }
 }

@@ -9,6 +9,7 @@
 
 class Histogram;
 class QwtLegend;
+class QwtLegendLabel;
 
 // The Histogram tab: for each channel of each selected record one bar per
 // whole degree (or percent) with the number of readings in it, and a
@@ -22,6 +23,10 @@ public:
 
     void SetData(const ViewContext &context, int recordIndex);
     void Build();
+    // Takes over the series the user hid through the legend of `shown`, the
+    // window's histogram of the same records; one of other records gives
+    // nothing.
+    void TakeOverView(const CHistogram &shown);
 
     QList<Histogram *> Series() const;
 
@@ -32,6 +37,8 @@ private:
     void AddRecordItems(int row);
     // Bottom axis over the shown channels.
     void UpdateRange();
+    QwtLegendLabel *LegendLabel(Histogram *series) const;
+    bool LegendChecked(Histogram *series) const;
     QString Text(int index) const;
 
     ViewContext m_context;

@@ -168,9 +168,37 @@ void CPlot::Build()
     }
 
     // The zoomer takes the scales as they are now as its zoom base.
-    auto *zoomer = new Zoomer(this);
-    zoomer->setRubberBandPen(QPen(Qt::black, kRubberBandPenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    zoomer->setTrackerMode(QwtPicker::AlwaysOn);
+    m_zoomer = new Zoomer(this);
+    m_zoomer->setRubberBandPen(QPen(Qt::black, kRubberBandPenWidth, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    m_zoomer->setTrackerMode(QwtPicker::AlwaysOn);
+}
+
+bool CPlot::SameRecords(const CPlot &other) const
+{
+    if (m_zoomer == nullptr || other.m_zoomer == nullptr || m_zoomer->zoomBase() != other.m_zoomer->zoomBase())
+        return false;
+    return std::equal(m_curves.cbegin(), m_curves.cend(), other.m_curves.cbegin(), other.m_curves.cend(),
+                      [](const DrawnCurve &a, const DrawnCurve &b) { return a.curve->title() == b.curve->title(); });
+}
+
+void CPlot::TakeOverView(const CPlot &shown)
+{
+    if (!SameRecords(shown))
+        return;
+    // As the user's clicks on the legend did.
+    for (std::size_t i = 0; i < m_curves.size(); ++i) {
+        if (!shown.LegendChecked(shown.m_curves[i].curve)) {
+            SetLegendChecked(m_curves[i].curve, false);
+            ShowItem(m_curves[i].curve, false);
+        }
+    }
+    // The zoom stack sets the zoomer's own layout (scroll bar margins, held
+    // label room); the scales come last, as the shown graph has them
+    // whatever the order of zooming and legend clicks was.
+    m_zoomer->setZoomStack(shown.m_zoomer->zoomStack(), int(shown.m_zoomer->zoomRectIndex()));
+    for (const int axis : {xBottom, yLeft})
+        setAxisScaleDiv(axis, shown.axisScaleDiv(axis));
+    replot();
 }
 
 void CPlot::SetLevelsAndRange()

@@ -16,6 +16,7 @@
 class QwtLegend;
 class QwtPlotCurve;
 class QwtPlotMarker;
+class Zoomer;
 
 // The Graph tab: the readings of the current record, or of several
 // selected records, as curves over time, with event marks, threshold lines
@@ -31,6 +32,11 @@ public:
     // The record the graph belongs to is row `index` of the logger list.
     void SetData(const ViewContext &context, int index);
     void Build();
+    // Takes over what the user changed on `shown`, the window's graph of the
+    // same records: the curves hidden through the legend, the zoom and the
+    // scales. A graph of other records (the window not yet rebuilt after the
+    // list changed) gives nothing.
+    void TakeOverView(const CPlot &shown);
 
     const ViewContext &Context() const { return m_context; }
     // The read-out at x on the time axis; also stores the reading under the
@@ -75,10 +81,13 @@ private:
     void DrawThresholdBands();
     bool LegendChecked(QwtPlotItem *item) const;
     void SetLegendChecked(QwtPlotItem *item, bool on);
+    // Built from the same records: the same curves and the same zoom base.
+    bool SameRecords(const CPlot &other) const;
 
     ViewContext m_context;
     int m_index = -1;
     QwtLegend *m_legend = nullptr;
+    Zoomer *m_zoomer = nullptr;
     std::vector<DrawnCurve> m_curves;
     QwtPlotMarker *m_cursorMarkers[2] = {nullptr, nullptr};
     // Levels HH, H, L, LL in the display unit, as ZoneColumn orders them.

@@ -70,6 +70,24 @@ ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
 ViewsPanel::Plots ViewsPanel::MakeDetachedPlots(int row)
 {
     Plots plots = MakePlots(row, {row});
+    LayOutAsShown(plots);
+    return plots;
+}
+
+ViewsPanel::Plots ViewsPanel::MakeShownPlots(int row)
+{
+    if (m_plot == nullptr || m_histogram == nullptr)
+        return {};
+    Plots plots = MakePlots(row, m_context().selection);
+    // Laid out first, as the window's are before the user zooms them.
+    LayOutAsShown(plots);
+    plots.graph->TakeOverView(*m_plot);
+    plots.histogram->TakeOverView(*m_histogram);
+    return plots;
+}
+
+void ViewsPanel::LayOutAsShown(const Plots &plots) const
+{
     // A shown plot works out its scales when it is polished and lays itself
     // out for its size when it is resized; one never shown does neither
     // until it is asked to. The size is that of the plot the window holds
@@ -82,7 +100,6 @@ ViewsPanel::Plots ViewsPanel::MakeDetachedPlots(int row)
         plot->replot();
         plot->updateLayout();
     }
-    return plots;
 }
 
 void ViewsPanel::RefreshTableViews(const QList<int> &rows)

@@ -44,6 +44,12 @@ public:
     // as the window's own: a report drawn from them is the one drawn from
     // the window's plots of that record.
     Plots MakeDetachedPlots(int row);
+    // The graph and the histogram a rebuild for the row would place, laid
+    // out as the window's own and with what the user changed on the shown
+    // ones (zoom, curves hidden): a report drawn from them is the one drawn
+    // from the window's plots, and stays so when the window rebuilds them.
+    // None while the window shows none.
+    Plots MakeShownPlots(int row);
     // Refills the data table for the rows; nothing when one of them holds no
     // readings.
     void RefreshTableViews(const QList<int> &rows);
@@ -63,6 +69,10 @@ public:
     QHBoxLayout *m_histogramLayout;
 
 private:
+    // Sizes the plots as the window's and lets them work out their scales
+    // and layout, which a plot never shown does not do by itself.
+    void LayOutAsShown(const Plots &plots) const;
+
     QWidget *m_graphTab;
     QWidget *m_histogramTab;
     QTableView *m_dataTable;

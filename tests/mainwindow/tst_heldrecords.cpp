@@ -4,7 +4,9 @@
 // and another logger may come on the port it had. The command acts on no
 // other logger, not even the newcomer when the chosen one had no serial
 // number to tell them apart. It does nothing and says once which logger
-// has gone.
+// has gone. The print and the preview, which paint after their dialog,
+// with another logger dropped and the window's plots made anew while it is
+// open.
 
 #include "mainwindow/timerfixture.h"
 
@@ -12,10 +14,16 @@
 #include "mainwindow/cstarttime.h"
 #include "reports/creport.h"
 #include "support/fixturehashcost.h"
+#include "support/poppler.h"
+#include "views/cplot.h"
 
 #include <QtTest>
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -158,6 +166,8 @@ private slots:
     void initTestCase() { UseFixtureHashCost(); }
     void chosenLoggerDroppedWhileAsking_data();
     void chosenLoggerDroppedWhileAsking();
+    void reportPaintedWhileAnotherLoggerGoes_data();
+    void reportPaintedWhileAnotherLoggerGoes();
 };
 
 void TestHeldRecords::chosenLoggerDroppedWhileAsking_data()
@@ -256,6 +266,71 @@ void TestHeldRecords::chosenLoggerDroppedWhileAsking()
             naming << message.text;
     QCOMPARE(naming.size(), 1);
     QVERIFY2(naming.first().contains(QStringLiteral("no longer in the list")), qPrintable(naming.first()));
+}
+
+void TestHeldRecords::reportPaintedWhileAnotherLoggerGoes_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("dropped");
+    for (const bool preview : {false, true}) {
+        // The window shows the chosen logger again, or the first one.
+        for (const int dropped : {0, 2})
+            QTest::addRow("%s, %s dropped", preview ? "preview" : "print", qPrintable(kSerials[size_t(dropped)]))
+                << preview << dropped;
+    }
+}
+
+void TestHeldRecords::reportPaintedWhileAnotherLoggerGoes()
+{
+    QFETCH(bool, preview);
+    QFETCH(int, dropped);
+    Commands c;
+    c.Start();
+    MainWindow &window = *c.f.window;
+    const QPointer<QWidget> shownGraph = window.GraphWidget();
+    const QString pdf = c.f.folder.Path(QStringLiteral("report.pdf"));
+    // Another logger is unplugged while the dialog is open: the 1 s tick
+    // drops it and the next 10 ms tick shows the list's new first row.
+    c.f.prompts.whileOpen = [&c, dropped] {
+        CMainApp &app = *c.f.window->App();
+        app.MarkPortDisconnected(c.f.Record(dropped).portName);
+        app.ServiceLoggerLinks();
+        c.f.Tick();
+    };
+    QPrinter pdfPrinter(QPrinter::HighResolution);
+    pdfPrinter.setOutputFormat(QPrinter::PdfFormat);
+    pdfPrinter.setOutputFileName(pdf);
+    c.f.prompts.onDialog = [&pdf, &pdfPrinter](QDialog &dialog) {
+        if (auto *print = qobject_cast<QPrintDialog *>(&dialog)) {
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        }
+        // As the preview asks at every page or zoom change.
+        if (auto *shown = qobject_cast<QPrintPreviewDialog *>(&dialog))
+            emit shown->paintRequested(&pdfPrinter);
+        return int(QDialog::Rejected);
+    };
+    if (preview)
+        window.on_m_actionPrintPreview_triggered();
+    else
+        window.on_m_actionPrintPrint_triggered();
+
+    QVERIFY(!c.f.prompts.whileOpen);
+    QCOMPARE(window.App()->loggers.Count(), kLoggers - 1);
+    // The window shows its new first row in plots made anew.
+    QVERIFY(shownGraph.isNull());
+    const auto *graph = qobject_cast<CPlot *>(window.GraphWidget());
+    QVERIFY(graph && graph->title().text().startsWith(c.f.Record(0).serialNumber));
+    // The chosen logger's report with its own graph (titled with its serial
+    // number and product) and histogram.
+    const QString graphPage = PageText(pdf, 1);
+    QVERIFY2(graphPage.contains(kSerials[kChosen] + QStringLiteral(" KQ-CC-S-8-L")), qPrintable(graphPage));
+    const QString histogramPage = PageText(pdf, 2);
+    QVERIFY2(histogramPage.contains(kSerials[kChosen] + QStringLiteral(" Int.Temp")), qPrintable(histogramPage));
+    for (const QString &page : {graphPage, histogramPage})
+        for (const int other : {0, 2})
+            QVERIFY2(!page.contains(kSerials[size_t(other)]), qPrintable(kSerials[size_t(other)] + " in " + page));
 }
 
 QTEST_MAIN(TestHeldRecords)

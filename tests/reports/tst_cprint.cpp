@@ -3,6 +3,7 @@
 
 #include "files/appsettings.h"
 #include "support/fakelinkhost.h"
+#include "support/poppler.h"
 #include "support/recordbuilder.h"
 #include "views/contrast.h"
 #include "views/ctable.h"
@@ -14,6 +15,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -37,26 +40,6 @@ QString English(int index)
         return QStringLiteral("out of specification");
     }
     return QStringLiteral("Text %1").arg(index);
-}
-
-// pdftotext and pdfinfo of poppler-utils read the file as any viewer would.
-QString Poppler(const QString &tool, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(tool, arguments);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Text of one page as laid out, with the ligatures of the fonts ("fi")
-// written out.
-QString PageText(const QString &path, int page)
-{
-    return Poppler(QStringLiteral("pdftotext"),
-                   {"-layout", "-f", QString::number(page), "-l", QString::number(page), path, "-"})
-        .replace(QChar(0xFB01), QLatin1String("fi"))
-        .replace(QChar(0xFB02), QLatin1String("fl"));
 }
 
 QRegularExpression Footer(int page, int pages)
@@ -94,7 +77,7 @@ struct Report {
         sources.settings = settings;
         sources.table = &table;
         sources.summary = table.SummaryRows({0}, true);
-        print.SetSources(sources);
+        print.SetSources(std::move(sources));
     }
     FakeLinkHost host;
     AppSettings settings;
@@ -133,18 +116,18 @@ bool WriteLayoutReport(const QString &path)
     auto record = Readings(kLayoutReadings, 3);
     record->userNameConfigured = QStringLiteral("Ada");
     Report report(std::move(record));
-    QwtPlot graph;
-    graph.setAxisTitle(QwtPlot::xBottom, QStringLiteral("Graphbottom"));
-    QwtPlot histogram;
-    histogram.setAxisTitle(QwtPlot::xBottom, QStringLiteral("Histogrambottom"));
-    for (QwtPlot *plot : {&graph, &histogram})
+    auto graph = std::make_unique<QwtPlot>();
+    graph->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Graphbottom"));
+    auto histogram = std::make_unique<QwtPlot>();
+    histogram->setAxisTitle(QwtPlot::xBottom, QStringLiteral("Histogrambottom"));
+    for (QwtPlot *plot : {graph.get(), histogram.get()})
         plot->resize(800, 500);
     ReportSources sources;
     sources.table = &report.table;
     sources.summary = report.table.SummaryRows({0}, true);
-    sources.graph = &graph;
-    sources.histogram = &histogram;
-    report.print.SetSources(sources);
+    sources.graph = std::move(graph);
+    sources.histogram = std::move(histogram);
+    report.print.SetSources(std::move(sources));
     return report.print.SavePdf(path, report.record.get());
 }
 
@@ -207,6 +190,8 @@ private slots:
     void pdfFailures();
     void previewUsesTheOutputPaper();
     void cancelledPrintPaintsNothing();
+    void dialogsStandOverTheWindow_data();
+    void dialogsStandOverTheWindow();
     void layoutHoldsWhateverTheFontsAndScreen_data();
     void layoutHoldsWhateverTheFontsAndScreen();
 };
@@ -377,11 +362,12 @@ void TestCPrint::programmedLoggerReportsNoOldTimes()
     const auto clear = [](LoggerRecord &programmed) { programmed.sampleCount = programmed.downloadedCount = 0; };
     report.host.loggers.Edit(0, clear);
     clear(*report.record);
+    const QVector<SummaryRow> summary = report.table.SummaryRows({0}, true);
+    QVERIFY2(times(summary).isEmpty(), qPrintable(times(summary).join('\n')));
     ReportSources sources;
     sources.table = &report.table;
-    sources.summary = report.table.SummaryRows({0}, true);
-    report.print.SetSources(sources);
-    QVERIFY2(times(sources.summary).isEmpty(), qPrintable(times(sources.summary).join('\n')));
+    sources.summary = summary;
+    report.print.SetSources(std::move(sources));
     QVERIFY(report.print.SavePdf(path, report.record.get()));
 
     QCOMPARE(PdfPages(path), 2);
@@ -525,7 +511,7 @@ void TestCPrint::previewUsesTheOutputPaper()
     });
     ReportSources sources;
     sources.table = &report.table;
-    print.SetSources(sources);
+    print.SetSources(std::move(sources));
     print.ShowPreview(report.record.get());
     QCOMPARE(title, QStringLiteral("T0042"));
     QCOMPARE(paper, QPageSize::A4);
@@ -546,6 +532,42 @@ void TestCPrint::cancelledPrintPaintsNothing()
     print.Print(report.record.get());
     QCOMPARE(runs, 1);
     QCOMPARE(paper, QPageSize::A4);
+}
+
+void TestCPrint::dialogsStandOverTheWindow_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("print") << false;
+    QTest::newRow("preview") << true;
+}
+
+// A window manager keeps a dialog in front of the window it belongs to (its
+// transient parent); a plain window of its own it may put behind that one.
+void TestCPrint::dialogsStandOverTheWindow()
+{
+    QFETCH(bool, preview);
+    Report report(Readings(10));
+    QWidget window;
+    CPrint print(&window);
+    QWidget *parent = nullptr;
+    QWindow *transientParent = nullptr;
+    Qt::WindowType type = Qt::Widget;
+    QTimer::singleShot(0, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog && dialog->windowHandle());
+        parent = dialog->parentWidget();
+        transientParent = dialog->windowHandle()->transientParent();
+        type = dialog->windowType();
+        dialog->close();
+    });
+    if (preview)
+        print.ShowPreview(report.record.get());
+    else
+        print.Print(report.record.get());
+    QCOMPARE(parent, &window);
+    QVERIFY(window.windowHandle());
+    QCOMPARE(transientParent, window.windowHandle());
+    QCOMPARE(type, Qt::Dialog);
 }
 
 void TestCPrint::layoutHoldsWhateverTheFontsAndScreen_data()

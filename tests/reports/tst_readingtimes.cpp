@@ -125,7 +125,7 @@ void TestReadingTimes::everyViewGivesOneTime()
     sources.table = &table;
     sources.summary = table.SummaryRows({0}, true);
     CPrint print(nullptr);
-    print.SetSources(sources);
+    print.SetSources(std::move(sources));
     const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
     QVERIFY(print.SavePdf(pdf, record.get()));
     const QString report = PdfText(pdf);

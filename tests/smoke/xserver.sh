@@ -4,8 +4,8 @@
 # home folder and the shipped kVoxAdmin.ini. It goes through the first
 # start (the accounts notice, the admin login with the forced password
 # change, the first-start Options dialog and its folder dialog), the Home
-# page, Logout and Login again, a download from the logger emulator and
-# every tab once.
+# page, Logout and Login again, a download from the logger emulator, the
+# print preview of its readings and every tab once.
 #
 #   tests/smoke/xserver.sh <ventraplus> <loggeremu.py> [WIDTHxHEIGHT] [scale]
 #
@@ -13,9 +13,9 @@
 # through OpenGL, when a grab of the central area is one flat colour (a page
 # that was never drawn), when the logger list's rows look after the download
 # as they did before it (no row for the logger), when the window's frame
-# does not fit the screen, and when the Options dialog or its folder dialog
-# does not stand over the window it belongs to (WM_TRANSIENT_FOR). Exit code
-# 77 (skipped) when a tool it needs is missing.
+# does not fit the screen, and when the Options dialog, its folder dialog or
+# the print preview does not stand over the window it belongs to
+# (WM_TRANSIENT_FOR). Exit code 77 (skipped) when a tool it needs is missing.
 #
 # Started as root, it runs as the unprivileged user "nobody" on private
 # copies of the program, its kVoxAdmin.ini and the emulator: the web engine's
@@ -363,6 +363,16 @@ until [ -n "$(ls -A "$work/home/data")" ]; do
 done
 drawn list "$main" "the downloaded logger" "$empty_list" >/dev/null
 step "downloaded"
+
+# --- the print preview ---------------------------------------------------
+# The tool bar's Print Preview button, two buttons left of Logout; the
+# preview is titled with the logger's serial number.
+xdotool mousemove --window "$main" "$(scaled 374)" "$(scaled 45)" click 1
+preview=$(window "^SN-1001$")
+check_transient "$preview" "$main" "the print preview"
+keys "$preview" key Escape
+gone "$preview"
+step "print preview over the window"
 
 # --- every tab -----------------------------------------------------------
 # The mouse wheel over the page tabs (over the first one, which stays where
