@@ -322,7 +322,6 @@ public:
     LoggerPage &LoggerTab() const { return *m_loggerPage; }
     // What the programming and the tests ask of the page.
     void ReadProgramPage();
-    void ReadProgramPageInto(LoggerRecord &record) const;
     bool CheckTemplateCompatible();
     void on_m_radioButtonPrgStartAt_clicked(bool checked);
     void on_m_dateTimeEditPrgStartWait_editingFinished();

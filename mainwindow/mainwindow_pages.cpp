@@ -53,11 +53,6 @@ void MainWindow::ReadProgramPage()
     m_loggerPage->ReadProgramPage();
 }
 
-void MainWindow::ReadProgramPageInto(LoggerRecord &record) const
-{
-    m_loggerPage->ReadProgramPageInto(record);
-}
-
 bool MainWindow::CheckTemplateCompatible()
 {
     return m_loggerPage->CheckTemplateCompatible();

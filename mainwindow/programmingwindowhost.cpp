@@ -59,14 +59,9 @@ QString ProgrammingWindowHost::ApplyPageEdits()
     return correction;
 }
 
-void ProgrammingWindowHost::StorePage(int row)
+StoredPage ProgrammingWindowHost::ReadStoredPage() const
 {
-    m_window.LoggerTab().ReadProgramPageAt(row);
-}
-
-void ProgrammingWindowHost::ReadPageInto(LoggerRecord &record) const
-{
-    m_window.ReadProgramPageInto(record);
+    return m_window.LoggerTab().ReadStoredPage();
 }
 
 void ProgrammingWindowHost::RenewStartTime()

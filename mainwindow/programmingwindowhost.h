@@ -23,8 +23,7 @@ public:
     QString SerialText() const override;
     QString DurationText() const override;
     QString ApplyPageEdits() override;
-    void StorePage(int row) override;
-    void ReadPageInto(LoggerRecord &record) const override;
+    StoredPage ReadStoredPage() const override;
     void RenewStartTime() override;
     void ShowLoggerTab() override;
     void EnableProgramAction(bool enabled) override;

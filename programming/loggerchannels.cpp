@@ -25,9 +25,9 @@ constexpr std::array<quint32, 4> AlarmBits(int shift)
 }
 } // namespace
 
-const std::array<ChannelFields, 3> &All()
+const std::array<ChannelFields, kCount> &All()
 {
-    static const std::array<ChannelFields, 3> channels{{
+    static const std::array<ChannelFields, kCount> channels{{
         {{&LoggerRecord::intHH, &LoggerRecord::intH, &LoggerRecord::intL, &LoggerRecord::intLL},
          &LoggerRecord::intConsecutiveDelay,
          &LoggerRecord::intTotalDelay,

@@ -30,5 +30,6 @@ namespace LoggerChannels {
 constexpr int kInternal = 0;
 constexpr int kHumidity = 1;
 constexpr int kExternal = 2;
-const std::array<ChannelFields, 3> &All();
+constexpr size_t kCount = 3;
+const std::array<ChannelFields, kCount> &All();
 } // namespace LoggerChannels

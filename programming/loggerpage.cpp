@@ -613,42 +613,38 @@ void LoggerPage::EnableAlarmFields()
 
 void LoggerPage::ReadProgramPage()
 {
-    ReadProgramPageAt(CurrentLoggerRow());
-}
-
-void LoggerPage::ReadProgramPageAt(int row)
-{
     NoteActivity();
-    m_records.loggers.Edit(row, [this](LoggerRecord &record) { ReadProgramPageInto(record); });
+    const StoredPage stored = ReadStoredPage();
+    m_records.loggers.Edit(CurrentLoggerRow(), [&stored](LoggerRecord &record) { stored.ApplyTo(record); });
 }
 
-void LoggerPage::ReadProgramPageInto(LoggerRecord &record) const
+StoredPage LoggerPage::ReadStoredPage() const
 {
     const bool celsius = ShowsCelsius();
     const auto &channels = LoggerChannels::All();
     const auto widgets = PageChannels();
-    record.description = m_form.m_lineEditLoggerDescription->text();
+    StoredPage stored;
+    stored.description = m_form.m_lineEditLoggerDescription->text();
     for (size_t c = 0; c < channels.size(); ++c) {
-        const ChannelFields &fields = channels[c];
         const PageChannel &page = widgets[c];
-        record.flags &= ~(fields.AlarmMask() | fields.enableBit);
-        // An edit left empty (a channel the readings do not show) keeps the
-        // record's value.
+        StoredPage::Channel &channel = stored.channels[c];
         for (size_t i = 0; i < 4; ++i) {
             const QString text = page.levels[i]->text();
             if (text.isEmpty())
                 continue;
             const double typed = AlarmLevels::Bounded(text.toDouble());
-            record.*fields.levels[i] =
-                fields.temperature ? AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, celsius)) : typed;
+            channel.levels[i] = channels[c].temperature
+                                    ? AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, celsius))
+                                    : typed;
         }
         if (!page.consecutiveDelay->text().isEmpty())
-            record.*fields.consecutiveDelay = AlarmLevels::DelayFromText(page.consecutiveDelay->text());
+            channel.consecutiveDelay = AlarmLevels::DelayFromText(page.consecutiveDelay->text());
         if (!page.totalDelay->text().isEmpty())
-            record.*fields.totalDelay = AlarmLevels::DelayFromText(page.totalDelay->text());
+            channel.totalDelay = AlarmLevels::DelayFromText(page.totalDelay->text());
     }
-    record.flags |= PageChannelFlags();
-    ReadProgramChoices(record);
+    stored.channelFlags = PageChannelFlags();
+    stored.choices = ReadProgramChoices();
+    return stored;
 }
 
 ProgramPage LoggerPage::ProgramPageInput() const
@@ -662,29 +658,27 @@ ProgramPage LoggerPage::ProgramPageInput() const
     if (ui.m_radioButtonHardwareTest->isChecked())
         page.checked |= ConfigFlag::kHardwareTest;
     // The start, stop and display choices, read as the page read and the
-    // template take them; a blank record keeps only the bits that are on.
-    const auto choices = std::make_unique<LoggerRecord>();
-    ReadProgramChoices(*choices);
-    page.checked |= choices->flags;
-    page.startAt = choices->startAt;
-    page.stopAt = choices->stopAt;
-    page.startWait = choices->startWait;
+    // template take them.
+    const PageChoices choices = ReadProgramChoices();
+    page.checked |= choices.on;
+    page.startAt = choices.startAt;
+    page.stopAt = choices.stopAt;
+    page.startWait = choices.startWait;
     page.allowRead = ui.m_checkBoxLoggerAllowRead->isChecked();
     page.allowWrite = ui.m_checkBoxLoggerAllowWrite->isChecked();
     return page;
 }
 
-void LoggerPage::ReadProgramChoices(LoggerRecord &record) const
+PageChoices LoggerPage::ReadProgramChoices() const
 {
-    // The start, stop and display choices and their times, as a programming
-    // and a template both take them from the page.
     const Ui::MainWindow &ui = m_form;
+    PageChoices read;
     const QTime interval = ui.m_dateTimeEditPrgInterval->time();
-    record.intervalSeconds = interval.hour() * 3600 + interval.minute() * 60 + interval.second();
-    record.startAt = ui.m_dateTimeEditPrgStartAt->dateTime();
-    record.stopAt = ui.m_dateTimeEditPrgStopAt->dateTime();
-    record.startWait = ui.m_dateTimeEditPrgStartWait->dateTime();
-    record.stopAfterReadings = ui.m_lineEditPrgStopReading->text().toUInt();
+    read.intervalSeconds = interval.hour() * 3600 + interval.minute() * 60 + interval.second();
+    read.startAt = ui.m_dateTimeEditPrgStartAt->dateTime();
+    read.stopAt = ui.m_dateTimeEditPrgStopAt->dateTime();
+    read.startWait = ui.m_dateTimeEditPrgStartWait->dateTime();
+    read.stopAfterReadings = ui.m_lineEditPrgStopReading->text().toUInt();
     const std::pair<const QAbstractButton *, quint32> choices[] = {
         {ui.m_radioButtonPrgStartAt, ConfigFlag::kStartAtTime},
         {ui.m_radioButtonPrgStopAt, ConfigFlag::kStopAtTime},
@@ -696,6 +690,10 @@ void LoggerPage::ReadProgramChoices(LoggerRecord &record) const
         {ui.m_checkBoxLoggerShowTemp, ConfigFlag::kShowTemperature},
         {ui.m_checkBoxLoggerShowAlarm, ConfigFlag::kShowAlarms},
     };
-    for (const auto &[button, bit] : choices)
-        record.flags = button->isChecked() ? (record.flags | bit) : (record.flags & ~bit);
+    for (const auto &[button, bit] : choices) {
+        read.decided |= bit;
+        if (button->isChecked())
+            read.on |= bit;
+    }
+    return read;
 }

@@ -2,6 +2,7 @@
 
 #include "link/configencoder.h"
 #include "link/linkhost.h"
+#include "programming/storedpage.h"
 
 #include <QObject>
 #include <QString>
@@ -62,16 +63,13 @@ public:
     void UpdateSensorWidgets();
     // The trip-duration list: "User Defined", "1 Day", then 2 to 150 days.
     void FillTripDurations();
-    // Copies the page into the record of the current row: the one path by
-    // which the page's values reach a record before programming.
+    // Copies the page into the record of the current row.
     void ReadProgramPage();
-    // The same into the record at the row (the logger a programming found
-    // again after its question).
-    void ReadProgramPageAt(int row);
-    // The page's values into `record`, as ReadProgramPage stores them.
-    void ReadProgramPageInto(LoggerRecord &record) const;
+    // The page's values as ReadProgramPage stores them, read now: what a
+    // programming stores into its logger's record after its boxes.
+    StoredPage ReadStoredPage() const;
     // The start, stop and display choices and their times.
-    void ReadProgramChoices(LoggerRecord &record) const;
+    PageChoices ReadProgramChoices() const;
     // The configuration input a programming encodes, read now.
     ProgramPage ProgramPageInput() const;
     // The alarm and recording bits that the page's channel boxes switch on.

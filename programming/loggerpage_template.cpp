@@ -75,7 +75,7 @@ std::unique_ptr<LoggerRecord> LoggerPage::TemplateFromPage() const
     page.flags |= PageChannelFlags();
     if (ShowsCelsius())
         page.flags |= ConfigFlag::kCelsius;
-    ReadProgramChoices(page);
+    ReadProgramChoices().ApplyTo(page);
     return made;
 }
 

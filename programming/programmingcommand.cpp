@@ -63,8 +63,8 @@ void ProgrammingCommand::Trigger()
         // may not be programmed (or of a data file) keeps what it holds.
         if (record && PageLocked()) {
             if (row == currentRow)
-                m_host.ReadPageInto(*record);
-            LogProductionLine(*record);
+                m_host.ReadStoredPage().ApplyTo(*record);
+            LogProductionLine(*record, PageLineTexts());
         }
         return;
     }
@@ -84,8 +84,13 @@ void ProgrammingCommand::Trigger()
 
     // What the press programs is what the page shows now, before the first
     // box: once a box has run the event loop the page may show another
-    // logger.
+    // logger. What a locked page stores into the record and the texts of
+    // its production-log line are read now too: a locked page's header
+    // follows the current row.
     const TypedPage typed = onPage ? ReadPage() : TypedPage();
+    const std::optional<StoredPage> stored =
+        onPage && PageLocked() ? std::make_optional(m_host.ReadStoredPage()) : std::nullopt;
+    const LineTexts lineTexts = PageLineTexts();
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
@@ -104,6 +109,12 @@ void ProgrammingCommand::Trigger()
         m_series.retries = 0;
         return;
     }
+    // A locked page programs every logger of the series alike: the whole
+    // page goes into the record first, a cancelled press's too. Only the
+    // page's fields are written: a link thread may have written the record
+    // meanwhile.
+    if (stored && PageLocked())
+        m_records.loggers.Edit(row, [&stored](LoggerRecord &live) { stored->ApplyTo(live); });
     if (confirmed) {
         // A cancel is no failure: the bar keeps what it showed.
         m_host.MarkWriteProgress();
@@ -111,10 +122,6 @@ void ProgrammingCommand::Trigger()
             m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.target = ProgramTargetOf(*record);
         if (onPage) {
-            // A locked page programs every logger of the series alike: the
-            // whole page goes into the record first.
-            if (PageLocked())
-                m_host.StorePage(row);
             const ProgramQueued queued = QueueProgramming(row, typed, std::nullopt);
             if (queued.frames > 0)
                 FollowProgramming(row, queued.frames, queued.before);
@@ -123,11 +130,16 @@ void ProgrammingCommand::Trigger()
         }
     }
     if (PageLocked()) {
-        if (onPage)
-            m_host.StorePage(row);
+        // The box of a refused programming runs the event loop too.
+        row = held->FindAgain(m_records.loggers, nullptr);
         if (const std::unique_ptr<LoggerRecord> programmed = m_records.loggers.Copy(row))
-            LogProductionLine(*programmed);
+            LogProductionLine(*programmed, lineTexts);
     }
+}
+
+ProgrammingCommand::LineTexts ProgrammingCommand::PageLineTexts() const
+{
+    return {m_host.SerialText(), m_host.DurationText()};
 }
 
 ProgrammingCommand::TypedPage ProgrammingCommand::ReadPage() const
@@ -135,9 +147,9 @@ ProgrammingCommand::TypedPage ProgrammingCommand::ReadPage() const
     return {m_host.PageInput(), m_host.MaxTripsText()};
 }
 
-void ProgrammingCommand::LogProductionLine(const LoggerRecord &record)
+void ProgrammingCommand::LogProductionLine(const LoggerRecord &record, const LineTexts &texts)
 {
-    if (!m_store.LogProgramming(record, m_host.SerialText(), m_host.DurationText(), m_settings, m_admin))
+    if (!m_store.LogProgramming(record, texts.serial, texts.duration, m_settings, m_admin))
         m_productionLogFailed = true;
 }
 

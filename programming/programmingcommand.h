@@ -86,6 +86,12 @@ private:
         ProgramPage page;
         QString maxTrips;
     };
+    // The page's texts a production-log line carries: the serial number
+    // the logger takes and the trip duration.
+    struct LineTexts {
+        QString serial;
+        QString duration;
+    };
     struct PreparedProgram {
         std::unique_ptr<LoggerRecord> record; // with its new configuration
         ProgrammingFollowUp::Image loggerOrder{};
@@ -123,9 +129,10 @@ private:
     void ProgramUsbModel(const LoggerRecord &record);
     // A retry of the USB model whose row is no longer the current one.
     void ResendUsbProgramming(int row);
+    LineTexts PageLineTexts() const;
     // The production-log line of a press of Program or a retry on a locked
-    // page, with the page's serial and duration texts.
-    void LogProductionLine(const LoggerRecord &record);
+    // page.
+    void LogProductionLine(const LoggerRecord &record, const LineTexts &texts);
 
     // --- The follow-up (programmingcommand_followup.cpp) --------------------
     // What the follow-up needs of the logger being programmed; none when it

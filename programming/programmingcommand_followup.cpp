@@ -182,7 +182,7 @@ void ProgrammingCommand::NoteRetry()
     if (m_records.LoggedIn())
         m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
     if (PageLocked())
-        LogProductionLine(*record);
+        LogProductionLine(*record, PageLineTexts());
 }
 
 int ProgrammingCommand::RequeueProgramming()

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "link/configencoder.h"
+#include "programming/storedpage.h"
 
 #include <QMessageBox>
 #include <QString>
-
-struct LoggerRecord;
 
 // What the Program command needs of the window around it: the Logger
 // page's input, the Program action and the write progress bar, boxes, the
@@ -31,10 +30,8 @@ public:
     // warning of a correction made comes back (empty when none), for the
     // caller to show once it has read the page.
     virtual QString ApplyPageEdits() = 0;
-    // The whole page into the record at the row.
-    virtual void StorePage(int row) = 0;
-    // The page's values into `record`, as StorePage stores them.
-    virtual void ReadPageInto(LoggerRecord &record) const = 0;
+    // What the page stores into a record, read now.
+    virtual StoredPage ReadStoredPage() const = 0;
     // A start at a time that has passed: the page chooses a new one.
     virtual void RenewStartTime() = 0;
     // The Logger tab comes to the front.

@@ -13,6 +13,8 @@
 
 #include "support/progresswait.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProgressBar>
 #include <QTest>
 
@@ -42,6 +44,17 @@ inline std::unique_ptr<LoggerRecord> DecodedImage(const QByteArray &image, int f
         CGestionSerie::DecodeConfigOld(*record, host);
     }
     return record;
+}
+
+// The lines of the one production log in `folder`; none when there is not
+// exactly one.
+inline QList<QByteArray> ProductionLogLines(const QString &folder)
+{
+    const QStringList logs = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files);
+    QFile log(QDir(folder).filePath(logs.value(0)));
+    if (logs.size() != 1 || !log.open(QIODevice::ReadOnly))
+        return {};
+    return log.readAll().split('\n');
 }
 
 // Both timers of the window once; true when no request of the link or the

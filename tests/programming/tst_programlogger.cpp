@@ -45,17 +45,6 @@ bool StartWithUsbDrive(TimerFixture &f)
     return true;
 }
 
-// The lines of the one production log in `folder`; none when there is not
-// exactly one.
-QList<QByteArray> ProductionLogLines(const QString &folder)
-{
-    const QStringList logs = QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files);
-    QFile log(QDir(folder).filePath(logs.value(0)));
-    if (logs.size() != 1 || !log.open(QIODevice::ReadOnly))
-        return {};
-    return log.readAll().split('\n');
-}
-
 } // namespace
 
 class TestProgramLogger : public QObject {

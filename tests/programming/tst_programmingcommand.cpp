@@ -19,8 +19,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -37,8 +39,12 @@ public:
     QString SerialText() const override { return page.serial; }
     QString DurationText() const override { return QStringLiteral("10 Days"); }
     QString ApplyPageEdits() override { return {}; }
-    void StorePage(int) override {}
-    void ReadPageInto(LoggerRecord &record) const override { record.description = page.description; }
+    StoredPage ReadStoredPage() const override
+    {
+        StoredPage stored;
+        stored.description = page.description;
+        return stored;
+    }
     void RenewStartTime() override {}
     void ShowLoggerTab() override {}
     void EnableProgramAction(bool enabled) override { programEnabled = enabled; }
@@ -60,6 +66,8 @@ public:
     bool Confirm(const QString &text) override
     {
         questions << text;
+        if (const std::function<void()> run = std::exchange(whileAsked, nullptr))
+            run();
         return confirm;
     }
     void ShowBox(QMessageBox::Icon, const QString &text) override { boxes << text; }
@@ -72,6 +80,8 @@ public:
     QString maxTrips = QStringLiteral("9999");
 
     bool confirm = true;
+    // What the event loop does while the question is open.
+    std::function<void()> whileAsked;
     bool programEnabled = true;
     int maximum = 100;
     int value = 0;
@@ -137,6 +147,7 @@ private slots:
     void refusedPressIsLoggedAndQueuesNothing();
     void pressProgramsTheLoggerAndFollowsTheTransfer();
     void cancelledQuestionLeavesTheBar();
+    void lockedPressStoresThePageSeenBeforeTheQuestion();
     void usbModelDataFileRewritten_data();
     void usbModelDataFileRewritten();
 };
@@ -253,6 +264,38 @@ void TestProgrammingCommand::cancelledQuestionLeavesTheBar()
     QCOMPARE(c.host.format, QStringLiteral("10:00:00 01/02/2024 %p%"));
     QVERIFY(c.host.programEnabled);
     QVERIFY(c.host.audits.isEmpty() && c.s.link->QueuedFrames().isEmpty());
+}
+
+void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion()
+{
+    // While the question is open the page comes to show another logger and
+    // the link writes the logger's clock into its record. A locked page's
+    // press, cancelled too, stores the page as it was pressed without
+    // undoing the clock, and logs the serial number the page showed then.
+    Command c;
+    c.Flags().m_pageLocked = true;
+    c.host.confirm = false;
+    const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-locked"), c.s.link);
+    c.Records().loggers.Edit(row, [](LoggerRecord &record) {
+        record.serialNumber = QStringLiteral("SN-1");
+        record.description = QStringLiteral("Kept");
+    });
+    const QDateTime clock(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    c.host.whileAsked = [&] {
+        c.host.page.serial = QStringLiteral("SN-OTHER");
+        c.host.page.description = QStringLiteral("Shown for another logger");
+        c.Records().loggers.Edit(row, [&clock](LoggerRecord &record) { record.loggerClock = clock; });
+    };
+
+    c.command.Trigger();
+
+    QCOMPARE(c.host.questions.size(), 1);
+    const QList<QByteArray> log = c.ProductionLog();
+    QCOMPARE(log.size(), 2);
+    QVERIFY2(log.last().contains(",SN-1,SN-4711,") && log.last().contains("Typed on the page"), log.last());
+    const std::unique_ptr<LoggerRecord> record = c.Records().loggers.Copy(row);
+    QCOMPARE(record->description, QStringLiteral("Typed on the page"));
+    QCOMPARE(record->loggerClock, clock);
 }
 
 void TestProgrammingCommand::usbModelDataFileRewritten_data()

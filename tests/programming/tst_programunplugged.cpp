@@ -1,10 +1,12 @@
 // Programming from the window while a logger is unplugged under an open
 // box: three emulated loggers, one of them ended while "This will program
-// the Logger", or the correction of an alarm level before it, waits for the
-// user, and maybe another plugged in on its port. The press programs the
-// logger the user chose, with what was typed for it, or nothing at all;
-// never another logger in its row or on its port, nor what another logger's
-// record holds.
+// the Logger", the correction of an alarm level before it or the refusal
+// after it waits for the user, and maybe another logger is plugged in on
+// its port. The press programs the logger the user chose, with what was
+// typed for it, or nothing at all; never another logger in its row or on
+// its port, nor what another logger's record holds. On a locked page the
+// same holds for what the page stores into the record and for the
+// production-log line.
 
 #include "tests/programming/programmingsession.h"
 #include "support/fastlinktimings.h"
@@ -27,6 +29,21 @@ const std::array<QByteArray, kLoggers> kSerials{"SN-A", "SN-B", "SN-C"};
 const QByteArray kNewcomer = "SN-Z";
 // Frames that change a logger: memory write, commit, clock set.
 const QStringList kWriteCodes{QStringLiteral("04"), QStringLiteral("07"), QStringLiteral("06")};
+// Levels in degrees C inside the logger's range of -40 to 80, and one
+// beyond it that is corrected to its end.
+constexpr double kLowLow = -10;
+constexpr double kLow = 0;
+constexpr double kHigh = 10;
+constexpr double kHighHigh = 20;
+constexpr double kBeyondRange = 999;
+constexpr double kRangeMax = 80;
+const std::array<const char *, 4> kLevelEdits{"m_lineEditLoggerLowLow", "m_lineEditLoggerLow",
+                                              "m_lineEditLoggerHigh", "m_lineEditLoggerHighHigh"};
+// Fields of a production-log line.
+constexpr int kOldSerialField = 5;
+constexpr int kNewSerialField = 6;
+constexpr int kHighHighField = 11;
+constexpr int kDescriptionField = 23;
 
 struct ThreeLoggers {
     TimerFixture f;
@@ -34,6 +51,7 @@ struct ThreeLoggers {
     std::array<QString, kLoggers> ports;
     std::array<QByteArray, kLoggers> serials = kSerials;
     std::unique_ptr<LoggerEmulator> newcomer;
+    QString production;
 
     bool Start()
     {
@@ -55,18 +73,73 @@ struct ThreeLoggers {
                 return false;
         }
         f.window->RefreshLoggerList(true);
+        production = f.folder.Path(QStringLiteral("production"));
+        f.window->App()->admin.prodPath = production;
         return true;
+    }
+
+    // What the user types for a logger before pressing Program.
+    struct Typed {
+        QString description;
+        double highHigh = kHighHigh;
+        QString maxTrips;
+        // The page is locked after the levels are typed; the trip limit,
+        // which a locked page's header takes from the record, after that.
+        bool locked = false;
+    };
+
+    // The logger selected, its configuration read again and the page
+    // filled from it, then typed into; true once the links are idle.
+    bool ChooseAndType(int logger, const Typed &typed)
+    {
+        const auto reads = f.Record(logger).configReads;
+        f.Select(logger);
+        if (!QTest::qWaitFor([&] { return f.Record(logger).configReads > reads; }, kWaitMs)
+            || !QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs))
+            return false;
+        f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(typed.description);
+        const std::array<double, 4> levels{kLowLow, kLow, kHigh, typed.highHigh};
+        for (size_t i = 0; i < levels.size(); ++i)
+            f.window->findChild<QLineEdit *>(kLevelEdits[i])->setText(QString::number(levels[i], 'f', 1));
+        if (typed.locked) {
+            f.window->on_m_actionLock_triggered();
+            if (!f.window->m_pageLocked)
+                return false;
+        }
+        f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(typed.maxTrips);
+        return QTest::qWaitFor([&] { return LinksIdle(); }, kWaitMs);
+    }
+
+    std::array<int, kLoggers> FramesNow() const
+    {
+        std::array<int, kLoggers> frames{};
+        for (int i = 0; i < kLoggers; ++i)
+            frames[size_t(i)] = emulators[size_t(i)]->Commands().size();
+        return frames;
+    }
+
+    // The fields of the production log's one line; none unless there is
+    // exactly one.
+    QList<QByteArray> ProductionLine() const
+    {
+        const QList<QByteArray> lines = ProductionLogLines(production);
+        if (lines.size() != 3) // header, the line, the end of it
+            return {};
+        return lines.at(1).trimmed().split(',');
     }
 
     // What the port scanner and the 1 s tick do once a logger's terminal
     // has gone: its record is marked and dropped, and every row after it
-    // moves up.
+    // moves up. The open box's event loop then serves the window's timers,
+    // which refresh the page from the record now current.
     void Unplug(int logger)
     {
         CMainApp &app = *f.window->App();
         emulators[size_t(logger)]->Stop();
         app.MarkPortDisconnected(ports[size_t(logger)]);
         app.ServiceLoggerLinks();
+        app.Timer();
+        f.Tick();
     }
 
     // Another logger is plugged in where the logger was, under the name its
@@ -129,6 +202,7 @@ private slots:
     }
     void loggerEndedWhileABoxIsOpen_data();
     void loggerEndedWhileABoxIsOpen();
+    void loggerEndedWhileARefusalIsOpen();
 };
 
 void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
@@ -142,19 +216,28 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
     // Another logger is plugged in on the unplugged one's port while the
     // box waits; the unplugged one reads no serial number.
     QTest::addColumn<bool>("newcomer");
+    // A production run: the page is locked, and each press stores the whole
+    // page into the record and writes a production-log line. While locked
+    // the page's header follows the current row, the logger's serial number
+    // and description among it.
+    QTest::addColumn<bool>("locked");
     // The chosen logger itself goes: nothing is programmed, and the user is
     // told once which logger it was.
-    QTest::newRow("the chosen logger, during the question") << 1 << 1 << false << false;
+    QTest::newRow("the chosen logger, during the question") << 1 << 1 << false << false << false;
     // Nor is the logger that came on its port, which nothing but the order
     // of their coming tells from it.
-    QTest::newRow("the chosen logger, another on its port") << 1 << 1 << false << true;
+    QTest::newRow("the chosen logger, another on its port") << 1 << 1 << false << true << false;
     // A logger before it goes: the chosen one moves up a row and is still
     // the one programmed, with what was typed for it.
-    QTest::newRow("a logger before it, during the question") << 1 << 0 << false << false;
+    QTest::newRow("a logger before it, during the question") << 1 << 0 << false << false << false;
     // The first row becomes current, and the page shows the record of
     // another logger than the chosen one.
-    QTest::newRow("a logger before it, during the correction") << 2 << 0 << true << false;
-    QTest::newRow("the chosen logger, during the correction") << 2 << 2 << true << false;
+    QTest::newRow("a logger before it, during the correction") << 2 << 0 << true << false << false;
+    QTest::newRow("the chosen logger, during the correction") << 2 << 2 << true << false << false;
+    // SN-B becomes current: the locked page's header shows its serial
+    // number and description.
+    QTest::newRow("locked page, a logger before it, during the question") << 2 << 0 << false << false << true;
+    QTest::newRow("locked page, a logger before it, during the correction") << 2 << 0 << true << false << true;
 }
 
 void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
@@ -163,35 +246,16 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
     QFETCH(int, unplugged);
     QFETCH(bool, levelCorrected);
     QFETCH(bool, newcomer);
-    // Levels in degrees C inside the logger's range of -40 to 80, and one
-    // beyond it that is corrected to its end.
-    constexpr double kLowLow = -10;
-    constexpr double kLow = 0;
-    constexpr double kHigh = 10;
-    constexpr double kHighHigh = 20;
-    constexpr double kBeyondRange = 999;
-    constexpr double kRangeMax = 80;
-    const std::array<const char *, 4> kLevelEdits{"m_lineEditLoggerLowLow", "m_lineEditLoggerLow",
-                                                  "m_lineEditLoggerHigh", "m_lineEditLoggerHighHigh"};
+    QFETCH(bool, locked);
     const QByteArray typed = "Typed for " + kSerials[size_t(chosen)].right(1);
     ThreeLoggers s;
     if (newcomer)
         s.serials[size_t(unplugged)].clear();
     QVERIFY(s.Start());
     TimerFixture &f = s.f;
-    const auto reads = f.Record(chosen).configReads;
-    f.Select(chosen);
-    QVERIFY(QTest::qWaitFor([&] { return f.Record(chosen).configReads > reads; }, kWaitMs));
-    QVERIFY(QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs));
-    f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(QString::fromLatin1(typed));
-    f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
-    const std::array<double, 4> levels{kLowLow, kLow, kHigh, levelCorrected ? kBeyondRange : kHighHigh};
-    for (size_t i = 0; i < levels.size(); ++i)
-        f.window->findChild<QLineEdit *>(kLevelEdits[i])->setText(QString::number(levels[i], 'f', 1));
-    QVERIFY(QTest::qWaitFor([&] { return s.LinksIdle(); }, kWaitMs));
-    std::array<int, kLoggers> framesBefore{};
-    for (int i = 0; i < kLoggers; ++i)
-        framesBefore[size_t(i)] = s.emulators[size_t(i)]->Commands().size();
+    QVERIFY(s.ChooseAndType(chosen, {QString::fromLatin1(typed), levelCorrected ? kBeyondRange : kHighHigh,
+                                     QStringLiteral("9999"), locked}));
+    const std::array<int, kLoggers> framesBefore = s.FramesNow();
 
     f.prompts.messages.clear();
     int newcomerRow = -1;
@@ -229,6 +293,19 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
         // for it before the first box, the level as corrected; its own
         // serial number stays.
         QVERIFY(f.window->m_transferRunning);
+        // The line of the press names the chosen logger twice, with the
+        // typed page as stored into its record.
+        const double highHigh = levelCorrected ? kRangeMax : kHighHigh;
+        if (locked) {
+            const QList<QByteArray> fields = s.ProductionLine();
+            QVERIFY2(fields.size() > kDescriptionField, fields.join(',').constData());
+            QCOMPARE(fields.at(kOldSerialField), kSerials[size_t(chosen)]);
+            QCOMPARE(fields.at(kNewSerialField), kSerials[size_t(chosen)]);
+            QCOMPARE(fields.at(kHighHighField).toDouble(), highHigh);
+            QCOMPARE(fields.at(kDescriptionField), typed);
+        } else {
+            QVERIFY(ProductionLogLines(s.production).isEmpty());
+        }
         auto *bar = f.window->findChild<QProgressBar *>("m_progressBarWrite");
         LoggerEmulator &programmed = *s.emulators[size_t(chosen)];
         QVERIFY(progresswait::WaitWhileMoving(
@@ -243,8 +320,7 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
         QCOMPARE(image->description, QString::fromLatin1(typed));
         QCOMPARE(image->serialNumber, QString::fromLatin1(kSerials[size_t(chosen)]));
         const std::array<double, 4> programmedLevels{image->intLL, image->intL, image->intH, image->intHH};
-        QCOMPARE(programmedLevels,
-                 (std::array<double, 4>{kLowLow, kLow, kHigh, levelCorrected ? kRangeMax : kHighHigh}));
+        QCOMPARE(programmedLevels, (std::array<double, 4>{kLowLow, kLow, kHigh, highHigh}));
         QCOMPARE(boxes.size(), question + 1);
         QVERIFY(f.AuditTrail().contains(QStringLiteral("Configure: ") + QLatin1String(kSerials[size_t(chosen)])));
     }
@@ -257,6 +333,47 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
     }
     if (newcomer)
         QVERIFY2(s.NewcomerWritesSince(newcomerFrames).isEmpty(), qPrintable(s.newcomer->Commands().join(' ')));
+}
+
+void TestProgramUnplugged::loggerEndedWhileARefusalIsOpen()
+{
+    // SN-B is chosen on a locked page with a trip limit below the trips it
+    // has made: the press is refused with a box after the question, and
+    // SN-A is unplugged while that box is open. SN-B moves up into the
+    // first row and SN-C into the row SN-B had.
+    constexpr int kChosen = 1;
+    const QString typed = QStringLiteral("Typed for B");
+    ThreeLoggers s;
+    QVERIFY(s.Start());
+    TimerFixture &f = s.f;
+    QVERIFY(s.ChooseAndType(kChosen, {typed, kHighHigh, QStringLiteral("1"), true}));
+    const std::array<int, kLoggers> framesBefore = s.FramesNow();
+
+    f.prompts.messages.clear();
+    f.prompts.whileOpen = [&] { f.prompts.whileOpen = [&] { s.Unplug(0); }; };
+    f.window->on_m_actionProgram_triggered();
+
+    QCOMPARE(f.window->App()->loggers.Count(), kLoggers - 1);
+    const QStringList boxes = f.prompts.Texts();
+    QVERIFY2(boxes.size() == 2, qPrintable(boxes.join(QLatin1Char('|'))));
+    QVERIFY2(boxes.first().contains(QStringLiteral("This will program the Logger")), qPrintable(boxes.first()));
+    QVERIFY2(boxes.last().contains(QStringLiteral("no longer capable"))
+                 && boxes.last().contains(QStringLiteral("SN-B")),
+             qPrintable(boxes.last()));
+    QVERIFY(!f.window->m_transferRunning);
+    QVERIFY(QTest::qWaitFor([&] { return s.LinksIdle(); }, kWaitMs));
+    for (int i = 1; i < kLoggers; ++i)
+        QVERIFY2(s.WritesSince(i, framesBefore[size_t(i)]).isEmpty(),
+                 qPrintable(s.emulators[size_t(i)]->Commands().join(QLatin1Char(' '))));
+    // The refused press is logged for SN-B with the page as typed; SN-C's
+    // record keeps its own description.
+    const QList<QByteArray> fields = s.ProductionLine();
+    QVERIFY2(fields.size() > kDescriptionField, fields.join(',').constData());
+    QCOMPARE(fields.at(kOldSerialField), QByteArray("SN-B"));
+    QCOMPARE(fields.at(kNewSerialField), QByteArray("SN-B"));
+    QCOMPARE(QString::fromLatin1(fields.at(kDescriptionField)), typed);
+    QCOMPARE(f.Record(1).serialNumber, QStringLiteral("SN-C"));
+    QCOMPARE(f.Record(1).description, QStringLiteral("Stored SN-C"));
 }
 
 QTEST_MAIN(TestProgramUnplugged)
