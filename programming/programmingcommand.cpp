@@ -109,7 +109,7 @@ void ProgrammingCommand::Trigger()
         m_host.MarkWriteProgress();
         if (m_records.LoggedIn())
             m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
-        m_series.target = ProgramTargetOf(*record);
+        m_series.listId = record->listId;
         if (onPage) {
             // A locked page programs every logger of the series alike: the
             // whole page goes into the record first.
@@ -173,20 +173,9 @@ bool ProgrammingCommand::MayProgram(const LoggerRecord &record) const
            || LinkHost::PasswordMatches(record.passwordWord, entered);
 }
 
-QString ProgrammingCommand::ProgramTargetOf(const LoggerRecord &record)
-{
-    return record.rawImageFile ? record.usbFilePath : record.portName;
-}
-
 int ProgrammingCommand::RowOfProgramTarget() const
 {
-    if (m_series.target.isEmpty())
-        return -1;
-    const auto locked = m_records.loggers.Lock();
-    for (int row = 0; row < locked->size(); ++row)
-        if (ProgramTargetOf(locked->at(row)) == m_series.target)
-            return row;
-    return -1;
+    return m_records.loggers.Lock().RowOfRecord(m_series.listId, m_series.transferRow);
 }
 
 void ProgrammingCommand::WarnProgramRefused(int text, const QString &serial)
@@ -340,7 +329,7 @@ void ProgrammingCommand::EraseAndProgram(int row)
     ProgrammingFollowUp::Image erased;
     erased.fill(kErasedByte);
     m_series.retries = 0;
-    m_series.target = ProgramTargetOf(*prepared->record);
+    m_series.listId = prepared->record->listId;
     const ProgramQueued queued = CommitProgramming(row, *prepared, erased);
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);
