@@ -245,7 +245,7 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
     record.imageProgrammed = record.imageToProgram;
     const auto locked = m_records.loggers.Lock();
     LoggerRecord *live = locked.RecordAtRow(row);
-    if (!live || live->portName != record.portName || !live->link)
+    if (!live || live->listId != record.listId || !live->link)
         return {};
     // Fields the link thread wrote meanwhile (a configuration read) give way
     // to the programmed ones, as the copy is assigned back whole.
@@ -318,7 +318,7 @@ void ProgrammingCommand::EraseAndProgram(int row)
     {
         const auto locked = m_records.loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(row);
-        if (!record || !record->link || record->portName != prepared->record->portName)
+        if (!record || !record->link || record->listId != prepared->record->listId)
             return;
         CComm *link = record->link;
         link->QueueCommand(CComm::kCmdWake);
