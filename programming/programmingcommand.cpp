@@ -120,7 +120,7 @@ void ProgrammingCommand::Trigger()
         m_host.MarkWriteProgress();
         if (m_records.LoggedIn())
             m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
-        m_series.target = ProgramTargetOf(*record);
+        m_series.listId = record->listId;
         if (onPage) {
             const ProgramQueued queued = QueueProgramming(row, typed, std::nullopt);
             if (queued.frames > 0)
@@ -185,20 +185,9 @@ bool ProgrammingCommand::MayProgram(const LoggerRecord &record) const
            || LinkHost::PasswordMatches(record.passwordWord, entered);
 }
 
-QString ProgrammingCommand::ProgramTargetOf(const LoggerRecord &record)
-{
-    return record.rawImageFile ? record.usbFilePath : record.portName;
-}
-
 int ProgrammingCommand::RowOfProgramTarget() const
 {
-    if (m_series.target.isEmpty())
-        return -1;
-    const auto locked = m_records.loggers.Lock();
-    for (int row = 0; row < locked->size(); ++row)
-        if (ProgramTargetOf(locked->at(row)) == m_series.target)
-            return row;
-    return -1;
+    return m_records.loggers.Lock().RowOfRecord(m_series.listId, m_series.transferRow);
 }
 
 void ProgrammingCommand::WarnProgramRefused(int text, const QString &serial)
@@ -268,7 +257,7 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
     record.imageProgrammed = record.imageToProgram;
     const auto locked = m_records.loggers.Lock();
     LoggerRecord *live = locked.RecordAtRow(row);
-    if (!live || live->portName != record.portName || !live->link)
+    if (!live || live->listId != record.listId || !live->link)
         return {};
     // Fields the link thread wrote meanwhile (a configuration read) give way
     // to the programmed ones, as the copy is assigned back whole.
@@ -341,7 +330,7 @@ void ProgrammingCommand::EraseAndProgram(int row)
     {
         const auto locked = m_records.loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(row);
-        if (!record || !record->link || record->portName != prepared->record->portName)
+        if (!record || !record->link || record->listId != prepared->record->listId)
             return;
         CComm *link = record->link;
         link->QueueCommand(CComm::kCmdWake);
@@ -352,7 +341,7 @@ void ProgrammingCommand::EraseAndProgram(int row)
     ProgrammingFollowUp::Image erased;
     erased.fill(kErasedByte);
     m_series.retries = 0;
-    m_series.target = ProgramTargetOf(*prepared->record);
+    m_series.listId = prepared->record->listId;
     const ProgramQueued queued = CommitProgramming(row, *prepared, erased);
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);

@@ -30,9 +30,13 @@ public:
     // the row of its transfer and the automatic attempts made so far. The
     // window keeps it, so its row and retries keep their names there.
     struct Series {
-        // A logger's identity for the retries of its series: its port, or
-        // the USB model's data file.
-        QString target;
+        // The logger of the series by its list number, taken when its
+        // commands are queued: the follow-up, the retries and the summary
+        // reach it alone, never another logger that came on its port or its
+        // drive once it was unplugged. 0 before any programming.
+        quint64 listId = 0;
+        // Where that logger was last seen in the list: where the search
+        // for it starts.
         int transferRow = -1;
         int retries = 0;
     };
@@ -106,7 +110,6 @@ private:
 
     bool PageLocked() const;
     bool MayProgram(const LoggerRecord &record) const;
-    static QString ProgramTargetOf(const LoggerRecord &record);
     int RowOfProgramTarget() const;
     void WarnProgramRefused(int text, const QString &serial);
     TypedPage ReadPage() const;
@@ -162,7 +165,4 @@ private:
     ProgrammingFollowUp::ChangedBytes m_transferBytes;
     std::optional<ProgrammingFollowUp::Image> m_transferBase;
     bool m_followingTransfer = false;
-    // Port of the logger being programmed, fixed when its commands are
-    // queued: the row alone may name another logger once one is unplugged.
-    QString m_transferPort;
 };

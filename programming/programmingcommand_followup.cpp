@@ -17,10 +17,12 @@ constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
 
 // The record being programmed, while it is still in the list with its link;
-// found by its port in the list its caller holds locked.
-LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, const QString &port)
+// found by its list number in the list its caller holds locked. A logger
+// plugged in on its port since is another record: the follow-up ends
+// instead of verifying or programming it.
+LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, const ProgrammingCommand::Series &series)
 {
-    LoggerRecord *record = locked.FindByPort(port);
+    LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(series.listId, series.transferRow));
     if (!record || !record->link || record->disconnected)
         return nullptr;
     return record;
@@ -40,7 +42,7 @@ std::optional<ProgrammingFollowUp::Inputs> ProgrammingCommand::TransferInputs() 
 {
     ProgrammingFollowUp::Inputs in;
     const auto locked = m_records.loggers.Lock();
-    const LoggerRecord *record = TransferRecord(locked, m_transferPort);
+    const LoggerRecord *record = TransferRecord(locked, m_series);
     if (!record)
         return std::nullopt;
     in.queueLength = record->link->QueueLength();
@@ -57,7 +59,7 @@ void ProgrammingCommand::FollowTransfer()
         m_followingTransfer = true;
         {
             const auto locked = m_records.loggers.Lock();
-            const LoggerRecord *record = TransferRecord(locked, m_transferPort);
+            const LoggerRecord *record = TransferRecord(locked, m_series);
             if (record && m_series.retries == 0) {
                 // Without the configuration the transfer started from, the
                 // last one read stands in: the transfer's own read-back
@@ -91,32 +93,36 @@ void ProgrammingCommand::FollowTransfer()
         break;
     case Action::QueueClock: {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_transferPort))
+        if (LoggerRecord *record = TransferRecord(locked, m_series))
             QueueClockSet(*record->link);
         m_host.SetWriteProgress(0, maximum - 1);
         break;
     }
     case Action::QueueReadBack: {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_transferPort))
+        if (LoggerRecord *record = TransferRecord(locked, m_series))
             record->link->QueueCommand(CComm::kCmdEnd);
         m_host.SetWriteProgress(0, maximum - 1);
         break;
     }
     case Action::Success: {
         QDateTime clock;
+        QString port;
         {
             const auto locked = m_records.loggers.Lock();
-            if (const LoggerRecord *record = TransferRecord(locked, m_transferPort))
+            if (const LoggerRecord *record = TransferRecord(locked, m_series)) {
                 clock = record->loggerClock;
+                port = record->portName;
+            }
         }
         EndTransfer();
         m_series.retries = 0;
         m_host.SetWriteProgress(0, maximum);
         m_host.UnmarkWriteProgress(clock.toString(QLatin1String(kProgressClockFormat))
                                    + QLatin1String(kProgressPercent));
-        // The log names the logger that was programmed, whatever is selected now.
-        m_host.LogProgramSummary(m_transferPort);
+        // The log names the logger that was programmed, whatever is selected
+        // now; its port names no other, as a port holds one record at a time.
+        m_host.LogProgramSummary(port);
         m_host.UpdateActions();
         break;
     }
@@ -146,7 +152,7 @@ void ProgrammingCommand::FollowProgramming(int row, int queued, const Programmin
     {
         const auto locked = m_records.loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(row);
-        m_transferPort = record ? record->portName : QString();
+        m_series.listId = record ? record->listId : 0;
     }
     // A new transfer: the next tick starts following it afresh, also when
     // an earlier one was still followed.
@@ -174,7 +180,7 @@ void ProgrammingCommand::NoteRetry()
     std::unique_ptr<LoggerRecord> record;
     {
         const auto locked = m_records.loggers.Lock();
-        if (const LoggerRecord *live = TransferRecord(locked, m_transferPort))
+        if (const LoggerRecord *live = TransferRecord(locked, m_series))
             record = std::make_unique<LoggerRecord>(*live);
     }
     if (!record)
@@ -190,10 +196,10 @@ int ProgrammingCommand::RequeueProgramming()
     // The same changes again, on the logger that was being programmed: only
     // the changed bytes the logger did not keep are written.
     const auto locked = m_records.loggers.Lock();
-    LoggerRecord *record = TransferRecord(locked, m_transferPort);
+    LoggerRecord *record = TransferRecord(locked, m_series);
     if (!record)
         return 0;
-    const int row = locked.RowOfPort(m_transferPort);
+    const int row = locked.RowOfRecord(m_series.listId, m_series.transferRow);
     const ProgrammingFollowUp::Image kept = record->imageRead;
     const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept));
     record->imageProgrammed = record->imageToProgram;

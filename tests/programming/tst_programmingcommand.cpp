@@ -222,7 +222,7 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
     // The follow-up has the transfer: its row, its logger and its length.
     QVERIFY(c.Flags().m_transferRunning);
     QCOMPARE(c.series.transferRow, 0);
-    QCOMPARE(c.series.target, c.s.port);
+    QCOMPARE(c.series.listId, c.Records().loggers.Lock()->at(0).listId);
     QVERIFY(c.host.maximum > 0);
     QCOMPARE(c.host.value, 0);
 

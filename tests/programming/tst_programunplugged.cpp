@@ -178,6 +178,28 @@ struct ThreeLoggers {
         return writes;
     }
 
+    // Both timers of the window and the controller's 10 ms timer, until
+    // the programming's follow-up has ended, as long as a logger takes
+    // frames or the write bar moves.
+    bool FollowToTheEnd()
+    {
+        auto *bar = f.window->findChild<QProgressBar *>("m_progressBarWrite");
+        return progresswait::WaitWhileMoving(
+            [this] {
+                f.window->App()->Timer();
+                f.window->Timer100ms();
+                return !f.window->m_transferRunning;
+            },
+            [this, bar] {
+                QList<int> taken;
+                for (const auto &emulator : emulators)
+                    taken << emulator->LogSize();
+                if (newcomer)
+                    taken << newcomer->LogSize();
+                return std::make_tuple(taken, bar->value(), bar->format());
+            });
+    }
+
     // The links of the loggers still listed have sent all they were given.
     bool LinksIdle() const
     {
@@ -203,6 +225,8 @@ private slots:
     void loggerEndedWhileABoxIsOpen_data();
     void loggerEndedWhileABoxIsOpen();
     void loggerEndedWhileARefusalIsOpen();
+    void loggerUnpluggedDuringTheFollowUp_data();
+    void loggerUnpluggedDuringTheFollowUp();
 };
 
 void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
@@ -306,15 +330,8 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
         } else {
             QVERIFY(ProductionLogLines(s.production).isEmpty());
         }
-        auto *bar = f.window->findChild<QProgressBar *>("m_progressBarWrite");
+        QVERIFY(s.FollowToTheEnd());
         LoggerEmulator &programmed = *s.emulators[size_t(chosen)];
-        QVERIFY(progresswait::WaitWhileMoving(
-            [&] {
-                f.window->App()->Timer();
-                f.window->Timer100ms();
-                return !f.window->m_transferRunning;
-            },
-            [&] { return std::make_tuple(programmed.LogSize(), bar->value(), bar->format()); }));
         QVERIFY(!s.WritesSince(chosen, framesBefore[size_t(chosen)]).isEmpty());
         const std::unique_ptr<LoggerRecord> image = DecodedImage(programmed.Image(), kFirmware);
         QCOMPARE(image->description, QString::fromLatin1(typed));
@@ -374,6 +391,89 @@ void TestProgramUnplugged::loggerEndedWhileARefusalIsOpen()
     QCOMPARE(QString::fromLatin1(fields.at(kDescriptionField)), typed);
     QCOMPARE(f.Record(1).serialNumber, QStringLiteral("SN-C"));
     QCOMPARE(f.Record(1).description, QStringLiteral("Stored SN-C"));
+}
+
+void TestProgramUnplugged::loggerUnpluggedDuringTheFollowUp_data()
+{
+    QTest::addColumn<int>("unplugged");
+    // Another logger is plugged in on the unplugged one's port before the
+    // follow-up's next tick.
+    QTest::addColumn<bool>("newcomer");
+    // A production run: the Logger tab is locked and every attempt writes
+    // a production-log line.
+    QTest::addColumn<bool>("pageLocked");
+    // The programmed logger goes once its commands were sent: the
+    // programming fails, as for any logger unplugged while programmed.
+    QTest::newRow("the programmed logger") << 1 << false << false;
+    // The logger on its port is not the one programmed: it is neither
+    // verified, nor programmed again, nor logged as programmed.
+    QTest::newRow("the programmed logger, another on its port") << 1 << true << false;
+    QTest::newRow("the programmed logger, another on its port, production run") << 1 << true << true;
+    // A logger before it goes: the programmed one moves up a row and is
+    // followed to its success there.
+    QTest::newRow("a logger before it") << 0 << false << false;
+}
+
+void TestProgramUnplugged::loggerUnpluggedDuringTheFollowUp()
+{
+    QFETCH(int, unplugged);
+    QFETCH(bool, newcomer);
+    QFETCH(bool, pageLocked);
+    constexpr int kChosen = 1;
+    const QString typed = QStringLiteral("Typed for B");
+    ThreeLoggers s;
+    QVERIFY(s.Start());
+    TimerFixture &f = s.f;
+    MainWindow &window = *f.window;
+    QVERIFY(s.ChooseAndType(kChosen, {typed, kHighHigh, QStringLiteral("9999"), pageLocked}));
+    const int framesBefore = s.emulators[kChosen]->Commands().size();
+    f.prompts.messages.clear();
+
+    window.on_m_actionProgram_triggered();
+    QVERIFY(window.m_transferRunning);
+    // The commit has reached the programmed logger: its configuration is
+    // yet to be read back.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !s.WritesSince(kChosen, framesBefore).filter(QRegularExpression(QStringLiteral("^07"))).isEmpty();
+        },
+        kWaitMs));
+    s.Unplug(unplugged);
+    int newcomerFrames = 0;
+    if (newcomer) {
+        QVERIFY(s.PlugInOnPortOf(unplugged) >= 0);
+        newcomerFrames = s.newcomer->Commands().size();
+    }
+    QVERIFY(s.FollowToTheEnd());
+
+    const QString summary =
+        QString::fromUtf8(f.folder.ReadFile(QStringLiteral("data/VentraPlus.csv")));
+    if (newcomer) {
+        QVERIFY2(s.NewcomerWritesSince(newcomerFrames).isEmpty(), qPrintable(s.newcomer->Commands().join(' ')));
+        QVERIFY2(!summary.contains(QString::fromLatin1(kNewcomer)), qPrintable(summary));
+        QVERIFY(!f.AuditTrail().contains(QStringLiteral("Configure: ") + QLatin1String(kNewcomer)));
+        const QDir logs(s.production);
+        for (const QString &name : logs.entryList(QDir::Files)) {
+            QFile log(logs.filePath(name));
+            QVERIFY(log.open(QIODevice::ReadOnly));
+            const QByteArray lines = log.readAll();
+            QVERIFY2(!lines.contains(kNewcomer), lines.constData());
+        }
+    }
+    const QStringList warnings = f.prompts.Texts().filter(QStringLiteral("Program unsuccessful"));
+    if (unplugged == kChosen) {
+        // The user is told that the programming failed, and no logger is
+        // logged as programmed.
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(!summary.contains(QStringLiteral("SN-")), qPrintable(summary));
+    } else {
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('|'))));
+        const std::unique_ptr<LoggerRecord> image = DecodedImage(s.emulators[kChosen]->Image(), kFirmware);
+        QCOMPARE(image->description, typed);
+        QVERIFY2(summary.contains(QStringLiteral(",SN-B,")), qPrintable(summary));
+    }
+    if (pageLocked)
+        QVERIFY(!QDir(s.production).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(TestProgramUnplugged)
