@@ -58,13 +58,17 @@ void ProgrammingCommand::Trigger()
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record || !MayProgram(*record)) {
         m_series.retries = 0;
+        // A retry that cannot run ends the programming unfinished, and the
+        // user is told so.
+        if (retry)
+            m_records.window->m_programFailed = true;
         // A locked page logs every press, a refused one too. The line shows
         // what the press would have programmed; the record of a logger that
         // may not be programmed (or of a data file) keeps what it holds.
         if (record && PageLocked()) {
             if (row == currentRow)
                 m_host.ReadStoredPage().ApplyTo(*record);
-            LogProductionLine(*record, PageLineTexts());
+            LogProductionLine(*record, retry ? m_series.lineTexts : PageLineTexts());
         }
         return;
     }
@@ -90,7 +94,7 @@ void ProgrammingCommand::Trigger()
     const TypedPage typed = onPage ? ReadPage() : TypedPage();
     const std::optional<StoredPage> stored =
         onPage && PageLocked() ? std::make_optional(m_host.ReadStoredPage()) : std::nullopt;
-    const LineTexts lineTexts = PageLineTexts();
+    const LineTexts lineTexts = retry ? m_series.lineTexts : PageLineTexts();
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
@@ -121,6 +125,7 @@ void ProgrammingCommand::Trigger()
         if (m_records.LoggedIn())
             m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.listId = record->listId;
+        m_series.lineTexts = lineTexts;
         if (onPage) {
             const ProgramQueued queued = QueueProgramming(row, typed, std::nullopt);
             if (queued.frames > 0)
@@ -342,6 +347,7 @@ void ProgrammingCommand::EraseAndProgram(int row)
     erased.fill(kErasedByte);
     m_series.retries = 0;
     m_series.listId = prepared->record->listId;
+    m_series.lineTexts = PageLineTexts();
     const ProgramQueued queued = CommitProgramming(row, *prepared, erased);
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);

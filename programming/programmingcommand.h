@@ -26,6 +26,13 @@ struct LoggerRecord;
 // Logger page and the window only through its host. GUI thread only.
 class ProgrammingCommand {
 public:
+    // The page's texts a production-log line carries: the serial number
+    // the logger takes and the trip duration.
+    struct LineTexts {
+        QString serial;
+        QString duration;
+    };
+
     // The running programming series: the logger the user's press chose,
     // the row of its transfer and the automatic attempts made so far. The
     // window keeps it, so its row and retries keep their names there.
@@ -39,6 +46,9 @@ public:
         // for it starts.
         int transferRow = -1;
         int retries = 0;
+        // The texts of the press's production-log line, which every retry
+        // logs again: by then the page may show another logger.
+        LineTexts lineTexts;
     };
 
     // The records (with the window's flags and the user's rights), the USB
@@ -89,12 +99,6 @@ private:
     struct TypedPage {
         ProgramPage page;
         QString maxTrips;
-    };
-    // The page's texts a production-log line carries: the serial number
-    // the logger takes and the trip duration.
-    struct LineTexts {
-        QString serial;
-        QString duration;
     };
     struct PreparedProgram {
         std::unique_ptr<LoggerRecord> record; // with its new configuration

@@ -188,7 +188,7 @@ void ProgrammingCommand::NoteRetry()
     if (m_records.LoggedIn())
         m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
     if (PageLocked())
-        LogProductionLine(*record, PageLineTexts());
+        LogProductionLine(*record, m_series.lineTexts);
 }
 
 int ProgrammingCommand::RequeueProgramming()

@@ -301,15 +301,27 @@ void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion()
 void TestProgrammingCommand::usbModelDataFileRewritten_data()
 {
     QTest::addColumn<bool>("fileThere");
+    // The logger is dropped from the list before the first retry.
+    QTest::addColumn<bool>("droppedBeforeRetry");
+    // A production run whose page comes to show another serial number
+    // before the retries.
+    QTest::addColumn<bool>("pageLocked");
 
-    QTest::newRow("data file on the drive") << true;
+    QTest::newRow("data file on the drive") << true << false << false;
     // Never made anew: tried again from the event loop, then given up.
-    QTest::newRow("data file gone") << false;
+    QTest::newRow("data file gone") << false << false << false;
+    // The retry finds no logger: the programming ends unfinished, and says
+    // so.
+    QTest::newRow("data file gone, logger dropped") << false << true << false;
+    // Every retry logs the serial number of the press, not the page's now.
+    QTest::newRow("data file gone, production run") << false << false << true;
 }
 
 void TestProgrammingCommand::usbModelDataFileRewritten()
 {
     QFETCH(bool, fileThere);
+    QFETCH(bool, droppedBeforeRetry);
+    QFETCH(bool, pageLocked);
 
     QTemporaryDir drive;
     QVERIFY(drive.isValid());
@@ -329,19 +341,30 @@ void TestProgrammingCommand::usbModelDataFileRewritten()
     record.usbFilePath = path;
     record.serialNumber = QStringLiteral("USB-1");
     c.Records().loggers.Append(record);
+    c.Flags().m_pageLocked = pageLocked;
 
     c.command.Trigger();
+    if (droppedBeforeRetry)
+        c.Records().loggers.Lock()->clear();
+    c.host.page.serial = QStringLiteral("SN-OTHER");
     // Each automatic retry is the Program action once more.
     while (c.series.retries > 0 && c.host.againLater <= kUsbRetries)
         c.command.Trigger();
     qunsetenv("VENTRAPLUS_EXTRA_VOLUMES");
 
+    const int retries = fileThere ? 0 : droppedBeforeRetry ? 1 : kUsbRetries;
     QCOMPARE(c.host.questions.size(), 1);
     QCOMPARE(c.series.retries, 0);
     QVERIFY(!c.Flags().m_transferRunning);
-    QCOMPARE(c.host.againLater, fileThere ? 0 : kUsbRetries);
-    QCOMPARE(c.host.audits.size(), fileThere ? 1 : kUsbRetries + 1);
+    QCOMPARE(c.host.againLater, retries);
+    QCOMPARE(c.host.audits.size(), droppedBeforeRetry ? 1 : retries + 1);
     QCOMPARE(bool(c.Flags().m_programFailed), !fileThere);
+    if (pageLocked) {
+        const QList<QByteArray> log = c.ProductionLog();
+        QCOMPARE(log.size(), 1 + retries + 1); // the header, the press, each retry
+        for (const QByteArray &line : log.mid(1))
+            QVERIFY2(line.contains(",USB-1,SN-4711,"), line.constData());
+    }
     QCOMPARE(c.host.marked, !fileThere);
     QCOMPARE(c.host.value, 100);
     QFile file(path);
