@@ -4,9 +4,9 @@
 #include "views/channelnames.h"
 #include "views/histogram.h"
 #include "views/histogrambins.h"
+#include "views/legendchecks.h"
 
 #include <qwt_legend.h>
-#include <qwt_legend_label.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_layout.h>
 
@@ -76,8 +76,7 @@ void CHistogram::Build()
     connect(m_legend, &QwtLegend::checked, this,
             [this](const QVariant &info, bool on, int) { ShowItem(infoToItem(info), on); });
     for (Histogram *series : Series()) {
-        if (QwtLegendLabel *label = LegendLabel(series))
-            label->setChecked(true);
+        LegendChecks::SetChecked(*this, m_legend, series, true);
         series->setVisible(true);
     }
 }
@@ -152,15 +151,9 @@ void CHistogram::ShowItem(QwtPlotItem *item, bool on)
     replot();
 }
 
-QwtLegendLabel *CHistogram::LegendLabel(Histogram *series) const
-{
-    return m_legend ? qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(series))) : nullptr;
-}
-
 bool CHistogram::LegendChecked(Histogram *series) const
 {
-    const QwtLegendLabel *label = LegendLabel(series);
-    return label != nullptr && label->isChecked();
+    return LegendChecks::IsChecked(*this, m_legend, series);
 }
 
 void CHistogram::TakeOverView(const CHistogram &shown)
@@ -175,8 +168,7 @@ void CHistogram::TakeOverView(const CHistogram &shown)
     for (int i = 0; i < mine.size(); ++i) {
         if (shown.LegendChecked(theirs.at(i)))
             continue;
-        if (QwtLegendLabel *label = LegendLabel(mine.at(i)))
-            label->setChecked(false);
+        LegendChecks::SetChecked(*this, m_legend, mine.at(i), false);
         ShowItem(mine.at(i), false);
     }
 }

@@ -9,7 +9,6 @@
 
 class Histogram;
 class QwtLegend;
-class QwtLegendLabel;
 
 // The Histogram tab: for each channel of each selected record one bar per
 // whole degree (or percent) with the number of readings in it, and a
@@ -37,7 +36,6 @@ private:
     void AddRecordItems(int row);
     // Bottom axis over the shown channels.
     void UpdateRange();
-    QwtLegendLabel *LegendLabel(Histogram *series) const;
     bool LegendChecked(Histogram *series) const;
     QString Text(int index) const;
 

@@ -6,6 +6,7 @@
 #include "views/ctable.h"
 #include "views/curveseries.h"
 #include "views/elapsedtimescaledraw.h"
+#include "views/legendchecks.h"
 #include "views/readingcurve.h"
 #include "views/rectitem.h"
 #include "views/thresholdbands.h"
@@ -16,7 +17,6 @@
 #include <QMouseEvent>
 
 #include <qwt_legend.h>
-#include <qwt_legend_label.h>
 #include <qwt_plot_curve.h>
 #include <qwt_plot_grid.h>
 #include <qwt_plot_marker.h>
@@ -524,14 +524,12 @@ void CPlot::DrawThresholdBands()
 
 bool CPlot::LegendChecked(QwtPlotItem *item) const
 {
-    const auto *label = m_legend ? qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(item))) : nullptr;
-    return label != nullptr && label->isChecked();
+    return LegendChecks::IsChecked(*this, m_legend, item);
 }
 
 void CPlot::SetLegendChecked(QwtPlotItem *item, bool on)
 {
-    if (auto *label = m_legend ? qobject_cast<QwtLegendLabel *>(m_legend->legendWidget(itemToInfo(item))) : nullptr)
-        label->setChecked(on);
+    LegendChecks::SetChecked(*this, m_legend, item, on);
 }
 
 void CPlot::ShowItem(QwtPlotItem *item, bool on)
