@@ -346,7 +346,6 @@ void ProgrammingCommand::EraseAndProgram(int row)
     ProgrammingFollowUp::Image erased;
     erased.fill(kErasedByte);
     m_series.retries = 0;
-    m_series.listId = prepared->record->listId;
     m_series.lineTexts = PageLineTexts();
     const ProgramQueued queued = CommitProgramming(row, *prepared, erased);
     if (queued.frames > 0)

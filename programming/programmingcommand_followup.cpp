@@ -16,16 +16,20 @@ namespace {
 constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
 
-// The record being programmed, while it is still in the list with its link;
-// found by its list number in the list its caller holds locked. A logger
-// plugged in on its port since is another record: the follow-up ends
-// instead of verifying or programming it.
+// The row of the record being programmed, while it is still in the list
+// with its link, -1 after; found by its list number in the list its caller
+// holds locked. A logger plugged in on its port since is another record:
+// the follow-up ends instead of verifying or programming it.
+int TransferRow(const LoggerStore::Locked &locked, const ProgrammingCommand::Series &series)
+{
+    const int row = locked.RowOfRecord(series.listId, series.transferRow);
+    const LoggerRecord *record = locked.RecordAtRow(row);
+    return record && record->link && !record->disconnected ? row : -1;
+}
+
 LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, const ProgrammingCommand::Series &series)
 {
-    LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(series.listId, series.transferRow));
-    if (!record || !record->link || record->disconnected)
-        return nullptr;
-    return record;
+    return locked.RecordAtRow(TransferRow(locked, series));
 }
 
 } // namespace
@@ -196,10 +200,10 @@ int ProgrammingCommand::RequeueProgramming()
     // The same changes again, on the logger that was being programmed: only
     // the changed bytes the logger did not keep are written.
     const auto locked = m_records.loggers.Lock();
-    LoggerRecord *record = TransferRecord(locked, m_series);
+    const int row = TransferRow(locked, m_series);
+    LoggerRecord *record = locked.RecordAtRow(row);
     if (!record)
         return 0;
-    const int row = locked.RowOfRecord(m_series.listId, m_series.transferRow);
     const ProgrammingFollowUp::Image kept = record->imageRead;
     const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept));
     record->imageProgrammed = record->imageToProgram;
