@@ -28,6 +28,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QDateTime;
 class QModelIndex;
+class QPixmap;
 class QTableWidgetItem;
 class QTimer;
 class QWidget;
@@ -136,7 +137,7 @@ public:
     // --- Pictures (mainwindow_graphmodes.cpp) -------------------------------
     // False when nothing could be saved.
     bool SaveWidgetImage(QWidget *widget, const QString &path);
-    bool SaveWindowImage(const QString &path);
+    QPixmap WindowPicture();
 
     // The Graph, Histogram, Table and Summary tabs.
     ViewsPanel &Views() const { return *m_views; }
