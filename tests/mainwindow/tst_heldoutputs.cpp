@@ -261,10 +261,10 @@ void TestHeldOutputs::outputsAreWhollyTheChosenLoggers()
         QCOMPARE(server->part(mail, 3), expectedDataFile);
         return;
     }
-    const QString pdf = output == QLatin1String("pdf")
-                            ? Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), written, QStringLiteral("-")})
-                            : QString();
-    if (!pdf.isEmpty()) {
+    if (output == QLatin1String("pdf")) {
+        const QString pdf =
+            Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), written, QStringLiteral("-")});
+        QVERIFY(!pdf.isEmpty());
         // Header, summary boxes, graph, histogram and readings.
         const Logger &alpha = kLoggers[kAlpha];
         for (const QString &mark : {alpha.serial, alpha.description, alpha.reading})
@@ -275,7 +275,6 @@ void TestHeldOutputs::outputsAreWhollyTheChosenLoggers()
         QVERIFY2(other.isEmpty(), qPrintable(other + QStringLiteral(" in the report")));
         return;
     }
-    QVERIFY(output != QLatin1String("pdf"));
     const QByteArray text = ReadAll(written);
     QCOMPARE(text, expectedExport);
     for (const int row : chosen)
