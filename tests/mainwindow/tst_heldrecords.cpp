@@ -117,7 +117,17 @@ struct Command {
     bool mail = false;
     bool asksLast = false;
     QByteArray settings;
+    // Whether the command says that the chosen logger has gone: a step of
+    // the timers that only reads a logger again after its box needs
+    // nothing once the logger has gone, and says nothing.
+    bool tellsGone = true;
 };
+
+Command Quiet(Command command)
+{
+    command.tellsGone = false;
+    return command;
+}
 
 // The report's pages show the logger of the serial number alone.
 void CheckPdf(const QString &path, const QString &serial, const char *what)
@@ -329,6 +339,25 @@ const std::vector<Command> &Commands()
              QVERIFY2(told.contains(QStringLiteral("Not written for logger %1").arg(r.rig.chosenSerial)), qPrintable(told));
          },
          false, true, "GENERAL_AUTO_SAVE_LOGGER=1\r\n"},
+        Quiet({QStringLiteral("template compatibility check"),
+               [](Run &r) {
+                   // The page is locked for the chosen logger's product, and
+                   // then its configuration names another.
+                   r.Window().on_m_actionLock_triggered();
+                   r.Window().App()->loggers.Edit(kChosen, [](LoggerRecord &record) {
+                       record.productCode = QStringLiteral("KQ-HH-S-8-L");
+                   });
+               },
+               [](Run &r) {
+                   r.Window().m_checkTemplate = true;
+                   r.rig.f.Tick();
+               },
+               [](Run &r) {
+                   // The chosen logger is read again, to show its own
+                   // configuration.
+                   QCOMPARE(r.rig.Held().frames, QStringList({QStringLiteral("................\r\n"),
+                                                               QStringLiteral(".00\r\n"), QStringLiteral(".0C\r\n")}));
+               }}),
         {QStringLiteral("close"), nullptr, [](Run &r) { r.Window().close(); },
          [](Run &r) {
              QVERIFY(r.rig.Held().saved);
@@ -427,12 +456,12 @@ void TestHeldRecords::commandWhileAsking()
     if (!r.pdf.isEmpty())
         QVERIFY(!QFile::exists(r.pdf));
     QVERIFY(!r.Window().m_transferRunning);
-    if (!command.contains(QLatin1String("locked")))
+    if (!command.contains(QLatin1String("locked")) && !command.contains(QLatin1String("template compatibility")))
         QVERIFY(!r.Window().m_pageLocked);
     // One warning names the logger that went: by its serial number, by its
     // port when it had none.
     const QStringList naming = r.rig.GoneWarnings(r.rig.GoneName(what));
-    QVERIFY2(naming.size() == 1, qPrintable(r.Prompts().Texts().join(QStringLiteral(" | "))));
+    QVERIFY2(naming.size() == (c.tellsGone ? 1 : 0), qPrintable(r.Prompts().Texts().join(QStringLiteral(" | "))));
 }
 
 void TestHeldRecords::reportPaintedWhileAnotherLoggerGoes_data()
