@@ -43,6 +43,7 @@ namespace {
 
 const QString kMailUser = QStringLiteral("reports@vp.test");
 const QString kMailPassword = QStringLiteral("Shipped-1");
+const QString kTypedDescription = QStringLiteral("Series of the day");
 const QDateTime kNewStart(QDate(2031, 1, 2), QTime(3, 4), Qt::LocalTime);
 // What the download gave the chosen logger, as the exports write it.
 const QStringList kReadings{QStringLiteral("21.5"), QStringLiteral("22.5"), QStringLiteral("-1.0")};
@@ -210,10 +211,14 @@ const std::vector<Command> &Commands()
          [](Run &r) {
              r.Window().on_m_actionLock_triggered();
              QVERIFY(r.Window().m_pageLocked);
+             // Typed on the locked page for the series; the press stores it.
+             r.Window().findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"))->setText(kTypedDescription);
          },
          [](Run &r) { r.Window().on_m_actionProgram_triggered(); },
          [](Run &r) {
-             QVERIFY(!r.rig.Held().frames.isEmpty());
+             const Trace held = r.rig.Held();
+             QVERIFY(!held.frames.isEmpty());
+             QCOMPARE(held.description, kTypedDescription);
              const QString log = r.ProductionLog();
              QVERIFY2(log.contains(kSerials[kChosen]), qPrintable(log));
          }},
