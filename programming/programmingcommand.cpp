@@ -214,7 +214,10 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     if ((page.checked & ConfigFlag::kStartAtTime)
         && !(m_records.clock().addSecs(kMinStartLeadSeconds) < page.startAt)) {
         WarnProgramRefused(kTextStartTimePassed, record->serialNumber);
-        m_host.RenewStartTime();
+        // The page's new start goes into the record of the current row: the
+        // box may have made another logger current, whose start stays.
+        if (m_records.loggers.Lock().RowOfRecord(record->listId, row) == m_host.CurrentRow())
+            m_host.RenewStartTime();
         return std::nullopt;
     }
     record->maxTrips = typed.maxTrips.toInt(nullptr, kDecimal);
