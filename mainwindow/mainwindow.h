@@ -151,9 +151,7 @@ private:
     ProgrammingCommand::Series m_programSeries;
 
 public:
-    // The row of the logger being programmed, and the automatic attempts
-    // of its series so far.
-    int &m_transferRow = m_programSeries.transferRow;
+    // The automatic attempts of the running programming series so far.
     int &m_programRetries = m_programSeries.retries;
 
 signals:
@@ -322,7 +320,6 @@ private:
 public:
     LoggerPage &LoggerTab() const { return *m_loggerPage; }
     // What the programming and the tests ask of the page.
-    void ReadProgramPage();
     bool CheckTemplateCompatible();
     void on_m_radioButtonPrgStartAt_clicked(bool checked);
     void on_m_dateTimeEditPrgStartWait_editingFinished();
