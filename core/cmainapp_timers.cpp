@@ -11,6 +11,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 // --- 10 ms timer ---------------------------------------------------------------
 
 void CMainApp::Timer()
@@ -157,7 +159,8 @@ void CMainApp::ServiceUsbDrive()
 void CMainApp::StartEmailJob(int row)
 {
     if (emailJob) {
-        m_pendingEmailRows << row;
+        if (const std::optional<HeldRecord> held = HeldRecord::Hold(loggers, row))
+            m_pendingEmails << *held;
         return;
     }
     CSendEmail::Account account;
@@ -180,9 +183,28 @@ void CMainApp::StartEmailJob(int row)
     emailJob->Start(row);
 }
 
+int CMainApp::PendingEmailJobs() const
+{
+    const auto locked = loggers.Lock();
+    return int(std::count_if(m_pendingEmails.cbegin(), m_pendingEmails.cend(), [&locked](const HeldRecord &held) {
+        return locked.RowOfRecord(held.listId, held.row) >= 0;
+    }));
+}
+
+void CMainApp::StartNextEmailJob()
+{
+    while (!m_pendingEmails.isEmpty()) {
+        const HeldRecord next = m_pendingEmails.takeFirst();
+        const int row = loggers.Lock().RowOfRecord(next.listId, next.row);
+        if (row >= 0) {
+            StartEmailJob(row);
+            return;
+        }
+    }
+}
+
 void CMainApp::RecordsRemoved(const QList<int> &removed)
 {
-    m_pendingEmailRows = RowRemoval::RowsAfter(m_pendingEmailRows, removed);
     selectedLoggers = RowRemoval::RowsAfter(selectedLoggers, removed);
 }
 
@@ -200,8 +222,7 @@ void CMainApp::FinishEmailJob()
     ended.reset();
     mainWindow->SetGraphProgress(false, 0);
     mainWindow->UpdateActions();
-    if (!m_pendingEmailRows.isEmpty())
-        StartEmailJob(m_pendingEmailRows.takeFirst());
+    StartNextEmailJob();
     if (!sent)
         mainWindow->ShowInformation(QString::fromLatin1(kEmailFailedText) + failure);
 }
