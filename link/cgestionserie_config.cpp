@@ -57,9 +57,9 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     }
     window.m_refreshSensors = true;
 
-    // The password typed in the dialog counts for the logger it was typed
-    // for only; so do the read and write choices, kept in its record.
-    const qint32 entered = app.EnteredPasswordFor(record.portName);
+    // The password typed in the dialog counts for the record it was typed
+    // for only; so do the read and write choices, kept in the record.
+    const qint32 entered = app.EnteredPasswordFor(record.listId);
     if (LinkHost::PasswordMatches(record.passwordWord, entered) || record.readWithoutPassword
         || record.writeWithoutPassword) {
         if (!record.writeWithoutPassword) {
@@ -69,7 +69,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         window.m_listChanged = true;
     } else {
         window.m_rebuildViews = false;
-        app.AskPasswordFor(record.portName);
+        app.AskPasswordFor(record.listId);
         app.programTimesRequest = true;
         app.passwordRequest = true;
     }

@@ -401,7 +401,7 @@ void LoggerPage::ShowLogger()
 
 void LoggerPage::ShowPasswordFields(const LoggerRecord &record)
 {
-    const qint32 entered = m_records.EnteredPasswordFor(record.portName);
+    const qint32 entered = m_records.EnteredPasswordFor(record.listId);
     const qint32 shown = entered & kShownPasswordMask;
     m_form.m_lineEditLoggerPassword->setText(shown != 0 ? QString::number(shown) : QString());
     // The USB model has no password.

@@ -188,7 +188,7 @@ bool ProgrammingCommand::MayProgram(const LoggerRecord &record) const
         return true;
     if (!record.link || record.disconnected)
         return false;
-    const qint32 entered = m_records.EnteredPasswordFor(record.portName);
+    const qint32 entered = m_records.EnteredPasswordFor(record.listId);
     return record.passwordAccepted || record.writeWithoutPassword
            || LinkHost::PasswordMatches(record.passwordWord, entered);
 }
@@ -230,7 +230,7 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     settings.timeZoneHours = m_settings.timeZone;
     settings.timeZoneDaylight = m_settings.timeZoneDaylight;
     settings.celsius = m_settings.celsius != 0;
-    const qint32 entered = m_records.EnteredPasswordFor(record->portName);
+    const qint32 entered = m_records.EnteredPasswordFor(record->listId);
     const EncodedConfig encoded =
         ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
     encoded.ApplyTo(*record);

@@ -143,7 +143,9 @@ void TestConfigRead::password()
     ImageParams params;
     // The newer layout keeps a mark in bits 16-27 of a valid password word.
     params.password = quint32(password) | (firmware >= 282 && password ? 0x0A5A0000u : 0u);
-    f.host.SetEnteredPassword(typedForThisLogger ? f.port : QStringLiteral("/dev/ttyOTHER"), entered);
+    // Another record's number: one the list never gave.
+    const quint64 self = f.Record().listId;
+    f.host.SetEnteredPassword(typedForThisLogger ? self : self + 1, entered);
     f.Record().readWithoutPassword = readWithout;
     f.Record().writeWithoutPassword = writeWithout;
     f.host.window->m_rebuildViews = true;
@@ -156,7 +158,7 @@ void TestConfigRead::password()
     QCOMPARE(f.host.window->m_rebuildViews.load(), !asked);
     QVERIFY(f.host.loggerPageRequest);
     if (asked)
-        QCOMPARE(f.host.PasswordPort(), f.port);
+        QCOMPARE(f.host.PasswordRecord(), self);
 }
 
 void TestConfigRead::shortReadKeepsRestOfImage()

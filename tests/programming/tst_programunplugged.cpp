@@ -211,14 +211,7 @@ struct ThreeLoggers {
     }
 
     // The links of the loggers still listed have sent all they were given.
-    bool LinksIdle() const
-    {
-        const auto locked = f.window->App()->loggers.Lock();
-        for (const LoggerRecord &record : *locked)
-            if (record.link->QueueLength() != 0 || record.link->WritePending())
-                return false;
-        return true;
-    }
+    bool LinksIdle() const { return programmingsession::LinksIdle(f); }
 };
 
 } // namespace
