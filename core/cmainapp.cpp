@@ -38,6 +38,7 @@ public:
     // Nobody to ask: no password typed, no choice made.
     PasswordAnswer AskLoggerPassword(quint64, quint32) override { return {}; }
     void ShowInformation(const QString &) override {}
+    void Warn(const QString &) override {}
     QString WriteAttachment(int, const QString &, const QString &) override { return QString(); }
 };
 

@@ -159,7 +159,8 @@ public:
     // Queued e-mails whose records are still listed.
     int PendingEmailJobs() const;
     // Rows this controller keeps (the selection) follow the records after
-    // the rows `removed` (numbered as before) left the list.
+    // the rows `removed` (numbered as before) left the list; what was typed
+    // for those records as their logger password is forgotten.
     void RecordsRemoved(const QList<int> &removed);
 
     // --- Attaching ----------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "core/cmainapp.h"
 
+#include "core/heldrecord.h"
 #include "core/rowremoval.h"
 
 #include "link/ccomm.h"
@@ -20,8 +21,13 @@ void CMainApp::Timer()
     TakeRequests();
     // The password dialog runs an event loop of its own, in which this
     // timer ticks again: a request raised meanwhile waits for the dialog.
-    if (!m_passwordDialogOpen && TakeRequest(passwordRequest))
+    // One dialog a tick; a record still waiting raises the request again
+    // for the next.
+    if (!m_passwordDialogOpen && TakeRequest(passwordRequest)) {
         RunPasswordStep();
+        if (PasswordRecord() != 0)
+            passwordRequest = true;
+    }
     ApplyProgress();
     ServiceUsbDrive();
     FinishEmailJob();
@@ -56,36 +62,46 @@ void CMainApp::TakeRequests()
 
 void CMainApp::RunPasswordStep()
 {
-    // The request is for the record whose configuration asked; without one
-    // named, for the current record. It is held by its list number across
-    // the dialog, whose event loop may drop it and bring another logger on
-    // its port.
-    quint64 listId = 0;
+    // The request is for the first record whose configuration asked and
+    // that is still listed; a record that left the list while it waited is
+    // passed over, and with nobody waiting nobody is asked. The record is
+    // held by its list number across the dialog, whose event loop may drop
+    // it and bring another logger on its port.
+    std::optional<HeldRecord> held;
     quint32 word = 0;
     {
         const auto locked = loggers.Lock();
-        const quint64 asked = PasswordRecord();
-        const LoggerRecord *record =
-            locked.RecordAtRow(asked == 0 ? currentLogger.load() : locked.RowOfRecord(asked, -1));
-        if (!record || record->portName.isEmpty())
+        const LoggerRecord *record = nullptr;
+        int row = -1;
+        while (!record) {
+            const quint64 asked = TakePasswordRecord();
+            if (asked == 0)
+                return;
+            row = locked.RowOfRecord(asked, -1);
+            record = locked.RecordAtRow(row);
+        }
+        if (record->portName.isEmpty())
             return;
-        listId = record->listId;
+        held = HeldRecord::Hold(loggers, row);
         word = record->passwordWord;
     }
 
     m_passwordDialogOpen = true;
-    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(listId, word);
+    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(held->listId, word);
     m_passwordDialogOpen = false;
 
     // The answer belongs to this record only. When it has gone meanwhile,
-    // nobody gets it.
+    // nobody gets it, and the user is told.
+    const int row = held->FindAgain(loggers, [this](const QString &text) { mainWindow->Warn(text); });
+    if (row < 0)
+        return;
     bool refused = false;
     {
         const auto locked = loggers.Lock();
-        LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(listId, -1));
+        LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(held->listId, row));
         if (!record)
             return;
-        SetEnteredPassword(listId, answer.enteredPassword);
+        SetEnteredPassword(held->listId, answer.enteredPassword);
         record->readWithoutPassword = record->readWithoutPassword || answer.readWithoutPassword;
         record->writeWithoutPassword = record->writeWithoutPassword || answer.writeWithoutPassword;
         const bool choiceMade = record->readWithoutPassword || record->writeWithoutPassword;
@@ -206,6 +222,8 @@ void CMainApp::StartNextEmailJob()
 void CMainApp::RecordsRemoved(const QList<int> &removed)
 {
     selectedLoggers = RowRemoval::RowsAfter(selectedLoggers, removed);
+    // The typed passwords go with their loggers and files.
+    ForgetPasswordsOfGoneRecords();
 }
 
 void CMainApp::FinishEmailJob()
@@ -308,8 +326,6 @@ bool CMainApp::DropDisconnected(int index)
         LoggerRecord &record = (*locked)[index];
         released = ReleaseLink(record.link);
         record.link = nullptr;
-        // The typed password goes with its logger.
-        ForgetEnteredPassword(record.listId);
         locked->removeAt(index);
         empty = locked->isEmpty();
     }

@@ -38,6 +38,8 @@ public:
 
     // An information box with the window's usual title and an OK button.
     virtual void ShowInformation(const QString &text) = 0;
+    // A warning box the same way (its text begins with "Warning!").
+    virtual void Warn(const QString &text) = 0;
 
     // Writes the record at the row as an e-mail attachment of the type word
     // ("wlg", "txt", "csv", "pdf" or "jpg") into the folder; its path, empty

@@ -2,7 +2,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 // A Fahrenheit value computed from a Celsius value in tenths lands on a
@@ -30,38 +32,53 @@ LinkHost::~LinkHost() = default;
 qint32 LinkHost::EnteredPasswordFor(quint64 listId) const
 {
     const auto locked = loggers.Lock();
-    return listId != 0 && listId == m_passwordRecord ? m_enteredPassword : 0;
+    return m_enteredPasswords.value(listId, 0);
 }
 
 void LinkHost::SetEnteredPassword(quint64 listId, qint32 password)
 {
+    if (listId == 0)
+        return;
     const auto locked = loggers.Lock();
-    m_passwordRecord = listId;
-    m_enteredPassword = listId != 0 ? password : 0;
+    m_enteredPasswords.insert(listId, password);
 }
 
 void LinkHost::AskPasswordFor(quint64 listId)
 {
-    const auto locked = loggers.Lock();
-    if (listId == m_passwordRecord)
+    if (listId == 0)
         return;
-    m_passwordRecord = listId;
-    m_enteredPassword = 0;
+    const auto locked = loggers.Lock();
+    if (!m_passwordQueue.contains(listId))
+        m_passwordQueue.append(listId);
 }
 
 quint64 LinkHost::PasswordRecord() const
 {
     const auto locked = loggers.Lock();
-    return m_passwordRecord;
+    return m_passwordQueue.value(0, 0);
+}
+
+quint64 LinkHost::TakePasswordRecord()
+{
+    const auto locked = loggers.Lock();
+    return m_passwordQueue.isEmpty() ? 0 : m_passwordQueue.takeFirst();
 }
 
 void LinkHost::ForgetEnteredPassword(quint64 listId)
 {
     const auto locked = loggers.Lock();
-    if (listId != m_passwordRecord)
-        return;
-    m_passwordRecord = 0;
-    m_enteredPassword = 0;
+    m_enteredPasswords.remove(listId);
+    m_passwordQueue.removeAll(listId);
+}
+
+void LinkHost::ForgetPasswordsOfGoneRecords()
+{
+    const auto locked = loggers.Lock();
+    const auto gone = [&locked](quint64 listId) { return locked.RowOfRecord(listId, -1) < 0; };
+    for (auto it = m_enteredPasswords.begin(); it != m_enteredPasswords.end();)
+        it = gone(it.key()) ? m_enteredPasswords.erase(it) : std::next(it);
+    m_passwordQueue.erase(std::remove_if(m_passwordQueue.begin(), m_passwordQueue.end(), gone),
+                          m_passwordQueue.end());
 }
 
 UserStamp LinkHost::CurrentUserStamp() const

@@ -4,6 +4,7 @@
 #include "link/loggerstore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -169,26 +170,32 @@ public:
     std::atomic<bool> programTimesRequest{false};
     std::atomic<bool> passwordRequest{false};
 
-    // --- The logger password typed on the page or in the password dialog --
-    // It opens the record it was typed for, named by its list number, and
-    // no other: neither a later logger on the same port nor a logger
-    // swapped in place, which both come under a number of their own. A
-    // record in no list (number 0) has none. Link threads and the window
-    // both read and write it, each time under the list's lock; a caller
-    // that holds the lock already may call these.
-    // The password typed for the record `listId`; 0 for any other.
+    // --- The logger passwords typed on the page or in the password dialog -
+    // Each record keeps the password typed for it, named by its list
+    // number, for as long as it is in the list; it opens that record and no
+    // other: neither a later logger on the same port nor a logger swapped in
+    // place, which both come under a number of their own. A record in no
+    // list (number 0) has none. The records whose configuration asked for
+    // their password wait for the dialog in the order they asked, each
+    // once. Link threads and the window both read and write them, each time
+    // under the list's lock; a caller that holds the lock already may call
+    // these. They are kept in memory only.
+    // The password typed for the record `listId`; 0 when none is.
     qint32 EnteredPasswordFor(quint64 listId) const;
     // Stores the password typed for the record `listId`.
     void SetEnteredPassword(quint64 listId, qint32 password);
-    // Names the record the next password request is for. A password typed
-    // for another record is forgotten rather than offered to this one.
+    // Puts the record `listId` in line for the password dialog, unless it
+    // waits there already. What was typed for it stays.
     void AskPasswordFor(quint64 listId);
-    // The list number of the record a password was typed or asked for; 0
-    // when none.
+    // The first record waiting to be asked for its password; 0 when none.
     quint64 PasswordRecord() const;
-    // Forgets the password when it was typed for the record `listId`: a
-    // logger that went away takes its password with it.
+    // Takes the first record waiting out of the line; 0 when none.
+    quint64 TakePasswordRecord();
+    // Forgets what was typed for the record `listId` and its place in the
+    // line: a logger that went away takes its password with it.
     void ForgetEnteredPassword(quint64 listId);
+    // The same for every record that has left the list.
+    void ForgetPasswordsOfGoneRecords();
 
     std::atomic<int> progressRequest{0};
     std::atomic<int> progressMaximum{0};
@@ -308,8 +315,8 @@ private:
     // Guarded by the lock of `loggers`.
     QStringList m_foundPorts;
     QStringList m_linkErrors;
-    quint64 m_passwordRecord = 0;
-    qint32 m_enteredPassword = 0;
+    QHash<quint64, qint32> m_enteredPasswords;
+    QList<quint64> m_passwordQueue;
 
 private:
     WindowFlags m_ownWindowFlags;

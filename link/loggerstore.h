@@ -21,9 +21,10 @@
 //   must see one consistent list (finding a record and changing it, filling
 //   the views from several records, appending and taking the row);
 // - Copy, Edit, EditByPort, Count and Append for the one call;
-// - LinkHost for its found ports, link errors and typed password, which
-//   change together with the list (a found port counts as in use until its
-//   record is appended).
+// - LinkHost for its found ports, link errors, typed passwords and the
+//   records waiting for the password dialog, which change together with
+//   the list (a found port counts as in use until its record is
+//   appended).
 //
 // The lock is recursive: decoders and link services run under a Locked
 // object and call LinkHost accessors (the typed password, the record

@@ -120,6 +120,7 @@ public:
     void SetGraphProgress(bool visible, int value) override;
     PasswordAnswer AskLoggerPassword(quint64 listId, quint32 passwordWord) override;
     void ShowInformation(const QString &text) override;
+    void Warn(const QString &text) override;
     // A box with one Ok button and the window's title.
     void ShowBox(QMessageBox::Icon icon, const QString &text);
 
@@ -285,8 +286,6 @@ private:
     // the factory reset.
     void RunTimerSteps();
     void RunAutoSteps(int row);
-    // A warning box through the prompts (the text begins with "Warning!").
-    void Warn(const QString &text);
     int CorruptedLoggerRow(int currentRow) const;
     void OfferFactoryReset(int currentRow);
     // The send-report dialog, run to its end (mainwindow_reportdialog.cpp).

@@ -26,6 +26,7 @@ public:
     std::function<void()> whilePasswordDialogOpen;
     QList<quint32> passwordWordsAsked;
     QStringList informations;
+    QStringList warnings;
 
     int Count(const QString &call) const { return calls.count(call); }
 
@@ -64,6 +65,11 @@ public:
     {
         calls << QStringLiteral("ShowInformation");
         informations << text;
+    }
+    void Warn(const QString &text) override
+    {
+        calls << QStringLiteral("Warn");
+        warnings << text;
     }
     // Writes a small file of the type into the folder.
     QString WriteAttachment(int row, const QString &type, const QString &folder) override

@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -87,6 +88,7 @@ private slots:
     void passwordChoiceStaysWithItsLogger();
     void passwordRequestWaitsForOpenDialog();
     void passwordRecordDroppedWhileDialogOpen();
+    void typedPasswordsLeaveWithTheirRecords();
     void dropPassMovesRowsUp();
     void dropLastRecordLeavesNoCurrentRow();
     void serialAttachOncePerPort();
@@ -565,33 +567,45 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
     QVERIFY((*locked)[1].readWithoutPassword);
     QVERIFY((*locked)[0].link->QueuedFrames().isEmpty());
     QCOMPARE((*locked)[1].link->QueueLength(), 4);
-    QCOMPARE(app.PasswordRecord(), (*locked)[1].listId);
+    QCOMPARE(app.PasswordRecord(), 0u);
 }
 
 void TestCMainApp::passwordRequestWaitsForOpenDialog()
 {
-    StoppedController rig{QStringList{"/dev/ttyEMU0"}};
+    StoppedController rig{QStringList{"/dev/ttyEMU0", "/dev/ttyEMU1", "/dev/ttyEMU2"}};
     CMainApp &app = *rig.app;
     FakeControllerWindow &window = rig.window;
+    QList<quint64> listIds;
     {
         const auto locked = app.loggers.Lock();
-        (*locked)[0].passwordWord = 0x1;
-        app.AskPasswordFor((*locked)[0].listId);
+        for (int row = 0; row < 3; ++row) {
+            (*locked)[row].passwordWord = quint32(row + 1);
+            listIds << (*locked)[row].listId;
+        }
+        app.AskPasswordFor(listIds[0]);
     }
-    // The dialog's event loop runs the timer again while a new request is
-    // raised: the request waits instead of opening a second dialog.
-    window.whilePasswordDialogOpen = [&app] {
-        app.passwordRequest = true;
-        app.Timer();
+    // The dialog's event loop runs the timer again while the third and then
+    // the second logger ask, the third twice: they wait instead of opening
+    // a second dialog, then get one each, in the order they asked.
+    bool othersAsked = false;
+    window.whilePasswordDialogOpen = [&] {
+        if (std::exchange(othersAsked, true))
+            return;
+        for (const int row : {2, 1, 2}) {
+            app.AskPasswordFor(listIds[row]);
+            app.passwordRequest = true;
+            app.Timer();
+        }
     };
     app.passwordRequest = true;
     app.Timer();
-    QCOMPARE(window.Count(QStringLiteral("AskLoggerPassword")), 1);
+    QCOMPARE(window.passwordWordsAsked, QList<quint32>{1});
     QVERIFY(app.passwordRequest);
 
-    window.whilePasswordDialogOpen = nullptr;
-    app.Timer();
-    QCOMPARE(window.Count(QStringLiteral("AskLoggerPassword")), 2);
+    for (int tick = 0; tick < 3; ++tick)
+        app.Timer();
+    QCOMPARE(window.passwordWordsAsked, (QList<quint32>{1, 3, 2}));
+    QVERIFY(!app.passwordRequest);
 }
 
 void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
@@ -625,6 +639,40 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
     QCOMPARE(app.EnteredPasswordFor(dropped), 0);
     QCOMPARE(app.EnteredPasswordFor((*locked)[0].listId), 0);
     QCOMPARE(app.PasswordRecord(), 0u);
+    // The user is told that the logger answered for has gone.
+    QCOMPARE(window.warnings.size(), 1);
+    QVERIFY2(window.warnings[0].contains(QStringLiteral("/dev/ttyEMU0")), qPrintable(window.warnings[0]));
+}
+
+void TestCMainApp::typedPasswordsLeaveWithTheirRecords()
+{
+    // A record leaves the list (a file closed, a logger dropped): what was
+    // typed for it and its place in the dialog's line go with it; the
+    // others keep theirs.
+    StoppedController rig{QStringList{"/dev/ttyEMU0", "/dev/ttyEMU1"}};
+    CMainApp &app = *rig.app;
+    quint64 gone = 0;
+    quint64 stays = 0;
+    {
+        const auto locked = app.loggers.Lock();
+        gone = (*locked)[0].listId;
+        stays = (*locked)[1].listId;
+    }
+    app.SetEnteredPassword(gone, 1111);
+    app.SetEnteredPassword(stays, 2222);
+    app.AskPasswordFor(gone);
+    app.AskPasswordFor(stays);
+    {
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].link = nullptr;
+        locked->removeAt(0);
+    }
+    app.RecordsRemoved({0});
+
+    QCOMPARE(app.EnteredPasswordFor(gone), 0);
+    QCOMPARE(app.EnteredPasswordFor(stays), 2222);
+    QCOMPARE(app.TakePasswordRecord(), stays);
+    QCOMPARE(app.TakePasswordRecord(), 0u);
 }
 
 void TestCMainApp::dropPassMovesRowsUp()

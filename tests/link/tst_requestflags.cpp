@@ -155,20 +155,30 @@ void TestRequestFlags::linkSettingsSnapshot()
 
 void TestRequestFlags::enteredPasswordStaysWithItsRecord_data()
 {
-    // Steps, one a word: "set:<record>" types 1234 for the record,
-    // "ask:<record>" names the record a request is for, "forget:<record>"
-    // drops the record. Records A and B have list numbers; "none" is a
-    // record in no list.
+    // Steps, one a word: "set:<record>" types the record's own password
+    // for it, "ask:<record>" puts the record in line for the dialog,
+    // "forget:<record>" drops the record. Records A and B have list
+    // numbers; "none" is a record in no list. "waiting": the records in
+    // line afterwards, in order.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("forA");
     QTest::addColumn<int>("forB");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("typed for A") << QStringList{"set:A"} << 1234 << 0 << "A";
-    QTest::newRow("asked again for A") << QStringList{"set:A", "ask:A"} << 1234 << 0 << "A";
-    QTest::newRow("B asks: A's password is not B's") << QStringList{"set:A", "ask:B"} << 0 << 0 << "B";
-    QTest::newRow("B goes away") << QStringList{"set:A", "forget:B"} << 1234 << 0 << "A";
-    QTest::newRow("A goes away") << QStringList{"set:A", "forget:A"} << 0 << 0 << "none";
-    QTest::newRow("typed for a record in no list") << QStringList{"set:A", "set:none"} << 0 << 0 << "none";
+    QTest::addColumn<QStringList>("waiting");
+    QTest::newRow("typed for A") << QStringList{"set:A"} << 1111 << 0 << QStringList();
+    QTest::newRow("typed for A and for B") << QStringList{"set:A", "set:B"} << 1111 << 2222 << QStringList();
+    QTest::newRow("asked again for A: its password stays")
+        << QStringList{"set:A", "ask:A"} << 1111 << 0 << QStringList{"A"};
+    QTest::newRow("B asks: A keeps its password, B has none")
+        << QStringList{"set:A", "ask:B"} << 1111 << 0 << QStringList{"B"};
+    QTest::newRow("B asks and is answered") << QStringList{"set:A", "ask:B", "set:B"} << 1111 << 2222
+                                            << QStringList{"B"};
+    QTest::newRow("both ask, each once, in order")
+        << QStringList{"ask:B", "ask:A", "ask:B"} << 0 << 0 << QStringList{"B", "A"};
+    QTest::newRow("B goes away") << QStringList{"set:A", "set:B", "ask:B", "ask:A", "forget:B"} << 1111 << 0
+                                 << QStringList{"A"};
+    QTest::newRow("A goes away") << QStringList{"set:A", "ask:A", "forget:A"} << 0 << 0 << QStringList();
+    QTest::newRow("a record in no list") << QStringList{"set:A", "set:none", "ask:none"} << 1111 << 0
+                                         << QStringList();
 }
 
 void TestRequestFlags::enteredPasswordStaysWithItsRecord()
@@ -176,24 +186,33 @@ void TestRequestFlags::enteredPasswordStaysWithItsRecord()
     QFETCH(QStringList, steps);
     QFETCH(int, forA);
     QFETCH(int, forB);
-    QFETCH(QString, named);
+    QFETCH(QStringList, waiting);
     const QHash<QString, quint64> listIds{{"A", 1}, {"B", 2}, {"none", 0}};
+    const QHash<QString, qint32> passwords{{"A", 1111}, {"B", 2222}, {"none", 3333}};
     FakeLinkHost host;
     QCOMPARE(host.EnteredPasswordFor(listIds["A"]), 0);
     for (const QString &step : steps) {
         const QString verb = step.section(QLatin1Char(':'), 0, 0);
-        const quint64 listId = listIds[step.section(QLatin1Char(':'), 1)];
+        const QString record = step.section(QLatin1Char(':'), 1);
         if (verb == QLatin1String("set"))
-            host.SetEnteredPassword(listId, 1234);
+            host.SetEnteredPassword(listIds[record], passwords[record]);
         else if (verb == QLatin1String("ask"))
-            host.AskPasswordFor(listId);
+            host.AskPasswordFor(listIds[record]);
         else
-            host.ForgetEnteredPassword(listId);
+            host.ForgetEnteredPassword(listIds[record]);
     }
     QCOMPARE(host.EnteredPasswordFor(listIds["A"]), forA);
     QCOMPARE(host.EnteredPasswordFor(listIds["B"]), forB);
     QCOMPARE(host.EnteredPasswordFor(0), 0);
-    QCOMPARE(host.PasswordRecord(), listIds[named]);
+    QCOMPARE(host.PasswordRecord(), waiting.isEmpty() ? 0 : listIds[waiting.first()]);
+    QList<quint64> taken;
+    while (const quint64 listId = host.TakePasswordRecord())
+        taken << listId;
+    QList<quint64> expected;
+    for (const QString &record : qAsConst(waiting))
+        expected << listIds[record];
+    QCOMPARE(taken, expected);
+    QCOMPARE(host.PasswordRecord(), 0u);
 }
 
 void TestRequestFlags::enteredPasswordAcrossThreads()

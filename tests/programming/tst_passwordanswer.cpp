@@ -5,6 +5,11 @@
 // nothing of it: no accepted password, no read or write choice, no typed
 // password to show or to program into it; B asks for its own password when
 // its configuration asks. When A stays, A gets what was answered.
+//
+// With several protected loggers plugged in, each keeps the password typed
+// for it: another logger that asks, before or while A's dialog is open,
+// gets a dialog of its own in turn, and programming any of them writes its
+// own password into it.
 
 #include "tests/programming/programmingsession.h"
 #include "support/fastlinktimings.h"
@@ -29,50 +34,23 @@ constexpr quint32 kImageWordA = 0xCA5A04D2;
 // B's own password, with no right without it.
 constexpr int kPasswordB = 4321;
 constexpr quint32 kImageWordB = 0x0A5A10E1;
+// C's own password, which may be read without.
+constexpr int kPasswordC = 2468;
+constexpr quint32 kImageWordC = 0x8A5A09A4;
 
-struct SwapUnderDialog {
+// A window with emulated loggers attached, which the test selects and
+// programs.
+struct EmulatedLoggers {
     TimerFixture f;
-    LoggerEmulator loggerA{EmulatorScript()};
-    std::unique_ptr<LoggerEmulator> loggerB;
-    QString port;
 
-    bool Start()
-    {
-        ImageParams params;
-        params.serial = "SN-A";
-        params.password = kImageWordA;
-        port = loggerA.Start({"--firmware", QString::number(kFirmware), "--image",
-                              loggerA.WriteFile(QStringLiteral("a.bin"), NewLayoutImage(params))});
-        if (port.isEmpty())
-            return false;
-        f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
-        // A's configuration read finds it protected and asks for its
-        // password.
-        return f.AttachEmulated(port, kFirmware, kWaitMs) == 0 && f.window->App()->passwordRequest;
-    }
-
-    // A's terminal goes; the scanner and the link service drop its record.
-    void UnplugA()
+    // The logger's terminal goes; the scanner and the link service drop
+    // its record.
+    void Unplug(LoggerEmulator &logger, const QString &port)
     {
         CMainApp &app = *f.window->App();
-        loggerA.Stop();
+        logger.Stop();
         app.MarkPortDisconnected(port);
         app.ServiceLoggerLinks();
-    }
-
-    // B on A's port, attached and its configuration read; its row, -1 when
-    // the read did not come.
-    int PlugInB(bool withPassword)
-    {
-        loggerB = std::make_unique<LoggerEmulator>(EmulatorScript());
-        loggerB->SetTerminalLink(port);
-        ImageParams params;
-        params.serial = "SN-B";
-        params.password = withPassword ? kImageWordB : 0;
-        const QString image = loggerB->WriteFile(QStringLiteral("b.bin"), NewLayoutImage(params));
-        if (loggerB->Start({"--firmware", QString::number(kFirmware), "--image", image}) != port)
-            return -1;
-        return f.AttachEmulated(port, kFirmware, kWaitMs);
     }
 
     // The row selected once what its links were given has been sent, its
@@ -118,6 +96,142 @@ struct SwapUnderDialog {
     }
 };
 
+struct SwapUnderDialog : EmulatedLoggers {
+    LoggerEmulator loggerA{EmulatorScript()};
+    std::unique_ptr<LoggerEmulator> loggerB;
+    QString port;
+
+    bool Start()
+    {
+        ImageParams params;
+        params.serial = "SN-A";
+        params.password = kImageWordA;
+        port = loggerA.Start({"--firmware", QString::number(kFirmware), "--image",
+                              loggerA.WriteFile(QStringLiteral("a.bin"), NewLayoutImage(params))});
+        if (port.isEmpty())
+            return false;
+        f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+        // A's configuration read finds it protected and asks for its
+        // password.
+        return f.AttachEmulated(port, kFirmware, kWaitMs) == 0 && f.window->App()->passwordRequest;
+    }
+
+    void UnplugA() { Unplug(loggerA, port); }
+
+    // B on A's port, attached and its configuration read; its row, -1 when
+    // the read did not come.
+    int PlugInB(bool withPassword)
+    {
+        loggerB = std::make_unique<LoggerEmulator>(EmulatorScript());
+        loggerB->SetTerminalLink(port);
+        ImageParams params;
+        params.serial = "SN-B";
+        params.password = withPassword ? kImageWordB : 0;
+        const QString image = loggerB->WriteFile(QStringLiteral("b.bin"), NewLayoutImage(params));
+        if (loggerB->Start({"--firmware", QString::number(kFirmware), "--image", image}) != port)
+            return -1;
+        return f.AttachEmulated(port, kFirmware, kWaitMs);
+    }
+};
+
+
+// A protected logger of the tests with several loggers. What its dialog
+// offers without the password when it opens tells the loggers apart: A
+// lets the user read and write without it, B neither, C read only.
+struct ProtectedLogger {
+    QString name;
+    int password;
+    quint32 imageWord;
+};
+
+const QList<ProtectedLogger> kProtectedLoggers{{QStringLiteral("A"), kPasswordA, kImageWordA},
+                                               {QStringLiteral("B"), kPasswordB, kImageWordB},
+                                               {QStringLiteral("C"), kPasswordC, kImageWordC}};
+
+ProtectedLogger Protected(const QString &name)
+{
+    for (const ProtectedLogger &logger : kProtectedLoggers)
+        if (logger.name == name)
+            return logger;
+    return {};
+}
+
+// The logger a password dialog was opened for, by the ways out it offers.
+QString AskedLogger(const QDialog &dialog)
+{
+    const bool read = dialog.findChild<QPushButton *>("m_pushButtonRead")->isEnabled();
+    const bool write = dialog.findChild<QPushButton *>("m_pushButtonWrite")->isEnabled();
+    for (const ProtectedLogger &logger : kProtectedLoggers)
+        if (read == bool(logger.imageWord & PasswordBits::kReadWithout)
+            && write == bool(logger.imageWord & PasswordBits::kWriteWithout))
+            return logger.name;
+    return QString();
+}
+
+// Several protected loggers, each on a terminal of its own, plugged into
+// one window.
+struct SeveralProtected : EmulatedLoggers {
+    std::map<QString, std::unique_ptr<LoggerEmulator>> loggers;
+    std::map<QString, QString> ports;
+
+    // The logger plugged in and its configuration read, which asks for its
+    // password.
+    bool PlugIn(const QString &name)
+    {
+        const ProtectedLogger logger = Protected(name);
+        auto &emulator = loggers[name];
+        emulator = std::make_unique<LoggerEmulator>(EmulatorScript());
+        ImageParams params;
+        params.serial = Serial(name).toLatin1();
+        params.password = logger.imageWord;
+        const QString image = emulator->WriteFile(name + QStringLiteral(".bin"), NewLayoutImage(params));
+        ports[name] = emulator->Start({"--firmware", QString::number(kFirmware), "--image", image});
+        if (ports[name].isEmpty())
+            return false;
+        if (!f.window)
+            f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+        return f.AttachEmulated(ports[name], kFirmware, kWaitMs) >= 0 && f.window->App()->passwordRequest;
+    }
+
+    void Unplug(const QString &name) { EmulatedLoggers::Unplug(*loggers[name], ports[name]); }
+
+    static QString Serial(const QString &name) { return QStringLiteral("SN-") + name; }
+
+    // The logger's row now; -1 once it has left the list.
+    int RowOf(const QString &name) const
+    {
+        const auto locked = f.window->App()->loggers.Lock();
+        for (int row = 0; row < locked->size(); ++row)
+            if (locked->at(row).serialNumber == Serial(name))
+                return row;
+        return -1;
+    }
+
+    // The controller's tick until no password request is left; one dialog
+    // at most opens per tick.
+    void TakePasswordRequests()
+    {
+        constexpr int kMaxTicks = 10;
+        CMainApp &app = *f.window->App();
+        for (int tick = 0; tick < kMaxTicks && app.passwordRequest; ++tick)
+            app.Timer();
+    }
+
+    // The loggers have read their configuration again, opened by the
+    // password typed for them.
+    bool ReadAgain(const QStringList &names)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString &name : names)
+                    if (RowOf(name) < 0 || !f.Record(RowOf(name)).ready)
+                        return false;
+                return true;
+            },
+            kWaitMs);
+    }
+};
+
 } // namespace
 
 class TestPasswordAnswer : public QObject {
@@ -131,6 +245,8 @@ private slots:
     }
     void answerGoesToTheLoggerAsked_data();
     void answerGoesToTheLoggerAsked();
+    void eachLoggerKeepsItsOwnPassword_data();
+    void eachLoggerKeepsItsOwnPassword();
 };
 
 void TestPasswordAnswer::answerGoesToTheLoggerAsked_data()
@@ -234,6 +350,98 @@ void TestPasswordAnswer::answerGoesToTheLoggerAsked()
         QVERIFY(programmed);
         QCOMPARE(programmed->passwordWord, 0u);
     }
+}
+
+void TestPasswordAnswer::eachLoggerKeepsItsOwnPassword_data()
+{
+    // A is plugged in first and asks for its password. "whileOpen": loggers
+    // plugged in while A's dialog is open, which ask meanwhile; "gone": of
+    // them, those unplugged again before A's dialog closes; "after": loggers
+    // plugged in once A's answer has opened it. Each logger's first dialog
+    // is answered with its password when it is "answered", else cancelled;
+    // a second dialog for the same logger is cancelled. "programmed": the
+    // loggers programmed afterwards, in this order.
+    QTest::addColumn<QStringList>("whileOpen");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QStringList>("answered");
+    QTest::addColumn<QStringList>("programmed");
+
+    QTest::newRow("B asks after A was opened, B cancelled; A programmed")
+        << QStringList() << QStringList() << QStringList{"B"} << QStringList{"A"} << QStringList{"A"};
+    QTest::newRow("B asks after A was opened and is answered; A then B programmed")
+        << QStringList() << QStringList() << QStringList{"B"} << QStringList{"A", "B"} << QStringList{"A", "B"};
+    QTest::newRow("B asks while A's dialog is open; B then A programmed")
+        << QStringList{"B"} << QStringList() << QStringList() << QStringList{"A", "B"} << QStringList{"B", "A"};
+    QTest::newRow("B and C ask while A's dialog is open; C programmed")
+        << QStringList{"B", "C"} << QStringList() << QStringList() << QStringList{"A", "B", "C"}
+        << QStringList{"C"};
+    QTest::newRow("B asks while A's dialog is open and goes before its turn; A programmed")
+        << QStringList{"B"} << QStringList{"B"} << QStringList() << QStringList{"A"} << QStringList{"A"};
+}
+
+void TestPasswordAnswer::eachLoggerKeepsItsOwnPassword()
+{
+    QFETCH(QStringList, whileOpen);
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, after);
+    QFETCH(QStringList, answered);
+    QFETCH(QStringList, programmed);
+    SeveralProtected s;
+    QVERIFY(s.PlugIn(QStringLiteral("A")));
+    TimerFixture &f = s.f;
+    CMainApp &app = *f.window->App();
+
+    QStringList asked;
+    bool plugged = true;
+    f.prompts.onDialog = [&](QDialog &dialog) {
+        const QString name = AskedLogger(dialog);
+        const bool again = asked.contains(name);
+        asked << name;
+        if (name == QLatin1String("A") && !again) {
+            for (const QString &other : qAsConst(whileOpen))
+                plugged = s.PlugIn(other) && plugged;
+            // The controller ticks in the dialog's event loop: what was
+            // asked meanwhile waits for the dialog to close.
+            app.Timer();
+            for (const QString &other : qAsConst(gone))
+                s.Unplug(other);
+        }
+        if (again || !answered.contains(name))
+            return int(QDialog::Rejected);
+        dialog.findChild<QLineEdit *>("m_lineEditPassPassword")->setText(QString::number(Protected(name).password));
+        dialog.findChild<QPushButton *>("m_pushButtonOK")->click();
+        return dialog.result();
+    };
+    // Each logger asked once, in the order they asked; one that went
+    // before its turn is not asked.
+    QStringList expected{QStringLiteral("A")};
+    for (const QString &other : qAsConst(whileOpen))
+        if (!gone.contains(other))
+            expected << other;
+    s.TakePasswordRequests();
+    QVERIFY(plugged);
+    QCOMPARE(asked, expected);
+    QVERIFY(s.ReadAgain({QStringLiteral("A")}));
+    for (const QString &other : qAsConst(after))
+        QVERIFY(s.PlugIn(other));
+    s.TakePasswordRequests();
+    expected << after;
+    QCOMPARE(asked, expected);
+    QVERIFY(s.ReadAgain(answered));
+
+    for (const QString &name : qAsConst(programmed)) {
+        const int row = s.RowOf(name);
+        QVERIFY2(row >= 0, qPrintable(name));
+        const std::unique_ptr<LoggerRecord> image = s.Program(row, *s.loggers[name]);
+        QVERIFY2(image, qPrintable(name));
+        QCOMPARE(image->passwordWord & PasswordBits::kPasswordMask, quint32(Protected(name).password));
+        // The page shows the password typed for this logger.
+        QCOMPARE(f.window->findChild<QLineEdit *>("m_lineEditLoggerPassword")->text(),
+                 QString::number(Protected(name).password));
+    }
+    // Programming asked nobody again.
+    QCOMPARE(asked, expected);
 }
 
 QTEST_MAIN(TestPasswordAnswer)
