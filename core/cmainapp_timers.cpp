@@ -11,6 +11,8 @@
 
 #include <QTimer>
 
+#include <utility>
+
 // --- 10 ms timer ---------------------------------------------------------------
 
 void CMainApp::Timer()
@@ -58,6 +60,7 @@ void CMainApp::RunPasswordStep()
     // named, for the current record.
     QString port;
     quint32 word = 0;
+    quint64 listId = 0;
     {
         const auto locked = loggers.Lock();
         const QString asked = PasswordPort();
@@ -66,6 +69,7 @@ void CMainApp::RunPasswordStep()
             return;
         port = record->portName;
         word = record->passwordWord;
+        listId = record->listId;
     }
 
     m_passwordDialogOpen = true;
@@ -73,12 +77,12 @@ void CMainApp::RunPasswordStep()
     m_passwordDialogOpen = false;
 
     // The answer belongs to this logger only. Its record may have been
-    // dropped while the dialog was open.
+    // dropped while the dialog was open, or another logger put on its port.
     bool refused = false;
     {
         const auto locked = loggers.Lock();
         LoggerRecord *record = locked.FindByPort(port);
-        if (!record)
+        if (!record || record->listId != listId)
             return;
         SetEnteredPassword(port, answer.enteredPassword);
         record->readWithoutPassword = record->readWithoutPassword || answer.readWithoutPassword;
@@ -324,20 +328,30 @@ bool CMainApp::StartLinkIfWanted(int index)
     QString port;
     int flow = 0;
     CComm *link = nullptr;
+    bool start = false;
+    bool swappedIn = false;
     {
         const auto locked = loggers.Lock();
-        const LoggerRecord &record = locked->at(index);
+        LoggerRecord &record = (*locked)[index];
         link = record.link;
-        if (record.fromFile || !record.usbFilePath.isEmpty() || !record.linkWanted || !link
-            || link->PortOpen() || record.portName.isEmpty() || link->isRunning()
-            || link->StopRequested())
-            return false;
+        swappedIn = std::exchange(record.swappedIn, false) && link;
+        start = !record.fromFile && record.usbFilePath.isEmpty() && record.linkWanted && link
+                && !link->PortOpen() && !record.portName.isEmpty() && !link->isRunning()
+                && !link->StopRequested();
         port = record.portName;
         flow = record.flowControl;
     }
-    link->StartLink(port, SerialPorts::kLoggerBaud, flow);
+    if (!start && !swappedIn)
+        return false;
+    if (start)
+        link->StartLink(port, SerialPorts::kLoggerBaud, flow);
+    // Another logger put on a running link's port is shown as one whose link
+    // starts: its row made current, its clock read.
     mainWindow->RefreshListAndSelect(index);
     link->QueueCommand(CComm::kCmdWake);
     link->QueueCommand(CComm::kCmdClock);
+    // The views no longer show the readings of the logger taken out.
+    if (swappedIn)
+        window->m_rebuildViews = true;
     return true;
 }

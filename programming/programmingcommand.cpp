@@ -14,6 +14,7 @@
 #include "link/configencoder.h"
 #include "link/configimage.h"
 #include "link/linkhost.h"
+#include "link/serialidentity.h"
 #include "programming/programminghost.h"
 
 #include <utility>
@@ -260,6 +261,13 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
     ProgramQueued queued;
     queued.before = erased.value_or(record.imageRead);
     record.imageProgrammed = record.imageToProgram;
+    // The logger reads back with the serial number written here, and not
+    // for that taken for another logger; after the erase, until the writes
+    // are in, its memory reads as no serial number, or as the factory one
+    // on a locked page.
+    record.expectedSerials = QStringList{SerialIdentity::SerialOfImage(record.imageToProgram, record.firmwareVersion)};
+    if (erased)
+        record.expectedSerials << QString() << m_records.CurrentLinkSettings().adminSerial;
     const auto locked = m_records.loggers.Lock();
     LoggerRecord *live = locked.RecordAtRow(row);
     if (!live || live->listId != record.listId || !live->link)
