@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <functional>
 #include <map>
@@ -56,6 +57,7 @@ private slots:
     void newcomerShownAsANewLogger();
     void programmingReadBack_data();
     void programmingReadBack();
+    void passwordTypedForTheLoggerTakenOut();
 };
 
 void TestSwappedLogger::heldCommandFindsItsLoggerChanged_data()
@@ -175,6 +177,36 @@ void TestSwappedLogger::programmingReadBack()
     QCOMPARE(bool(window.m_transferRunning), sameLogger);
     QCOMPARE(t.f.prompts.Texts().contains(kProgramUnsuccessful), !sameLogger);
     QCOMPARE(t.f.Frames(kChosen), framesAfterRead);
+}
+
+void TestSwappedLogger::passwordTypedForTheLoggerTakenOut()
+{
+    TwoLoggers t;
+    t.Start();
+    CMainApp &app = *t.Window().App();
+    const QString port = t.f.Record(kChosen).portName;
+    {
+        const auto locked = app.loggers.Lock();
+        (*locked)[kChosen].passwordWord = 1234;
+    }
+    app.AskPasswordFor(port);
+    const QStringList framesBefore = t.f.Frames(kChosen);
+    // The logger is changed while its password is asked; the answer is the
+    // one taken out's.
+    t.f.prompts.whileOpen = [&t] { t.f.ReadConfiguration(kChosen, kNewcomer); };
+    t.f.prompts.onDialog = [](QDialog &dialog) {
+        dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassPassword"))->setText(QStringLiteral("1234"));
+        dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonOK"))->click();
+        return dialog.result();
+    };
+    app.passwordRequest = true;
+    app.Timer();
+
+    QCOMPARE(t.f.prompts.dialogs, QStringList{QStringLiteral("CPass")});
+    QCOMPARE(t.f.Record(kChosen).serialNumber, QString::fromLatin1(kNewcomer));
+    QVERIFY(!t.f.Record(kChosen).passwordAccepted);
+    QCOMPARE(app.EnteredPasswordFor(port), 0);
+    QCOMPARE(t.f.Frames(kChosen), framesBefore);
 }
 
 QTEST_MAIN(TestSwappedLogger)
