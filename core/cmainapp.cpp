@@ -36,7 +36,7 @@ public:
     void SetWriteProgress(int, int) override {}
     void SetGraphProgress(bool, int) override {}
     // Nobody to ask: no password typed, no choice made.
-    PasswordAnswer AskLoggerPassword(const QString &, quint32) override { return {}; }
+    PasswordAnswer AskLoggerPassword(quint64, quint32) override { return {}; }
     void ShowInformation(const QString &) override {}
     QString WriteAttachment(int, const QString &, const QString &) override { return QString(); }
 };

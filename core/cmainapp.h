@@ -2,6 +2,7 @@
 
 #include "files/appsettings.h"
 #include "core/controllerwindow.h"
+#include "core/heldrecord.h"
 #include "link/linkhost.h"
 #include "platform/networkinterfaces.h"
 
@@ -151,11 +152,14 @@ public:
     void StopTimers();
     void ServiceLoggerLinks();
     // Starts the automatic e-mail of the record at the row; while another
-    // job runs, it starts once that one has ended and been reported.
+    // job runs, it starts once that one has ended and been reported, for
+    // that record wherever it is then, and not at all when it has left the
+    // list.
     void StartEmailJob(int row);
-    int PendingEmailJobs() const { return m_pendingEmailRows.size(); }
-    // Rows this controller keeps (the selection, queued e-mails) follow the
-    // records after the rows `removed` (numbered as before) left the list.
+    // Queued e-mails whose records are still listed.
+    int PendingEmailJobs() const;
+    // Rows this controller keeps (the selection) follow the records after
+    // the rows `removed` (numbered as before) left the list.
     void RecordsRemoved(const QList<int> &removed);
 
     // --- Attaching ----------------------------------------------------------
@@ -197,6 +201,9 @@ private:
     void ApplyProgress();
     void ServiceUsbDrive();
     void FinishEmailJob();
+    // The first queued e-mail whose record is still listed; the others
+    // before it are dropped.
+    void StartNextEmailJob();
     // Shows what the user must be told: failures the links gave up on and
     // the notices of the settings.
     void ShowNotices();
@@ -220,7 +227,9 @@ private:
     std::function<QList<NetworkInterfaces::Entry>()> m_networkInterfaces;
     // The links of the records; a record's `link` points into this list.
     std::vector<std::unique_ptr<CComm>> m_links;
-    QList<int> m_pendingEmailRows;
+    // The records of the queued e-mails, by their list numbers (the row is
+    // where the search starts).
+    QList<HeldRecord> m_pendingEmails;
     QStringList m_pendingNotices;
     bool m_passwordDialogOpen = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 // --- 10 ms timer ---------------------------------------------------------------
@@ -56,35 +57,36 @@ void CMainApp::TakeRequests()
 
 void CMainApp::RunPasswordStep()
 {
-    // The request is for the logger whose configuration asked; without one
-    // named, for the current record.
-    QString port;
-    quint32 word = 0;
+    // The request is for the record whose configuration asked; without one
+    // named, for the current record. It is held by its list number across
+    // the dialog, whose event loop may drop it and bring another logger on
+    // its port.
     quint64 listId = 0;
+    quint32 word = 0;
     {
         const auto locked = loggers.Lock();
-        const QString asked = PasswordPort();
-        const LoggerRecord *record = asked.isEmpty() ? locked.RecordAtRow(currentLogger) : locked.FindByPort(asked);
+        const quint64 asked = PasswordRecord();
+        const LoggerRecord *record =
+            locked.RecordAtRow(asked == 0 ? currentLogger.load() : locked.RowOfRecord(asked, -1));
         if (!record || record->portName.isEmpty())
             return;
-        port = record->portName;
-        word = record->passwordWord;
         listId = record->listId;
+        word = record->passwordWord;
     }
 
     m_passwordDialogOpen = true;
-    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(port, word);
+    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(listId, word);
     m_passwordDialogOpen = false;
 
-    // The answer belongs to this logger only. Its record may have been
-    // dropped while the dialog was open, or another logger put on its port.
+    // The answer belongs to this record only. When it has gone meanwhile,
+    // nobody gets it.
     bool refused = false;
     {
         const auto locked = loggers.Lock();
-        LoggerRecord *record = locked.FindByPort(port);
-        if (!record || record->listId != listId)
+        LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(listId, -1));
+        if (!record)
             return;
-        SetEnteredPassword(port, answer.enteredPassword);
+        SetEnteredPassword(listId, answer.enteredPassword);
         record->readWithoutPassword = record->readWithoutPassword || answer.readWithoutPassword;
         record->writeWithoutPassword = record->writeWithoutPassword || answer.writeWithoutPassword;
         const bool choiceMade = record->readWithoutPassword || record->writeWithoutPassword;
@@ -158,7 +160,8 @@ void CMainApp::ServiceUsbDrive()
 void CMainApp::StartEmailJob(int row)
 {
     if (emailJob) {
-        m_pendingEmailRows << row;
+        if (const std::optional<HeldRecord> held = HeldRecord::Hold(loggers, row))
+            m_pendingEmails << *held;
         return;
     }
     CSendEmail::Account account;
@@ -181,9 +184,28 @@ void CMainApp::StartEmailJob(int row)
     emailJob->Start(row);
 }
 
+int CMainApp::PendingEmailJobs() const
+{
+    const auto locked = loggers.Lock();
+    return int(std::count_if(m_pendingEmails.cbegin(), m_pendingEmails.cend(), [&locked](const HeldRecord &held) {
+        return locked.RowOfRecord(held.listId, held.row) >= 0;
+    }));
+}
+
+void CMainApp::StartNextEmailJob()
+{
+    while (!m_pendingEmails.isEmpty()) {
+        const HeldRecord next = m_pendingEmails.takeFirst();
+        const int row = loggers.Lock().RowOfRecord(next.listId, next.row);
+        if (row >= 0) {
+            StartEmailJob(row);
+            return;
+        }
+    }
+}
+
 void CMainApp::RecordsRemoved(const QList<int> &removed)
 {
-    m_pendingEmailRows = RowRemoval::RowsAfter(m_pendingEmailRows, removed);
     selectedLoggers = RowRemoval::RowsAfter(selectedLoggers, removed);
 }
 
@@ -201,8 +223,7 @@ void CMainApp::FinishEmailJob()
     ended.reset();
     mainWindow->SetGraphProgress(false, 0);
     mainWindow->UpdateActions();
-    if (!m_pendingEmailRows.isEmpty())
-        StartEmailJob(m_pendingEmailRows.takeFirst());
+    StartNextEmailJob();
     if (!sent)
         mainWindow->ShowInformation(QString::fromLatin1(kEmailFailedText) + failure);
 }
@@ -288,10 +309,8 @@ bool CMainApp::DropDisconnected(int index)
         LoggerRecord &record = (*locked)[index];
         released = ReleaseLink(record.link);
         record.link = nullptr;
-        // The typed password and the port it was typed for go with their
-        // logger.
-        if (!record.portName.isEmpty())
-            ForgetEnteredPassword(record.portName);
+        // The typed password goes with its logger.
+        ForgetEnteredPassword(record.listId);
         locked->removeAt(index);
         empty = locked->isEmpty();
     }

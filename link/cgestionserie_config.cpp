@@ -43,12 +43,11 @@ void CGestionSerie::StartNewLogger(LoggerRecord &record)
         return std::tie(r.firmwareVersion, r.firmwareText, r.statusWord, r.loggerClock, r.loggerClockSeconds);
     };
     const auto head = std::tuple<quint16, QString, quint32, QDateTime, qint32>(reportHead(record));
-    const QString port = record.portName;
-    app.loggers.StartNewLoggerOnPort(port);
+    // A password typed for the logger that was taken out opens no other.
+    app.ForgetEnteredPassword(record.listId);
+    app.loggers.StartNewLoggerOnPort(record.portName);
     reportHead(record) = head;
     record.swappedIn = true;
-    // A password typed for the logger that was taken out opens no other.
-    app.ForgetEnteredPassword(port);
     app.window->m_listChanged = true;
 }
 
@@ -96,9 +95,9 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     }
     window.m_refreshSensors = true;
 
-    // The password typed in the dialog counts for the logger it was typed
-    // for only; so do the read and write choices, kept in its record.
-    const qint32 entered = app.EnteredPasswordFor(record.portName);
+    // The password typed in the dialog counts for the record it was typed
+    // for only; so do the read and write choices, kept in the record.
+    const qint32 entered = app.EnteredPasswordFor(record.listId);
     if (LinkHost::PasswordMatches(record.passwordWord, entered) || record.readWithoutPassword
         || record.writeWithoutPassword) {
         if (!record.writeWithoutPassword) {
@@ -108,7 +107,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         window.m_listChanged = true;
     } else {
         window.m_rebuildViews = false;
-        app.AskPasswordFor(record.portName);
+        app.AskPasswordFor(record.listId);
         app.programTimesRequest = true;
         app.passwordRequest = true;
     }

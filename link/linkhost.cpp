@@ -27,40 +27,40 @@ LinkHost::LinkHost() : window(&m_ownWindowFlags), clock([] { return QDateTime::c
 
 LinkHost::~LinkHost() = default;
 
-qint32 LinkHost::EnteredPasswordFor(const QString &portName) const
+qint32 LinkHost::EnteredPasswordFor(quint64 listId) const
 {
     const auto locked = loggers.Lock();
-    return portName == m_passwordPort ? m_enteredPassword : 0;
+    return listId != 0 && listId == m_passwordRecord ? m_enteredPassword : 0;
 }
 
-void LinkHost::SetEnteredPassword(const QString &portName, qint32 password)
+void LinkHost::SetEnteredPassword(quint64 listId, qint32 password)
 {
     const auto locked = loggers.Lock();
-    m_passwordPort = portName;
-    m_enteredPassword = password;
+    m_passwordRecord = listId;
+    m_enteredPassword = listId != 0 ? password : 0;
 }
 
-void LinkHost::AskPasswordFor(const QString &portName)
+void LinkHost::AskPasswordFor(quint64 listId)
 {
     const auto locked = loggers.Lock();
-    if (portName == m_passwordPort)
+    if (listId == m_passwordRecord)
         return;
-    m_passwordPort = portName;
+    m_passwordRecord = listId;
     m_enteredPassword = 0;
 }
 
-QString LinkHost::PasswordPort() const
+quint64 LinkHost::PasswordRecord() const
 {
     const auto locked = loggers.Lock();
-    return m_passwordPort;
+    return m_passwordRecord;
 }
 
-void LinkHost::ForgetEnteredPassword(const QString &portName)
+void LinkHost::ForgetEnteredPassword(quint64 listId)
 {
     const auto locked = loggers.Lock();
-    if (portName != m_passwordPort)
+    if (listId != m_passwordRecord)
         return;
-    m_passwordPort.clear();
+    m_passwordRecord = 0;
     m_enteredPassword = 0;
 }
 

@@ -170,22 +170,25 @@ public:
     std::atomic<bool> passwordRequest{false};
 
     // --- The logger password typed on the page or in the password dialog --
-    // It opens the logger of the port it was typed for, and no other. Link
-    // threads and the window both read and write it, each time under the
-    // list's lock; a caller that holds the lock already may call these.
-    // The password typed for the logger on `portName`; 0 for any other.
-    qint32 EnteredPasswordFor(const QString &portName) const;
-    // Stores the password typed for the logger on `portName`.
-    void SetEnteredPassword(const QString &portName, qint32 password);
-    // Names the logger the next password request is for. A password typed
-    // for another logger is forgotten rather than offered to this one.
-    void AskPasswordFor(const QString &portName);
-    // The port of the logger a password was typed or asked for; empty when
-    // none.
-    QString PasswordPort() const;
-    // Forgets the password when it was typed for `portName`: a logger that
-    // went away takes its password with it.
-    void ForgetEnteredPassword(const QString &portName);
+    // It opens the record it was typed for, named by its list number, and
+    // no other: neither a later logger on the same port nor a logger
+    // swapped in place, which both come under a number of their own. A
+    // record in no list (number 0) has none. Link threads and the window
+    // both read and write it, each time under the list's lock; a caller
+    // that holds the lock already may call these.
+    // The password typed for the record `listId`; 0 for any other.
+    qint32 EnteredPasswordFor(quint64 listId) const;
+    // Stores the password typed for the record `listId`.
+    void SetEnteredPassword(quint64 listId, qint32 password);
+    // Names the record the next password request is for. A password typed
+    // for another record is forgotten rather than offered to this one.
+    void AskPasswordFor(quint64 listId);
+    // The list number of the record a password was typed or asked for; 0
+    // when none.
+    quint64 PasswordRecord() const;
+    // Forgets the password when it was typed for the record `listId`: a
+    // logger that went away takes its password with it.
+    void ForgetEnteredPassword(quint64 listId);
 
     std::atomic<int> progressRequest{0};
     std::atomic<int> progressMaximum{0};
@@ -305,7 +308,7 @@ private:
     // Guarded by the lock of `loggers`.
     QStringList m_foundPorts;
     QStringList m_linkErrors;
-    QString m_passwordPort;
+    quint64 m_passwordRecord = 0;
     qint32 m_enteredPassword = 0;
 
 private:

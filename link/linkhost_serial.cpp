@@ -124,11 +124,10 @@ int LinkHost::MarkPortDisconnected(const QString &portName)
 {
     const auto locked = loggers.Lock();
     m_foundPorts.removeAll(portName);
-    // A password typed for the logger that went away must not open the
-    // next logger plugged into the same port.
-    ForgetEnteredPassword(portName);
     for (int i = 0; i < locked->size(); ++i) {
         if ((*locked)[i].portName == portName) {
+            // A logger that went away takes its typed password with it.
+            ForgetEnteredPassword((*locked)[i].listId);
             (*locked)[i].disconnected = true;
             window->m_nextDescription = true;
             return i;

@@ -248,7 +248,7 @@ bool FileCommands::Save(int row)
     return true;
 }
 
-bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput &exportInput)
+bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const OutputSources &sources)
 {
     {
         const auto locked = m_host.loggers.Lock();
@@ -272,13 +272,13 @@ bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput
     }
     case SaveFormat::Txt:
     case SaveFormat::Csv:
-        written = WriteExport(target.path, exportInput).value_or(QString());
+        written = WriteExport(target.path, sources.exportInput).value_or(QString());
         // A later Save writes the data file beside the export, not over it.
         nextFilePath = DataPathBeside(target.path);
         break;
     case SaveFormat::Pdf:
         // WritePdf shows its own warning.
-        if (WritePdf(row, target.path).isEmpty())
+        if (WritePdf(row, target.path, sources.writePdf).isEmpty())
             return false;
         written = target.path;
         nextFilePath = DataPathBeside(target.path);
@@ -299,14 +299,16 @@ bool FileCommands::SaveAs(int row, const SaveAsTarget &target, const ExportInput
 
 bool FileCommands::GeneratePdf(int row, const QString &path)
 {
-    const QString written = WritePdf(row, path);
+    const QString written = WritePdf(row, path, [this, row](const QString &pdfPath) {
+        return m_hooks.writePdf && m_hooks.writePdf(row, pdfPath);
+    });
     if (written.isEmpty())
         return false;
     NoticePdfSaved(written);
     return true;
 }
 
-QString FileCommands::WritePdf(int row, const QString &path)
+QString FileCommands::WritePdf(int row, const QString &path, const std::function<bool(const QString &path)> &write)
 {
     QString pdfPath;
     {
@@ -318,7 +320,7 @@ QString FileCommands::WritePdf(int row, const QString &path)
     }
     if (pdfPath.isEmpty())
         return QString();
-    if (!m_hooks.writePdf || !m_hooks.writePdf(row, pdfPath)) {
+    if (!write || !write(pdfPath)) {
         Warn(QString::fromLatin1(kWriteFailedWarning).arg(pdfPath));
         return QString();
     }
@@ -343,25 +345,25 @@ QString FileCommands::MakeAttachment(int row, const QString &type, const ExportI
     const QString folder = NewAttachmentFolder();
     if (folder.isEmpty())
         return QString();
-    AttachmentInput input;
-    input.exportInput = exportInput;
+    OutputSources sources;
+    sources.exportInput = exportInput;
     if (m_hooks.writePdf)
-        input.writePdf = [this, row](const QString &path) { return m_hooks.writePdf(row, path); };
-    input.writeGraphPicture = m_hooks.writeGraphPicture;
+        sources.writePdf = [this, row](const QString &path) { return m_hooks.writePdf(row, path); };
+    sources.writeGraphPicture = m_hooks.writeGraphPicture;
     // A file that cannot be written is still named: the mail then carries
     // an empty attachment and the sender reports its own outcome.
-    return PutAttachment(row, type, folder, input).first;
+    return PutAttachment(row, type, folder, sources).first;
 }
 
 QString FileCommands::WriteAttachment(int row, const QString &type, const QString &folder,
-                                      const AttachmentInput &input)
+                                      const OutputSources &sources)
 {
-    const std::pair<QString, bool> put = PutAttachment(row, type, folder, input);
+    const std::pair<QString, bool> put = PutAttachment(row, type, folder, sources);
     return put.second ? put.first : QString();
 }
 
 std::pair<QString, bool> FileCommands::PutAttachment(int row, const QString &type, const QString &folder,
-                                                     const AttachmentInput &input)
+                                                     const OutputSources &sources)
 {
     QString name;
     {
@@ -376,11 +378,11 @@ std::pair<QString, bool> FileCommands::PutAttachment(int row, const QString &typ
     if (type == QLatin1String(kDataExtension))
         written = bool(m_store.SaveDataFile(path, row));
     else if (type == QLatin1String(kTxtExtension) || type == QLatin1String(kCsvExtension))
-        written = WriteExport(path, input.exportInput).has_value();
-    else if (type == QLatin1String(kPdfExtension) && input.writePdf)
-        written = input.writePdf(path);
-    else if (type == QLatin1String(kJpgExtension) && input.writeGraphPicture)
-        written = input.writeGraphPicture(path);
+        written = WriteExport(path, sources.exportInput).has_value();
+    else if (type == QLatin1String(kPdfExtension) && sources.writePdf)
+        written = sources.writePdf(path);
+    else if (type == QLatin1String(kJpgExtension) && sources.writeGraphPicture)
+        written = sources.writeGraphPicture(path);
     return {path, written};
 }
 

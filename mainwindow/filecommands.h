@@ -80,8 +80,8 @@ public:
     // The data file name beside an export: the extension replaced by ".wlg".
     static QString DataPathBeside(const QString &path);
 
-    // What the readings exports write: the rows and titles the data table
-    // kept after its last fill, and how several records were lined up.
+    // What the readings exports write: the rows and titles of a data table,
+    // and how several records were lined up.
     struct ExportInput {
         // The data table's rows; must outlive the export.
         const TableRowSource *rows = nullptr;
@@ -89,6 +89,15 @@ public:
         bool syncDateTime = true;
         int fileCount = 1;
         int dateFormat = 0;
+    };
+    // What the files of a record are made from, taken by the caller before
+    // anything could move the rows: the readings exports' rows, and writers
+    // of the PDF report and the graph picture (true when written; an empty
+    // writer writes nothing).
+    struct OutputSources {
+        ExportInput exportInput;
+        std::function<bool(const QString &path)> writePdf;
+        std::function<bool(const QString &path)> writeGraphPicture;
     };
 
     // --- PDF report and attachments ----------------------------------------
@@ -147,11 +156,13 @@ public:
     // it cannot be written. Only a written file marks the record saved and
     // is audited.
     bool Save(int row);
-    // Writes the target for the record at the row (the exports take all
-    // selected rows through `exportInput`). The record's file path becomes
-    // the target, or for an export the data file name beside it, only after
-    // the write; a failure shows a warning and changes nothing.
-    bool SaveAs(int row, const SaveAsTarget &target, const ExportInput &exportInput);
+    // Writes the target for the record at the row: a data file of the
+    // record as it is, an export of the sources' rows (all selected records
+    // for several), or the PDF report through the sources' writer. The
+    // record's file path becomes the target, or for an export or a report
+    // the data file name beside it, only after the write; a failure shows a
+    // warning and changes nothing.
+    bool SaveAs(int row, const SaveAsTarget &target, const OutputSources &sources);
 
     // Writes the PDF report of the record at the row to PdfPath (the given
     // path or the next free name) and shows "PDF saved: " with it. False,
@@ -168,16 +179,9 @@ public:
     // folder can be made. A user's file of the same name elsewhere is never
     // touched.
     QString MakeAttachment(int row, const QString &type, const ExportInput &exportInput);
-    // What the attachments are made from: the readings exports' rows, and
-    // writers of the PDF report and the graph picture (true when written).
-    struct AttachmentInput {
-        ExportInput exportInput;
-        std::function<bool(const QString &path)> writePdf;
-        std::function<bool(const QString &path)> writeGraphPicture;
-    };
     // Writes the attachment into the folder: its path, empty when the row
     // holds no record or the file was not written.
-    QString WriteAttachment(int row, const QString &type, const QString &folder, const AttachmentInput &input);
+    QString WriteAttachment(int row, const QString &type, const QString &folder, const OutputSources &sources);
     // The private folder of the attachments, removed with this object;
     // empty before the first attachment.
     QString AttachmentFolder() const;
@@ -191,15 +195,16 @@ private:
         QString trimWarning;
     };
     DataFileWrite WriteDataFile(int row, const QString &path);
-    // The PDF report written and noted in the record, without the notice;
-    // its path, empty (with a warning when the write failed) when none.
-    QString WritePdf(int row, const QString &path);
+    // The PDF report written by the writer and noted in the record, without
+    // the notice; its path, empty (with a warning when the write failed)
+    // when none.
+    QString WritePdf(int row, const QString &path, const std::function<bool(const QString &path)> &write);
     void NoticePdfSaved(const QString &path) const;
     void WarnIfAny(const QString &text) const;
     // The attachment's file name in the folder and whether it was written;
     // an empty name when the row holds no record.
     std::pair<QString, bool> PutAttachment(int row, const QString &type, const QString &folder,
-                                           const AttachmentInput &input);
+                                           const OutputSources &sources);
     std::optional<QString> WriteExport(const QString &path, const ExportInput &input);
     QString NewAttachmentFolder();
     void Warn(const QString &text) const;

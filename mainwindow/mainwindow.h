@@ -28,6 +28,7 @@ class QDragEnterEvent;
 class QDropEvent;
 class QDateTime;
 class QModelIndex;
+class QPixmap;
 class QTableWidgetItem;
 class QTimer;
 class QWidget;
@@ -117,7 +118,7 @@ public:
     void SelectLogger(int row) override;
     void SetWriteProgress(int maximum, int value) override;
     void SetGraphProgress(bool visible, int value) override;
-    PasswordAnswer AskLoggerPassword(const QString &port, quint32 passwordWord) override;
+    PasswordAnswer AskLoggerPassword(quint64 listId, quint32 passwordWord) override;
     void ShowInformation(const QString &text) override;
     // A box with one Ok button and the window's title.
     void ShowBox(QMessageBox::Icon icon, const QString &text);
@@ -136,7 +137,7 @@ public:
     // --- Pictures (mainwindow_graphmodes.cpp) -------------------------------
     // False when nothing could be saved.
     bool SaveWidgetImage(QWidget *widget, const QString &path);
-    bool SaveWindowImage(const QString &path);
+    QPixmap WindowPicture();
 
     // The Graph, Histogram, Table and Summary tabs.
     ViewsPanel &Views() const { return *m_views; }
@@ -150,9 +151,7 @@ private:
     ProgrammingCommand::Series m_programSeries;
 
 public:
-    // The row of the logger being programmed, and the automatic attempts
-    // of its series so far.
-    int &m_transferRow = m_programSeries.transferRow;
+    // The automatic attempts of the running programming series so far.
     int &m_programRetries = m_programSeries.retries;
 
 signals:
@@ -321,7 +320,6 @@ private:
 public:
     LoggerPage &LoggerTab() const { return *m_loggerPage; }
     // What the programming and the tests ask of the page.
-    void ReadProgramPage();
     bool CheckTemplateCompatible();
     void on_m_radioButtonPrgStartAt_clicked(bool checked);
     void on_m_dateTimeEditPrgStartWait_editingFinished();

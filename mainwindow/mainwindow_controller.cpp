@@ -16,12 +16,14 @@ int MainWindow::CurrentLoggerRow() const
     return m_ui ? m_ui->m_tableWidgetLogger->currentRow() : -1;
 }
 
-ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(const QString &port, quint32 passwordWord)
+ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(quint64 listId, quint32 passwordWord)
 {
     CMainApp *app = m_app.get();
-    CPass dialog(passwordWord, [app, port]() -> std::optional<quint32> {
+    // The logger is followed by its list number: while the dialog is open
+    // it may go, and another logger come on its port.
+    CPass dialog(passwordWord, [app, listId]() -> std::optional<quint32> {
         const auto locked = app->loggers.Lock();
-        const LoggerRecord *record = locked.FindByPort(port);
+        const LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(listId, -1));
         return record ? std::optional<quint32>(record->passwordWord) : std::nullopt;
     }, this);
     m_prompts->Run(dialog);

@@ -17,6 +17,9 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 // Open and Save As dialogs. File names on this system are case-sensitive,
 // so the upper-case names that loggers and other systems write are offered
@@ -29,6 +32,19 @@ const char *const kSaveAsTextFilter = "txt (*.txt);;csv (*.csv)";
 // The graph picture a mail carries, in pixels: one size whatever the window
 // shows or how large it is.
 constexpr QSize kMailedGraphSize(1000, 600);
+
+// The readings exports of rows built apart from the shown table.
+FileCommands::ExportInput ExportOfRecordRows(const CTable::RecordRows &rows, int fileCount,
+                                             const AppSettings &settings)
+{
+    FileCommands::ExportInput input;
+    input.rows = rows.rows.get();
+    input.titles = rows.titles;
+    input.syncDateTime = settings.multiLinkSyncDateTime;
+    input.fileCount = fileCount;
+    input.dateFormat = settings.dateFormat;
+    return input;
+}
 } // namespace
 
 FileCommands &MainWindow::Files()
@@ -170,7 +186,28 @@ void MainWindow::on_m_actionSaveAs_triggered()
     if (!held)
         return;
     const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
-    const bool severalRows = m_app->selectedLoggers.size() > 1;
+    const QList<int> selection = m_app->selectedLoggers;
+    const bool severalRows = selection.size() > 1;
+    // Whatever the file is written from is taken before the dialog: while
+    // it is open a logger unplugged or attached moves the selection, and
+    // the window's table and plots are rebuilt for another logger. Several
+    // selected records are exported together, as they are now.
+    std::vector<HeldRecord> exported;
+    for (const int row : severalRows ? selection : QList<int>{held->row}) {
+        if (const std::optional<HeldRecord> one = HeldRecord::Hold(m_app->loggers, row))
+            exported.push_back(*one);
+    }
+    QList<int> exportedRows;
+    for (const HeldRecord &one : exported)
+        exportedRows << one.row;
+    const CTable::RecordRows rows = m_app->table->RowsOfRecords(exportedRows);
+    FileCommands::OutputSources sources;
+    sources.exportInput = ExportOfRecordRows(rows, exportedRows.size(), m_app->settings);
+    // Only one record goes into a report.
+    const std::unique_ptr<CPrint> print = severalRows ? nullptr : MakePrint();
+    if (print)
+        sources.writePdf = [&print, &record](const QString &path) { return print->SavePdf(path, record.get()); };
+
     WindowPrompts::FileQuestion question;
     question.caption = QString::fromLatin1(kSaveAsCaption).arg(ProductTitle::ProductName());
     question.directory = FileCommands::ProposedSaveAsName(*record, m_app->settings.defaultPath, severalRows);
@@ -179,9 +216,14 @@ void MainWindow::on_m_actionSaveAs_triggered()
     const auto target = FileCommands::SaveAsTargetFor(m_prompts->SaveFileName(question), severalRows);
     if (!target)
         return;
+    // Written only when every record it was taken from is still listed;
+    // the first that has gone is named.
     const int row = FindHeld(*held);
-    if (row >= 0)
-        Files().SaveAs(row, *target, CurrentExport());
+    if (row < 0 || !std::all_of(exported.begin(), exported.end(), [this](const HeldRecord &one) {
+            return FindHeld(one) >= 0;
+        }))
+        return;
+    Files().SaveAs(row, *target, sources);
 }
 
 void MainWindow::on_m_actionGeneratPdf_triggered()
@@ -230,14 +272,11 @@ QString MainWindow::WriteAttachment(int row, const QString &type, const QString 
     // A mail may go out after the window has moved on to another logger:
     // every attachment shows the record at the row alone, whatever the
     // window shows meanwhile.
-    FileCommands::AttachmentInput input;
+    FileCommands::OutputSources input;
     CTable::RecordRows rows;
     if (type == QLatin1String(FileCommands::kTxtExtension) || type == QLatin1String(FileCommands::kCsvExtension)) {
-        rows = m_app->table->RowsOfRecord(row);
-        input.exportInput.rows = rows.rows.get();
-        input.exportInput.titles = rows.titles;
-        input.exportInput.syncDateTime = m_app->settings.multiLinkSyncDateTime;
-        input.exportInput.dateFormat = m_app->settings.dateFormat;
+        rows = m_app->table->RowsOfRecords({row});
+        input.exportInput = ExportOfRecordRows(rows, 1, m_app->settings);
     }
     input.writeGraphPicture = [this, row](const QString &path) {
         ViewsPanel::Plots plots = m_views->MakePlots(row, {row});

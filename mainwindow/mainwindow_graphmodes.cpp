@@ -72,13 +72,11 @@ bool MainWindow::SaveWidgetImage(QWidget *widget, const QString &path)
     return widget != nullptr && widget->grab().save(path);
 }
 
-bool MainWindow::SaveWindowImage(const QString &path)
+QPixmap MainWindow::WindowPicture()
 {
     // The window as the screen shows it; where the platform cannot read
     // the screen back, the window draws itself instead.
     QScreen *screen = windowHandle() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
-    QPixmap picture = screen ? screen->grabWindow(winId()) : QPixmap();
-    if (picture.isNull())
-        picture = grab();
-    return picture.save(path);
+    const QPixmap picture = screen ? screen->grabWindow(winId()) : QPixmap();
+    return picture.isNull() ? grab() : picture;
 }

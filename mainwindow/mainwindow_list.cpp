@@ -146,11 +146,7 @@ void MainWindow::SelectLogger(int row)
     }
     NoteUserActivity();
     m_lastSelectedRow = row;
-    if (!m_pageLocked) {
-        m_ui->m_lineEditLoggerSerial->clear();
-        m_ui->m_lineEditLoggerProduct->clear();
-        m_ui->m_lineEditLoggerDescription->clear();
-    }
+    m_loggerPage->ForgetShownIdentity();
     if (readFirst) {
         if (link) {
             link->QueueCommand(CComm::kCmdWake);
@@ -163,9 +159,7 @@ void MainWindow::SelectLogger(int row)
         return;
     }
     m_app->SolveProgramTimes(row, ProgramTimes::DurationFromReadings);
-    UpdateSensorWidgets();
-    ShowLogger();
-    UpdateProgramPanel();
+    m_loggerPage->ShowRecord();
     m_rebuildViews = true;
 }
 
@@ -251,8 +245,6 @@ void MainWindow::AfterRecordsRemoved(const QList<int> &removed, bool empty)
 {
     // Rows held elsewhere follow their records.
     m_app->RecordsRemoved(removed);
-    if (m_transferRow >= 0)
-        m_transferRow = RowRemoval::RowAfter(m_transferRow, removed);
     m_lastSelectedRow = RowRemoval::RowAfter(m_lastSelectedRow, removed);
 
     RefreshLoggerList(false);

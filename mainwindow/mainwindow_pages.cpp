@@ -48,11 +48,6 @@ void MainWindow::UpdateProgramPanel()
     m_loggerPage->UpdateProgramPanel();
 }
 
-void MainWindow::ReadProgramPage()
-{
-    m_loggerPage->ReadProgramPage();
-}
-
 bool MainWindow::CheckTemplateCompatible()
 {
     return m_loggerPage->CheckTemplateCompatible();

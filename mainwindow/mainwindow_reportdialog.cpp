@@ -6,6 +6,8 @@
 #include "reports/creport.h"
 #include "views/ctable.h"
 
+#include <QPixmap>
+
 void MainWindow::RunReportDialog()
 {
     const AdminSettings &admin = m_app->admin;
@@ -17,10 +19,17 @@ void MainWindow::RunReportDialog()
     account.recipientName = admin.reportRecipientName;
     account.recipientEmail = admin.reportRecipientEmail;
 
+    // What describes the logger is taken as the dialog opens: while it is
+    // open a logger unplugged or attached moves the selection, and the
+    // window shows another one. The window's picture is the window as the
+    // user left it for the dialog, without the dialog over it.
+    const QVector<SummaryRow> summary = m_app->table->SummaryRows(m_app->selectedLoggers, true);
+    const QPixmap graphPicture = GraphWidget()->grab();
+    const QPixmap windowPicture = WindowPicture();
     CReport::Sources sources;
-    sources.summary = [this] { return m_app->table->SummaryRows(m_app->selectedLoggers, true); };
-    sources.graphPicture = [this](const QString &path) { return SaveWidgetImage(GraphWidget(), path); };
-    sources.windowPicture = [this](const QString &path) { return SaveWindowImage(path); };
+    sources.summary = [&summary] { return summary; };
+    sources.graphPicture = [&graphPicture](const QString &path) { return graphPicture.save(path); };
+    sources.windowPicture = [&windowPicture](const QString &path) { return windowPicture.save(path); };
     // The data file is of the logger current when the dialog opened, which
     // may have moved or gone by the time the user sends.
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CurrentLoggerRow());

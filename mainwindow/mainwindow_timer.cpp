@@ -87,7 +87,8 @@ void MainWindow::RunAutoSteps(int row)
             return MakePrint()->SavePdf(path, &record);
         };
         hooks.openPdf = [](const QString &path) { PdfViewer::OpenFileInViewer(path); };
-        // The shown data table, as the Save As exports write it.
+        // The shown data table: the steps run for the row whose views were
+        // just rebuilt, and ask nothing before they write.
         hooks.exportInput = [this] { return CurrentExport(); };
         m_autoSteps = std::make_unique<AutoSteps>(*m_app, *m_app->fileStore, m_app->settings, Files(),
                                                   std::move(hooks));

@@ -74,6 +74,13 @@ void ProgrammingWindowHost::ShowLoggerTab()
     m_form.m_tabWidget->setCurrentWidget(m_form.m_tabLogger);
 }
 
+void ProgrammingWindowHost::ShowWrittenRecord()
+{
+    LoggerPage &page = m_window.LoggerTab();
+    page.ForgetShownIdentity();
+    page.ShowRecord();
+}
+
 void ProgrammingWindowHost::EnableProgramAction(bool enabled)
 {
     m_form.m_actionProgram->setEnabled(enabled);

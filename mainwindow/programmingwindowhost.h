@@ -26,6 +26,7 @@ public:
     StoredPage ReadStoredPage() const override;
     void RenewStartTime() override;
     void ShowLoggerTab() override;
+    void ShowWrittenRecord() override;
     void EnableProgramAction(bool enabled) override;
     void UpdateActions() override;
     void SetWriteProgress(int maximum, int value) override;

@@ -1,6 +1,6 @@
 // The Logger page's display: the whole page, its header and the alarm
 // widgets from the record of the current row, the page's texts in the
-// current language, and the page read back into that record.
+// current language, and what the page stores into a record.
 
 #include "programming/loggerpage.h"
 
@@ -302,6 +302,22 @@ void LoggerPage::AwaitConfiguration()
 
 // --- ShowLogger -------------------------------------------------------------
 
+void LoggerPage::ForgetShownIdentity()
+{
+    if (m_flags.m_pageLocked)
+        return;
+    m_form.m_lineEditLoggerSerial->clear();
+    m_form.m_lineEditLoggerProduct->clear();
+    m_form.m_lineEditLoggerDescription->clear();
+}
+
+void LoggerPage::ShowRecord()
+{
+    UpdateSensorWidgets();
+    ShowLogger();
+    UpdateProgramPanel();
+}
+
 void LoggerPage::ShowLogger()
 {
     NoteActivity();
@@ -385,7 +401,7 @@ void LoggerPage::ShowLogger()
 
 void LoggerPage::ShowPasswordFields(const LoggerRecord &record)
 {
-    const qint32 entered = m_records.EnteredPasswordFor(record.portName);
+    const qint32 entered = m_records.EnteredPasswordFor(record.listId);
     const qint32 shown = entered & kShownPasswordMask;
     m_form.m_lineEditLoggerPassword->setText(shown != 0 ? QString::number(shown) : QString());
     // The USB model has no password.
@@ -610,13 +626,6 @@ void LoggerPage::EnableAlarmFields()
 }
 
 // --- Page to record -------------------------------------------------------------
-
-void LoggerPage::ReadProgramPage()
-{
-    NoteActivity();
-    const StoredPage stored = ReadStoredPage();
-    m_records.loggers.Edit(CurrentLoggerRow(), [&stored](LoggerRecord &record) { stored.ApplyTo(record); });
-}
 
 StoredPage LoggerPage::ReadStoredPage() const
 {

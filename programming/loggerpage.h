@@ -59,14 +59,20 @@ public:
     void ShowLogger();
     // The header of the page from the record of the current row.
     void ShowLoggerHeader();
+    // Another record, or the same one as it now is, comes onto the page:
+    // the serial, product and description edits, which a refresh fills
+    // only while they are empty (text typed survives a configuration
+    // read), are emptied. A locked page keeps them.
+    void ForgetShownIdentity();
+    // The whole page from the record of the current row: the channel
+    // widgets, the fields and the start, stop and interval panel.
+    void ShowRecord();
     // The channel tabs and boxes from the record's sensors.
     void UpdateSensorWidgets();
     // The trip-duration list: "User Defined", "1 Day", then 2 to 150 days.
     void FillTripDurations();
-    // Copies the page into the record of the current row.
-    void ReadProgramPage();
-    // The page's values as ReadProgramPage stores them, read now: what a
-    // programming stores into its logger's record after its boxes.
+    // What the page stores into a record, read now: what a programming
+    // from a locked page stores into its logger's record after its boxes.
     StoredPage ReadStoredPage() const;
     // The start, stop and display choices and their times.
     PageChoices ReadProgramChoices() const;

@@ -107,11 +107,11 @@ void LoggerPage::OnPasswordChanged(const QString &text)
         if (!record)
             return;
         // A password opens the logger it was typed for, and only that one.
-        const qint32 before = m_records.EnteredPasswordFor(record->portName);
+        const qint32 before = m_records.EnteredPasswordFor(record->listId);
         if ((record->passwordWord & PasswordBits::kPasswordMask) == 0
             || (record->passwordWord & PasswordBits::kPasswordMask) == (quint32(before) & PasswordBits::kPasswordMask))
             record->passwordWord = typed;
-        m_records.SetEnteredPassword(record->portName, qint32(typed));
+        m_records.SetEnteredPassword(record->listId, qint32(typed));
     }
     ShowLogger();
     m_host.UpdateActions();
@@ -124,11 +124,11 @@ void LoggerPage::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *
         LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
         if (!record)
             return;
-        const qint32 before = m_records.EnteredPasswordFor(record->portName);
+        const qint32 before = m_records.EnteredPasswordFor(record->listId);
         quint32 word = quint32(before) & ~kRightBits;
         if (own->isChecked())
             word |= bit;
-        m_records.SetEnteredPassword(record->portName, qint32(word));
+        m_records.SetEnteredPassword(record->listId, qint32(word));
         if ((word & PasswordBits::kPasswordMask) == (record->passwordWord & PasswordBits::kPasswordMask)
             || (record->passwordWord & PasswordBits::kPasswordMask) == 0)
             record->passwordWord = word;

@@ -91,10 +91,13 @@ void ProgrammingCommand::Trigger()
     // box: once a box has run the event loop the page may show another
     // logger. What a locked page stores into the record and the texts of
     // its production-log line are read now too: a locked page's header
-    // follows the current row.
+    // follows the current row. So is the lock itself: a logger of another
+    // product read while a box is open unlocks the page, and the press
+    // still stores and logs what it was pressed on.
+    const bool lockedAtPress = PageLocked();
     const TypedPage typed = onPage ? ReadPage() : TypedPage();
     const std::optional<StoredPage> stored =
-        onPage && PageLocked() ? std::make_optional(m_host.ReadStoredPage()) : std::nullopt;
+        onPage && lockedAtPress ? std::make_optional(m_host.ReadStoredPage()) : std::nullopt;
     const LineTexts lineTexts = retry ? m_series.lineTexts : PageLineTexts();
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
@@ -114,11 +117,11 @@ void ProgrammingCommand::Trigger()
         m_series.retries = 0;
         return;
     }
-    // A locked page programs every logger of the series alike: the whole
-    // page goes into the record first, a cancelled press's too. Only the
-    // page's fields are written: a link thread may have written the record
-    // meanwhile.
-    if (stored && PageLocked())
+    // A page locked at the press programs every logger of the series
+    // alike: the whole page goes into the record first, a cancelled press's
+    // too. Only the page's fields are written: a link thread may have
+    // written the record meanwhile.
+    if (stored)
         m_records.loggers.Edit(row, [&stored](LoggerRecord &live) { stored->ApplyTo(live); });
     if (confirmed) {
         // A cancel is no failure: the bar keeps what it showed.
@@ -135,7 +138,7 @@ void ProgrammingCommand::Trigger()
             ResendUsbProgramming(row);
         }
     }
-    if (PageLocked()) {
+    if (lockedAtPress) {
         // The box of a refused programming runs the event loop too.
         row = held->FindAgain(m_records.loggers, nullptr);
         if (const std::unique_ptr<LoggerRecord> programmed = m_records.loggers.Copy(row))
@@ -186,7 +189,7 @@ bool ProgrammingCommand::MayProgram(const LoggerRecord &record) const
         return true;
     if (!record.link || record.disconnected)
         return false;
-    const qint32 entered = m_records.EnteredPasswordFor(record.portName);
+    const qint32 entered = m_records.EnteredPasswordFor(record.listId);
     return record.passwordAccepted || record.writeWithoutPassword
            || LinkHost::PasswordMatches(record.passwordWord, entered);
 }
@@ -212,7 +215,10 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     if ((page.checked & ConfigFlag::kStartAtTime)
         && !(m_records.clock().addSecs(kMinStartLeadSeconds) < page.startAt)) {
         WarnProgramRefused(kTextStartTimePassed, record->serialNumber);
-        m_host.RenewStartTime();
+        // The page's new start goes into the record of the current row: the
+        // box may have made another logger current, whose start stays.
+        if (m_records.loggers.Lock().RowOfRecord(record->listId, row) == m_host.CurrentRow())
+            m_host.RenewStartTime();
         return std::nullopt;
     }
     record->maxTrips = typed.maxTrips.toInt(nullptr, kDecimal);
@@ -225,7 +231,7 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     settings.timeZoneHours = m_settings.timeZone;
     settings.timeZoneDaylight = m_settings.timeZoneDaylight;
     settings.celsius = m_settings.celsius != 0;
-    const qint32 entered = m_records.EnteredPasswordFor(record->portName);
+    const qint32 entered = m_records.EnteredPasswordFor(record->listId);
     const EncodedConfig encoded =
         ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
     encoded.ApplyTo(*record);

@@ -35,15 +35,15 @@ public:
 
     // The running programming series: the logger the user's press chose,
     // the row of its transfer and the automatic attempts made so far. The
-    // window keeps it, so its row and retries keep their names there.
+    // window keeps it, so its retries keep their name there.
     struct Series {
         // The logger of the series by its list number, taken when its
         // commands are queued: the follow-up, the retries and the summary
         // reach it alone, never another logger that came on its port or its
         // drive once it was unplugged. 0 before any programming.
         quint64 listId = 0;
-        // Where that logger was last seen in the list: where the search
-        // for it starts.
+        // Where that logger was last seen in the list: only where the
+        // search for it starts, so rows removed before it need not move it.
         int transferRow = -1;
         int retries = 0;
         // The texts of the press's production-log line, which every retry

@@ -112,9 +112,11 @@ void ProgrammingCommand::FollowTransfer()
     case Action::Success: {
         QDateTime clock;
         QString port;
+        int row = -1;
         {
             const auto locked = m_records.loggers.Lock();
-            if (const LoggerRecord *record = TransferRecord(locked, m_series)) {
+            row = TransferRow(locked, m_series);
+            if (const LoggerRecord *record = locked.RecordAtRow(row)) {
                 clock = record->loggerClock;
                 port = record->portName;
             }
@@ -124,6 +126,11 @@ void ProgrammingCommand::FollowTransfer()
         m_host.SetWriteProgress(0, maximum);
         m_host.UnmarkWriteProgress(clock.toString(QLatin1String(kProgressClockFormat))
                                    + QLatin1String(kProgressPercent));
+        // The logger's page shows what it now holds: the description a
+        // refresh keeps while its edit is not empty may be what the page
+        // was filled with while a box of the press was open.
+        if (row >= 0 && row == m_host.CurrentRow())
+            m_host.ShowWrittenRecord();
         // The log names the logger that was programmed, whatever is selected
         // now; its port names no other, as a port holds one record at a time.
         m_host.LogProgramSummary(port);

@@ -36,6 +36,11 @@ public:
     virtual void RenewStartTime() = 0;
     // The Logger tab comes to the front.
     virtual void ShowLoggerTab() = 0;
+    // The page shows the record of the current row as it now is: a
+    // programming of its logger has ended with its configuration read
+    // back, and a box of the press may have filled the page from the
+    // record as it was before.
+    virtual void ShowWrittenRecord() = 0;
 
     // --- The Program action and the write progress -------------------------
     virtual void EnableProgramAction(bool enabled) = 0;

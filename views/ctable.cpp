@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <vector>
+
 namespace {
 constexpr int kNumberColumnWidth = 48;
 constexpr int kElapsedColumnWidth = 64;
@@ -169,17 +171,25 @@ CTableModel::Options CTable::ModelOptions(bool single) const
     return options;
 }
 
-CTable::RecordRows CTable::RowsOfRecord(int row) const
+CTable::RecordRows CTable::RowsOfRecords(const QList<int> &rows) const
 {
     RecordRows made;
     made.rows = std::make_unique<CTableModel>();
-    const std::unique_ptr<LoggerRecord> record = m_host.loggers.Copy(row);
-    if (!record)
+    std::vector<std::unique_ptr<LoggerRecord>> copies;
+    for (const int row : rows) {
+        if (std::unique_ptr<LoggerRecord> record = m_host.loggers.Copy(row)) {
+            KeepSingleChannel(*record);
+            copies.push_back(std::move(record));
+        }
+    }
+    if (copies.empty())
         return made;
-    KeepSingleChannel(*record);
-    made.titles = HeaderOf({record.get()}).labels;
+    QList<const LoggerRecord *> records;
+    for (const std::unique_ptr<LoggerRecord> &record : copies)
+        records.append(record.get());
+    made.titles = HeaderOf(records).labels;
     made.rows->SetHeader(made.titles);
-    made.rows->Build({record.get()}, ModelOptions(true));
+    made.rows->Build(records, ModelOptions(records.size() == 1));
     return made;
 }
 

@@ -79,14 +79,16 @@ public:
     static QString PadCell(QString &text);
     QString Text(int index) const;
 
-    // The data table of the record at the row alone, built apart from the
-    // shown table, for a file of a record the window may no longer show:
-    // its rows and column titles. No rows when the row holds no record.
+    // The data table of the records at the rows, in list order, built apart
+    // from the shown table, for a file of records the window may no longer
+    // show: its rows and column titles, laid out as the shown table lays
+    // out the same list. Rows that hold no record are left out; no rows
+    // when none is left.
     struct RecordRows {
         std::unique_ptr<CTableModel> rows;
         QStringList titles;
     };
-    RecordRows RowsOfRecord(int row) const;
+    RecordRows RowsOfRecords(const QList<int> &rows) const;
 
     // The rows of the last fill, for the exports and the report pages.
     const TableRowSource &Rows() const { return m_model; }

@@ -52,7 +52,7 @@ public:
     {
         calls << QStringLiteral("SetGraphProgress(%1,%2)").arg(visible).arg(value);
     }
-    PasswordAnswer AskLoggerPassword(const QString &, quint32 passwordWord) override
+    PasswordAnswer AskLoggerPassword(quint64, quint32 passwordWord) override
     {
         calls << QStringLiteral("AskLoggerPassword");
         passwordWordsAsked << passwordWord;

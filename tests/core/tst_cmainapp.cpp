@@ -514,7 +514,7 @@ void TestCMainApp::passwordStep()
     {
         const auto locked = app.loggers.Lock();
         (*locked)[0].passwordWord = word;
-        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
+        app.AskPasswordFor((*locked)[0].listId);
     }
     app.currentLogger = 0;
     window.passwordAnswer.enteredPassword = typed;
@@ -528,9 +528,9 @@ void TestCMainApp::passwordStep()
 
     QCOMPARE(window.passwordWordsAsked, QList<quint32>{word});
     QVERIFY(!app.passwordRequest);
-    QCOMPARE(app.EnteredPasswordFor(QStringLiteral("/dev/ttyEMU0")), typed);
     const auto locked = app.loggers.Lock();
     const LoggerRecord &record = locked->at(0);
+    QCOMPARE(app.EnteredPasswordFor(record.listId), typed);
     QCOMPARE(record.passwordAccepted, accepted);
     QCOMPARE(record.readWithoutPassword, readChoice);
     QCOMPARE(record.writeWithoutPassword, writeChoice);
@@ -552,7 +552,7 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
         (*locked)[0].passwordWord = 0xC0000111;
         (*locked)[1].passwordWord = 0xC0000222;
         // The second logger asked, while the first row is current.
-        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU1"));
+        app.AskPasswordFor((*locked)[1].listId);
     }
     app.currentLogger = 0;
     window.passwordAnswer.readWithoutPassword = true;
@@ -565,7 +565,7 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
     QVERIFY((*locked)[1].readWithoutPassword);
     QVERIFY((*locked)[0].link->QueuedFrames().isEmpty());
     QCOMPARE((*locked)[1].link->QueueLength(), 4);
-    QCOMPARE(app.PasswordPort(), QStringLiteral("/dev/ttyEMU1"));
+    QCOMPARE(app.PasswordRecord(), (*locked)[1].listId);
 }
 
 void TestCMainApp::passwordRequestWaitsForOpenDialog()
@@ -576,7 +576,7 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
     {
         const auto locked = app.loggers.Lock();
         (*locked)[0].passwordWord = 0x1;
-        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
+        app.AskPasswordFor((*locked)[0].listId);
     }
     // The dialog's event loop runs the timer again while a new request is
     // raised: the request waits instead of opening a second dialog.
@@ -599,12 +599,14 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
     StoppedController rig{QStringList{"/dev/ttyEMU0", "/dev/ttyEMU1"}};
     CMainApp &app = *rig.app;
     FakeControllerWindow &window = rig.window;
+    quint64 dropped = 0;
     {
         const auto locked = app.loggers.Lock();
         (*locked)[0].passwordWord = 0x5;
         // Its link is not started by the link service that runs below.
         (*locked)[1].linkWanted = false;
-        app.AskPasswordFor(QStringLiteral("/dev/ttyEMU0"));
+        dropped = (*locked)[0].listId;
+        app.AskPasswordFor(dropped);
     }
     window.passwordAnswer.enteredPassword = 5;
     window.whilePasswordDialogOpen = [&app] {
@@ -620,8 +622,9 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
     QCOMPARE((*locked)[0].portName, QStringLiteral("/dev/ttyEMU1"));
     QVERIFY(!(*locked)[0].passwordAccepted);
     QVERIFY((*locked)[0].link->QueuedFrames().isEmpty());
-    QCOMPARE(app.EnteredPasswordFor(QStringLiteral("/dev/ttyEMU0")), 0);
-    QVERIFY(app.PasswordPort().isEmpty());
+    QCOMPARE(app.EnteredPasswordFor(dropped), 0);
+    QCOMPARE(app.EnteredPasswordFor((*locked)[0].listId), 0);
+    QCOMPARE(app.PasswordRecord(), 0u);
 }
 
 void TestCMainApp::dropPassMovesRowsUp()

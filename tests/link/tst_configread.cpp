@@ -138,7 +138,9 @@ void TestConfigRead::password()
     ImageParams params;
     // The newer layout keeps a mark in bits 16-27 of a valid password word.
     params.password = quint32(password) | (firmware >= 282 && password ? 0x0A5A0000u : 0u);
-    f.host.SetEnteredPassword(typedForThisLogger ? f.port : QStringLiteral("/dev/ttyOTHER"), entered);
+    // Another record's number: one the list never gave.
+    const quint64 self = f.Record().listId;
+    f.host.SetEnteredPassword(typedForThisLogger ? self : self + 1, entered);
     f.Record().readWithoutPassword = readWithout;
     f.Record().writeWithoutPassword = writeWithout;
     f.host.window->m_rebuildViews = true;
@@ -151,7 +153,7 @@ void TestConfigRead::password()
     QCOMPARE(f.host.window->m_rebuildViews.load(), !asked);
     QVERIFY(f.host.loggerPageRequest);
     if (asked)
-        QCOMPARE(f.host.PasswordPort(), f.port);
+        QCOMPARE(f.host.PasswordRecord(), self);
 }
 
 void TestConfigRead::shortReadKeepsRestOfImage()
@@ -334,7 +336,7 @@ void TestConfigRead::anotherLoggerReadInPlace()
     QCOMPARE(record.readWithoutPassword, !anotherLogger);
     QCOMPARE(record.ready, !anotherLogger);
     QCOMPARE(f.host.passwordRequest.load(), anotherLogger);
-    QCOMPARE(f.host.EnteredPasswordFor(f.port), anotherLogger ? 0 : qint32(kPassword));
+    QCOMPARE(f.host.EnteredPasswordFor(record.listId), anotherLogger ? 0 : qint32(kPassword));
     // Still decoded, by the logger's layout, and counted as its first read.
     QCOMPARE(record.tripCount, 5);
     QCOMPARE(record.configReads, anotherLogger ? 1u : 2u);

@@ -156,8 +156,9 @@ void TestLinkEmulator::passwordFlow()
     QVERIFY(!s.Ready());
 
     // The dialog's answer for this logger, then the read it asks for.
-    QCOMPARE(s.host.PasswordPort(), s.port);
-    s.host.SetEnteredPassword(s.port, 1234);
+    const quint64 listId = s.Read<quint64>([](const LoggerRecord &r) { return r.listId; });
+    QCOMPARE(s.host.PasswordRecord(), listId);
+    s.host.SetEnteredPassword(listId, 1234);
     s.host.passwordRequest = false;
     s.link->QueueCommand(CComm::kCmdWake);
     s.link->QueueCommand(CComm::kCmdEnd);

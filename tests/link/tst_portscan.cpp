@@ -47,7 +47,8 @@ void TestPortScan::gonePorts()
     std::unique_ptr<CComm> linkB;
     host.AddLogger(QStringLiteral("/dev/vp-scan-a"), linkA);
     host.AddLogger(QStringLiteral("/dev/vp-scan-b"), linkB);
-    host.SetEnteredPassword(QStringLiteral("/dev/vp-scan-a"), 1234);
+    const quint64 loggerA = host.loggers.Lock()->at(0).listId;
+    host.SetEnteredPassword(loggerA, 1234);
 
     CComm scanner(&host, CComm::kScannerIndex);
     QStringList list = previous;
@@ -63,7 +64,7 @@ void TestPortScan::gonePorts()
     QCOMPARE(host.window->m_nextDescription.load(), aGone || bGone);
     QVERIFY(host.TakeFoundPorts().isEmpty());
     // The password typed for a logger that went away is forgotten.
-    QCOMPARE(host.EnteredPasswordFor(QStringLiteral("/dev/vp-scan-a")), aGone ? 0 : 1234);
+    QCOMPARE(host.EnteredPasswordFor(loggerA), aGone ? 0 : 1234);
 }
 
 QTEST_GUILESS_MAIN(TestPortScan)

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <QHash>
+
 #include <thread>
 
 // The hand-over between link threads and the GUI timers: request flags, the
@@ -16,8 +18,8 @@ private slots:
     void findByPort_data();
     void findByPort();
     void linkSettingsSnapshot();
-    void enteredPasswordStaysWithItsPort_data();
-    void enteredPasswordStaysWithItsPort();
+    void enteredPasswordStaysWithItsRecord_data();
+    void enteredPasswordStaysWithItsRecord();
     void enteredPasswordAcrossThreads();
 };
 
@@ -151,65 +153,72 @@ void TestRequestFlags::linkSettingsSnapshot()
     QCOMPARE(snapshot.adminMaxTrip, 50);
 }
 
-void TestRequestFlags::enteredPasswordStaysWithItsPort_data()
+void TestRequestFlags::enteredPasswordStaysWithItsRecord_data()
 {
-    // Steps, one a word: "set:<port>" types 1234 for the port, "ask:<port>"
-    // names the port a request is for, "forget:<port>" drops the port.
+    // Steps, one a word: "set:<record>" types 1234 for the record,
+    // "ask:<record>" names the record a request is for, "forget:<record>"
+    // drops the record. Records A and B have list numbers; "none" is a
+    // record in no list.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("forA");
     QTest::addColumn<int>("forB");
-    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("named");
     QTest::newRow("typed for A") << QStringList{"set:A"} << 1234 << 0 << "A";
     QTest::newRow("asked again for A") << QStringList{"set:A", "ask:A"} << 1234 << 0 << "A";
     QTest::newRow("B asks: A's password is not B's") << QStringList{"set:A", "ask:B"} << 0 << 0 << "B";
     QTest::newRow("B goes away") << QStringList{"set:A", "forget:B"} << 1234 << 0 << "A";
-    QTest::newRow("A goes away") << QStringList{"set:A", "forget:A"} << 0 << 0 << "";
+    QTest::newRow("A goes away") << QStringList{"set:A", "forget:A"} << 0 << 0 << "none";
+    QTest::newRow("typed for a record in no list") << QStringList{"set:A", "set:none"} << 0 << 0 << "none";
 }
 
-void TestRequestFlags::enteredPasswordStaysWithItsPort()
+void TestRequestFlags::enteredPasswordStaysWithItsRecord()
 {
     QFETCH(QStringList, steps);
     QFETCH(int, forA);
     QFETCH(int, forB);
-    QFETCH(QString, port);
+    QFETCH(QString, named);
+    const QHash<QString, quint64> listIds{{"A", 1}, {"B", 2}, {"none", 0}};
     FakeLinkHost host;
-    QCOMPARE(host.EnteredPasswordFor(QStringLiteral("A")), 0);
+    QCOMPARE(host.EnteredPasswordFor(listIds["A"]), 0);
     for (const QString &step : steps) {
         const QString verb = step.section(QLatin1Char(':'), 0, 0);
-        const QString name = step.section(QLatin1Char(':'), 1);
+        const quint64 listId = listIds[step.section(QLatin1Char(':'), 1)];
         if (verb == QLatin1String("set"))
-            host.SetEnteredPassword(name, 1234);
+            host.SetEnteredPassword(listId, 1234);
         else if (verb == QLatin1String("ask"))
-            host.AskPasswordFor(name);
+            host.AskPasswordFor(listId);
         else
-            host.ForgetEnteredPassword(name);
+            host.ForgetEnteredPassword(listId);
     }
-    QCOMPARE(host.EnteredPasswordFor(QStringLiteral("A")), forA);
-    QCOMPARE(host.EnteredPasswordFor(QStringLiteral("B")), forB);
-    QCOMPARE(host.PasswordPort(), port);
+    QCOMPARE(host.EnteredPasswordFor(listIds["A"]), forA);
+    QCOMPARE(host.EnteredPasswordFor(listIds["B"]), forB);
+    QCOMPARE(host.EnteredPasswordFor(0), 0);
+    QCOMPARE(host.PasswordRecord(), listIds[named]);
 }
 
 void TestRequestFlags::enteredPasswordAcrossThreads()
 {
-    // A link thread asks for passwords of changing ports while the window
-    // reads and types them: every read sees a password with its own port,
+    // A link thread asks for passwords of changing records while the window
+    // reads and types them: every read sees a password of its own record,
     // never one typed for another.
     constexpr int kRounds = 20000;
+    constexpr quint64 kLinkRecords = 100;
+    constexpr quint64 kWindowRecords = 200;
     FakeLinkHost host;
     std::atomic<bool> done{false};
     std::thread link([&] {
         for (int i = 0; i < kRounds; ++i)
-            host.AskPasswordFor(QStringLiteral("/dev/ttyLINK%1").arg(i % 7));
+            host.AskPasswordFor(kLinkRecords + quint64(i % 7));
         done = true;
     });
     int mismatches = 0;
     for (int i = 0; !done || i < kRounds; ++i) {
-        const QString port = QStringLiteral("/dev/ttyGUI%1").arg(i % 5);
-        host.SetEnteredPassword(port, 1000 + i % 5);
-        const qint32 read = host.EnteredPasswordFor(port);
+        const quint64 record = kWindowRecords + quint64(i % 5);
+        host.SetEnteredPassword(record, 1000 + i % 5);
+        const qint32 read = host.EnteredPasswordFor(record);
         if (read != 0 && read != 1000 + i % 5)
             ++mismatches;
-        if (host.EnteredPasswordFor(QStringLiteral("/dev/ttyLINK3")) != 0)
+        if (host.EnteredPasswordFor(kLinkRecords + 3) != 0)
             ++mismatches;
     }
     link.join();

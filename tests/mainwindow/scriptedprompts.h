@@ -20,6 +20,8 @@ public:
     QList<std::optional<Credentials>> logins;
     QList<std::optional<QString>> newPasswords;
     int loginsAsked = 0;
+    // Runs as each login is asked (the prompts' own box hook).
+    std::function<void()> whileAsking;
     QStringList informations;
     QStringList warnings;
 
@@ -34,6 +36,8 @@ public:
     std::optional<Credentials> AskLogin() override
     {
         ++loginsAsked;
+        if (whileAsking)
+            whileAsking();
         return logins.isEmpty() ? std::nullopt : logins.takeFirst();
     }
     std::optional<QString> AskNewPassword(const QString &, const QString &, const QString &) override
@@ -46,6 +50,12 @@ public:
 
 class ScriptedPrompts : public WindowPrompts {
 public:
+    // The login dialog is a dialog of the window too: what the timers do
+    // while it is open happens there as well.
+    ScriptedPrompts() { login.whileAsking = [this] { WhileOpen(); }; }
+    ScriptedPrompts(const ScriptedPrompts &) = delete;
+    ScriptedPrompts &operator=(const ScriptedPrompts &) = delete;
+
     // Every box shown, in order, and the answers to give (the default button,
     // else Ok, once they run out).
     QList<Message> messages;

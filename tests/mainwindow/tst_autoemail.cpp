@@ -103,6 +103,8 @@ private slots:
     void failureToldOnce();
     void sentMarkOnItsRecord_data();
     void sentMarkOnItsRecord();
+    void queuedMailGoesForItsOwnLogger_data();
+    void queuedMailGoesForItsOwnLogger();
 
 private:
     struct Run {
@@ -393,6 +395,62 @@ void TestAutoEmail::sentMarkOnItsRecord()
     QCOMPARE(app.loggers.Count(), 1);
     QCOMPARE(run.f.Record(0).portName, port);
     QCOMPARE(run.f.Record(0).emailSent, !replaced);
+}
+
+void TestAutoEmail::queuedMailGoesForItsOwnLogger_data()
+{
+    // What happens while the mail of SN-77 is under way and that of SN-99
+    // waits behind it, SN-88 listed between them.
+    QTest::addColumn<QString>("change");
+    // The serial number the second mail is of; none when it is dropped.
+    QTest::addColumn<QString>("mailed");
+    // SN-88 unplugged: SN-99 moves up a row and is still the one mailed.
+    QTest::newRow("a logger before it unplugged") << "unplug SN-88" << "SN-99";
+    // SN-99 unplugged: its mail is dropped.
+    QTest::newRow("its logger unplugged") << "unplug SN-99" << "";
+    // SN-99's row holds another logger (swapped in place): that one's
+    // readings were never asked to be mailed.
+    QTest::newRow("another logger in its row") << "swap SN-99" << "";
+}
+
+void TestAutoEmail::queuedMailGoesForItsOwnLogger()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, mailed);
+    SmtpServer server(m_dir.filePath(QStringLiteral("run%1").arg(++m_runs)), m_tls);
+    QVERIFY(server.port() != 0);
+    Run run;
+    Prepare(run, server.port(), 0, kPassword);
+    const auto withSerial = [](const char *serial) {
+        return [serial](LoggerRecord &record) { record.serialNumber = QString::fromLatin1(serial); };
+    };
+    const int middle = run.f.AddLogger(withSerial("SN-88"));
+    const int queued = run.f.AddLogger(withSerial("SN-99"));
+    CMainApp &app = *run.f.window->App();
+    app.StartEmailJob(run.row);
+    app.StartEmailJob(queued);
+    QCOMPARE(app.PendingEmailJobs(), 1);
+
+    if (change.startsWith(QLatin1String("unplug"))) {
+        app.MarkPortDisconnected(run.f.Record(change.endsWith(QLatin1String("88")) ? middle : queued).portName);
+        app.ServiceLoggerLinks();
+    } else {
+        const int newcomer = run.f.AddLogger(withSerial("SN-55"));
+        const auto locked = app.loggers.Lock();
+        (*locked)[queued] = locked->takeAt(newcomer);
+    }
+    QCOMPARE(app.PendingEmailJobs(), mailed.isEmpty() ? 0 : 1);
+    QVERIFY(MailEnded(app));
+
+    QVERIFY2(run.f.prompts.messages.isEmpty(), qPrintable(run.f.prompts.Texts().join('|')));
+    QVERIFY(server.part(server.record(1), 0).startsWith("Serial:     SN-77\r\n"));
+    if (mailed.isEmpty()) {
+        QVERIFY(!server.exists(QStringLiteral("2.json")));
+    } else {
+        QVERIFY(server.part(server.record(2), 0).startsWith("Serial:     " + mailed.toLatin1() + "\r\n"));
+        QVERIFY(!server.exists(QStringLiteral("3.json")));
+    }
+    QCOMPARE(app.PendingEmailJobs(), 0);
 }
 
 QTEST_MAIN(TestAutoEmail)

@@ -59,6 +59,13 @@ bool WriteFile(const QString &path, const QByteArray &bytes, bool makeFolder = t
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The PDF report as the window writes it, noted.
+bool WritePdfFor(Recorder &recorder, const QString &path)
+{
+    recorder.pdfWrites << path;
+    return recorder.pdfSucceeds && WriteFile(path, "%PDF-1.4\n", false);
+}
+
 QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
@@ -132,6 +139,9 @@ private slots:
 
 private:
     FileCommands::Hooks HooksFor(Recorder &recorder);
+    // What Save As writes from: one row of the data table and the PDF
+    // report, noted by the recorder.
+    FileCommands::OutputSources SaveAsSources();
     int AddRecord(const QString &serial, int maxTrips = 1, int tripCount = 0);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -151,15 +161,20 @@ FileCommands::Hooks TestFileCommands::HooksFor(Recorder &recorder)
         recorder.notices << text;
         recorder.noticeSeconds << seconds;
     };
-    hooks.writePdf = [&recorder](int, const QString &path) {
-        recorder.pdfWrites << path;
-        return recorder.pdfSucceeds && WriteFile(path, "%PDF-1.4\n", false);
-    };
+    hooks.writePdf = [&recorder](int, const QString &path) { return WritePdfFor(recorder, path); };
     hooks.writeGraphPicture = [&recorder](const QString &path) {
         recorder.pictureWrites << path;
         return WriteFile(path, "JPEG", false);
     };
     return hooks;
+}
+
+FileCommands::OutputSources TestFileCommands::SaveAsSources()
+{
+    FileCommands::OutputSources sources;
+    sources.exportInput = OneRowExport();
+    sources.writePdf = [this](const QString &path) { return WritePdfFor(*m_recorder, path); };
+    return sources;
 }
 
 void TestFileCommands::init()
@@ -461,7 +476,7 @@ void TestFileCommands::saveAs()
     const int row = AddRecord("S1");
     const auto target = FileCommands::SaveAsTargetFor(dir + typed, false);
     QVERIFY(target);
-    QVERIFY(m_commands->SaveAs(row, *target, OneRowExport()));
+    QVERIFY(m_commands->SaveAs(row, *target, SaveAsSources()));
 
     QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{written});
     QCOMPARE((*m_host->loggers.Lock())[row].filePath, dir + filePathAfter);
@@ -528,7 +543,7 @@ void TestFileCommands::saveAsBoxesWaitForTheRecord()
     const auto target = FileCommands::SaveAsTargetFor(dir + typed, false);
     QVERIFY(target);
 
-    QVERIFY(m_commands->SaveAs(row, *target, OneRowExport()));
+    QVERIFY(m_commands->SaveAs(row, *target, SaveAsSources()));
     QStringList boxes = m_recorder->warnings + m_recorder->notices;
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.first().startsWith(box), qPrintable(boxes.first()));
@@ -555,7 +570,7 @@ void TestFileCommands::saveAsFailureChangesNothing()
     const QString path = m_dir->path() + "/missing/" + typed;
     const auto target = FileCommands::SaveAsTargetFor(path, false);
     QVERIFY(target);
-    QVERIFY(!m_commands->SaveAs(row, *target, OneRowExport()));
+    QVERIFY(!m_commands->SaveAs(row, *target, SaveAsSources()));
     QCOMPARE((*m_host->loggers.Lock())[row].filePath, QStringLiteral("/before.wlg"));
     QVERIFY((*m_host->loggers.Lock())[row].pdfPath.isEmpty());
     QVERIFY(!(*m_host->loggers.Lock())[row].saved);

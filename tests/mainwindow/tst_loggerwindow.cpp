@@ -421,7 +421,6 @@ void TestLoggerWindow::closeAllFilesKeepsLoggers()
     f.AddLogger(QStringLiteral("COM3"), QStringLiteral("S-3"), true);
     f.AddFile(QStringLiteral("/data/b.wlg"));
     f.window->RefreshListAndSelect(2);
-    f.window->m_transferRow = 1;
     f.window->m_rebuildViews = false;
 
     f.window->on_m_actionCloseAllFiles_triggered();
@@ -429,8 +428,6 @@ void TestLoggerWindow::closeAllFilesKeepsLoggers()
     QCOMPARE(f.window->CurrentLoggerRow(), 0);
     QCOMPARE(f.window->m_currentRow.load(), 0);
     QCOMPARE(f.App().selectedLoggers, QList<int>{0});
-    // The programming in progress follows its logger.
-    QCOMPARE(f.window->m_transferRow, 0);
     QVERIFY(f.window->m_rebuildViews);
     QCOMPARE(f.App().loggers.Lock().RowOfPort(QStringLiteral("COM3")), 0);
 

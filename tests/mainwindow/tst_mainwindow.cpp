@@ -476,11 +476,13 @@ void TestMainWindow::loggerPasswordDialog()
     WindowFixture fixture;
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
+    quint64 listId = 0;
     {
         LoggerRecord record;
         record.portName = QStringLiteral("ttyPASS");
         record.passwordWord = 0x800004D2; // 1234, read allowed
-        window.App()->loggers.Append(record);
+        const int row = window.App()->loggers.Append(record);
+        listId = window.App()->loggers.Lock()->at(row).listId;
     }
 
     bool readWasEnabled = false, writeWasEnabled = false, wrongShown = false;
@@ -500,7 +502,7 @@ void TestMainWindow::loggerPasswordDialog()
         return dialog.result();
     };
     const ControllerWindow::PasswordAnswer answer =
-        window.AskLoggerPassword(QStringLiteral("ttyPASS"), 0x800004D2);
+        window.AskLoggerPassword(listId, 0x800004D2);
     QCOMPARE(fixture.prompts.dialogs, QStringList{QStringLiteral("CPass")});
     QVERIFY(readWasEnabled);
     QVERIFY(!writeWasEnabled);

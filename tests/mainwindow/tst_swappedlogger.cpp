@@ -184,12 +184,12 @@ void TestSwappedLogger::passwordTypedForTheLoggerTakenOut()
     TwoLoggers t;
     t.Start();
     CMainApp &app = *t.Window().App();
-    const QString port = t.f.Record(kChosen).portName;
+    const quint64 taken = t.f.Record(kChosen).listId;
     {
         const auto locked = app.loggers.Lock();
         (*locked)[kChosen].passwordWord = 1234;
     }
-    app.AskPasswordFor(port);
+    app.AskPasswordFor(taken);
     const QStringList framesBefore = t.f.Frames(kChosen);
     // The logger is changed while its password is asked; the answer is the
     // one taken out's.
@@ -205,7 +205,8 @@ void TestSwappedLogger::passwordTypedForTheLoggerTakenOut()
     QCOMPARE(t.f.prompts.dialogs, QStringList{QStringLiteral("CPass")});
     QCOMPARE(t.f.Record(kChosen).serialNumber, QString::fromLatin1(kNewcomer));
     QVERIFY(!t.f.Record(kChosen).passwordAccepted);
-    QCOMPARE(app.EnteredPasswordFor(port), 0);
+    QCOMPARE(app.EnteredPasswordFor(taken), 0);
+    QCOMPARE(app.EnteredPasswordFor(t.f.Record(kChosen).listId), 0);
     QCOMPARE(t.f.Frames(kChosen), framesBefore);
 }
 

@@ -68,6 +68,16 @@ inline bool PageSettled(TimerFixture &f)
            && !f.window->m_rebuildViews;
 }
 
+// The links of the loggers listed have sent all they were given.
+inline bool LinksIdle(const TimerFixture &f)
+{
+    const auto locked = f.Window()->App()->loggers.Lock();
+    for (const LoggerRecord &record : *locked)
+        if (record.link->QueueLength() != 0 || record.link->WritePending())
+            return false;
+    return true;
+}
+
 struct Programming {
     TimerFixture f;
     LoggerEmulator emulator{EmulatorScript()};

@@ -663,7 +663,9 @@ void TestLoggerPage::readPageIntoRecord()
     page.Find<QLineEdit>("m_lineEditLoggerHighHigh").setText(QStringLiteral("86.0"));
     page.Find<QLineEdit>("m_lineEditLoggerDescription").setText(QStringLiteral("Truck 9"));
     page.Find<QCheckBox>("m_checkBoxLoggerShowTemp").setChecked(true);
-    page.fixture.window->ReadProgramPage();
+    // What a programming from a locked page stores into the record.
+    const StoredPage stored = page.fixture.window->LoggerTab().ReadStoredPage();
+    page.fixture.window->App()->loggers.Edit(page.row, [&stored](LoggerRecord &record) { stored.ApplyTo(record); });
     const LoggerRecord record = page.Record();
     QCOMPARE(record.intHH, 30.0);
     QCOMPARE(record.description, QStringLiteral("Truck 9"));

@@ -196,7 +196,9 @@ void TestLoggerPageAlone::lockedPageKeepsWhatWasTyped()
     QCOMPARE(p.form.m_lineEditLoggerSerial->text(), QString("B5678"));
     QCOMPARE(p.form.m_lineEditLoggerDescription->text(), QString("Truck 7"));
     QCOMPARE(p.form.m_lineEditLoggerHighHigh->text(), QString("23.5"));
-    p.page->ReadProgramPage();
+    // What a programming stores into the record.
+    const StoredPage stored = p.page->ReadStoredPage();
+    p.records.loggers.Edit(0, [&stored](LoggerRecord &record) { stored.ApplyTo(record); });
     QCOMPARE(p.Record().description, QString("Truck 7"));
     QCOMPARE(p.Record().intHH, 23.5);
 }

@@ -58,6 +58,7 @@ private slots:
     }
     void checksBeforeProgramming_data();
     void checksBeforeProgramming();
+    void refusalRenewsTheStartOfItsOwnLoggerOnly();
     void queueWithoutChangedBytes_data();
     void queueWithoutChangedBytes();
     void rowsWithoutALoggerAreNeverProgrammed_data();
@@ -131,6 +132,37 @@ void TestProgramLogger::checksBeforeProgramming()
     QVERIFY2(f.prompts.messages.first().text.contains(warning), qPrintable(f.prompts.messages.first().text));
     QVERIFY(f.prompts.messages.first().text.contains(timerfixture::kSerial));
     QCOMPARE(f.Record(row).flags & ConfigFlag::kProgrammed, 0u); // the record is unchanged
+}
+
+void TestProgramLogger::refusalRenewsTheStartOfItsOwnLoggerOnly()
+{
+    // A start that has passed refuses the programming with a box, in whose
+    // event loop another logger becomes current (a logger attached selects
+    // itself). The new start is the refused logger's: the other logger
+    // keeps its start choice.
+    const QDateTime now = QDateTime(QDate(2030, 5, 6), QTime(10, 0), Qt::LocalTime);
+    QDateTime clock = now.addSecs(-3600);
+    TimerFixture f;
+    f.Start(QByteArray(), f.DataFolder());
+    f.window->App()->clock = [&clock] { return clock; };
+    const int refused = f.AddLogger([](LoggerRecord &) {});
+    const int other = f.AddLogger([](LoggerRecord &r) {
+        r.flags |= ConfigFlag::kStartAfterDelay | ConfigFlag::kStopAfterReadings;
+        r.dataPresent = true;
+    });
+    f.Select(refused);
+    f.window->findChild<QRadioButton *>("m_radioButtonPrgStartAt")->setChecked(true);
+    f.window->findChild<QDateTimeEdit *>("m_dateTimeEditPrgStartAt")->setDateTime(now.addSecs(-60));
+    const quint32 otherFlags = f.Record(other).flags;
+
+    clock = now;
+    f.prompts.whileOpen = [&] { f.Select(other); };
+    QCOMPARE(f.window->ProgramLogger(refused), 0);
+
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY(f.prompts.messages.first().text.contains(QStringLiteral("The start time has passed")));
+    QCOMPARE(f.window->CurrentLoggerRow(), other);
+    QCOMPARE(f.Record(other).flags, otherFlags);
 }
 
 void TestProgramLogger::queueWithoutChangedBytes_data()

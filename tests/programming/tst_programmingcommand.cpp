@@ -47,6 +47,7 @@ public:
     }
     void RenewStartTime() override {}
     void ShowLoggerTab() override {}
+    void ShowWrittenRecord() override { ++writtenShown; }
     void EnableProgramAction(bool enabled) override { programEnabled = enabled; }
     void UpdateActions() override {}
     void SetWriteProgress(int newMaximum, int newValue) override
@@ -82,6 +83,8 @@ public:
     bool confirm = true;
     // What the event loop does while the question is open.
     std::function<void()> whileAsked;
+    // Times the page was shown anew from the record written.
+    int writtenShown = 0;
     bool programEnabled = true;
     int maximum = 100;
     int value = 0;
@@ -147,6 +150,7 @@ private slots:
     void refusedPressIsLoggedAndQueuesNothing();
     void pressProgramsTheLoggerAndFollowsTheTransfer();
     void cancelledQuestionLeavesTheBar();
+    void lockedPressStoresThePageSeenBeforeTheQuestion_data();
     void lockedPressStoresThePageSeenBeforeTheQuestion();
     void usbModelDataFileRewritten_data();
     void usbModelDataFileRewritten();
@@ -192,6 +196,7 @@ void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing()
     QVERIFY(c.host.questions.isEmpty() && c.host.audits.isEmpty());
     QVERIFY(!c.Flags().m_transferRunning);
     QCOMPARE(c.Description(row), QStringLiteral("Kept"));
+    QCOMPARE(c.host.writtenShown, 0);
     // The header and the line of the press, with what the page would have
     // programmed.
     const QList<QByteArray> log = c.ProductionLog();
@@ -219,6 +224,7 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
     QCOMPARE(c.host.questions, QStringList{c.texts.Text(187)});
     QCOMPARE(c.host.audits, QStringList{QStringLiteral("Configure: SN-4711")});
     QVERIFY(!c.host.programEnabled && c.host.marked);
+    QCOMPARE(c.host.writtenShown, 0);
     // The follow-up has the transfer: its row, its logger and its length.
     QVERIFY(c.Flags().m_transferRunning);
     QCOMPARE(c.series.transferRow, 0);
@@ -236,6 +242,8 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
     QVERIFY(!c.Flags().m_programFailed);
     QCOMPARE(c.series.retries, 0);
     QCOMPARE(c.host.summaries, QStringList{c.s.port});
+    // The page shows the record as read back, once.
+    QCOMPARE(c.host.writtenShown, 1);
     QCOMPARE(c.host.value, c.host.maximum);
     QVERIFY(!c.host.marked && c.host.format.endsWith(QLatin1String(" %p%")));
     QVERIFY(c.s.emulator.Commands().size() > frames);
@@ -264,6 +272,16 @@ void TestProgrammingCommand::cancelledQuestionLeavesTheBar()
     QCOMPARE(c.host.format, QStringLiteral("10:00:00 01/02/2024 %p%"));
     QVERIFY(c.host.programEnabled);
     QVERIFY(c.host.audits.isEmpty() && c.s.link->QueuedFrames().isEmpty());
+    QCOMPARE(c.host.writtenShown, 0);
+}
+
+void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion_data()
+{
+    // A logger of another product read while the question is open unlocks
+    // the page: the press still stores and logs what it was pressed on.
+    QTest::addColumn<bool>("unlockedWhileAsked");
+    QTest::newRow("still locked") << false;
+    QTest::newRow("unlocked meanwhile") << true;
 }
 
 void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion()
@@ -272,6 +290,7 @@ void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion()
     // the link writes the logger's clock into its record. A locked page's
     // press, cancelled too, stores the page as it was pressed without
     // undoing the clock, and logs the serial number the page showed then.
+    QFETCH(bool, unlockedWhileAsked);
     Command c;
     c.Flags().m_pageLocked = true;
     c.host.confirm = false;
@@ -285,6 +304,8 @@ void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion()
         c.host.page.serial = QStringLiteral("SN-OTHER");
         c.host.page.description = QStringLiteral("Shown for another logger");
         c.Records().loggers.Edit(row, [&clock](LoggerRecord &record) { record.loggerClock = clock; });
+        if (unlockedWhileAsked)
+            c.Flags().m_pageLocked = false;
     };
 
     c.command.Trigger();

@@ -50,6 +50,7 @@ struct ThreeLoggers {
     std::array<std::unique_ptr<LoggerEmulator>, kLoggers> emulators;
     std::array<QString, kLoggers> ports;
     std::array<QByteArray, kLoggers> serials = kSerials;
+    std::array<QByteArray, kLoggers> products{ImageParams().product, ImageParams().product, ImageParams().product};
     std::unique_ptr<LoggerEmulator> newcomer;
     QString production;
 
@@ -59,6 +60,7 @@ struct ThreeLoggers {
             emulators[size_t(i)] = std::make_unique<LoggerEmulator>(EmulatorScript());
             ImageParams params;
             params.serial = serials[size_t(i)];
+            params.product = products[size_t(i)];
             params.description = "Stored " + kSerials[size_t(i)];
             const QString image =
                 emulators[size_t(i)]->WriteFile(QStringLiteral("start.bin"), NewLayoutImage(params));
@@ -88,14 +90,22 @@ struct ThreeLoggers {
         bool locked = false;
     };
 
-    // The logger selected, its configuration read again and the page
-    // filled from it, then typed into; true once the links are idle.
-    bool ChooseAndType(int logger, const Typed &typed)
+    // The logger selected, its configuration read again and what that
+    // asks of the window's timers done: the page filled from it, or a
+    // locked page checked against its product.
+    bool Choose(int logger)
     {
         const auto reads = f.Record(logger).configReads;
         f.Select(logger);
-        if (!QTest::qWaitFor([&] { return f.Record(logger).configReads > reads; }, kWaitMs)
-            || !QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs))
+        return QTest::qWaitFor([&] { return f.Record(logger).configReads > reads; }, kWaitMs)
+               && QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs);
+    }
+
+    // The logger chosen, then its page typed into; true once the links
+    // are idle.
+    bool ChooseAndType(int logger, const Typed &typed)
+    {
+        if (!Choose(logger))
             return false;
         f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(typed.description);
         const std::array<double, 4> levels{kLowLow, kLow, kHigh, typed.highHigh};
@@ -201,14 +211,7 @@ struct ThreeLoggers {
     }
 
     // The links of the loggers still listed have sent all they were given.
-    bool LinksIdle() const
-    {
-        const auto locked = f.window->App()->loggers.Lock();
-        for (const LoggerRecord &record : *locked)
-            if (record.link->QueueLength() != 0 || record.link->WritePending())
-                return false;
-        return true;
-    }
+    bool LinksIdle() const { return programmingsession::LinksIdle(f); }
 };
 
 } // namespace
@@ -227,6 +230,10 @@ private slots:
     void loggerEndedWhileARefusalIsOpen();
     void loggerUnpluggedDuringTheFollowUp_data();
     void loggerUnpluggedDuringTheFollowUp();
+    void lockedPressHoldsThroughTheQuestion_data();
+    void lockedPressHoldsThroughTheQuestion();
+    void pageShowsWhatWasWritten_data();
+    void pageShowsWhatWasWritten();
 };
 
 void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
@@ -474,6 +481,124 @@ void TestProgramUnplugged::loggerUnpluggedDuringTheFollowUp()
     }
     if (pageLocked)
         QVERIFY(!QDir(s.production).entryList(QDir::Files).isEmpty());
+}
+
+void TestProgramUnplugged::lockedPressHoldsThroughTheQuestion_data()
+{
+    // The page is locked by a template loaded for SN-B (the template's
+    // fields go into its record) or by the Lock action (the page goes into
+    // the record when Program is pressed).
+    QTest::addColumn<bool>("byTemplate");
+    // While the question is open the user's choice moves to another logger
+    // and its configuration is read: SN-C is of another product, which
+    // unlocks the page with a warning; SN-A is of the same product.
+    QTest::addColumn<bool>("otherProduct");
+    QTest::newRow("Lock, moved to another product") << false << true;
+    QTest::newRow("Lock, moved to the same product") << false << false;
+    QTest::newRow("template, moved to another product") << true << true;
+    QTest::newRow("template, moved to the same product") << true << false;
+}
+
+void TestProgramUnplugged::lockedPressHoldsThroughTheQuestion()
+{
+    // What was decided at the press holds: SN-B is programmed with the
+    // locked page, and the press writes its production-log line.
+    QFETCH(bool, byTemplate);
+    QFETCH(bool, otherProduct);
+    constexpr int kChosen = 1;
+    const int movedTo = otherProduct ? 2 : 0;
+    const QString locked = QStringLiteral("Locked page");
+    ThreeLoggers s;
+    s.products[2] = "KQ-HH-S-8-L";
+    QVERIFY(s.Start());
+    TimerFixture &f = s.f;
+    MainWindow &window = *f.window;
+    QVERIFY(s.ChooseAndType(kChosen, {locked, kHighHigh, QStringLiteral("9999"), !byTemplate}));
+    if (byTemplate) {
+        const QString path = f.folder.Path(QStringLiteral("locked.xtp"));
+        f.prompts.saveAnswer = path;
+        window.on_m_actionSaveProgramTemplate_triggered();
+        f.prompts.openAnswer = QStringList{path};
+        window.on_m_actionLoadTemplateProgram_triggered();
+        QVERIFY(QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs));
+        QCOMPARE(f.Record(kChosen).description, locked);
+    }
+    QVERIFY(window.m_pageLocked);
+    const std::array<int, kLoggers> framesBefore = s.FramesNow();
+
+    f.prompts.messages.clear();
+    bool moved = false;
+    f.prompts.whileOpen = [&] { moved = s.Choose(movedTo); };
+    window.on_m_actionProgram_triggered();
+
+    QVERIFY(moved);
+    QCOMPARE(window.CurrentLoggerRow(), movedTo);
+    QCOMPARE(bool(window.m_pageLocked), !otherProduct);
+    const QStringList boxes = f.prompts.Texts();
+    QCOMPARE(boxes.filter(QStringLiteral("not compatible")).size(), otherProduct ? 1 : 0);
+    QVERIFY(window.m_transferRunning);
+    QVERIFY(s.FollowToTheEnd());
+    const std::unique_ptr<LoggerRecord> image = DecodedImage(s.emulators[kChosen]->Image(), kFirmware);
+    QCOMPARE(image->description, locked);
+    QCOMPARE(image->serialNumber, QString::fromLatin1(kSerials[kChosen]));
+    const QList<QByteArray> fields = s.ProductionLine();
+    QVERIFY2(fields.size() > kDescriptionField, fields.join(',').constData());
+    QCOMPARE(fields.at(kOldSerialField), kSerials[kChosen]);
+    QCOMPARE(fields.at(kNewSerialField), kSerials[kChosen]);
+    QCOMPARE(QString::fromLatin1(fields.at(kDescriptionField)), locked);
+    QVERIFY(QTest::qWaitFor([&] { return s.LinksIdle(); }, kWaitMs));
+    QVERIFY2(s.WritesSince(movedTo, framesBefore[size_t(movedTo)]).isEmpty(),
+             qPrintable(s.emulators[size_t(movedTo)]->Commands().join(QLatin1Char(' '))));
+}
+
+void TestProgramUnplugged::pageShowsWhatWasWritten_data()
+{
+    // A high high level beyond the logger's range is typed: the box that
+    // tells of its correction comes before the question.
+    QTest::addColumn<bool>("levelCorrected");
+    // SN-A is unplugged while the first box is open: SN-B moves up into
+    // the first row, which becomes current, and the page is filled from
+    // SN-B's record as it was before the press.
+    QTest::addColumn<bool>("unplugged");
+    QTest::newRow("plain") << false << false;
+    QTest::newRow("unplugged during the question") << false << true;
+    QTest::newRow("unplugged during the correction") << true << true;
+}
+
+void TestProgramUnplugged::pageShowsWhatWasWritten()
+{
+    // Once SN-B's programming has ended, its page shows what was written:
+    // what was typed for it, the level as corrected. A second press would
+    // write the page again.
+    QFETCH(bool, levelCorrected);
+    QFETCH(bool, unplugged);
+    constexpr int kChosen = 1;
+    const QString typed = QStringLiteral("Typed for B");
+    ThreeLoggers s;
+    QVERIFY(s.Start());
+    TimerFixture &f = s.f;
+    MainWindow &window = *f.window;
+    QVERIFY(s.ChooseAndType(kChosen, {typed, levelCorrected ? kBeyondRange : kHighHigh, QStringLiteral("9999")}));
+    const QString highHigh = QString::number(levelCorrected ? kRangeMax : kHighHigh, 'f', 1);
+    if (unplugged)
+        f.prompts.whileOpen = [&] { s.Unplug(0); };
+
+    window.on_m_actionProgram_triggered();
+
+    QVERIFY(window.m_transferRunning);
+    const int row = unplugged ? 0 : kChosen;
+    QCOMPARE(window.CurrentLoggerRow(), row);
+    QCOMPARE(f.Record(row).serialNumber, QString::fromLatin1(kSerials[kChosen]));
+
+    QVERIFY(s.FollowToTheEnd());
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs));
+    QVERIFY(f.prompts.Texts().filter(QStringLiteral("Program unsuccessful")).isEmpty());
+    auto *description = window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"));
+    auto *highHighEdit = window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerHighHigh"));
+    QCOMPARE(description->text(), typed);
+    QCOMPARE(highHighEdit->text(), highHigh);
+    QCOMPARE(f.Record(row).description, typed);
+    QCOMPARE(DecodedImage(s.emulators[kChosen]->Image(), kFirmware)->description, typed);
 }
 
 QTEST_MAIN(TestProgramUnplugged)
