@@ -198,6 +198,9 @@ public slots:
 protected:
     // The close asks its save questions before anything is torn down.
     void closeEvent(QCloseEvent *event) override;
+    // The first show fits the window to its screen, before it is mapped:
+    // the start's settings dialog stands over a window that already fits.
+    void showEvent(QShowEvent *event) override;
     // The mouse over the window is user activity: the inactivity countdown
     // starts again.
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -256,6 +259,9 @@ private:
     QString m_commandLineFile;
     bool m_loginCancelled = false;
     bool m_closedDown = false;
+    // Fitted at its first show; a later show (after a logout) keeps the
+    // size and place the user left it at.
+    bool m_fittedToScreen = false;
     // Raised by the settings dialogs of the start while they are open and
     // read by the automatic steps, which wait for the data folder they ask.
     bool m_startSettingsOpen = false;

@@ -13,13 +13,16 @@
 # through OpenGL, when a grab of the central area is one flat colour (a page
 # that was never drawn), when the logger list's rows look after the download
 # as they did before it (no row for the logger), when the window's frame
-# does not fit the screen, and when the Options dialog, its folder dialog or
+# does not fit the screen as soon as it is framed (the first start's dialogs
+# open over it, after every tab, at a later start), and when the Options dialog, its folder dialog or
 # the print preview does not stand over the window it belongs to
 # (WM_TRANSIENT_FOR). Exit code 77 (skipped) when a tool it needs is missing.
 #
 # Started as root, it runs as the unprivileged user "nobody" on private
-# copies of the program, its kVoxAdmin.ini and the emulator: the web engine's
-# sandbox does not run for root, and the program then shows no web page.
+# copies of itself, the program, its kVoxAdmin.ini and the emulator: the web
+# engine's sandbox does not run for root, and the program then shows no web
+# page. The checkout and the build may lie where nobody can read them (a
+# clone in root's home, or in a folder of mktemp -d).
 set -euo pipefail
 
 program=$(readlink -f "$1")
@@ -36,15 +39,18 @@ if [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null || { echo "SKIP: setpriv is not installed"; exit 77; }
     work=$(mktemp -d)
     mkdir "$work/program"
-    cp "$program" "$(dirname "$program")/kVoxAdmin.ini" "$emulator" "$work/program/"
+    cp "$script" "$program" "$(dirname "$program")/kVoxAdmin.ini" "$emulator" "$work/program/"
     chown -R nobody: "$work"
     status=0
     # A failed run's folder stays for a look at its grabs and logs.
     trap '[ "$status" != 0 ] || rm -rf "$work"' EXIT
+    # Started in its own folder: the one it was called from may be closed to
+    # it.
+    cd "$work"
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
         env -i PATH="$PATH" SMOKE_WORK="$work" \
-        bash "$script" "$work/program/$(basename "$program")" "$work/program/$(basename "$emulator")" \
-        "$screen" "$scale" || status=$?
+        bash "$work/program/$(basename "$script")" "$work/program/$(basename "$program")" \
+        "$work/program/$(basename "$emulator")" "$screen" "$scale" || status=$?
     exit "$status"
 fi
 
@@ -243,22 +249,22 @@ home_page() {
     check_drawing "$2"
 }
 
-# The window's frame, title bar included, within the screen, once the
-# window manager has put it where the program asked.
+# The window's frame, title bar included, within the screen as soon as the
+# window manager has framed the window: a window that is too large at first
+# and fitted later does not pass.
 check_fits() {
     local x y w h extents left right top bottom screen_w=${screen%x*} screen_h=${screen#*x}
-    while :; do
-        eval "$(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { print "x=" $2 } /Absolute upper-left Y/ { print "y=" $2 }
-            /^ *Width/ { print "w=" $2 } /^ *Height/ { print "h=" $2 }' | tr -d ' ')"
-        extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-        IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
-        [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] || [ $((x + w + right)) -gt "$screen_w" ] ||
-            [ $((y + h + bottom)) -gt "$screen_h" ] || return 0
+    until extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ') && [ -n "$extents" ]; do
         alive
-        [ $SECONDS -lt $deadline ] ||
-            fail "the window's frame ($((x - left)),$((y - top)) to $((x + w + right)),$((y + h + bottom))) is not within the ${screen} screen"
+        [ $SECONDS -lt $deadline ] || fail "the window manager does not frame the window ($2)"
         sleep 0.1
     done
+    eval "$(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { print "x=" $2 } /Absolute upper-left Y/ { print "y=" $2 }
+        /^ *Width/ { print "w=" $2 } /^ *Height/ { print "h=" $2 }' | tr -d ' ')"
+    IFS=, read -r left right top bottom <<<"$extents"
+    [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] || [ $((x + w + right)) -gt "$screen_w" ] ||
+        [ $((y + h + bottom)) -gt "$screen_h" ] || return 0
+    fail "the window's frame ($((x - left)),$((y - top)) to $((x + w + right)),$((y + h + bottom))) is not within the ${screen} screen ($2)"
 }
 
 # Points in the window's own pixels at scale 1, as the pointer needs them.
@@ -298,6 +304,9 @@ options=$(window "^Options\.\.\. ")
 main=$(xdotool search --name " User: admin " | head -n 1)
 [ -n "$main" ] || fail "no main window"
 check_transient "$options" "$main" "the Options dialog"
+# The window stands behind the dialog as it was first shown: it fits from
+# the start, not only once the dialog is closed.
+check_fits "$main" "the first start's Options dialog open"
 # The General page and its folder button: thirteen steps of the focus chain
 # from the page tabs, the date and time field counting one per section.
 keys "$options" key ctrl+shift+Tab ctrl+shift+Tab
@@ -305,6 +314,7 @@ keys "$options" key ctrl+shift+Tab ctrl+shift+Tab
 xdotool key $(printf 'Tab %.0s' $(seq 13)) space
 folder=$(window " Default Path$")
 check_transient "$folder" "$options" "the folder dialog"
+check_fits "$main" "the first start's folder dialog open"
 keys "$folder" type --delay 5 "$work/home/data"
 xdotool key Return
 gone "$folder"
@@ -313,7 +323,7 @@ gone "$options"
 
 main=$(window " User: admin ")
 home_page "$main" "the first start"
-check_fits "$main"
+check_fits "$main" "the first start"
 step "Home page drawn"
 
 # --- Logout and Login ----------------------------------------------------
@@ -391,11 +401,11 @@ for tab in 2 3 4 5 6 7; do
     step "tab $tab drawn"
 done
 check_drawing "the last tab"
-check_fits "$main"
+check_fits "$main" "every tab shown"
 
 # --- a later start -------------------------------------------------------
 # No first-start dialogs now: the window is shown before the window manager
-# has framed it, and fits the screen all the same.
+# has framed it, and fits the screen as soon as it is framed.
 keys "$main" key alt+F4
 while kill -0 "$program_pid" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || fail "the program does not end when its window is closed"
@@ -406,7 +416,7 @@ step "closed"
 program_pid=$!
 login "$password"
 main=$(window " User: admin ")
+check_fits "$main" "a later start"
 home_page "$main" "a later start"
-check_fits "$main"
 step "later start fits the screen"
 echo "PASS: ${screen} at scale ${scale} in $SECONDS s"
