@@ -110,8 +110,9 @@ cd "$work"
 "$program" >"$run/program.out" 2>"$run/program.err" &
 program_pid=$!
 
-# Everything waits for what it needs, up to one overall limit.
-deadline=$((SECONDS + 120))
+# Everything waits for what it needs, each wait up to a limit of its own
+# from when it starts: a loaded machine makes the run longer, not a failure.
+wait_seconds=90
 password=Smoke123
 
 # Also called inside $(...): everything goes to standard error.
@@ -139,20 +140,22 @@ check_drawing() {
 
 # The id of the visible window whose title matches, once there is one.
 window() {
+    local limit=$((SECONDS + wait_seconds))
     local id
     while :; do
         alive
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
         [ -n "$id" ] && { echo "$id"; return; }
-        [ $SECONDS -lt $deadline ] || fail "no window \"$1\""
+        [ $SECONDS -lt $limit ] || fail "no window \"$1\""
         sleep 0.1
     done
 }
 
 gone() {
+    local limit=$((SECONDS + wait_seconds))
     while [[ $(xwininfo -id "$1" 2>/dev/null) == *IsViewable* ]]; do
         alive
-        [ $SECONDS -lt $deadline ] || fail "window $1 stays open"
+        [ $SECONDS -lt $limit ] || fail "window $1 stays open"
         sleep 0.1
     done
 }
@@ -217,6 +220,7 @@ colours() {
 # one colour and differs from the signature given, if any; prints its
 # signature.
 drawn() {
+    local limit=$((SECONDS + wait_seconds))
     local area=$1 id=$2 what=$3 before=${4:-} name count signature
     case $area in
         page) name="the tab page" ;;
@@ -227,7 +231,7 @@ drawn() {
         [ "$count" -le 1 ] || [ "$signature" = "$before" ] || break
         alive
         check_drawing "$what"
-        [ $SECONDS -lt $deadline ] || fail "$name is one flat colour or stays the same ($what)"
+        [ $SECONDS -lt $limit ] || fail "$name is one flat colour or stays the same ($what)"
         sleep 0.1
     done
     check_drawing "$what"
@@ -237,13 +241,14 @@ drawn() {
 # Waits until the tab page shows the built-in Home page: the navy of its
 # logo. A window not drawn yet may show what was on the screen before it.
 home_page() {
+    local limit=$((SECONDS + wait_seconds))
     local histogram
     while :; do
         histogram=$(grab "$1" 35 20 95 85 | convert miff:- -depth 8 -format %c histogram:info:- 2>/dev/null) || true
         [[ $histogram != *"#163460"* ]] || break
         alive
         check_drawing "$2"
-        [ $SECONDS -lt $deadline ] || fail "the Home page is not drawn ($2)"
+        [ $SECONDS -lt $limit ] || fail "the Home page is not drawn ($2)"
         sleep 0.1
     done
     check_drawing "$2"
@@ -253,10 +258,11 @@ home_page() {
 # window manager has framed the window: a window that is too large at first
 # and fitted later does not pass.
 check_fits() {
+    local limit=$((SECONDS + wait_seconds))
     local x y w h extents left right top bottom screen_w=${screen%x*} screen_h=${screen#*x}
     until extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ') && [ -n "$extents" ]; do
         alive
-        [ $SECONDS -lt $deadline ] || fail "the window manager does not frame the window ($2)"
+        [ $SECONDS -lt $limit ] || fail "the window manager does not frame the window ($2)"
         sleep 0.1
     done
     eval "$(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { print "x=" $2 } /Absolute upper-left Y/ { print "y=" $2 }
@@ -365,10 +371,11 @@ python3 "$emulator" --image "$work/image.in" --readings "$work/readings.in" --st
     --end-seconds "$end_seconds" --link "$work/logger" >"$run/emulator.out" 2>&1 &
 started+=($!)
 # The automatic download saves the readings into the data folder.
+limit=$((SECONDS + wait_seconds))
 until [ -n "$(ls -A "$work/home/data")" ]; do
     alive
     check_drawing "the download"
-    [ $SECONDS -lt $deadline ] || fail "no download was saved"
+    [ $SECONDS -lt $limit ] || fail "no download was saved"
     sleep 0.2
 done
 drawn list "$main" "the downloaded logger" "$empty_list" >/dev/null
@@ -407,8 +414,9 @@ check_fits "$main" "every tab shown"
 # No first-start dialogs now: the window is shown before the window manager
 # has framed it, and fits the screen as soon as it is framed.
 keys "$main" key alt+F4
+limit=$((SECONDS + wait_seconds))
 while kill -0 "$program_pid" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "the program does not end when its window is closed"
+    [ $SECONDS -lt $limit ] || fail "the program does not end when its window is closed"
     sleep 0.1
 done
 step "closed"
