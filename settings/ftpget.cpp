@@ -18,7 +18,9 @@ constexpr long kLeastBytesPerSecond = 1;
 // libcurl's process-wide state: set up before the first transfer, once for
 // the process (a function-local static is made once, whichever thread asks
 // first, and curl_global_init of the libcurl built against is thread-safe
-// besides), and released when the program ends, after every transfer.
+// besides), and released when the program ends, after every transfer. A
+// resolver thread an abort left behind may still wait for its lookup then;
+// it uses none of that state.
 class CurlLibrary {
 public:
     CurlLibrary() : m_ready(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
