@@ -78,6 +78,8 @@ public:
 
     CMainApp *App() const { return m_app.get(); }
     WindowPrompts &Prompts() const { return *m_prompts; }
+    // The update check the window keeps: the one that runs, or one that has
+    // ended and still shows its dialog; null when there is none.
     CUpdate *Updater() const { return m_update; }
     CWebView *WebView() const { return m_webView; }
 
@@ -220,6 +222,8 @@ private:
     void RunFirstStartSettings();
     // A new update check, started; shown or silent.
     CUpdate *StartUpdateCheck(bool shown);
+    // Deletes the check once it has ended and its dialog is closed.
+    void DropEndedUpdate(CUpdate *update);
     int RunSettingsDialog();
     void ServiceLogout();
     void EnableViewTabs(int row);
