@@ -5,6 +5,8 @@
 
 #include "ui_mainwindow.h"
 
+#include "core/heldrecord.h"
+
 #include "useradmin/cuseradmin.h"
 
 #include "programming/cpass.h"
@@ -21,12 +23,16 @@ ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(quint64 listId, q
     CMainApp *app = m_app.get();
     // The logger is followed by its list number: while the dialog is open
     // it may go, and another logger come on its port.
+    const std::optional<HeldRecord> held = HeldRecord::Hold(app->loggers, app->loggers.Lock().RowOfRecord(listId, -1));
     CPass dialog(passwordWord, [app, listId]() -> std::optional<quint32> {
         const auto locked = app->loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(listId, -1));
         return record ? std::optional<quint32>(record->passwordWord) : std::nullopt;
     }, this);
-    m_prompts->Run(dialog);
+    // An answer for a logger that has gone is given to nobody; the user is
+    // told, as for any command whose logger went while it asked.
+    if (m_prompts->Run(dialog) == QDialog::Accepted && held)
+        FindHeld(*held);
     return dialog.Answer();
 }
 

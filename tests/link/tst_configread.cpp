@@ -300,9 +300,9 @@ void TestConfigRead::anotherLoggerReadInPlace()
     ImageParams params;
     params.password = kPassword | (firmware >= 282 ? 0x0A5A0000u : 0u);
     Fixture f(firmware);
-    f.host.SetEnteredPassword(f.port, qint32(kPassword));
-    f.Feed(ConfigReply(LayoutImage(params, firmware), 0));
     const quint64 listId = f.Record().listId;
+    f.host.SetEnteredPassword(listId, qint32(kPassword));
+    f.Feed(ConfigReply(LayoutImage(params, firmware), 0));
     CComm *const link = f.Record().link;
     {
         // Downloaded, saved and mailed, with the read choice made for it.

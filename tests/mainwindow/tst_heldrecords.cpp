@@ -290,7 +290,7 @@ const std::vector<Command> &Commands()
          },
          [](Run &r) {
              CMainApp &app = *r.Window().App();
-             app.AskPasswordFor(r.rig.chosenPort);
+             app.AskPasswordFor(r.rig.f.Record(kChosen).listId);
              app.passwordRequest = true;
              r.Prompts().onDialog = [](QDialog &dialog) {
                  if (auto *pass = qobject_cast<CPass *>(&dialog))
