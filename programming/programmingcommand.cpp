@@ -139,10 +139,17 @@ void ProgrammingCommand::Trigger()
         }
     }
     if (lockedAtPress) {
-        // The box of a refused programming runs the event loop too.
+        // The box of a refused programming runs the event loop too. In it the
+        // selection may move onto this logger again, which reads its
+        // configuration: the link thread then writes the logger's own
+        // description and levels into the record. The line shows what the
+        // press stored, as a programming would have written it.
         row = held->FindAgain(m_records.loggers, nullptr);
-        if (const std::unique_ptr<LoggerRecord> programmed = m_records.loggers.Copy(row))
-            LogProductionLine(*programmed, lineTexts);
+        if (const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row)) {
+            if (stored)
+                stored->ApplyTo(*pressed);
+            LogProductionLine(*pressed, lineTexts);
+        }
     }
 }
 
