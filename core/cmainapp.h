@@ -211,6 +211,9 @@ private:
     void AttachFoundPorts();
     std::unique_ptr<CComm> ReleaseLink(CComm *link);
     bool DropDisconnected(int index);
+    // Starts the link of a newly attached logger, and shows it (its row
+    // made current, its clock read); a logger put on a running link's port
+    // in place of another is shown the same way.
     bool StartLinkIfWanted(int index);
     bool AttachSerialPort(const QString &portName, int flowControl);
     bool AttachUsbFile(const QString &path);

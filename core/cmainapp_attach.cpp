@@ -20,16 +20,11 @@ bool CMainApp::AttachSerialPort(const QString &portName, int flowControl)
     // A port is one logger: a second record would start a second link on it.
     if (locked.RowOfPort(portName) != -1)
         return false;
-    auto record = std::make_unique<LoggerRecord>();
     // The link finds its record by the port, which stays when rows move.
     m_links.push_back(std::make_unique<CComm>(this, locked->size(), portName));
-    record->link = m_links.back().get();
-    record->portName = portName;
-    record->flowControl = flowControl;
-    record->linkWanted = true;
     // A logger plugged in again, or another on the port a dropped one had,
     // is a record of its own: nothing held for the one before reaches it.
-    loggers.Append(*record);
+    loggers.Append(*LoggerRecord::OnPort(portName, m_links.back().get(), flowControl));
     return true;
 }
 

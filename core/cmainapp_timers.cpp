@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 // --- 10 ms timer ---------------------------------------------------------------
 
@@ -362,20 +363,30 @@ bool CMainApp::StartLinkIfWanted(int index)
     QString port;
     int flow = 0;
     CComm *link = nullptr;
+    bool start = false;
+    bool swappedIn = false;
     {
         const auto locked = loggers.Lock();
-        const LoggerRecord &record = locked->at(index);
+        LoggerRecord &record = (*locked)[index];
         link = record.link;
-        if (record.fromFile || !record.usbFilePath.isEmpty() || !record.linkWanted || !link
-            || link->PortOpen() || record.portName.isEmpty() || link->isRunning()
-            || link->StopRequested())
-            return false;
+        swappedIn = std::exchange(record.swappedIn, false) && link;
+        start = !record.fromFile && record.usbFilePath.isEmpty() && record.linkWanted && link
+                && !link->PortOpen() && !record.portName.isEmpty() && !link->isRunning()
+                && !link->StopRequested();
         port = record.portName;
         flow = record.flowControl;
     }
-    link->StartLink(port, SerialPorts::kLoggerBaud, flow);
+    if (!start && !swappedIn)
+        return false;
+    if (start)
+        link->StartLink(port, SerialPorts::kLoggerBaud, flow);
+    // Another logger put on a running link's port is shown as one whose link
+    // starts: its row made current, its clock read.
     mainWindow->RefreshListAndSelect(index);
     link->QueueCommand(CComm::kCmdWake);
     link->QueueCommand(CComm::kCmdClock);
+    // The views no longer show the readings of the logger taken out.
+    if (swappedIn)
+        window->m_rebuildViews = true;
     return true;
 }

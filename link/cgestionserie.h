@@ -102,6 +102,14 @@ private:
     void FailDownload(const LoggerRecord &record, const QString &reason);
     void ReleaseDownloadWords();
     void HandleConfiguration(LoggerRecord &record);
+    enum class ConfigOutcome { Decoded, Blank, Failed };
+    // Takes a received image into the record and decodes it by the
+    // logger's layout: Failed for a newer-layout image that fails its
+    // checks (blank memory too).
+    ConfigOutcome DecodeConfiguration(LoggerRecord &record, const ConfigImage::Bytes &received);
+    // The configuration just read is another logger's: its record starts
+    // afresh, keeping what the logger's report lines before the image gave.
+    void StartNewLogger(LoggerRecord &record);
     // Payload characters of the current line (between the code and the
     // carriage return).
     int PayloadChars() const { return lineLength > 4 ? lineLength - 4 : 0; }

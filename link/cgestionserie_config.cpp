@@ -2,6 +2,9 @@
 
 #include "link/ccomm.h"
 #include "link/linkhost.h"
+#include "link/serialidentity.h"
+
+#include <tuple>
 
 namespace {
 
@@ -18,6 +21,36 @@ const QString kSpecialProductMark = QStringLiteral("ST");
 
 } // namespace
 
+CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &record,
+                                                                const ConfigImage::Bytes &received)
+{
+    LinkHost &app = App();
+    record.imageRead = received;
+    record.imageWork = received;
+    ++record.configReads;
+    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware)
+        return DecodeConfigOld(record, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
+    LinkHost::SwapConfigByteOrder(record.imageWork.data());
+    return DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
+}
+
+void CGestionSerie::StartNewLogger(LoggerRecord &record)
+{
+    LinkHost &app = App();
+    // The lines the logger sent before its image (firmware, its text, the
+    // status and the clock) came from the newcomer.
+    const auto reportHead = [](LoggerRecord &r) {
+        return std::tie(r.firmwareVersion, r.firmwareText, r.statusWord, r.loggerClock, r.loggerClockSeconds);
+    };
+    const auto head = std::tuple<quint16, QString, quint32, QDateTime, qint32>(reportHead(record));
+    // A password typed for the logger that was taken out opens no other.
+    app.ForgetEnteredPassword(record.listId);
+    app.loggers.StartNewLoggerOnPort(record.portName);
+    reportHead(record) = head;
+    record.swappedIn = true;
+    app.window->m_listChanged = true;
+}
+
 void CGestionSerie::HandleConfiguration(LoggerRecord &record)
 {
     LinkHost &app = App();
@@ -31,22 +64,27 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     const int dataBytes = (PayloadChars() - kMemoryHeadChars) / kDigitsPerByte;
     if (dataBytes < byteFields[kMemoryLengthEntry])
         return;
+    ConfigImage::Bytes received = record.imageRead;
     const int taken = qMin(dataBytes, kConfigImageBytes);
     for (int i = 0; i < taken; ++i)
-        record.imageRead[size_t(i)] = quint8(byteFields[kMemoryDataEntry + i]);
-    record.imageWork = record.imageRead;
-    ++record.configReads;
+        received[size_t(i)] = quint8(byteFields[kMemoryDataEntry + i]);
 
-    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
-        if (!DecodeConfigOld(record, app))
-            return;
-    } else {
-        LinkHost::SwapConfigByteOrder(record.imageWork.data());
-        if (!DecodeConfigNew(record, false, app)) {
-            if (IdentityCorrupted(record))
-                window.m_memoryCorrupted = true;
-            return;
-        }
+    const QString heldSerial = record.serialNumber;
+    ConfigOutcome outcome = DecodeConfiguration(record, received);
+    const SerialIdentity::Verdict verdict =
+        SerialIdentity::Judge({heldSerial, record.serialNumber, record.expectedSerials});
+    if (verdict.writtenSerialRead)
+        record.expectedSerials.clear();
+    if (verdict.anotherLogger) {
+        StartNewLogger(record);
+        outcome = DecodeConfiguration(record, received);
+    }
+    if (outcome == ConfigOutcome::Blank)
+        return;
+    if (outcome == ConfigOutcome::Failed) {
+        if (IdentityCorrupted(record))
+            window.m_memoryCorrupted = true;
+        return;
     }
 
     if (window.m_pageLocked) {

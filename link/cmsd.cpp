@@ -149,10 +149,11 @@ bool CMsd::FindLoggerDrive()
         if (!names.isEmpty())
             m_usbFileName = names.first();
         m_driveRoot = root.absolutePath();
-        // Without a data file the path is the root with the name found
-        // earlier (none at first); the controller's attach then finds no
-        // file there.
-        m_usbFilePath = root.filePath(m_usbFileName);
+        // Without a data file the path is the root, as at the first plugging,
+        // and the drive is refused for want of one. The name found earlier
+        // names no data file then: it may even be a folder now, which would
+        // be taken for the root and blamed for a missing CMD.TXT.
+        m_usbFilePath = root.filePath(names.isEmpty() ? QString() : m_usbFileName);
         return true;
     }
     return false;

@@ -82,7 +82,8 @@ public:
 
     // Looks for the first drive labelled "TalloUSB" (exact, case-sensitive)
     // and takes the first "*.WLG" file of its root, by name; without one the
-    // earlier name is kept. True when the drive was found.
+    // earlier name is kept and the path is the root. True when the drive was
+    // found.
     bool FindLoggerDrive();
     // The bytes of the data file at `path` for the controller to load, when
     // it is a regular file on the drive last found and not longer than any

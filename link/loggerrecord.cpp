@@ -81,3 +81,14 @@ int LoggerRecord::ReadingCount() const
         return 0;
     return std::clamp(downloadedCount, 0, kMaxSampleWords) / channelCount;
 }
+
+std::unique_ptr<LoggerRecord> LoggerRecord::OnPort(const QString &portName, CComm *link, int flowControl)
+{
+    auto record = std::make_unique<LoggerRecord>();
+    record->link = link;
+    record->portName = portName;
+    record->flowControl = flowControl;
+    // The link service starts the link while this is set.
+    record->linkWanted = true;
+    return record;
+}

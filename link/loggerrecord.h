@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class CComm;
 
@@ -192,6 +194,19 @@ struct LoggerRecord {
     // logger only.
     bool readWithoutPassword = false;
     bool writeWithoutPassword = false;
+    // The serial numbers a configuration read may show while this program's
+    // own writes stand in the logger, so that the read is still taken for
+    // this logger: first the one a programming or a factory reset writes,
+    // then, while a factory reset's erase stands, what erased memory reads
+    // as. Set by the Program command when it queues the writes; emptied by
+    // the receive side when the written serial number reads back and by the
+    // command when its programming series ends.
+    QStringList expectedSerials;
+    // Request. Raised by the receive side when a configuration read showed
+    // another logger than this record's, put on its port in its place;
+    // taken by the link service, which shows the newcomer as it shows a
+    // logger whose link it starts.
+    bool swappedIn = false;
 
     // Configuration memory copies
     std::array<quint8, kConfigImageBytes> imageRead{};
@@ -231,4 +246,9 @@ struct LoggerRecord {
     int SampleIndex(int reading, Channel channel) const;
     // Number of whole readings in the words held (bounded by the array).
     int ReadingCount() const;
+
+    // The record a serial logger starts with when it is attached on a port:
+    // the port, its link and the link's flow control; everything else as a
+    // default record has it.
+    static std::unique_ptr<LoggerRecord> OnPort(const QString &portName, CComm *link, int flowControl);
 };

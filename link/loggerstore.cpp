@@ -43,3 +43,18 @@ int LoggerStore::Append(const LoggerRecord &record)
     locked->last().listId = ++m_lastListId;
     return locked->size() - 1;
 }
+
+bool LoggerStore::StartNewLoggerOnPort(const QString &portName)
+{
+    const Locked locked = Lock();
+    LoggerRecord *record = locked.FindByPort(portName);
+    if (!record)
+        return false;
+    const std::unique_ptr<LoggerRecord> fresh =
+        LoggerRecord::OnPort(record->portName, record->link, record->flowControl);
+    fresh->linkWanted = record->linkWanted;
+    fresh->disconnected = record->disconnected;
+    *record = *fresh;
+    record->listId = ++m_lastListId;
+    return true;
+}

@@ -20,7 +20,8 @@
 // - a Locked object (from Lock) for as long as it lives: compound work that
 //   must see one consistent list (finding a record and changing it, filling
 //   the views from several records, appending and taking the row);
-// - Copy, Edit, EditByPort, Count and Append for the one call;
+// - Copy, Edit, EditByPort, Count, Append and StartNewLoggerOnPort for the
+//   one call;
 // - LinkHost for its found ports, link errors, typed passwords and the
 //   records waiting for the password dialog, which change together with
 //   the list (a found port counts as in use until its record is
@@ -110,6 +111,14 @@ public:
     // directly has no number, and a command that asks something before it
     // acts never finds it again.
     int Append(const LoggerRecord &record);
+    // The live logger on `portName` is another than the one its record was
+    // made for (put in its place while the port stayed): the record starts
+    // afresh as a newly attached logger's under a list number of its own,
+    // so a command that holds the one before finds it gone. Only what
+    // belongs to the port and its link stays: the port, the link, its flow
+    // control and whether it is wanted or being dropped. False when no
+    // record is on the port.
+    bool StartNewLoggerOnPort(const QString &portName);
 
 private:
     QList<LoggerRecord> m_records;

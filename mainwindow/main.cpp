@@ -1,5 +1,4 @@
 #include "mainwindow/mainwindow.h"
-#include "mainwindow/windowsize.h"
 
 #include "productversion.h"
 
@@ -16,7 +15,6 @@ int main(int argc, char *argv[])
     if (window.LoginCancelled())
         return 0;
     window.show();
-    WindowSize::FitToScreen(window);
     if (argc > 1)
         window.OpenCommandLineFile(QString::fromLocal8Bit(argv[1]));
     return app.exec();

@@ -10,6 +10,7 @@
 #include "mainwindow/producttitle.h"
 #include "mainwindow/programmingwindowhost.h"
 #include "mainwindow/userstabwindowhost.h"
+#include "mainwindow/windowsize.h"
 #include "mainwindow/loggerpagewindowhost.h"
 #include "programming/loggerpage.h"
 #include "settings/coption.h"
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QTimer>
 
 // The pictures live in this static library; the resource has to be
@@ -155,6 +157,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     CloseDown();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    // Qt sends this event before it maps the window, with the window and
+    // its children already visible to their layouts: the pages can be
+    // measured and the window maps at the size it keeps.
+    if (!m_fittedToScreen && !event->spontaneous()) {
+        m_fittedToScreen = true;
+        WindowSize::FitToScreen(*this);
+    }
+    QMainWindow::showEvent(event);
 }
 
 void MainWindow::CloseDown()

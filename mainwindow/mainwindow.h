@@ -78,6 +78,8 @@ public:
 
     CMainApp *App() const { return m_app.get(); }
     WindowPrompts &Prompts() const { return *m_prompts; }
+    // The update check the window keeps: the one that runs, or one that has
+    // ended and still shows its dialog; null when there is none.
     CUpdate *Updater() const { return m_update; }
     CWebView *WebView() const { return m_webView; }
 
@@ -199,6 +201,9 @@ public slots:
 protected:
     // The close asks its save questions before anything is torn down.
     void closeEvent(QCloseEvent *event) override;
+    // The first show fits the window to its screen, before it is mapped:
+    // the start's settings dialog stands over a window that already fits.
+    void showEvent(QShowEvent *event) override;
     // The mouse over the window is user activity: the inactivity countdown
     // starts again.
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -218,6 +223,8 @@ private:
     void RunFirstStartSettings();
     // A new update check, started; shown or silent.
     CUpdate *StartUpdateCheck(bool shown);
+    // Deletes the check once it has ended and its dialog is closed.
+    void DropEndedUpdate(CUpdate *update);
     int RunSettingsDialog();
     void ServiceLogout();
     void EnableViewTabs(int row);
@@ -257,6 +264,9 @@ private:
     QString m_commandLineFile;
     bool m_loginCancelled = false;
     bool m_closedDown = false;
+    // Fitted at its first show; a later show (after a logout) keeps the
+    // size and place the user left it at.
+    bool m_fittedToScreen = false;
     // Raised by the settings dialogs of the start while they are open and
     // read by the automatic steps, which wait for the data folder they ask.
     bool m_startSettingsOpen = false;

@@ -46,9 +46,12 @@ CUpdate *MainWindow::StartUpdateCheck(bool shown)
     server.user = m_app->admin.updateUser;
     server.password = m_app->admin.updatePassword;
     server.publicKeyHex = m_app->admin.updatePublicKey;
-    // The window keeps the check until it goes: closing the dialog does not
-    // end the check.
+    // Closing the dialog does not end the check; a check that has ended
+    // goes once its dialog is closed too (with its folder, unless the
+    // updater it started runs from there).
     auto *update = new CUpdate(this, server);
+    connect(update, &CUpdate::CheckEnded, this, [this, update] { DropEndedUpdate(update); });
+    connect(update, &QDialog::finished, this, [this, update] { DropEndedUpdate(update); });
     update->askUpgrade = [this] {
         WindowPrompts::Message question;
         question.icon = QMessageBox::Question;
@@ -71,7 +74,30 @@ CUpdate *MainWindow::StartUpdateCheck(bool shown)
     return update;
 }
 
+void MainWindow::DropEndedUpdate(CUpdate *update)
+{
+    if (!update->HasEnded() || update->isVisible())
+        return;
+    if (m_update == update)
+        m_update = nullptr;
+    // It may be the one whose signal brought us here.
+    update->deleteLater();
+}
+
 void MainWindow::on_m_actionCheckForUpdate_triggered()
 {
-    StartUpdateCheck(true);
+    // One check at a time: a second request shows the one that runs, the
+    // silent one of the start included.
+    if (m_update && !m_update->HasEnded()) {
+        m_update->show();
+        m_update->raise();
+        m_update->activateWindow();
+        return;
+    }
+    // One that has ended but still shows its lines makes way.
+    if (m_update) {
+        m_update->hide();
+        DropEndedUpdate(m_update);
+    }
+    m_update = StartUpdateCheck(true);
 }

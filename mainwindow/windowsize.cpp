@@ -19,8 +19,11 @@ namespace {
 // against one that never does.
 constexpr int kFitSteps = 8;
 // The frame assumed before the window manager has framed the window: a
-// common title bar and thin borders.
-constexpr QMargins kAssumedFrame(4, 32, 4, 4);
+// common title bar, thin borders and a grip along the lower edge (openbox's
+// handle is 5 pixels). No side may be smaller than the real frame's: the
+// window is placed by it, and until the real frame is known a window put
+// against an edge stands over it by the difference.
+constexpr QMargins kAssumedFrame(4, 32, 4, 8);
 
 // Lays out what the last change asked for.
 void SettleLayouts()

@@ -14,6 +14,7 @@
 #include "link/configencoder.h"
 #include "link/configimage.h"
 #include "link/linkhost.h"
+#include "link/serialidentity.h"
 #include "programming/programminghost.h"
 
 #include <utility>
@@ -138,10 +139,17 @@ void ProgrammingCommand::Trigger()
         }
     }
     if (lockedAtPress) {
-        // The box of a refused programming runs the event loop too.
+        // The box of a refused programming runs the event loop too. In it the
+        // selection may move onto this logger again, which reads its
+        // configuration: the link thread then writes the logger's own
+        // description and levels into the record. The line shows what the
+        // press stored, as a programming would have written it.
         row = held->FindAgain(m_records.loggers, nullptr);
-        if (const std::unique_ptr<LoggerRecord> programmed = m_records.loggers.Copy(row))
-            LogProductionLine(*programmed, lineTexts);
+        if (const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row)) {
+            if (stored)
+                stored->ApplyTo(*pressed);
+            LogProductionLine(*pressed, lineTexts);
+        }
     }
 }
 
@@ -266,6 +274,13 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
     ProgramQueued queued;
     queued.before = erased.value_or(record.imageRead);
     record.imageProgrammed = record.imageToProgram;
+    // The logger reads back with the serial number written here, and not
+    // for that taken for another logger; after the erase, until the writes
+    // are in, its memory reads as no serial number, or as the factory one
+    // on a locked page.
+    record.expectedSerials = QStringList{SerialIdentity::SerialOfImage(record.imageToProgram, record.firmwareVersion)};
+    if (erased)
+        record.expectedSerials << QString() << m_records.CurrentLinkSettings().adminSerial;
     const auto locked = m_records.loggers.Lock();
     LoggerRecord *live = locked.RecordAtRow(row);
     if (!live || live->listId != record.listId || !live->link)

@@ -175,6 +175,11 @@ void ProgrammingCommand::EndTransfer()
 {
     m_records.window->m_transferRunning = false;
     m_followingTransfer = false;
+    // The series is over: a read that shows another serial number now is
+    // another logger.
+    const auto locked = m_records.loggers.Lock();
+    if (LoggerRecord *record = TransferRecord(locked, m_series))
+        record->expectedSerials.clear();
 }
 
 void ProgrammingCommand::FailTransfer()

@@ -68,8 +68,9 @@ CUpdate::CUpdate(QWidget *mainWindow, const Server &server)
 CUpdate::~CUpdate()
 {
     // A transfer cut short by the end of the check reports nothing; it is
-    // over before its file goes.
+    // over before its file goes, and the file before its folder.
     m_transfer.reset();
+    m_file.reset();
 }
 
 void CUpdate::StartCheck(const QString &productName, const QString &version, const QString &buildDate)
@@ -78,6 +79,13 @@ void CUpdate::StartCheck(const QString &productName, const QString &version, con
     m_version = version;
     m_buildDate = buildDate;
     m_state = kStateCheck;
+    m_started = true;
+}
+
+bool CUpdate::HasEnded() const
+{
+    // A failure and the start of the updater leave the machine idle.
+    return m_started && (m_state == kStateIdle || m_state == kStateDone);
 }
 
 QStringList CUpdate::Lines() const
@@ -352,6 +360,10 @@ void CUpdate::Timer100ms()
         break;
     }
     m_stepping = false;
+    if (HasEnded() && !m_endReported) {
+        m_endReported = true;
+        emit CheckEnded();
+    }
 }
 
 void CUpdate::StartUpgrade()

@@ -30,7 +30,7 @@ class CUpdate;
 // 100 ms timer steps the states; each transfer runs on a thread of its own
 // (FtpWorker), whose end the next tick takes up, and stops when the check
 // goes. The dialog shows the steps; the silent check at start never shows
-// it.
+// it. The folder goes with the check, unless the updater started from it.
 class CUpdate : public QDialog {
     Q_OBJECT
 public:
@@ -86,6 +86,10 @@ public:
     // Stores the three texts; the next tick begins the check.
     void StartCheck(const QString &productName, const QString &version, const QString &buildDate);
 
+    // Whether the check has run to its end: up to date, refused, failed,
+    // or the updater started. Its dialog may still be open.
+    bool HasEnded() const;
+
     QString ProductName() const { return m_productName; }
     QString Version() const { return m_version; }
     QString BuildDate() const { return m_buildDate; }
@@ -104,6 +108,10 @@ public:
     static bool IsNewVersion(const QByteArray &installIni, const QString &productName, const QString &version);
     // The version of that newer release; empty when there is none.
     static QString OfferedVersion(const QByteArray &installIni, const QString &productName, const QString &version);
+
+signals:
+    // Once, at the end of the tick in which the check ended.
+    void CheckEnded();
 
 public slots:
     void on_pushButton_clicked();
@@ -148,5 +156,7 @@ private:
     // Files still to fetch before the state moves on.
     QStringList m_pending;
     int m_state = kStateIdle;
+    bool m_started = false;
+    bool m_endReported = false;
     bool m_stepping = false;
 };

@@ -18,7 +18,9 @@ constexpr long kLeastBytesPerSecond = 1;
 // libcurl's process-wide state: set up before the first transfer, once for
 // the process (a function-local static is made once, whichever thread asks
 // first, and curl_global_init of the libcurl built against is thread-safe
-// besides), and released when the program ends, after every transfer.
+// besides), and released when the program ends, after every transfer. A
+// resolver thread an abort left behind may still wait for its lookup then;
+// it uses none of that state.
 class CurlLibrary {
 public:
     CurlLibrary() : m_ready(curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {}
@@ -109,53 +111,10 @@ FtpGet::Outcome FtpGet::Transfer(QIODevice &sink)
     m_sink = &sink;
     const QByteArray user = m_request.user.toUtf8();
     const QByteArray password = m_request.password.toUtf8();
-    const long idleSeconds = WholeSeconds(m_request.idleTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_URL, url.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData());
-    // Straight to the server: no proxy named in the environment comes
-    // between.
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // SIZE and RETR with the whole path, as from the root.
-    curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L);
-    curl_easy_setopt(easy, CURLOPT_FTP_SKIP_PASV_IP, 1L);
-    // Held against the size the server tells before RETR; the write below
-    // holds the bytes against it while they come.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_request.byteLimit));
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(kReadChunk));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_request.idleTimeoutMs));
-    curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLeastBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds);
-    // The connection ends with the transfer, on this thread, where its QUIT
-    // may wait for the server; none is kept for the handle's clean-up.
-    curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FtpGet::Write);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &FtpGet::Progress);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
 
-    CURLcode code = CURLE_FAILED_INIT;
-    if (curl_multi_add_handle(m_multi, easy) == CURLM_OK) {
-        int running = 0;
-        do {
-            if (curl_multi_perform(m_multi, &running) != CURLM_OK
-                || (running > 0 && curl_multi_poll(m_multi, nullptr, 0, kLongestPollMs, nullptr) != CURLM_OK))
-                break;
-        } while (running > 0 && !m_abort.load());
-        int left = 0;
-        while (const CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
-            if (message->msg == CURLMSG_DONE)
-                code = message->data.result;
-        }
-        // A transfer still under way ends here: both connections are closed
-        // without waiting for the server.
-        curl_multi_remove_handle(m_multi, easy);
-    }
+    CURLcode code = SetOptions(easy, url, user, password);
+    if (code == CURLE_OK)
+        code = Perform(easy);
     curl_easy_cleanup(easy);
     m_sink = nullptr;
     if (m_abort.load())
@@ -165,6 +124,82 @@ FtpGet::Outcome FtpGet::Transfer(QIODevice &sink)
     if (code == CURLE_OK)
         return Outcome::Done;
     return code == CURLE_REMOTE_FILE_NOT_FOUND ? Outcome::NotFound : Outcome::Failed;
+}
+
+CURLcode FtpGet::Perform(CURL *easy)
+{
+    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode code = CURLE_FAILED_INIT;
+    int running = 0;
+    do {
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK
+            || (running > 0 && curl_multi_poll(m_multi, nullptr, 0, kLongestPollMs, nullptr) != CURLM_OK))
+            break;
+    } while (running > 0 && !m_abort.load());
+    int left = 0;
+    while (const CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg == CURLMSG_DONE)
+            code = message->data.result;
+    }
+    // A transfer still under way ends here: both connections are closed
+    // without waiting for the server, and a name still being resolved is
+    // left to the resolver thread (CURLOPT_QUICK_EXIT).
+    curl_multi_remove_handle(m_multi, easy);
+    return code;
+}
+
+CURLcode FtpGet::SetOptions(CURL *easy, const QByteArray &url, const QByteArray &user, const QByteArray &password)
+{
+    // Each option is checked: a libcurl that does not take one would fetch
+    // otherwise than written here (with any protocol it knows, through a
+    // proxy, from a path it rewrote, or with an abort held up by the
+    // resolver), so it fetches nothing. The first refusal is the outcome.
+    CURLcode code = CURLE_OK;
+    const auto set = [&code](CURLcode result) {
+        if (code == CURLE_OK)
+            code = result;
+    };
+    const long idleSeconds = WholeSeconds(m_request.idleTimeoutMs);
+    set(curl_easy_setopt(easy, CURLOPT_URL, url.constData()));
+    set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp"));
+    // The path goes to the server as it was written: "." and ".." are the
+    // server's to resolve, not squashed into another file here.
+    set(curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData()));
+    set(curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData()));
+    // Straight to the server: no proxy named in the environment comes
+    // between.
+    set(curl_easy_setopt(easy, CURLOPT_PROXY, ""));
+    set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+    // Debian's libcurl resolves a name on a thread of its own. Without
+    // this, ending a transfer during a resolution waits for it, as long as
+    // the name server takes. With it, the resolver thread is detached: it
+    // ends by itself once the lookup returns, frees only what it holds
+    // (its own copy of the name and the lookup's result) and touches
+    // nothing of the transfer's.
+    set(curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L));
+    // SIZE and RETR with the whole path, as from the root.
+    set(curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD)));
+    set(curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_FTP_SKIP_PASV_IP, 1L));
+    // Held against the size the server tells before RETR; the write below
+    // holds the bytes against it while they come.
+    set(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_request.byteLimit)));
+    set(curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(kReadChunk)));
+    set(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(m_request.idleTimeoutMs)));
+    set(curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, idleSeconds));
+    set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, kLeastBytesPerSecond));
+    set(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, idleSeconds));
+    // The connection ends with the transfer, on this thread, where its QUIT
+    // may wait for the server; none is kept for the handle's clean-up.
+    set(curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &FtpGet::Write));
+    set(curl_easy_setopt(easy, CURLOPT_WRITEDATA, this));
+    set(curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &FtpGet::Progress));
+    set(curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this));
+    set(curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L));
+    return code;
 }
 
 size_t FtpGet::Write(char *bytes, size_t size, size_t count, void *self)

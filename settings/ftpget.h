@@ -64,8 +64,9 @@ public:
     // Fetches the file into `sink`, which is open for writing; once only.
     // What the sink holds after any outcome but Done is to be thrown away.
     Result Run(QIODevice &sink);
-    // From any thread, at any time: Run ends soon with Aborted, within a
-    // second even while libcurl waits for a reply.
+    // From any thread, at any time: Run ends with Aborted within a second,
+    // also while libcurl waits for a reply or for the name server (the
+    // lookup is then left to a resolver thread that ends by itself).
     void Abort();
 
     // From any thread: the bytes received so far, and the size the server
@@ -82,6 +83,10 @@ private:
     // percent-encoded.
     QByteArray Url() const;
     Outcome Transfer(QIODevice &sink);
+    // Every option of the transfer; the first one libcurl refuses.
+    CURLcode SetOptions(CURL *easy, const QByteArray &url, const QByteArray &user, const QByteArray &password);
+    // Runs the transfer until it ends or is aborted: libcurl's outcome.
+    CURLcode Perform(CURL *easy);
 
     const Request m_request;
     CURLM *m_multi = nullptr;

@@ -17,8 +17,9 @@ class FtpWorker : public QThread {
 public:
     // The sink must outlive the worker.
     FtpWorker(const FtpGet::Request &request, QIODevice &sink, QObject *parent = nullptr);
-    // Stops a running transfer and waits for it: it ends within a second.
-    // Nothing is reported then, and the sink holds nothing to keep.
+    // Stops a running transfer and waits for it: it ends within a second,
+    // whatever it waits for (FtpGet::Abort). Nothing is reported then, and
+    // the sink holds nothing to keep.
     ~FtpWorker() override;
 
     // Whether the transfer has ended: from then on the result and the sink

@@ -231,6 +231,15 @@ inline QByteArray NewLayoutImage(const ImageParams &params)
     return image;
 }
 
+// The logger's reply to a read of its configuration: a memory reply at
+// address 0 with the given length byte (the low eight bits of a full
+// image's).
+inline QByteArray ConfigReply(const QByteArray &image, int length)
+{
+    return ".030000" + QByteArray::number(length, 16).toUpper().rightJustified(2, '0') + image.toHex().toUpper()
+           + "\r";
+}
+
 // A configuration image as the record holds it; missing bytes are 0.
 inline std::array<quint8, kConfigImageBytes> ToImage(const QByteArray &bytes)
 {

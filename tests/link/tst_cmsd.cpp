@@ -389,6 +389,7 @@ enum class Setup {
     DataFileOutsideRoot,
     DataFileMissing,
     DriveNotFound,
+    DataFileFolder, // replaced by a folder of its name
 };
 }
 Q_DECLARE_METATYPE(Setup)
@@ -402,6 +403,7 @@ void TestCMsd::refusedFiles_data()
     QTest::newRow("data file links outside") << Setup::DataFileLinkOutside;
     QTest::newRow("data file outside the drive") << Setup::DataFileOutsideRoot;
     QTest::newRow("data file missing") << Setup::DataFileMissing;
+    QTest::newRow("data file a folder") << Setup::DataFileFolder;
     QTest::newRow("drive not found") << Setup::DriveNotFound;
 }
 
@@ -435,6 +437,10 @@ void TestCMsd::refusedFiles()
         break;
     case Setup::DataFileMissing:
         QVERIFY(QFile::remove(DrivePath(kDataFile)));
+        break;
+    case Setup::DataFileFolder:
+        QVERIFY(QFile::remove(DrivePath(kDataFile)));
+        QVERIFY(QDir(m_drive->path()).mkdir(kDataFile));
         break;
     case Setup::DriveNotFound:
         qunsetenv("VENTRAPLUS_EXTRA_VOLUMES");
@@ -473,6 +479,8 @@ void TestCMsd::refusedDriveTriedOncePerPlugging_data()
     QTest::newRow("data file links outside") << Setup::DataFileLinkOutside << false << "data file";
     QTest::newRow("data file missing") << Setup::DataFileMissing << false << "data file";
     QTest::newRow("data file empty") << Setup::DataFileMissing << true << "data file LOG.WLG is empty";
+    // Named as on a fresh plugging, not the command file beside it.
+    QTest::newRow("data file became a folder") << Setup::DataFileFolder << false << "no data file *.WLG";
 }
 
 void TestCMsd::refusedDriveTriedOncePerPlugging()
@@ -492,6 +500,16 @@ void TestCMsd::refusedDriveTriedOncePerPlugging()
     case Setup::DataFileLinkOutside:
         QVERIFY(QFile::remove(DrivePath(kDataFile)));
         QVERIFY(QFile::link(victim, DrivePath(kDataFile)));
+        break;
+    case Setup::DataFileFolder:
+        // While attached: the link drops the logger.
+        m_msd->Turn();
+        m_msd->state = CMsd::kAttached; // as the controller does after attaching
+        QVERIFY(QFile::remove(DrivePath(kDataFile)));
+        QVERIFY(QDir(m_drive->path()).mkdir(kDataFile));
+        m_msd->Turn();
+        QCOMPARE(m_msd->state.load(), int(CMsd::kGone));
+        m_msd->state = CMsd::kIdle; // the controller takes the report
         break;
     default:
         QVERIFY(QFile::remove(DrivePath(kDataFile)));
@@ -525,6 +543,7 @@ void TestCMsd::refusedDriveTriedOncePerPlugging()
     qputenv("VENTRAPLUS_EXTRA_VOLUMES", volumes);
     QFile::remove(DrivePath(kCommandFile));
     QFile::remove(DrivePath(kDataFile));
+    QDir(m_drive->path()).rmdir(kDataFile);
     MakeDrive({kDataFile});
     m_msd->Turn();
     QCOMPARE(m_msd->state.load(), int(CMsd::kFound));

@@ -24,6 +24,8 @@ private slots:
     void identityTest();
     void inconsistentImageAsksForReset();
     void blankMemory();
+    void anotherLoggerReadInPlace_data();
+    void anotherLoggerReadInPlace();
 
 private:
     struct Fixture {
@@ -38,13 +40,6 @@ private:
         void Feed(const QByteArray &bytes) { link->Receiver()->Feed(bytes); }
         LoggerRecord &Record() { return (*host.loggers.Lock())[0]; }
     };
-
-    // A memory reply at address 0 with the given length byte.
-    static QByteArray ConfigLine(const QByteArray &image, int length)
-    {
-        return ".030000" + QByteArray::number(length, 16).toUpper().rightJustified(2, '0')
-            + image.toHex().toUpper() + "\r";
-    }
 };
 
 void TestConfigRead::firmwareSelectsLayout_data()
@@ -69,7 +64,7 @@ void TestConfigRead::firmwareSelectsLayout()
 
     Fixture f(firmware);
     const QByteArray image = LayoutImage(ImageParams(), imageFirmware);
-    f.Feed(ConfigLine(image, 0));
+    f.Feed(ConfigReply(image, 0));
     const LoggerRecord &record = f.Record();
     QCOMPARE(record.imageRead[64], quint8(image[64]));
     QCOMPARE(record.ready, ready);
@@ -93,7 +88,7 @@ void TestConfigRead::lockedPageOnlyRefreshesHeader()
 {
     Fixture f(306);
     f.host.window->m_pageLocked = true;
-    f.Feed(ConfigLine(NewLayoutImage(ImageParams()), 0));
+    f.Feed(ConfigReply(NewLayoutImage(ImageParams()), 0));
     QVERIFY(!f.Record().ready);
     QVERIFY(f.host.headerRequest);
     QVERIFY(f.host.window->m_listChanged);
@@ -150,7 +145,7 @@ void TestConfigRead::password()
     f.Record().writeWithoutPassword = writeWithout;
     f.host.window->m_rebuildViews = true;
 
-    f.Feed(ConfigLine(LayoutImage(params, firmware), 0));
+    f.Feed(ConfigReply(LayoutImage(params, firmware), 0));
     QCOMPARE(f.Record().passwordWord & 0xFFFF, quint32(password));
     QCOMPARE(f.Record().ready, ready);
     QCOMPARE(f.host.passwordRequest.load(), asked);
@@ -166,14 +161,14 @@ void TestConfigRead::shortReadKeepsRestOfImage()
     Fixture f(306);
     QByteArray image = NewLayoutImage(ImageParams());
     image[500] = char(0x5A);
-    f.Feed(ConfigLine(image, 0));
+    f.Feed(ConfigReply(image, 0));
     QCOMPARE(f.Record().imageRead[500], quint8(0x5A));
 
     // The read after the password dialog asks for 255 bytes only.
     ImageParams other;
     other.description = "Freezer";
     const QByteArray head = NewLayoutImage(other).left(255);
-    f.Feed(ConfigLine(head, 255));
+    f.Feed(ConfigReply(head, 255));
     QCOMPARE(f.Record().description, QStringLiteral("Freezer"));
     QCOMPARE(f.Record().imageRead[500], quint8(0x5A));
     QCOMPARE(f.Record().serialNumber, QStringLiteral("SN-1001"));
@@ -183,7 +178,7 @@ void TestConfigRead::truncatedLineIsIgnored()
 {
     Fixture f(306);
     // Length byte 255, but only 100 data bytes arrived.
-    f.Feed(ConfigLine(NewLayoutImage(ImageParams()).left(100), 255));
+    f.Feed(ConfigReply(NewLayoutImage(ImageParams()).left(100), 255));
     QVERIFY(!f.Record().ready);
     QVERIFY(f.Record().serialNumber.isEmpty());
     QCOMPARE(f.Record().imageRead[10], quint8(0));
@@ -254,7 +249,7 @@ void TestConfigRead::inconsistentImageAsksForReset()
     Fixture f(306);
     ImageParams params;
     params.rangeMin = -30;
-    f.Feed(ConfigLine(NewLayoutImage(params), 0));
+    f.Feed(ConfigReply(NewLayoutImage(params), 0));
     QVERIFY(f.host.window->m_memoryCorrupted);
     QVERIFY(!f.Record().ready);
     QVERIFY(!f.host.loggerPageRequest);
@@ -267,12 +262,86 @@ void TestConfigRead::blankMemory()
     // identity at all, which its identity test takes for corruption.
     for (const int firmware : {279, 306}) {
         Fixture f(firmware);
-        f.Feed(ConfigLine(QByteArray(768, char(0xFF)), 0));
+        f.Feed(ConfigReply(QByteArray(768, char(0xFF)), 0));
         QVERIFY(!f.Record().ready);
         QVERIFY(!f.host.loggerPageRequest);
         QVERIFY(!f.host.passwordRequest);
         QCOMPARE(f.host.window->m_memoryCorrupted.load(), firmware >= 282);
     }
+}
+
+void TestConfigRead::anotherLoggerReadInPlace_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QByteArray>("serial");
+    // LoggerRecord::expectedSerials, set by a programming.
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("anotherLogger");
+
+    const QStringList none;
+    QTest::newRow("same logger") << 306 << QByteArray("SN-1001") << none << false;
+    QTest::newRow("same logger, older layout") << 279 << QByteArray("SN-1001") << none << false;
+    QTest::newRow("another logger") << 306 << QByteArray("SN-2002") << none << true;
+    QTest::newRow("another logger, older layout") << 279 << QByteArray("SN-2002") << none << true;
+    QTest::newRow("the serial just programmed") << 306 << QByteArray("SN-2002") << QStringList{"SN-2002"} << false;
+    QTest::newRow("another logger while a programming is expected")
+        << 306 << QByteArray("SN-3003") << QStringList{"SN-2002"} << true;
+}
+
+void TestConfigRead::anotherLoggerReadInPlace()
+{
+    QFETCH(int, firmware);
+    QFETCH(QByteArray, serial);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, anotherLogger);
+
+    // Both loggers have the password typed for the first one.
+    constexpr quint32 kPassword = 1234;
+    ImageParams params;
+    params.password = kPassword | (firmware >= 282 ? 0x0A5A0000u : 0u);
+    Fixture f(firmware);
+    const quint64 listId = f.Record().listId;
+    f.host.SetEnteredPassword(listId, qint32(kPassword));
+    f.Feed(ConfigReply(LayoutImage(params, firmware), 0));
+    CComm *const link = f.Record().link;
+    {
+        // Downloaded, saved and mailed, with the read choice made for it.
+        LoggerRecord &record = f.Record();
+        QVERIFY(record.ready);
+        record.samples[0] = 215;
+        record.dataPresent = record.saved = record.emailSent = true;
+        record.filePath = QStringLiteral("/data/SN-1001.wlg");
+        record.readWithoutPassword = true;
+        record.expectedSerials = expected;
+    }
+    f.host.window->m_listChanged = false;
+
+    params.serial = serial;
+    f.Feed(ConfigReply(LayoutImage(params, firmware), 0));
+    const LoggerRecord &record = f.Record();
+    QCOMPARE(record.serialNumber, QString::fromLatin1(serial));
+    QCOMPARE(record.listId != listId, anotherLogger);
+    QCOMPARE(record.portName, f.port);
+    QCOMPARE(record.link, link);
+    QVERIFY(record.linkWanted);
+    QCOMPARE(record.swappedIn, anotherLogger);
+    QVERIFY(f.host.window->m_listChanged);
+    // A newcomer holds nothing of the logger before: no readings, file or
+    // marks, and the password and the choice made for that one open it not.
+    QCOMPARE(record.dataPresent, !anotherLogger);
+    QCOMPARE(record.samples[0], qint16(anotherLogger ? 0 : 215));
+    QCOMPARE(record.filePath.isEmpty(), anotherLogger);
+    QCOMPARE(record.saved, !anotherLogger);
+    QCOMPARE(record.emailSent, !anotherLogger);
+    QCOMPARE(record.readWithoutPassword, !anotherLogger);
+    QCOMPARE(record.ready, !anotherLogger);
+    QCOMPARE(f.host.passwordRequest.load(), anotherLogger);
+    QCOMPARE(f.host.EnteredPasswordFor(record.listId), anotherLogger ? 0 : qint32(kPassword));
+    // Still decoded, by the logger's layout, and counted as its first read.
+    QCOMPARE(record.tripCount, 5);
+    QCOMPARE(record.configReads, anotherLogger ? 1u : 2u);
+    // The programmed serial read back ends what was expected.
+    QCOMPARE(record.expectedSerials, anotherLogger || serial == expected.value(0).toLatin1() ? QStringList() : expected);
 }
 
 QTEST_GUILESS_MAIN(TestConfigRead)

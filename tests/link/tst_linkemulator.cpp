@@ -3,6 +3,7 @@
 // and a logger that goes away.
 
 #include "link/ccomm.h"
+#include "link/configimage.h"
 #include "platform/serialports.h"
 #include "tests/link/linksession.h"
 #include "tests/support/fastlinktimings.h"
@@ -26,6 +27,7 @@ private slots:
     void configurationRead_data();
     void configurationRead();
     void passwordFlow();
+    void anotherLoggerInTheCradle();
     void loggerGoesAway();
     void lostPortIsNotOpenedAgain();
     void emulatorEndsWithItsTest();
@@ -167,6 +169,73 @@ void TestLinkEmulator::passwordFlow()
     QTRY_VERIFY2_WITH_TIMEOUT(s.emulator.Commands().contains(QStringLiteral("030000FF")),
                               qPrintable(s.emulator.Commands().join(QLatin1Char(' '))), kWaitMs);
     QVERIFY(!s.host.passwordRequest);
+}
+
+void TestLinkEmulator::anotherLoggerInTheCradle()
+{
+    // A cradle's serial adapter stays on its port while the logger in it is
+    // taken out and another put in: only the serial number tells them apart.
+    ImageParams first;
+    first.writePointerBytes = 6;
+    ImageParams other;
+    other.serial = "SN-2002";
+    other.tripCount = 7;
+    LinkSession s;
+    LoggerEmulator &emulator = s.emulator;
+    QVERIFY(s.Start({"--firmware", "306", "--image", emulator.WriteFile("first.in", NewLayoutImage(first)),
+                     "--readings", emulator.WriteFile("readings.in", QByteArray::fromHex("00D700DC00E1")),
+                     "--other-image", emulator.WriteFile("other.in", NewLayoutImage(other))}));
+    const auto record = [&s] { return s.host.loggers.Copy(0); };
+    // A read lands as one more read of the record, or as the first of a new
+    // one.
+    const auto readAgain = [&s, &record] {
+        const std::unique_ptr<LoggerRecord> before = record();
+        s.ReadConfiguration();
+        return s.WaitFor([&] {
+            const std::unique_ptr<LoggerRecord> now = record();
+            return (now->configReads > before->configReads || now->listId != before->listId) && s.Idle();
+        });
+    };
+    QVERIFY(readAgain());
+    s.link->QueueCommand(CComm::kCmdWake);
+    s.link->QueueCommand(CComm::kCmdDownload);
+    QVERIFY(s.WaitFor([&] { return s.HasData(); }));
+    s.host.loggers.Edit(0, [](LoggerRecord &r) {
+        r.filePath = r.pdfPath = QStringLiteral("/data/SN-1001.wlg");
+        r.saved = r.emailSent = true;
+    });
+    const quint64 firstLogger = record()->listId;
+
+    // Read again, the logger is the same.
+    QVERIFY(readAgain());
+    QCOMPARE(record()->listId, firstLogger);
+    QVERIFY(record()->dataPresent);
+
+    QCOMPARE(::kill(pid_t(emulator.ProcessId()), SIGUSR1), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(emulator.Image().mid(ConfigImage::New::kSerial, other.serial.size()), other.serial,
+                              kWaitMs);
+    QVERIFY(readAgain());
+    const std::unique_ptr<LoggerRecord> newcomer = record();
+    QCOMPARE(newcomer->serialNumber, QStringLiteral("SN-2002"));
+    QVERIFY(newcomer->listId > firstLogger);
+    // The port and its link stay; the newcomer starts as a newly attached
+    // logger: none of the readings, the files and the marks of the one
+    // taken out.
+    QCOMPARE(newcomer->portName, s.port);
+    QCOMPARE(newcomer->link, s.link.get());
+    QVERIFY(newcomer->swappedIn);
+    QVERIFY(!newcomer->dataPresent);
+    QCOMPARE(newcomer->downloadedCount, 0);
+    QCOMPARE(newcomer->samples[0], qint16(0));
+    QVERIFY(newcomer->filePath.isEmpty());
+    QVERIFY(newcomer->pdfPath.isEmpty());
+    QVERIFY(!newcomer->saved);
+    QVERIFY(!newcomer->emailSent);
+    // Read and decoded as the logger's report gave it.
+    QCOMPARE(int(newcomer->firmwareVersion), 306);
+    QCOMPARE(newcomer->tripCount, 7);
+    QVERIFY(newcomer->ready);
+    QCOMPARE(newcomer->configReads, 1u);
 }
 
 void TestLinkEmulator::loggerGoesAway()

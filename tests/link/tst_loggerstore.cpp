@@ -1,8 +1,12 @@
 #include "link/loggerstore.h"
 
+#include "link/ccomm.h"
+#include "support/fakelinkhost.h"
+
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 
 // The records store: a Locked object keeps other threads out until it
@@ -20,6 +24,7 @@ private slots:
     void editByPort_data();
     void editByPort();
     void listNumbers();
+    void newLoggerOnPort();
 };
 
 namespace {
@@ -192,6 +197,69 @@ void TestLoggerStore::listNumbers()
     QCOMPARE(locked.RowOfRecord(given.last(), 1), 1);
     QCOMPARE(locked.RowOfRecord(first.at(0), 1), -1);
     QCOMPARE(locked.RowOfRecord(0, 0), -1);
+}
+
+void TestLoggerStore::newLoggerOnPort()
+{
+    LoggerStore store;
+    Fill(store);
+    FakeLinkHost host;
+    CComm linkObject(&host, 2, QStringLiteral("ttyUSB1"));
+    CComm *const link = &linkObject;
+    QVERIFY(store.Edit(2, [link](LoggerRecord &record) {
+        // What the one before held: its link's place, its identity and
+        // readings, and what was done with them.
+        record.link = link;
+        record.flowControl = 1;
+        record.linkWanted = true;
+        record.ready = record.dataPresent = record.saved = record.emailSent = true;
+        record.passwordAccepted = record.readWithoutPassword = true;
+        record.downloadedCount = record.sampleCount = 3;
+        record.samples[0] = 215;
+        record.filePath = record.pdfPath = QStringLiteral("/data/S-ttyUSB1.wlg");
+        record.autoPhase = LoggerRecord::AutoPhase::StepsRun;
+        record.configReads = 4;
+        record.expectedSerials = QStringList{QStringLiteral("S-new")};
+        record.cursor1 = 1;
+        record.viewStored = true;
+    }));
+    const quint64 before = store.Lock()->at(2).listId;
+    const std::unique_ptr<LoggerRecord> other = store.Copy(0);
+
+    QVERIFY(store.StartNewLoggerOnPort(QStringLiteral("ttyUSB1")));
+    const std::unique_ptr<LoggerRecord> fresh = store.Copy(2);
+    const std::unique_ptr<LoggerRecord> attached = LoggerRecord::OnPort(QStringLiteral("ttyUSB1"), link, 1);
+    // A number never given before; the port, the link and its setting kept;
+    // everything else as the port scanner's new record has it.
+    QVERIFY(fresh->listId > before);
+    fresh->listId = 0;
+    QVERIFY(std::memcmp(&fresh->samples, &attached->samples, sizeof fresh->samples) == 0);
+    QCOMPARE(fresh->link, link);
+    QCOMPARE(fresh->portName, attached->portName);
+    QCOMPARE(fresh->flowControl, 1);
+    QVERIFY(fresh->linkWanted);
+    for (const auto &[name, value] : {std::pair{"ready", fresh->ready}, {"dataPresent", fresh->dataPresent},
+                                      {"saved", fresh->saved}, {"emailSent", fresh->emailSent},
+                                      {"passwordAccepted", fresh->passwordAccepted},
+                                      {"readWithoutPassword", fresh->readWithoutPassword},
+                                      {"viewStored", fresh->viewStored}})
+        QVERIFY2(!value, name);
+    QCOMPARE(fresh->downloadedCount, 0);
+    QCOMPARE(fresh->sampleCount, 0);
+    QCOMPARE(fresh->filePath, QString());
+    QCOMPARE(fresh->pdfPath, QString());
+    QCOMPARE(fresh->serialNumber, QString());
+    QCOMPARE(fresh->configReads, 0u);
+    QCOMPARE(fresh->cursor1, 0);
+    QVERIFY(fresh->expectedSerials.isEmpty());
+    QVERIFY(fresh->autoPhase == LoggerRecord::AutoPhase::Idle);
+
+    // The other records are left alone; no port, no new logger.
+    QCOMPARE(store.Copy(0)->listId, other->listId);
+    QCOMPARE(store.Copy(0)->serialNumber, other->serialNumber);
+    QVERIFY(!store.StartNewLoggerOnPort(QStringLiteral("ttyUSB9")));
+    QVERIFY(!store.StartNewLoggerOnPort(QString()));
+    QCOMPARE(store.Copy(1)->serialNumber, QStringLiteral("file"));
 }
 
 QTEST_GUILESS_MAIN(TestLoggerStore)

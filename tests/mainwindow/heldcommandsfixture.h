@@ -7,8 +7,6 @@
 
 #include "mainwindow/timerfixture.h"
 
-#include "link/cgestionserie.h"
-#include "link/configencoder.h"
 #include "link/configimage.h"
 
 #include <QtTest>
@@ -223,27 +221,11 @@ struct Rig {
         arrived[kNewcomerLink] = *TraceOf(kNewcomerLink);
     }
 
-    // What a configuration reply of another logger does to the chosen
-    // logger's record: the link decodes it in place, under the records
-    // lock.
+    // Another logger put into the chosen one's cradle: its configuration
+    // reply comes on the port that never went.
     void ReadAnotherSerialInPlace()
     {
-        CMainApp &app = *f.window->App();
-        {
-            const auto locked = app.loggers.Lock();
-            for (LoggerRecord &record : *locked) {
-                if (record.link != f.links.at(kChosen).get())
-                    continue;
-                ProgramPage page;
-                page.serial = kReadInPlace;
-                page.product = record.productCode;
-                page.description = QStringLiteral("Room of ") + kReadInPlace;
-                page.checked = record.flags;
-                const auto copy = std::make_unique<LoggerRecord>(record);
-                record.imageWork = ConfigEncoder::Encode({*copy, page, EncoderSettings{}, 0, UserStamp{}}).image;
-                CGestionSerie::DecodeConfigNew(record, false, app);
-            }
-        }
+        f.ReadConfiguration(kChosen, kReadInPlace.toLatin1());
         arrived[kChosen] = *TraceOf(kChosen);
     }
 

@@ -8,6 +8,8 @@
 
 #include "core/controllerfixture.h"
 #include "link/ccomm.h"
+#include "link/cgestionserie.h"
+#include "link/linkfixture.h"
 #include "mainwindow/scriptedprompts.h"
 
 #include "platform/serialports.h"
@@ -159,6 +161,17 @@ struct TimerFixture {
         return locked->at(row);
     }
     QStringList Frames(int row) const { return links.at(size_t(row))->QueuedFrames(); }
+    // The logger on a link (in the order they were added) answers a read of
+    // its configuration, through the link's receive side: a consistent
+    // newer-layout image with this serial number and no password. Another
+    // serial number than its record holds is another logger put on its port
+    // in its place.
+    void ReadConfiguration(int link, const QByteArray &serial)
+    {
+        ImageParams params;
+        params.serial = serial;
+        links.at(size_t(link))->Receiver()->Feed(ConfigReply(NewLayoutImage(params), 0));
+    }
     QStringList Files() const { return QDir(DataFolder()).entryList(QDir::Files, QDir::Name); }
     void Tick() { Window()->Timer(); }
     // Every audit trail file of the user folder, oldest first.

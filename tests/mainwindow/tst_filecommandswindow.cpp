@@ -11,6 +11,7 @@
 #include "mainwindow/scriptedprompts.h"
 #include "settings/cupdate.h"
 #include "support/fixturehashcost.h"
+#include "tests/settings/updatefixture.h"
 
 #include <QtTest>
 
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTabWidget>
 
 #include <memory>
@@ -166,6 +168,8 @@ private slots:
     void clipboardCopy();
     void optionsKeepsOneUserAdminTab();
     void checkForUpdateShowsAtOnce();
+    void endedUpdateChecksGo();
+    void runningUpdateCheckShownAgain();
     void about();
 };
 
@@ -518,11 +522,13 @@ void TestFileCommandsWindow::checkForUpdateShowsAtOnce()
 {
     WindowFixture fixture;
     MainWindow &window = fixture.Start();
-    const int before = window.findChildren<CUpdate *>().size();
     fixture.Trigger("m_actionCheckForUpdate");
+    // The silent check of the start, which has not ticked yet, is the one
+    // shown.
     const QList<CUpdate *> updates = window.findChildren<CUpdate *>();
-    QCOMPARE(updates.size(), before + 1);
-    CUpdate *shown = updates.last();
+    QCOMPARE(updates.size(), 1);
+    CUpdate *shown = updates.first();
+    QCOMPARE(shown, window.Updater());
     QVERIFY(shown->isVisible());
     QCOMPARE(shown->State(), int(CUpdate::kStateCheck));
     QCOMPARE(shown->ProductName(), QStringLiteral("VentraPlus"));
@@ -540,6 +546,97 @@ void TestFileCommandsWindow::checkForUpdateShowsAtOnce()
     QCOMPARE(question.informativeText, QStringLiteral("Do you want to start upgrade?"));
     QCOMPARE(question.buttons, QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(question.defaultButton, QMessageBox::Cancel);
+}
+
+namespace {
+
+// The window with an update server on loopback and its key in the admin
+// settings file.
+struct UpdateWindow {
+    WindowFixture fixture;
+    QTemporaryDir serverDir;
+    QString serverLog = serverDir.filePath(QStringLiteral("server.log"));
+    std::unique_ptr<LoopbackServer> server;
+
+    // The release the server publishes is the running one.
+    explicit UpdateWindow(const QString &script, const QStringList &options = QStringList())
+    {
+        updatefixture::WriteFile(serverDir.filePath(QStringLiteral("VentraPlus/install.ini")),
+                                 "[MAIN]\r\nNAME=VentraPlus\r\nVERSION=1.16.59\r\n");
+        server = updatefixture::StartFtpServer(script, serverDir.path(), QString(),
+                                               QStringList{QStringLiteral("--log"), serverLog} + options);
+        fixture.folder.WriteFile(QStringLiteral("kVoxAdmin.ini"),
+                                 "[SETTINGS]\r\nUPDATE_FTP_HOST=127.0.0.1\r\nUPDATE_FTP_PORT="
+                                     + QByteArray::number(server->Port()) + "\r\nUPDATE_FTP_USER="
+                                     + updatefixture::kUser.toUtf8() + "\r\nUPDATE_FTP_PASSWORD="
+                                     + updatefixture::kPassword.toUtf8() + "\r\nUPDATE_PUBLIC_KEY="
+                                     + updatefixture::KeyPair().Hex().toUtf8() + "\r\n");
+    }
+    int Checks() const { return fixture.window->findChildren<CUpdate *>().size(); }
+    // Waits until the check, if it is still there, has found the release
+    // it runs.
+    static bool UpToDate(const QPointer<CUpdate> &check)
+    {
+        return QTest::qWaitFor([&] { return !check || check->State() == CUpdate::kStateDone; },
+                               updatefixture::kCheckWaitMs);
+    }
+};
+
+} // namespace
+
+void TestFileCommandsWindow::endedUpdateChecksGo()
+{
+    constexpr int kRequests = 3;
+    UpdateWindow update(updatefixture::kPyftpdlibServer);
+    QVERIFY(update.server->Port() > 0);
+    MainWindow &window = update.fixture.Start();
+    const QPointer<CUpdate> silent = window.Updater();
+    QStringList folders{silent->DownloadFolder()};
+    // The silent check finds the release it runs and goes.
+    QVERIFY(UpdateWindow::UpToDate(silent));
+    QTRY_COMPARE(update.Checks(), 0);
+    QVERIFY(!window.Updater());
+    for (int i = 0; i < kRequests; ++i) {
+        update.fixture.Trigger("m_actionCheckForUpdate");
+        const QPointer<CUpdate> shown = window.Updater();
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(update.Checks(), 1);
+        folders << shown->DownloadFolder();
+        // "Up to Date...", and the dialog closes itself.
+        QVERIFY(UpdateWindow::UpToDate(shown));
+        QTRY_COMPARE(update.Checks(), 0);
+        QVERIFY(!window.Updater());
+    }
+    folders.removeDuplicates();
+    QCOMPARE(folders.size(), kRequests + 1);
+    for (const QString &folder : folders)
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder));
+    // Each check asked the server once.
+    QCOMPARE(updatefixture::ReadFile(update.serverLog).count("RETR"), kRequests + 1);
+}
+
+void TestFileCommandsWindow::runningUpdateCheckShownAgain()
+{
+    // The server takes the connection and says nothing: the silent check
+    // of the start waits for it.
+    UpdateWindow update(updatefixture::kScriptedServer, QStringList{QStringLiteral("--mode"), QStringLiteral("silent")});
+    QVERIFY(update.server->Port() > 0);
+    MainWindow &window = update.fixture.Start();
+    CUpdate *silent = window.Updater();
+    QTRY_VERIFY_WITH_TIMEOUT(updatefixture::ReadFile(update.serverLog).contains("connect"), updatefixture::kCheckWaitMs);
+    QVERIFY(!silent->isVisible());
+    for (int i = 0; i < 2; ++i) {
+        update.fixture.Trigger("m_actionCheckForUpdate");
+        QCOMPARE(window.Updater(), silent);
+        QCOMPARE(update.Checks(), 1);
+        QVERIFY(silent->isVisible());
+        QCOMPARE(silent->State(), CUpdate::kStateGetInfo);
+    }
+    // Closing its dialog ends no check.
+    silent->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(window.Updater(), silent);
+    QCOMPARE(update.Checks(), 1);
 }
 
 void TestFileCommandsWindow::about()

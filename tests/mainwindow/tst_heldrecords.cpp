@@ -12,6 +12,7 @@
 // plots made anew while it is open.
 
 #include "mainwindow/heldcommandsfixture.h"
+#include "mainwindow/reportsend.h"
 
 #include "mainwindow/cstarttime.h"
 #include "programming/cpass.h"
@@ -31,7 +32,6 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextEdit>
 
 #include <functional>
 #include <memory>
@@ -41,33 +41,10 @@ using namespace heldcommands;
 
 namespace {
 
-const QString kMailUser = QStringLiteral("reports@vp.test");
-const QString kMailPassword = QStringLiteral("Shipped-1");
 const QString kTypedDescription = QStringLiteral("Series of the day");
 const QDateTime kNewStart(QDate(2031, 1, 2), QTime(3, 4), Qt::LocalTime);
 // What the download gave the chosen logger, as the exports write it.
 const QStringList kReadings{QStringLiteral("21.5"), QStringLiteral("22.5"), QStringLiteral("-1.0")};
-
-// Fills the report's fields, sends, and waits until the report has ended
-// (before any connection when its data file is missing).
-int SendReport(QDialog &dialog)
-{
-    auto *report = qobject_cast<CReport *>(&dialog);
-    if (!report)
-        return QDialog::Rejected;
-    report->findChild<QLineEdit *>(QStringLiteral("m_lineEditName"))->setText(QStringLiteral("Anna Frost"));
-    report->findChild<QLineEdit *>(QStringLiteral("m_lineEditCompany"))->setText(QStringLiteral("Frost AG"));
-    report->findChild<QLineEdit *>(QStringLiteral("m_lineEditEmail"))->setText(QStringLiteral("anna@frost.test"));
-    report->findChild<QTextEdit *>(QStringLiteral("m_textEditComment"))->setPlainText(QStringLiteral("Hi"));
-    report->findChild<QPushButton *>(QStringLiteral("m_pushButtonSend"))->click();
-    const bool ended = QTest::qWaitFor(
-        [report] {
-            report->Timer();
-            return report->State() == CReport::kStateIdle;
-        },
-        LoopbackServer::kProcessWaitMs);
-    return ended ? QDialog::Accepted : QDialog::Rejected;
-}
 
 // One test's window and what its command writes to.
 struct Run {
@@ -256,7 +233,7 @@ const std::vector<Command> &Commands()
          [](Run &r) { CheckPdf(r.pdf, r.rig.chosenSerial, "previewed pages"); }, false, true},
         {QStringLiteral("send report"), nullptr,
          [](Run &r) {
-             r.Prompts().onDialog = SendReport;
+             r.Prompts().onDialog = reportsend::TypeAndSend;
              r.Window().on_m_actionSend_Report_triggered();
              r.rig.f.Tick();
          },
@@ -396,7 +373,7 @@ void TestHeldRecords::initTestCase()
 {
     UseFixtureHashCost();
     QVERIFY(m_dir.isValid());
-    m_tls = SmtpServer::TrustedTls(m_dir.path(), kMailUser, kMailPassword);
+    m_tls = SmtpServer::TrustedTls(m_dir.path(), reportsend::kUser, reportsend::kPassword);
     QVERIFY(!m_tls.isEmpty());
 }
 
@@ -418,12 +395,7 @@ void TestHeldRecords::commandWhileAsking()
     if (c.mail) {
         r.server = std::make_unique<SmtpServer>(m_dir.filePath(QStringLiteral("server%1").arg(++runs)), m_tls);
         QVERIFY(r.server->port() != 0);
-        adminFile = QStringLiteral("[SETTINGS]\r\nREPORT_ACCOUNT_HOST=localhost\r\nREPORT_ACCOUNT_PORT=%1\r\n"
-                                   "REPORT_ACCOUNT_USER=%2\r\nREPORT_ACCOUNT_PASSWORD=%3\r\n"
-                                   "REPORT_RECIPIENT_NAME=Desk\r\nREPORT_RECIPIENT_EMAIL=desk@vp.test\r\n")
-                        .arg(r.server->port())
-                        .arg(kMailUser, kMailPassword)
-                        .toUtf8();
+        adminFile = reportsend::AdminFile(QStringLiteral("localhost"), r.server->port());
     } else {
         adminFile = "[SETTINGS]\r\nADMIN_PROD_PATH=" + r.rig.f.folder.Path(QStringLiteral("prod")).toUtf8()
                     + "\r\nREPORT_ACCOUNT_HOST=localhost\r\nREPORT_ACCOUNT_PORT=9\r\n";

@@ -1,5 +1,6 @@
-// The main window on a laptop screen: it opens at the size of its form and
-// widens there to what its pages want, its least size fits a 1366 x 768 screen below its title bar and above a task
+// The main window on a laptop screen: it opens fitted to its screen, widened
+// to what its pages want, also while the start's settings dialog stands over
+// it; its least size fits a 1366 x 768 screen below its title bar and above a task
 // bar, and at that least size every label, check box and radio button of
 // each page shows its whole text, and every value box its widest legal
 // value, in each language the settings offer and in either unit (pages
@@ -12,7 +13,6 @@
 #include "mainwindow/scriptedprompts.h"
 #include "mainwindow/windowsize.h"
 #include "support/fixturehashcost.h"
-#include "ui_mainwindow.h"
 
 #include <QtTest>
 
@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -55,18 +56,23 @@ const struct {
     {"German", LanguageTable::German},   {"Portuguese", LanguageTable::Portuguese},
 };
 
-// The window after the default account's first login, in a language.
+// The window after the default account's first login, in a language. No
+// data folder is set: the settings dialog opens at start (answered by
+// `startDialog`, cancelled without one).
 struct Fixture {
     ControllerFolder folder;
     ScriptedPrompts prompts;
     std::unique_ptr<MainWindow> window;
     QString previousFolder = QDir::currentPath();
 
-    explicit Fixture(int language, bool celsius = true)
+    explicit Fixture(int language, bool celsius = true, bool firstStart = false,
+                     std::function<int(QDialog &)> startDialog = {})
     {
         QDir::setCurrent(folder.dir.path());
         prompts.login.AdminFirstLogin();
-        folder.WriteFile(QStringLiteral("kVox.ini"), "[SETTINGS]\r\nFIRST_INIT_LANGUAGE=0\r\nLANGUAGE="
+        prompts.onDialog = std::move(startDialog);
+        folder.WriteFile(QStringLiteral("kVox.ini"), "[SETTINGS]\r\nFIRST_INIT_LANGUAGE="
+                                                         + QByteArray(firstStart ? "1" : "0") + "\r\nLANGUAGE="
                                                          + QByteArray::number(language)
                                                          + "\r\nGENERAL_MODE_CELCIUS=" + (celsius ? "1" : "0")
                                                          + "\r\n");
@@ -89,6 +95,34 @@ struct Fixture {
         return window->findChild<T *>(name);
     }
 };
+
+// Empty when the window's frame lies within its screen's free area, as
+// WindowSize places it: along each axis within the area, or, where the window
+// is at its least size and still larger, from the area's start on; otherwise
+// where it stands.
+QString FrameOffScreen(const QWidget &window)
+{
+    const QRect available = window.screen()->availableGeometry();
+    const QRect outer = window.frameGeometry();
+    const QSize least = window.minimumSizeHint();
+    const auto axisFits = [](int start, int length, int areaStart, int areaLength, bool atLeast) {
+        if (length <= areaLength)
+            return start >= areaStart && start + length <= areaStart + areaLength;
+        return atLeast && start == areaStart;
+    };
+    if (axisFits(outer.x(), outer.width(), available.x(), available.width(), window.width() <= least.width())
+        && axisFits(outer.y(), outer.height(), available.y(), available.height(), window.height() <= least.height()))
+        return QString();
+    return QStringLiteral("frame at %1, %2, %3 x %4 (least size %5 x %6) on a free area of %7 x %8")
+        .arg(outer.x())
+        .arg(outer.y())
+        .arg(outer.width())
+        .arg(outer.height())
+        .arg(least.width())
+        .arg(least.height())
+        .arg(available.width())
+        .arg(available.height());
+}
 
 // Lays out whatever changed and makes the window as small as it lets
 // itself be made.
@@ -264,7 +298,9 @@ class TestWindowFit : public QObject {
 
 private slots:
     void initTestCase();
-    void opensAtFormSizeAndFitsLaptopScreen();
+    void leastSizeFitsLaptopScreen();
+    void fitsItsScreenFromTheStart_data();
+    void fitsItsScreenFromTheStart();
     void opensWideEnoughForItsPages_data();
     void opensWideEnoughForItsPages();
     void frameFitsTheScreen_data();
@@ -282,21 +318,51 @@ void TestWindowFit::initTestCase()
     UseFixtureHashCost();
 }
 
-void TestWindowFit::opensAtFormSizeAndFitsLaptopScreen()
+void TestWindowFit::leastSizeFitsLaptopScreen()
 {
-    QMainWindow bare;
-    Ui::MainWindow form;
-    form.setupUi(&bare);
-
     Fixture f(LanguageTable::English);
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-    QCOMPARE(f.window->size(), bare.size());
     const QSize least = f.window->minimumSizeHint();
     QVERIFY2(least.width() <= kScreenWidthPx && least.height() <= kScreenHeightPx - kTitleBarPx - kTaskBarPx,
              qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
     // Nothing holds the window larger than that.
     ShrinkToLeastSize(*f.window);
     QCOMPARE(f.window->size(), least);
+}
+
+// The window fits its screen as soon as it is shown, while a settings
+// dialog of the start stands over it, and after that.
+void TestWindowFit::fitsItsScreenFromTheStart_data()
+{
+    QTest::addColumn<bool>("firstStart");
+    QTest::newRow("first start") << true;
+    QTest::newRow("no data folder") << false;
+}
+
+void TestWindowFit::fitsItsScreenFromTheStart()
+{
+    QFETCH(bool, firstStart);
+    QStringList cuts;
+    int looked = 0;
+    Fixture f(LanguageTable::English, true, firstStart, [&cuts, &looked](QDialog &) {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<MainWindow *>(top);
+            if (!window || !window->isVisible())
+                continue;
+            ++looked;
+            const QString cut = FrameOffScreen(*window);
+            if (!cut.isEmpty())
+                cuts << cut;
+        }
+        return int(QDialog::Rejected);
+    });
+    // Cancelled at a first start, the dialog comes once more for the folder.
+    QCOMPARE(looked, firstStart ? 2 : 1);
+    QVERIFY2(cuts.isEmpty(),
+             qPrintable(QStringLiteral("the settings dialog open: ") + cuts.join(QStringLiteral("; "))));
+    QVERIFY2(FrameOffScreen(*f.window).isEmpty(), qPrintable(FrameOffScreen(*f.window)));
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QVERIFY2(FrameOffScreen(*f.window).isEmpty(), qPrintable(FrameOffScreen(*f.window)));
 }
 
 // The window's pages in each language, shown one at a time.

@@ -30,6 +30,19 @@ WriteFrame ParseWrite(const QString &frame)
     return {frame.mid(2, 4).toInt(nullptr, 16), frame.mid(6, 2).toInt(nullptr, 16)};
 }
 
+// A logger's image that holds ordered internal levels (hundredths: 10.00,
+// 8.00, 2.00, 0.00), as a logger programmed before does.
+QByteArray ProgrammedBeforeImage(const ImageParams &params, int firmware)
+{
+    QByteArray image = LayoutImage(params, firmware);
+    const bool newer = firmware >= ConfigImage::kFirstNewLayoutFirmware;
+    const int levels = newer ? ConfigImage::New::kInternal.levels : ConfigImage::Old::kInternal.levels;
+    const quint16 held[] = {1000, 800, 200, 0};
+    for (int i = 0; i < 4; ++i)
+        (newer ? PutLittle : PutBig)(image, levels + i * ConfigImage::kFieldBytes, held[i], 2);
+    return image;
+}
+
 } // namespace
 
 class TestProgramChangedBytes : public QObject {
@@ -43,6 +56,8 @@ private slots:
     }
     void programWritesExactlyTheChangedBytes_data();
     void programWritesExactlyTheChangedBytes();
+    void newSerialReadsBackAsTheSameLogger_data();
+    void newSerialReadsBackAsTheSameLogger();
 };
 
 void TestProgramChangedBytes::programWritesExactlyTheChangedBytes_data()
@@ -62,16 +77,8 @@ void TestProgramChangedBytes::programWritesExactlyTheChangedBytes()
     ImageParams params;
     params.serial = "KQ-1001";
     params.maxTrips = 100;
-    // The logger holds ordered internal levels (hundredths: 10.00, 8.00,
-    // 2.00, 0.00), as a logger programmed before does.
-    QByteArray image = LayoutImage(params, firmware);
-    const bool newer = firmware >= ConfigImage::kFirstNewLayoutFirmware;
-    const int levels = newer ? ConfigImage::New::kInternal.levels : ConfigImage::Old::kInternal.levels;
-    const quint16 held[] = {1000, 800, 200, 0};
-    for (int i = 0; i < 4; ++i)
-        (newer ? PutLittle : PutBig)(image, levels + i * ConfigImage::kFieldBytes, held[i], 2);
     Programming p;
-    QVERIFY(p.Start(firmware, image, {"--status", status}));
+    QVERIFY(p.Start(firmware, ProgrammedBeforeImage(params, firmware), {"--status", status}));
     // The page shows the configuration the selection read once the
     // window's timers take it; the views' rebuild opens the Logger tab for
     // the user's rights.
@@ -164,6 +171,38 @@ void TestProgramChangedBytes::programWritesExactlyTheChangedBytes()
     if (firmware < 282)
         expected << "00" << "0C";
     QCOMPARE(after, expected);
+}
+
+void TestProgramChangedBytes::newSerialReadsBackAsTheSameLogger_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::newRow("newer") << 306;
+    QTest::newRow("older, read twice") << 276;
+}
+
+void TestProgramChangedBytes::newSerialReadsBackAsTheSameLogger()
+{
+    QFETCH(int, firmware);
+    ImageParams params;
+    params.serial = "KQ-1001";
+    Programming p;
+    QVERIFY(p.Start(firmware, ProgrammedBeforeImage(params, firmware)));
+    auto *serial = p.Widget<QLineEdit>("m_lineEditLoggerSerial");
+    QTRY_VERIFY_WITH_TIMEOUT(p.PageSettled() && serial->text() == QLatin1String(params.serial), kWaitMs);
+    const quint64 listId = p.f.Record(p.row).listId;
+
+    serial->setText(QStringLiteral("KQ-2002"));
+    p.f.window->on_m_actionProgram_triggered();
+    QVERIFY(p.f.window->m_transferRunning);
+    QVERIFY(p.FollowToTheEnd());
+    QVERIFY2(p.f.prompts.messages.size() == 1, qPrintable(p.f.prompts.Texts().join('|')));
+    QVERIFY(!p.f.window->m_programFailed);
+    QCOMPARE(p.EmulatorRecord()->serialNumber, QStringLiteral("KQ-2002"));
+    // The serial number the program wrote itself is no other logger's.
+    const LoggerRecord record = p.f.Record(p.row);
+    QCOMPARE(record.serialNumber, QStringLiteral("KQ-2002"));
+    QCOMPARE(record.listId, listId);
+    QVERIFY(record.expectedSerials.isEmpty());
 }
 
 QTEST_MAIN(TestProgramChangedBytes)

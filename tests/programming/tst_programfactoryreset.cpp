@@ -45,6 +45,7 @@ void TestProgramFactoryReset::factoryResetErasesThenPrograms()
     Programming p;
     QVERIFY(p.Start(306, CorruptedNewImage()));
     QVERIFY(p.f.window->m_memoryCorrupted);
+    const quint64 listId = p.f.Record(p.row).listId;
     p.f.Tick(); // both questions answered Ok
     QCOMPARE(p.f.prompts.messages.size(), 2);
     QVERIFY(p.f.window->m_transferRunning);
@@ -69,6 +70,12 @@ void TestProgramFactoryReset::factoryResetErasesThenPrograms()
     QCOMPARE(programmed->rangeMax, 80);
     QVERIFY(programmed->flags & ConfigFlag::kProgrammed);
     QVERIFY(!CGestionSerie::IdentityCorrupted(*programmed));
+    // The serial number the reset wrote read back: still the same logger,
+    // nothing more expected of it.
+    const LoggerRecord record = p.f.Record(p.row);
+    QCOMPARE(record.serialNumber, QStringLiteral("KQ-9999"));
+    QCOMPARE(record.listId, listId);
+    QVERIFY(record.expectedSerials.isEmpty());
 }
 
 void TestProgramFactoryReset::factoryResetThatCannotProgramErasesNothing()

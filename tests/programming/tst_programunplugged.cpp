@@ -364,7 +364,9 @@ void TestProgramUnplugged::loggerEndedWhileARefusalIsOpen()
     // SN-B is chosen on a locked page with a trip limit below the trips it
     // has made: the press is refused with a box after the question, and
     // SN-A is unplugged while that box is open. SN-B moves up into the
-    // first row and SN-C into the row SN-B had.
+    // first row and SN-C into the row SN-B had. The first row is selected
+    // anew, which reads SN-B's configuration; the user is still reading
+    // the box when SN-B answers with the description it holds.
     constexpr int kChosen = 1;
     const QString typed = QStringLiteral("Typed for B");
     ThreeLoggers s;
@@ -374,9 +376,17 @@ void TestProgramUnplugged::loggerEndedWhileARefusalIsOpen()
     const std::array<int, kLoggers> framesBefore = s.FramesNow();
 
     f.prompts.messages.clear();
-    f.prompts.whileOpen = [&] { f.prompts.whileOpen = [&] { s.Unplug(0); }; };
+    bool readWhileOpen = false;
+    f.prompts.whileOpen = [&] {
+        f.prompts.whileOpen = [&] {
+            const auto reads = f.Record(kChosen).configReads;
+            s.Unplug(0);
+            readWhileOpen = QTest::qWaitFor([&] { return f.Record(0).configReads > reads; }, kWaitMs);
+        };
+    };
     f.window->on_m_actionProgram_triggered();
 
+    QVERIFY(readWhileOpen);
     QCOMPARE(f.window->App()->loggers.Count(), kLoggers - 1);
     const QStringList boxes = f.prompts.Texts();
     QVERIFY2(boxes.size() == 2, qPrintable(boxes.join(QLatin1Char('|'))));
@@ -389,12 +399,14 @@ void TestProgramUnplugged::loggerEndedWhileARefusalIsOpen()
     for (int i = 1; i < kLoggers; ++i)
         QVERIFY2(s.WritesSince(i, framesBefore[size_t(i)]).isEmpty(),
                  qPrintable(s.emulators[size_t(i)]->Commands().join(QLatin1Char(' '))));
-    // The refused press is logged for SN-B with the page as typed; SN-C's
-    // record keeps its own description.
+    // The refused press is logged for SN-B with the page as typed, not
+    // with what SN-B's answer wrote into its record; SN-C's record keeps
+    // its own description.
     const QList<QByteArray> fields = s.ProductionLine();
     QVERIFY2(fields.size() > kDescriptionField, fields.join(',').constData());
     QCOMPARE(fields.at(kOldSerialField), QByteArray("SN-B"));
     QCOMPARE(fields.at(kNewSerialField), QByteArray("SN-B"));
+    QCOMPARE(fields.at(kHighHighField).toDouble(), kHighHigh);
     QCOMPARE(QString::fromLatin1(fields.at(kDescriptionField)), typed);
     QCOMPARE(f.Record(1).serialNumber, QStringLiteral("SN-C"));
     QCOMPARE(f.Record(1).description, QStringLiteral("Stored SN-C"));

@@ -138,6 +138,13 @@ void TestCUpdateUpdater::signedUpdaterStarts()
     // can enter.
     QCOMPARE(QFileInfo(f.update->DownloadFolder()).permissions() & (QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup),
              QFile::Permissions());
+    // The check has ended; the updater runs from its folder, which stays
+    // when the check goes.
+    QVERIFY(f.update->HasEnded());
+    const QString folder = f.update->DownloadFolder();
+    f.update.reset();
+    QVERIFY(QFile::exists(folder + QStringLiteral("/Upgrade.exe")));
+    QVERIFY(QDir(folder).removeRecursively());
 }
 
 void TestCUpdateUpdater::unverifiedUpdaterRefused_data()

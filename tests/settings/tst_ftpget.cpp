@@ -141,6 +141,10 @@ void TestFtpGet::fetch_data()
                                                << int(Outcome::Done) << kFileBytes << true;
     QTest::newRow("no SIZE, past the bound") << mode("no-size") << kPath << kFileBytes / 2 << idle
                                              << int(Outcome::TooLarge) << qint64(0) << true;
+    // "." and ".." reach the server as written; it resolves them.
+    QTest::newRow("dot segments as written")
+        << QStringList() << QStringLiteral("/VentraPlus/../VentraPlus/./Upgrade.exe") << kAmpleLimit << idle
+        << int(Outcome::Done) << kFileBytes << true;
     QTest::newRow("no such file") << QStringList() << QStringLiteral("/VentraPlus/Missing.exe") << kAmpleLimit
                                   << idle << int(Outcome::NotFound) << qint64(0) << false;
     QTest::newRow("server never answers") << mode("silent") << kPath << kAmpleLimit << kSilentIdleMs

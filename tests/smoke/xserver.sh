@@ -13,13 +13,16 @@
 # through OpenGL, when a grab of the central area is one flat colour (a page
 # that was never drawn), when the logger list's rows look after the download
 # as they did before it (no row for the logger), when the window's frame
-# does not fit the screen, and when the Options dialog, its folder dialog or
+# does not fit the screen as soon as it is framed (the first start's dialogs
+# open over it, after every tab, at a later start), and when the Options dialog, its folder dialog or
 # the print preview does not stand over the window it belongs to
 # (WM_TRANSIENT_FOR). Exit code 77 (skipped) when a tool it needs is missing.
 #
 # Started as root, it runs as the unprivileged user "nobody" on private
-# copies of the program, its kVoxAdmin.ini and the emulator: the web engine's
-# sandbox does not run for root, and the program then shows no web page.
+# copies of itself, the program, its kVoxAdmin.ini and the emulator: the web
+# engine's sandbox does not run for root, and the program then shows no web
+# page. The checkout and the build may lie where nobody can read them (a
+# clone in root's home, or in a folder of mktemp -d).
 set -euo pipefail
 
 program=$(readlink -f "$1")
@@ -36,15 +39,18 @@ if [ "$(id -u)" = 0 ]; then
     command -v setpriv >/dev/null || { echo "SKIP: setpriv is not installed"; exit 77; }
     work=$(mktemp -d)
     mkdir "$work/program"
-    cp "$program" "$(dirname "$program")/kVoxAdmin.ini" "$emulator" "$work/program/"
+    cp "$script" "$program" "$(dirname "$program")/kVoxAdmin.ini" "$emulator" "$work/program/"
     chown -R nobody: "$work"
     status=0
     # A failed run's folder stays for a look at its grabs and logs.
     trap '[ "$status" != 0 ] || rm -rf "$work"' EXIT
+    # Started in its own folder: the one it was called from may be closed to
+    # it.
+    cd "$work"
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
         env -i PATH="$PATH" SMOKE_WORK="$work" \
-        bash "$script" "$work/program/$(basename "$program")" "$work/program/$(basename "$emulator")" \
-        "$screen" "$scale" || status=$?
+        bash "$work/program/$(basename "$script")" "$work/program/$(basename "$program")" \
+        "$work/program/$(basename "$emulator")" "$screen" "$scale" || status=$?
     exit "$status"
 fi
 
@@ -104,8 +110,9 @@ cd "$work"
 "$program" >"$run/program.out" 2>"$run/program.err" &
 program_pid=$!
 
-# Everything waits for what it needs, up to one overall limit.
-deadline=$((SECONDS + 120))
+# Everything waits for what it needs, each wait up to a limit of its own
+# from when it starts: a loaded machine makes the run longer, not a failure.
+wait_seconds=90
 password=Smoke123
 
 # Also called inside $(...): everything goes to standard error.
@@ -133,20 +140,22 @@ check_drawing() {
 
 # The id of the visible window whose title matches, once there is one.
 window() {
+    local limit=$((SECONDS + wait_seconds))
     local id
     while :; do
         alive
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
         [ -n "$id" ] && { echo "$id"; return; }
-        [ $SECONDS -lt $deadline ] || fail "no window \"$1\""
+        [ $SECONDS -lt $limit ] || fail "no window \"$1\""
         sleep 0.1
     done
 }
 
 gone() {
+    local limit=$((SECONDS + wait_seconds))
     while [[ $(xwininfo -id "$1" 2>/dev/null) == *IsViewable* ]]; do
         alive
-        [ $SECONDS -lt $deadline ] || fail "window $1 stays open"
+        [ $SECONDS -lt $limit ] || fail "window $1 stays open"
         sleep 0.1
     done
 }
@@ -211,6 +220,7 @@ colours() {
 # one colour and differs from the signature given, if any; prints its
 # signature.
 drawn() {
+    local limit=$((SECONDS + wait_seconds))
     local area=$1 id=$2 what=$3 before=${4:-} name count signature
     case $area in
         page) name="the tab page" ;;
@@ -221,7 +231,7 @@ drawn() {
         [ "$count" -le 1 ] || [ "$signature" = "$before" ] || break
         alive
         check_drawing "$what"
-        [ $SECONDS -lt $deadline ] || fail "$name is one flat colour or stays the same ($what)"
+        [ $SECONDS -lt $limit ] || fail "$name is one flat colour or stays the same ($what)"
         sleep 0.1
     done
     check_drawing "$what"
@@ -231,34 +241,36 @@ drawn() {
 # Waits until the tab page shows the built-in Home page: the navy of its
 # logo. A window not drawn yet may show what was on the screen before it.
 home_page() {
+    local limit=$((SECONDS + wait_seconds))
     local histogram
     while :; do
         histogram=$(grab "$1" 35 20 95 85 | convert miff:- -depth 8 -format %c histogram:info:- 2>/dev/null) || true
         [[ $histogram != *"#163460"* ]] || break
         alive
         check_drawing "$2"
-        [ $SECONDS -lt $deadline ] || fail "the Home page is not drawn ($2)"
+        [ $SECONDS -lt $limit ] || fail "the Home page is not drawn ($2)"
         sleep 0.1
     done
     check_drawing "$2"
 }
 
-# The window's frame, title bar included, within the screen, once the
-# window manager has put it where the program asked.
+# The window's frame, title bar included, within the screen as soon as the
+# window manager has framed the window: a window that is too large at first
+# and fitted later does not pass.
 check_fits() {
+    local limit=$((SECONDS + wait_seconds))
     local x y w h extents left right top bottom screen_w=${screen%x*} screen_h=${screen#*x}
-    while :; do
-        eval "$(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { print "x=" $2 } /Absolute upper-left Y/ { print "y=" $2 }
-            /^ *Width/ { print "w=" $2 } /^ *Height/ { print "h=" $2 }' | tr -d ' ')"
-        extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
-        IFS=, read -r left right top bottom <<<"${extents:-0,0,0,0}"
-        [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] || [ $((x + w + right)) -gt "$screen_w" ] ||
-            [ $((y + h + bottom)) -gt "$screen_h" ] || return 0
+    until extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ') && [ -n "$extents" ]; do
         alive
-        [ $SECONDS -lt $deadline ] ||
-            fail "the window's frame ($((x - left)),$((y - top)) to $((x + w + right)),$((y + h + bottom))) is not within the ${screen} screen"
+        [ $SECONDS -lt $limit ] || fail "the window manager does not frame the window ($2)"
         sleep 0.1
     done
+    eval "$(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ { print "x=" $2 } /Absolute upper-left Y/ { print "y=" $2 }
+        /^ *Width/ { print "w=" $2 } /^ *Height/ { print "h=" $2 }' | tr -d ' ')"
+    IFS=, read -r left right top bottom <<<"$extents"
+    [ $((x - left)) -lt 0 ] || [ $((y - top)) -lt 0 ] || [ $((x + w + right)) -gt "$screen_w" ] ||
+        [ $((y + h + bottom)) -gt "$screen_h" ] || return 0
+    fail "the window's frame ($((x - left)),$((y - top)) to $((x + w + right)),$((y + h + bottom))) is not within the ${screen} screen ($2)"
 }
 
 # Points in the window's own pixels at scale 1, as the pointer needs them.
@@ -298,6 +310,9 @@ options=$(window "^Options\.\.\. ")
 main=$(xdotool search --name " User: admin " | head -n 1)
 [ -n "$main" ] || fail "no main window"
 check_transient "$options" "$main" "the Options dialog"
+# The window stands behind the dialog as it was first shown: it fits from
+# the start, not only once the dialog is closed.
+check_fits "$main" "the first start's Options dialog open"
 # The General page and its folder button: thirteen steps of the focus chain
 # from the page tabs, the date and time field counting one per section.
 keys "$options" key ctrl+shift+Tab ctrl+shift+Tab
@@ -305,6 +320,7 @@ keys "$options" key ctrl+shift+Tab ctrl+shift+Tab
 xdotool key $(printf 'Tab %.0s' $(seq 13)) space
 folder=$(window " Default Path$")
 check_transient "$folder" "$options" "the folder dialog"
+check_fits "$main" "the first start's folder dialog open"
 keys "$folder" type --delay 5 "$work/home/data"
 xdotool key Return
 gone "$folder"
@@ -313,7 +329,7 @@ gone "$options"
 
 main=$(window " User: admin ")
 home_page "$main" "the first start"
-check_fits "$main"
+check_fits "$main" "the first start"
 step "Home page drawn"
 
 # --- Logout and Login ----------------------------------------------------
@@ -355,10 +371,11 @@ python3 "$emulator" --image "$work/image.in" --readings "$work/readings.in" --st
     --end-seconds "$end_seconds" --link "$work/logger" >"$run/emulator.out" 2>&1 &
 started+=($!)
 # The automatic download saves the readings into the data folder.
+limit=$((SECONDS + wait_seconds))
 until [ -n "$(ls -A "$work/home/data")" ]; do
     alive
     check_drawing "the download"
-    [ $SECONDS -lt $deadline ] || fail "no download was saved"
+    [ $SECONDS -lt $limit ] || fail "no download was saved"
     sleep 0.2
 done
 drawn list "$main" "the downloaded logger" "$empty_list" >/dev/null
@@ -391,14 +408,15 @@ for tab in 2 3 4 5 6 7; do
     step "tab $tab drawn"
 done
 check_drawing "the last tab"
-check_fits "$main"
+check_fits "$main" "every tab shown"
 
 # --- a later start -------------------------------------------------------
 # No first-start dialogs now: the window is shown before the window manager
-# has framed it, and fits the screen all the same.
+# has framed it, and fits the screen as soon as it is framed.
 keys "$main" key alt+F4
+limit=$((SECONDS + wait_seconds))
 while kill -0 "$program_pid" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "the program does not end when its window is closed"
+    [ $SECONDS -lt $limit ] || fail "the program does not end when its window is closed"
     sleep 0.1
 done
 step "closed"
@@ -406,7 +424,7 @@ step "closed"
 program_pid=$!
 login "$password"
 main=$(window " User: admin ")
+check_fits "$main" "a later start"
 home_page "$main" "a later start"
-check_fits "$main"
 step "later start fits the screen"
 echo "PASS: ${screen} at scale ${scale} in $SECONDS s"

@@ -17,6 +17,7 @@ import pty
 import queue
 import random
 import select
+import signal
 import sys
 import termios
 import threading
@@ -136,6 +137,20 @@ class Logger:
         self.busy_seconds = dict(BUSY_SECONDS)
         for code, milliseconds in args.busy:
             self.busy_seconds[code] = milliseconds / 1000.0
+        self.dump()
+
+    def take_place_of(self, image_path):
+        """Another logger is put in the cradle in place of this one: the port
+        stays, and the other logger holds its own configuration and no
+        readings."""
+        self.image = bytearray(b"\xff" * IMAGE_BYTES)
+        with open(image_path, "rb") as f:
+            data = f.read(IMAGE_BYTES)
+        self.image[:len(data)] = data
+        self.readings = []
+        self.wrap = 0
+        self.status = 0
+        self.log("other logger")
         self.dump()
 
     # --- helpers ---------------------------------------------------------
@@ -292,6 +307,8 @@ def read_frames(master, parent, arrivals, looked):
     frame as too early only when even the widest reading of these spans
     says so, so a late reader never makes a patient host look hasty.
     `looked` is a moment before the host could send anything."""
+    # The logger exchange is taken by the thread that answers the host.
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1})
     while os.getppid() == parent:
         looking = time.monotonic()
         ready, _, _ = select.select([master], [], [], READ_POLL_SECONDS)
@@ -377,6 +394,9 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--dump", help="file that always holds the current image")
     parser.add_argument("--log", help="file that receives every command frame")
+    parser.add_argument("--other-image",
+                        help="on SIGUSR1 another logger takes this one's place on the port: it holds "
+                             "this configuration image (logger order) and no readings")
     args = parser.parse_args()
 
     master, slave = pty.openpty()
@@ -395,6 +415,10 @@ def main():
     os.set_blocking(master, False)
     parent = os.getppid()
     logger = Logger(args, Wire(master, args.paced, parent))
+    if args.other_image:
+        # Run by the thread that answers the host, between two of its steps:
+        # a test sends the signal while the host is quiet.
+        signal.signal(signal.SIGUSR1, lambda signum, frame: logger.take_place_of(args.other_image))
     path = os.ttyname(slave)
     if args.link:
         # Terminal numbers are reused at once: a name of its own, gone with
