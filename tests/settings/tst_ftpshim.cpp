@@ -31,7 +31,8 @@ const char *const kChildSwitch = "--shim-child";
 // resolver from answering at once if the shim were missing.
 const QString kSlowHost = QStringLiteral("update.example.invalid");
 const QString kPath = QStringLiteral("/VentraPlus/install.ini");
-// The bound the issue sets; the shim's lookup takes 8 s.
+// An abort, the worker's end and the check's end return within a second or
+// so, well before the shim's lookup of 8 s ends.
 constexpr qint64 kPromptMs = 1500;
 constexpr int kWaitMs = 20000;
 // A child ends well within this, however loaded the machine.
