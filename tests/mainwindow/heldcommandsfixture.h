@@ -202,12 +202,7 @@ struct Rig {
         f.prompts.messages.clear();
     }
 
-    void Unplug(int link)
-    {
-        CMainApp &app = *f.window->App();
-        app.MarkPortDisconnected(f.links.at(size_t(link))->PortName());
-        app.ServiceLoggerLinks();
-    }
+    void Unplug(int link) { f.Unplug(f.links.at(size_t(link))->PortName()); }
     void AttachNewcomer(const QString &port)
     {
         // Nothing downloaded from it yet: the close has nothing to ask.

@@ -112,6 +112,15 @@ struct TimerFixture {
         return row;
     }
     void Select(int row) { Window()->RefreshListAndSelect(row); }
+    // What the port scanner and the 1 s tick do once a logger's terminal has
+    // gone: its record is marked and dropped, and every row after it moves
+    // up.
+    void Unplug(const QString &port)
+    {
+        CMainApp &app = *Window()->App();
+        app.MarkPortDisconnected(port);
+        app.ServiceLoggerLinks();
+    }
 
     // A logger on an emulator's terminal with a started link that has read
     // its configuration once; the row, -1 when nothing was read in time.

@@ -380,8 +380,7 @@ void TestAutoEmail::sentMarkOnItsRecord()
 
     const QString port = run.f.Record(run.row).portName;
     if (replaced) {
-        app.MarkPortDisconnected(port);
-        app.ServiceLoggerLinks();
+        run.f.Unplug(port);
         run.f.AddLogger([](LoggerRecord &) {}, port);
     } else {
         run.f.prompts.saveAnswer = QDir(run.f.DataFolder()).filePath(QStringLiteral("renamed.wlg"));
@@ -432,12 +431,10 @@ void TestAutoEmail::queuedMailGoesForItsOwnLogger()
     QCOMPARE(app.PendingEmailJobs(), 1);
 
     if (change.startsWith(QLatin1String("unplug"))) {
-        app.MarkPortDisconnected(run.f.Record(change.endsWith(QLatin1String("88")) ? middle : queued).portName);
-        app.ServiceLoggerLinks();
+        run.f.Unplug(run.f.Record(change.endsWith(QLatin1String("88")) ? middle : queued).portName);
     } else {
-        const int newcomer = run.f.AddLogger(withSerial("SN-55"));
-        const auto locked = app.loggers.Lock();
-        (*locked)[queued] = locked->takeAt(newcomer);
+        // Another logger put into SN-99's cradle answers on its port.
+        run.f.ReadConfiguration(queued, "SN-55");
     }
     QCOMPARE(app.PendingEmailJobs(), mailed.isEmpty() ? 0 : 1);
     QVERIFY(MailEnded(app));

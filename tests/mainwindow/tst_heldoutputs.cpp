@@ -107,8 +107,7 @@ struct Outputs {
                 QVERIFY(app.msd->FindLoggerDrive());
                 QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
             } else {
-                app.MarkPortDisconnected(f.Record(kDelta).portName);
-                app.ServiceLoggerLinks();
+                f.Unplug(f.Record(kDelta).portName);
             }
             f.Tick();
         };
@@ -288,11 +287,9 @@ void TestHeldOutputs::severalAreWrittenOnlyWhileAllAreListed()
     Outputs o;
     o.Start(9);
     o.SelectCharlieToo();
-    CMainApp &app = *o.f.window->App();
     // Charlie, selected with Alpha, goes while the dialog is open.
     o.f.prompts.whileOpen = [&] {
-        app.MarkPortDisconnected(o.f.Record(kCharlie).portName);
-        app.ServiceLoggerLinks();
+        o.f.Unplug(o.f.Record(kCharlie).portName);
         o.f.Tick();
     };
     const QString path = o.SaveAs(QStringLiteral("both.txt"));

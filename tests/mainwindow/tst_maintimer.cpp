@@ -39,15 +39,6 @@ bool HasDownload(const QStringList &frames)
     return frames.contains(CComm::CommandFrame(CComm::kCmdDownload));
 }
 
-// What the port scanner and the 1 s tick do once a logger's terminal has
-// gone: its record is marked and dropped, and every row after it moves up.
-void Unplug(TimerFixture &f, const QString &port)
-{
-    CMainApp &app = *f.window->App();
-    app.MarkPortDisconnected(port);
-    app.ServiceLoggerLinks();
-}
-
 // A logger whose configuration read back passes the identity checks.
 void Healthy(LoggerRecord &r)
 {
@@ -377,7 +368,7 @@ void TestMainTimer::stepsAfterTheTemplateBoxTakeTheRowAgain()
     const QStringList framesB = f.Frames(kB);
     f.prompts.messages.clear();
     f.window->m_checkTemplate = true;
-    f.prompts.whileOpen = [&] { Unplug(f, portA); };
+    f.prompts.whileOpen = [&] { f.Unplug(portA); };
     f.Tick();
 
     QCOMPARE(f.prompts.messages.size(), 1);
@@ -418,7 +409,7 @@ void TestMainTimer::factoryResetAfterAStepBoxTakesTheRowAgain()
     const QStringList framesB = f.Frames(kB);
     f.prompts.messages.clear();
     f.prompts.whileOpen = [&] {
-        Unplug(f, portA);
+        f.Unplug(portA);
         f.window->m_memoryCorrupted = true;
     };
     for (int ticks = 0; f.prompts.messages.isEmpty() && ticks < 10; ++ticks)
@@ -475,7 +466,7 @@ void TestMainTimer::transferStaysWithTheLoggerItWasQueuedFor()
     f.window->FollowProgramming(kProgrammed, queued, f.Record(kProgrammed).imageRead);
     const QStringList movedUpBefore = f.Frames(kMovedUp);
 
-    Unplug(f, f.Record(kProgrammed).portName);
+    f.Unplug(f.Record(kProgrammed).portName);
     for (int tick = 0; tick < 3; ++tick)
         f.window->Timer100ms();
 

@@ -47,10 +47,8 @@ struct EmulatedLoggers {
     // its record.
     void Unplug(LoggerEmulator &logger, const QString &port)
     {
-        CMainApp &app = *f.window->App();
         logger.Stop();
-        app.MarkPortDisconnected(port);
-        app.ServiceLoggerLinks();
+        f.Unplug(port);
     }
 
     // The row selected once what its links were given has been sent, its

@@ -144,11 +144,9 @@ struct ThreeLoggers {
     // which refresh the page from the record now current.
     void Unplug(int logger)
     {
-        CMainApp &app = *f.window->App();
         emulators[size_t(logger)]->Stop();
-        app.MarkPortDisconnected(ports[size_t(logger)]);
-        app.ServiceLoggerLinks();
-        app.Timer();
+        f.Unplug(ports[size_t(logger)]);
+        f.window->App()->Timer();
         f.Tick();
     }
 
