@@ -33,6 +33,9 @@ STATUS_WRAPPED = 0x100
 NEW_PASSWORD_OFFSET = 48
 NEW_PASSWORD_MARK = 0x0A5A0000
 OLD_PASSWORD_OFFSET = 120
+# Where each layout keeps its serial number (16 bytes of text).
+NEW_SERIAL_OFFSET = 160
+OLD_SERIAL_OFFSET = 64
 PARENT_CHECK_SECONDS = 0.5
 # For this long after receiving these commands the logger works on its
 # memory and does not listen. Half the pause the host keeps after each, so
@@ -132,6 +135,11 @@ class Logger:
         self.clock_offset = args.clock_offset
         self.missed_echoes = args.miss_echo
         self.bad_echoes = args.bad_echo
+        # Replies still to send with the serial number garbled (armed by
+        # SIGUSR2).
+        self.garbled_replies = 0
+        # Taken out of the cradle: hears nothing until a logger is put in.
+        self.out = False
         self.random = random.Random(args.seed)
         self.busy_until = 0.0
         self.busy_seconds = dict(BUSY_SECONDS)
@@ -150,10 +158,32 @@ class Logger:
         self.readings = []
         self.wrap = 0
         self.status = 0
+        self.out = False
         self.log("other logger")
         self.dump()
 
+    def garble_next_replies(self, count):
+        """The line starts to garble the serial number of the configuration
+        replies: the next `count` that carry it."""
+        self.garbled_replies = count
+        self.log("garble serial")
+
     # --- helpers ---------------------------------------------------------
+    def serial_offset(self):
+        return NEW_SERIAL_OFFSET if self.firmware >= FIRST_NEW_LAYOUT_FIRMWARE else OLD_SERIAL_OFFSET
+
+    def sent_image(self, address, length):
+        """The image bytes a reply carries. A reply has no checksum, so a
+        garbled byte reaches the host as if the logger held it: one character
+        of the serial number is changed, the newer layout's serial check is
+        left as the logger keeps it. The memory itself keeps its own."""
+        data = bytearray(self.image[address:address + length])
+        serial = self.serial_offset() - address
+        if self.garbled_replies > 0 and 0 <= serial < len(data) and data[serial] not in (0x00, 0xFF):
+            self.garbled_replies -= 1
+            data[serial] ^= 0x01
+        return bytes(data)
+
     def set_password(self, value):
         if self.firmware >= FIRST_NEW_LAYOUT_FIRMWARE:
             word = (NEW_PASSWORD_MARK | (value & 0xFFFF)) if value else 0
@@ -188,6 +218,9 @@ class Logger:
     # --- commands --------------------------------------------------------
     def handle(self, frame, received):
         earliest, latest = received
+        if self.out:
+            self.log("out " + frame)
+            return
         if latest < self.busy_until:
             # Still writing its flash after the last command: the frame is
             # lost, as on a real logger.
@@ -211,7 +244,7 @@ class Logger:
             self.reply(".01%04X" % self.firmware)
         elif code == 0x03 and len(args) >= 6:
             address, length = int(args[0:4], 16), int(args[4:6], 16)
-            self.reply(self.memory_reply(address, length, bytes(self.image[address:address + length])))
+            self.reply(self.memory_reply(address, length, self.sent_image(address, length)))
         elif code == 0x04 and len(args) >= 6:
             self.write_memory(args)
         elif code == 0x06:
@@ -221,6 +254,8 @@ class Logger:
         elif code == 0x07:
             if args[0:2] == "01":
                 self.image = bytearray(b"\xff" * IMAGE_BYTES)
+                # Taken out before the programming that follows the erase.
+                self.out = self.args.out_after_erase
                 self.readings = []
                 self.wrap = 0
                 self.status &= ~STATUS_WRAPPED
@@ -259,7 +294,7 @@ class Logger:
         self.reply(".02Tallo Ver_00000")
         self.reply(".0B%08X" % self.status)
         self.reply(".06%08X" % self.clock())
-        self.reply(self.memory_reply(0, IMAGE_BYTES, bytes(self.image)))
+        self.reply(self.memory_reply(0, IMAGE_BYTES, self.sent_image(0, IMAGE_BYTES)))
 
     def physical_memory(self):
         words = self.readings
@@ -307,8 +342,9 @@ def read_frames(master, parent, arrivals, looked):
     frame as too early only when even the widest reading of these spans
     says so, so a late reader never makes a patient host look hasty.
     `looked` is a moment before the host could send anything."""
-    # The logger exchange is taken by the thread that answers the host.
-    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1})
+    # The logger exchange and the garbling line are taken by the thread that
+    # answers the host.
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1, signal.SIGUSR2})
     while os.getppid() == parent:
         looking = time.monotonic()
         ready, _, _ = select.select([master], [], [], READ_POLL_SECONDS)
@@ -397,6 +433,14 @@ def main():
     parser.add_argument("--other-image",
                         help="on SIGUSR1 another logger takes this one's place on the port: it holds "
                              "this configuration image (logger order) and no readings")
+    parser.add_argument("--garble-serial", type=int, default=0,
+                        help="on SIGUSR2 the next this many replies that carry the configuration's "
+                             "serial number bring it with one character changed (a newer layout's "
+                             "serial check left as it is); the memory keeps its own")
+    parser.add_argument("--out-after-erase", action="store_true",
+                        help="taken out of the cradle right after an erase (07 01), before the "
+                             "programming that follows it: hears nothing until SIGUSR1 puts a "
+                             "logger in again (--other-image; an empty file puts back erased memory)")
     args = parser.parse_args()
 
     master, slave = pty.openpty()
@@ -419,6 +463,9 @@ def main():
         # Run by the thread that answers the host, between two of its steps:
         # a test sends the signal while the host is quiet.
         signal.signal(signal.SIGUSR1, lambda signum, frame: logger.take_place_of(args.other_image))
+    if args.garble_serial:
+        # As SIGUSR1: taken between two steps of the thread that answers.
+        signal.signal(signal.SIGUSR2, lambda signum, frame: logger.garble_next_replies(args.garble_serial))
     path = os.ttyname(slave)
     if args.link:
         # Terminal numbers are reused at once: a name of its own, gone with
