@@ -120,7 +120,7 @@ public:
     void SelectLogger(int row) override;
     void SetWriteProgress(int maximum, int value) override;
     void SetGraphProgress(bool visible, int value) override;
-    PasswordAnswer AskLoggerPassword(quint64 listId, quint32 passwordWord) override;
+    PasswordAnswer AskLoggerPassword(const HeldRecord &logger, quint32 passwordWord) override;
     void ShowInformation(const QString &text) override;
     void Warn(const QString &text) override;
     // A box with one Ok button and the window's title.

@@ -133,6 +133,7 @@ class Logger:
         if self.wrap:
             self.status |= STATUS_WRAPPED
         self.clock_offset = args.clock_offset
+        self.ignored_clock_sets = args.ignore_clock_set
         self.missed_echoes = args.miss_echo
         self.bad_echoes = args.bad_echo
         # Replies still to send with the serial number garbled (armed by
@@ -248,7 +249,10 @@ class Logger:
         elif code == 0x04 and len(args) >= 6:
             self.write_memory(args)
         elif code == 0x06:
-            if len(args) >= 8:
+            if len(args) >= 8 and self.ignored_clock_sets > 0:
+                # The setting is lost: the clock answers as it was.
+                self.ignored_clock_sets -= 1
+            elif len(args) >= 8:
                 self.clock_offset = int(args[0:8], 16) - logger_seconds_now()
             self.reply(".06%08X" % self.clock())
         elif code == 0x07:
@@ -409,6 +413,8 @@ def main():
     parser.add_argument("--end-seconds", type=int, default=0)
     parser.add_argument("--clock-offset", type=int, default=0,
                         help="seconds the logger clock is ahead of the host")
+    parser.add_argument("--ignore-clock-set", type=int, default=0,
+                        help="lose this many clock settings (the clock keeps its time)")
     parser.add_argument("--block-bytes", type=int, default=2048)
     parser.add_argument("--paced", action="store_true", help="send at 38,400 baud, 11 bits a byte")
     parser.add_argument("--miss-echo", type=int, default=0,
