@@ -42,7 +42,6 @@ constexpr quint32 kNewLayoutPasswordMark = 0x0A5A0000;
 const QByteArray kReadings = QByteArray::fromHex("00D700DC00E1");
 constexpr int kReadingCount = 3;
 const QString kCorruptedQuestion = QStringLiteral("memory is corrupted");
-const QString kProgramUnsuccessful = QStringLiteral("Program unsuccessful");
 // More boxes than any row shows: every question is answered Cancel unless a
 // row answers it otherwise first.
 constexpr int kCancelledBoxes = 100;
@@ -378,10 +377,10 @@ void TestSwapJudgement::readAfterDownload()
     if (event == Event::FactoryResetStopped) {
         QVERIFY(c.FactoryReset());
         QVERIFY(c.Received(QStringLiteral("0701")));
-        // The series ended unsuccessful, with the logger erased.
-        QVERIFY2(c.f.prompts.Texts().filter(kProgramUnsuccessful).size() == 1,
-                 qPrintable(c.f.prompts.Texts().join('|')));
+        // The series has ended with the logger erased: nothing of the
+        // programming reached it.
         QVERIFY(!c.f.window->m_transferRunning);
+        QCOMPARE(c.emulator.Image(), QByteArray(kConfigImageBytes, char(0xFF)));
         QCOMPARE(c.Record().listId, c.listId);
         QCOMPARE(Downloaded(c.Record()), c.downloaded);
     }
