@@ -405,6 +405,15 @@ void TestMainTimerLogic::changedBytesDecideTheReadBack_data()
     QTest::newRow("first four bytes are never compared")
         << 250 << "1=09 128=41" << "128=41" << true;
     QTest::newRow("nothing changed") << 306 << "" << "56=10" << true;
+    // The read-back holds the serial number written (first byte "K") but
+    // not what the page holds where the page left the logger's fields as
+    // they were: another logger put in, written in part.
+    QTest::newRow("serial written, interval not the page's")
+        << 306 << "160=4B" << "160=4B 20=58 21=02" << false;
+    QTest::newRow("serial written, trips not the page's")
+        << 306 << "160=4B" << "160=4B 22=07 23=00" << false;
+    QTest::newRow("older layout, serial written, interval not the page's")
+        << 276 << "64=4B" << "64=4B 14=02 15=58" << false;
 }
 
 void TestMainTimerLogic::changedBytesDecideTheReadBack()

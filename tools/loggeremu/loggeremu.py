@@ -46,6 +46,13 @@ READ_BYTES = 4096
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 
 
+def read_words(path):
+    """Sample words, big-endian, from a file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    return [int.from_bytes(data[i:i + 2], "big") for i in range(0, len(data) - 1, 2)]
+
+
 def logger_seconds_now():
     epoch = datetime.datetime(2000, 1, 1)
     return int((datetime.datetime.now() - epoch).total_seconds())
@@ -120,11 +127,7 @@ class Logger:
             self.image[:len(data)] = data
         if args.password is not None:
             self.set_password(args.password)
-        self.readings = []
-        if args.readings:
-            with open(args.readings, "rb") as f:
-                data = f.read()
-            self.readings = [int.from_bytes(data[i:i + 2], "big") for i in range(0, len(data) - 1, 2)]
+        self.readings = read_words(args.readings) if args.readings else []
         self.status = int(args.status, 16)
         self.wrap = args.wrap
         if self.wrap:
@@ -132,6 +135,10 @@ class Logger:
         self.clock_offset = args.clock_offset
         self.missed_echoes = args.miss_echo
         self.bad_echoes = args.bad_echo
+        self.unkept_writes = args.unkept_writes
+        self.ignored_clock_sets = args.ignore_clock_sets
+        self.swap_armed = False
+        self.answered = {}
         self.random = random.Random(args.seed)
         self.busy_until = 0.0
         self.busy_seconds = dict(BUSY_SECONDS)
@@ -139,19 +146,28 @@ class Logger:
             self.busy_seconds[code] = milliseconds / 1000.0
         self.dump()
 
-    def take_place_of(self, image_path):
+    def take_place_of(self, image_path, readings_path):
         """Another logger is put in the cradle in place of this one: the port
-        stays, and the other logger holds its own configuration and no
-        readings."""
+        stays, and the other logger holds its own configuration and its own
+        readings (none unless given). It has just been put in: it is not
+        busy with anything the one taken out was told."""
         self.image = bytearray(b"\xff" * IMAGE_BYTES)
         with open(image_path, "rb") as f:
             data = f.read(IMAGE_BYTES)
         self.image[:len(data)] = data
-        self.readings = []
+        self.readings = read_words(readings_path) if readings_path else []
         self.wrap = 0
         self.status = 0
+        self.busy_until = 0.0
         self.log("other logger")
         self.dump()
+
+    def arm_swap(self):
+        """The other logger is put in as the next frame comes (of the code
+        --swap-on names, when given), before it is answered: after a command
+        was given and before its frames reach the logger."""
+        self.swap_armed = True
+        self.log("swap armed")
 
     # --- helpers ---------------------------------------------------------
     def set_password(self, value):
@@ -188,6 +204,9 @@ class Logger:
     # --- commands --------------------------------------------------------
     def handle(self, frame, received):
         earliest, latest = received
+        if self.swap_armed and (self.args.swap_on is None or frame[0:2].upper() == self.args.swap_on):
+            self.swap_armed = False
+            self.take_place_of(self.args.other_image, self.args.other_readings)
         if latest < self.busy_until:
             # Still writing its flash after the last command: the frame is
             # lost, as on a real logger.
@@ -205,6 +224,9 @@ class Logger:
             self.execute(code, frame[2:])
         finally:
             self.busy_until = earliest + self.busy_seconds.get(code, 0.0)
+        self.answered[code] = self.answered.get(code, 0) + 1
+        if self.args.swap_after == (code, self.answered[code]):
+            self.take_place_of(self.args.other_image, self.args.other_readings)
 
     def execute(self, code, args):
         if code == 0x01:
@@ -215,7 +237,10 @@ class Logger:
         elif code == 0x04 and len(args) >= 6:
             self.write_memory(args)
         elif code == 0x06:
-            if len(args) >= 8:
+            if len(args) >= 8 and self.ignored_clock_sets > 0:
+                # The clock did not take the time it was given.
+                self.ignored_clock_sets -= 1
+            elif len(args) >= 8:
                 self.clock_offset = int(args[0:8], 16) - logger_seconds_now()
             self.reply(".06%08X" % self.clock())
         elif code == 0x07:
@@ -245,7 +270,11 @@ class Logger:
             # The frame was lost on the way: nothing written, nothing echoed.
             self.missed_echoes -= 1
             return
-        self.image[address:address + length] = data
+        if self.unkept_writes > 0:
+            # The frame came and is echoed, but the flash did not keep it.
+            self.unkept_writes -= 1
+        else:
+            self.image[address:address + length] = data
         self.dump()
         echo = self.memory_reply(address, length, data)
         if self.bad_echoes > 0:
@@ -308,7 +337,7 @@ def read_frames(master, parent, arrivals, looked):
     says so, so a late reader never makes a patient host look hasty.
     `looked` is a moment before the host could send anything."""
     # The logger exchange is taken by the thread that answers the host.
-    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1})
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1, signal.SIGUSR2})
     while os.getppid() == parent:
         looking = time.monotonic()
         ready, _, _ = select.select([master], [], [], READ_POLL_SECONDS)
@@ -351,6 +380,15 @@ def serve(master, logger, parent, opened):
                 line += char
 
 
+def frame_count(text):
+    """CODE:N: the Nth frame of a command code (hexadecimal)."""
+    code, _, count = text.partition(":")
+    try:
+        return int(code, 16), int(count)
+    except ValueError:
+        raise argparse.ArgumentTypeError("expected CODE:N, e.g. 06:1") from None
+
+
 def busy_time(text):
     """CODE=MS: the logger's busy time after a command, in milliseconds."""
     code, _, milliseconds = text.partition("=")
@@ -379,6 +417,10 @@ def main():
                         help="lose this many memory writes (no write, no echo)")
     parser.add_argument("--bad-echo", type=int, default=0,
                         help="echo this many writes with one digit wrong")
+    parser.add_argument("--unkept-writes", type=int, default=0,
+                        help="echo this many memory writes without keeping them")
+    parser.add_argument("--ignore-clock-sets", type=int, default=0,
+                        help="the clock keeps its time through this many clock sets")
     parser.add_argument("--garbage", action="store_true", help="send garbage between replies")
     parser.add_argument("--stop-download-after", type=int, help="blocks sent before falling silent")
     parser.add_argument("--skip-block", type=int, default=0,
@@ -396,7 +438,14 @@ def main():
     parser.add_argument("--log", help="file that receives every command frame")
     parser.add_argument("--other-image",
                         help="on SIGUSR1 another logger takes this one's place on the port: it holds "
-                             "this configuration image (logger order) and no readings")
+                             "this configuration image (logger order) and no readings; SIGUSR2 makes "
+                             "it take the place as the next frame comes, before it is answered")
+    parser.add_argument("--other-readings", help="the other logger's sample words, big-endian, in time order")
+    parser.add_argument("--swap-on", type=lambda code: "%02X" % int(code, 16),
+                        help="the swap SIGUSR2 arms waits for the next frame of this code (hexadecimal)")
+    parser.add_argument("--swap-after", type=frame_count,
+                        help="CODE:N: the other logger takes the place once the Nth frame of this "
+                             "code has been answered")
     args = parser.parse_args()
 
     master, slave = pty.openpty()
@@ -418,7 +467,9 @@ def main():
     if args.other_image:
         # Run by the thread that answers the host, between two of its steps:
         # a test sends the signal while the host is quiet.
-        signal.signal(signal.SIGUSR1, lambda signum, frame: logger.take_place_of(args.other_image))
+        signal.signal(signal.SIGUSR1,
+                      lambda signum, frame: logger.take_place_of(args.other_image, args.other_readings))
+        signal.signal(signal.SIGUSR2, lambda signum, frame: logger.arm_swap())
     path = os.ttyname(slave)
     if args.link:
         # Terminal numbers are reused at once: a name of its own, gone with
