@@ -4,21 +4,6 @@
 
 #include <QCoreApplication>
 
-namespace {
-
-// Where the record comes from, for a logger whose serial number was never
-// read (or reads empty): its port, its USB drive's file or its data file.
-QString PlaceOf(const LoggerRecord &record)
-{
-    for (const QString *place : {&record.portName, &record.usbFilePath, &record.sourcePath, &record.filePath}) {
-        if (!place->isEmpty())
-            return *place;
-    }
-    return QString();
-}
-
-} // namespace
-
 std::optional<HeldRecord> HeldRecord::Hold(const LoggerStore &store, int row)
 {
     const auto locked = store.Lock();
@@ -28,9 +13,7 @@ std::optional<HeldRecord> HeldRecord::Hold(const LoggerStore &store, int row)
     HeldRecord held;
     held.listId = record->listId;
     held.row = row;
-    const QString serial = record->serialNumber.isEmpty() ? PlaceOf(*record) : record->serialNumber;
-    held.name = record->description.isEmpty() ? serial
-                                              : QStringLiteral("%1 (%2)").arg(serial, record->description);
+    held.name = record->DisplayName();
     return held;
 }
 

@@ -20,6 +20,12 @@ const QString kCommitPrefix = QStringLiteral(".07");
 const QString kEndPrefix = QStringLiteral(".0C");
 const QString kDownloadPrefix = QStringLiteral(".0F");
 const QString kFrameEnd = QStringLiteral("\r\n");
+// A clock frame with its eight digits sets the clock; without them it reads
+// it.
+constexpr int kClockSetLength = 3 + 8 + 2;
+// The hold behind a confirming read. It never goes on the line: no frame
+// starts without a full stop.
+const QString kConfirmHold = QStringLiteral("hold: confirm the logger");
 // The wake command is preceded by a line of sixteen full stops, which
 // brings a sleeping logger's receiver into step.
 constexpr int kWakeDots = 16;
@@ -164,6 +170,56 @@ bool CComm::ProgrammingPending() const
             return true;
     }
     return false;
+}
+
+QStringList CComm::ConfirmReadFrames()
+{
+    return {WakeLine(), CommandFrame(kCmdWake), CommandFrame(kCmdEnd), kConfirmHold};
+}
+
+int CComm::QueueConfirmRead()
+{
+    return Append(ConfirmReadFrames());
+}
+
+bool CComm::WritesOrDownloads(const QStringList &frames)
+{
+    for (const QString &frame : frames) {
+        if (frame == kConfirmHold || frame.startsWith(kWritePrefix) || frame.startsWith(kPreparePrefix)
+            || frame.startsWith(kCommitPrefix) || frame.startsWith(kDownloadPrefix)
+            || (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength))
+            return true;
+    }
+    return false;
+}
+
+QStringList CComm::DropQueue()
+{
+    QStringList dropped;
+    {
+        QMutexLocker lock(&queueLock);
+        dropped.swap(commandQueue);
+        if (!pendingWrite.isEmpty())
+            dropped.prepend(pendingWrite);
+        pendingWrite.clear();
+        writePending = false;
+    }
+    confirmAwaited = false;
+    confirmed = false;
+    confirmRereads = 0;
+    resendCount = 0;
+    resendCountdown = 0;
+    writeFailures = 0;
+    forceResend = false;
+    return dropped;
+}
+
+void CComm::PrependRead()
+{
+    QMutexLocker lock(&queueLock);
+    const QStringList read{WakeLine(), CommandFrame(kCmdWake), CommandFrame(kCmdEnd)};
+    for (int i = read.size() - 1; i >= 0; --i)
+        commandQueue.prepend(read.at(i));
 }
 
 QString CComm::PendingWrite() const
@@ -405,12 +461,16 @@ bool CComm::SendStep()
     }
 
     QString head;
+    bool holdFollows = false;
     {
         QMutexLocker lock(&queueLock);
         if (commandQueue.isEmpty())
             return false;
         head = commandQueue.first();
+        holdFollows = commandQueue.value(1) == kConfirmHold;
     }
+    if (head == kConfirmHold)
+        return ConfirmStep();
     // A frame the port would not take is tried again after the same turns
     // as an unconfirmed write, and as often.
     if (writeFailures > 0 && resendCountdown != 0)
@@ -442,6 +502,13 @@ bool CComm::SendStep()
     } else {
         SetPendingWrite(QString());
     }
+    // The configuration this end command brings back is the one the hold
+    // behind it waits for; its time runs from now.
+    if (holdFollows && endCommandSent) {
+        confirmed = false;
+        confirmAwaited = true;
+        confirmSent.restart();
+    }
     if (head.startsWith(kPreparePrefix))
         Pause(timings.pauseAfterPrepareMs);
     else if (head.startsWith(kCommitPrefix))
@@ -452,6 +519,34 @@ bool CComm::SendStep()
     if (!commandQueue.isEmpty())
         commandQueue.removeFirst();
     return true;
+}
+
+bool CComm::ConfirmStep()
+{
+    if (confirmed.exchange(false)) {
+        confirmRereads = 0;
+        QMutexLocker lock(&queueLock);
+        if (commandQueue.value(0) == kConfirmHold)
+            commandQueue.removeFirst();
+        return true;
+    }
+    // Waiting for the answer keeps the port open.
+    if (confirmAwaited && confirmSent.isValid() && confirmSent.elapsed() < timings.confirmReplyWaitMs)
+        return true;
+    // No answer in time, or one that could not be judged: read again, a
+    // few times, before the command is given up.
+    confirmAwaited = false;
+    if (confirmRereads < kMaxConfirmRereads) {
+        ++confirmRereads;
+        PrependRead();
+        return false;
+    }
+    const QString port = PortName();
+    const QStringList dropped = DropQueue();
+    app->StopCommandOnPort(port, dropped, QCoreApplication::translate("CComm",
+        "Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger in the cradle: "
+        "nothing was written to it or downloaded from it."));
+    return false;
 }
 
 void CComm::GiveUpWrite()
@@ -465,16 +560,7 @@ void CComm::GiveUpTransfer(const QString &text)
 {
     // Committing a half-written configuration would leave the logger with
     // a mix of old and new fields: drop the rest of the transfer.
-    {
-        QMutexLocker lock(&queueLock);
-        commandQueue.clear();
-        pendingWrite.clear();
-        writePending = false;
-    }
-    resendCount = 0;
-    resendCountdown = 0;
-    writeFailures = 0;
-    forceResend = false;
+    DropQueue();
     app->PostLinkError(text);
 }
 

@@ -47,6 +47,9 @@ public:
     static constexpr int kIdleTurnsBeforeClose = 20;
     // After this many resends without an echo the transfer is given up.
     static constexpr int kMaxWriteResends = 5;
+    // A confirming read that brings no answer in time is sent this many
+    // more times before the command is given up.
+    static constexpr int kMaxConfirmRereads = 2;
 
     // The pauses and time-outs links made from now on use, for the whole
     // process; LinkTimings' defaults unless a test set others.
@@ -85,6 +88,38 @@ public:
     // or a write, prepare or commit frame is still queued.
     bool ProgrammingPending() const;
 
+    // --- Making sure of the logger before a command acts -------------------
+    // A cradle's serial adapter stays plugged in while the loggers in it are
+    // changed, so the port alone does not say which logger a command
+    // reaches. Queues a read of the logger's configuration (wake, 0C) and a
+    // hold behind it: nothing queued after the hold is sent until the
+    // receive side has judged that read to show the record's own logger.
+    // When it shows another, the receive side drops the queue; when no
+    // answer comes, the link reads again and then drops it, and the user is
+    // told. The queue length afterwards.
+    int QueueConfirmRead();
+    // What QueueConfirmRead queues.
+    static QStringList ConfirmReadFrames();
+    // Whether frames would write to the logger or download from it: memory
+    // writes, the prepare, commit and erase, a clock set, the download, or a
+    // hold for a confirming read in front of such frames.
+    static bool WritesOrDownloads(const QStringList &frames);
+
+    // --- Hand-over with the receive side (link thread) -------------------
+    // The configuration reply the receive side takes next answers the read
+    // of a hold; it takes this (and clears it) with the reply.
+    std::atomic<bool> confirmAwaited{false};
+    // The receive side judged that reply to show the record's logger: the
+    // frames behind the hold go on.
+    std::atomic<bool> confirmed{false};
+    // Empties the queue and forgets a write waiting for its echo and a
+    // hold's read; what was queued comes back (link thread).
+    QStringList DropQueue();
+    // Puts a configuration read (wake, 0C) in front of everything queued:
+    // the receive side asks for it when a read could not be judged
+    // (link thread).
+    void PrependRead();
+
     // --- Life cycle (GUI thread) ----------------------------------------------
     // Stores the port and its flow control (a SerialPorts::Flow value) and
     // starts the thread. Loggers always speak 38,400 baud, so `baud` (the
@@ -114,7 +149,6 @@ public:
     // test gives its own.
     void SetPortLister(std::function<QStringList()> lister);
 
-    // --- Hand-over with the receive side (link thread) -------------------
     std::atomic<bool> probeAnswered{false};
     std::atomic<bool> ackReceived{false};
     std::atomic<bool> endCommandSent{false};
@@ -144,8 +178,11 @@ private:
     bool WriteFrame(const QString &frame);
     // Sleeps, cut short by a stop request; false when stopped.
     bool Pause(int ms);
-    // One turn's sending step; true when something was written.
+    // One turn's sending step; true when something was written, or a hold
+    // still waits for the answer to its read.
     bool SendStep();
+    // The step of a hold at the head of the queue.
+    bool ConfirmStep();
     void GiveUpWrite();
     // Drops the queue and the pending write and reports `text`.
     void GiveUpTransfer(const QString &text);
@@ -181,4 +218,8 @@ private:
     int resendCount = 0;
     // Attempts in a row at the queue's head that the port did not take.
     int writeFailures = 0;
+    // Since the end command of a hold's read went out, and the reads of the
+    // hold sent again for want of an answer.
+    QElapsedTimer confirmSent;
+    int confirmRereads = 0;
 };

@@ -284,7 +284,10 @@ void CGestionSerie::HandleClock(LoggerRecord &record)
     record.loggerClock = LinkHost::SecondsToDateTime(seconds);
     app.loggerPageRequest = true;
 
-    if (app.window->m_clockCheckArmed.exchange(false)) {
+    // The clock check takes the reply to the clock set; the clock line of a
+    // configuration report (a read that makes sure of the logger comes
+    // between) says nothing of it.
+    if (!link->endCommandSent && app.window->m_clockCheckArmed.exchange(false)) {
         const qint64 behind = qint64(app.LoggerClockNow()) - qint64(seconds);
         if (behind <= kClockToleranceSeconds && behind >= -kClockToleranceSeconds)
             app.window->m_clockVerified = true;

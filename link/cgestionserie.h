@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 #include <vector>
 
 class CComm;
@@ -79,6 +80,10 @@ public:
     // it held before and is marked for another try.
     void AbortDownload();
 
+    // The serial number erased memory reads as: none, or the factory one
+    // while the Logger tab is locked.
+    static QString BlankMemorySerial(LinkHost &host);
+
     // Identity test of a newer-layout image its decoder found inconsistent:
     // fills in the default check texts and tells whether the memory counts
     // as corrupted.
@@ -107,9 +112,17 @@ private:
     // logger's layout: Failed for a newer-layout image that fails its
     // checks (blank memory too).
     ConfigOutcome DecodeConfiguration(LoggerRecord &record, const ConfigImage::Bytes &received);
+    // A command whose frames a swap dropped: the record it was for.
+    struct StoppedCommand {
+        quint64 listId = 0;
+        QString name;
+    };
     // The configuration just read is another logger's: its record starts
-    // afresh, keeping what the logger's report lines before the image gave.
-    void StartNewLogger(LoggerRecord &record);
+    // afresh, keeping what the logger's report lines before the image gave,
+    // and what was queued for the logger taken out is dropped. The command
+    // stopped so, when the frames would have written to the logger or
+    // downloaded from it.
+    std::optional<StoppedCommand> StartNewLogger(LoggerRecord &record);
     // Payload characters of the current line (between the code and the
     // carriage return).
     int PayloadChars() const { return lineLength > 4 ? lineLength - 4 : 0; }

@@ -4,6 +4,8 @@
 #include "link/linkhost.h"
 #include "link/serialidentity.h"
 
+#include <QCoreApplication>
+
 #include <tuple>
 
 namespace {
@@ -34,9 +36,12 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
     return DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
 }
 
-void CGestionSerie::StartNewLogger(LoggerRecord &record)
+std::optional<CGestionSerie::StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record)
 {
     LinkHost &app = App();
+    const StoppedCommand taken{record.listId, record.DisplayName()};
+    // What was queued for the logger taken out never reaches the newcomer.
+    const QStringList dropped = link->DropQueue();
     // The lines the logger sent before its image (firmware, its text, the
     // status and the clock) came from the newcomer.
     const auto reportHead = [](LoggerRecord &r) {
@@ -49,6 +54,9 @@ void CGestionSerie::StartNewLogger(LoggerRecord &record)
     reportHead(record) = head;
     record.swappedIn = true;
     app.window->m_listChanged = true;
+    if (!CComm::WritesOrDownloads(dropped))
+        return std::nullopt;
+    return taken;
 }
 
 void CGestionSerie::HandleConfiguration(LoggerRecord &record)
@@ -69,15 +77,52 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     for (int i = 0; i < taken; ++i)
         received[size_t(i)] = quint8(byteFields[kMemoryDataEntry + i]);
 
-    const QString heldSerial = record.serialNumber;
-    ConfigOutcome outcome = DecodeConfiguration(record, received);
-    const SerialIdentity::Verdict verdict =
-        SerialIdentity::Judge({heldSerial, record.serialNumber, record.expectedSerials});
-    if (verdict.writtenSerialRead)
-        record.expectedSerials.clear();
-    if (verdict.anotherLogger) {
-        StartNewLogger(record);
-        outcome = DecodeConfiguration(record, received);
+    // Which logger answered is judged before anything of the image goes
+    // into the record.
+    const bool confirming = link->confirmAwaited.exchange(false);
+    // A record knows its logger once a read named it (an empty serial
+    // number too) or it holds a serial number.
+    const bool heldRead = record.configReads > 0 || !record.serialNumber.isEmpty();
+    const SerialIdentity::Verdict verdict = SerialIdentity::Judge(
+        {record.serialNumber, record.serialCheck, heldRead,
+         SerialIdentity::IdentityOfImage(received, record.firmwareVersion, BlankMemorySerial(app)),
+         record.expectedSerials, record.unconfirmedIdentity});
+    std::optional<StoppedCommand> stopped;
+    switch (verdict.outcome) {
+    case SerialIdentity::Outcome::ReadAgain:
+        // Nothing of an unsettled read is taken. A command's hold reads again
+        // by itself; any other read is repeated here, a bounded number of
+        // times.
+        record.unconfirmedIdentity = verdict.named;
+        if (!confirming && record.identityRereads++ < CComm::kMaxConfirmRereads)
+            link->PrependRead();
+        return;
+    case SerialIdentity::Outcome::AnotherLogger:
+        stopped = StartNewLogger(record);
+        break;
+    case SerialIdentity::Outcome::SameLogger:
+        record.unconfirmedIdentity.clear();
+        record.identityRereads = 0;
+        // A read that only makes sure of the logger before a command leaves
+        // the record as the command left it.
+        if (confirming) {
+            link->confirmed = true;
+            if (heldRead)
+                return;
+        }
+        if (verdict.writtenSerialRead)
+            record.expectedSerials.clear();
+        break;
+    }
+
+    const ConfigOutcome outcome = DecodeConfiguration(record, received);
+    if (stopped) {
+        // A command was on its way to the logger taken out: it stops here,
+        // and the user learns which logger is in the cradle instead.
+        app.NoteCommandStopped(stopped->listId, QCoreApplication::translate("CGestionSerie",
+            "Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: "
+            "nothing was written to it or downloaded from it.")
+            .arg(stopped->name, record.portName, record.DisplayName()));
     }
     if (outcome == ConfigOutcome::Blank)
         return;

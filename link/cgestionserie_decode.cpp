@@ -41,7 +41,7 @@ void ApplyBlankMemory(LoggerRecord &record, LinkHost &host)
     if (!host.window->m_pageLocked.load())
         return;
     const LinkSettings settings = host.CurrentLinkSettings();
-    record.serialNumber = settings.adminSerial;
+    record.serialNumber = CGestionSerie::BlankMemorySerial(host);
     record.productCode = settings.adminProductionCode;
     record.maxTrips = settings.adminMaxTrip;
     record.ready = false;
@@ -97,6 +97,11 @@ double CGestionSerie::TruncateToTenth(double value)
         hundredths += 1;
     const qint64 tenths = hundredths / 10;
     return tenths / 10.0 + kDisplayHundredth;
+}
+
+QString CGestionSerie::BlankMemorySerial(LinkHost &host)
+{
+    return host.window->m_pageLocked.load() ? host.CurrentLinkSettings().adminSerial : QString();
 }
 
 QString CGestionSerie::RxImageText(const Bytes &received, int start, int end)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -311,10 +312,25 @@ public:
     void PostLinkError(const QString &text);
     QStringList TakeLinkErrors();
 
+    // --- Commands a link stopped ---------------------------------------------
+    // A link dropped the frames of a command for the record `listId` (it
+    // found another logger on the port, or no answer to the read that makes
+    // sure of it) and the user is told `text`, once. The command's own
+    // follow-up then ends without a second word.
+    void NoteCommandStopped(quint64 listId, const QString &text);
+    // The same for the record on `portName`, which keeps its place: `text`
+    // holds %1 for the logger's name and %2 for the port; a download among
+    // the `dropped` frames counts as failed, so Download is offered again.
+    void StopCommandOnPort(const QString &portName, const QStringList &dropped, const QString &text);
+    // Whether the command of the record `listId` was stopped so; taken once
+    // (GUI thread).
+    bool TakeCommandStopped(quint64 listId);
+
 private:
     // Guarded by the lock of `loggers`.
     QStringList m_foundPorts;
     QStringList m_linkErrors;
+    QSet<quint64> m_stoppedCommands;
     QHash<quint64, qint32> m_enteredPasswords;
     QList<quint64> m_passwordQueue;
 

@@ -3,6 +3,8 @@
 #include "link/ccomm.h"
 #include "link/readingclock.h"
 
+#include <algorithm>
+
 namespace {
 
 // The configuration area takes the start of the memory; sample words of
@@ -156,6 +158,35 @@ void LinkHost::PostLinkError(const QString &text)
     const auto locked = loggers.Lock();
     m_linkErrors << text;
     linkErrorRequest = true;
+}
+
+void LinkHost::NoteCommandStopped(quint64 listId, const QString &text)
+{
+    const auto locked = loggers.Lock();
+    m_stoppedCommands.insert(listId);
+    PostLinkError(text);
+}
+
+void LinkHost::StopCommandOnPort(const QString &portName, const QStringList &dropped, const QString &text)
+{
+    const auto locked = loggers.Lock();
+    LoggerRecord *record = locked.FindByPort(portName);
+    if (!record) {
+        PostLinkError(text.arg(portName, portName));
+        return;
+    }
+    if (std::any_of(dropped.begin(), dropped.end(),
+                    [](const QString &frame) { return frame == CComm::CommandFrame(CComm::kCmdDownload); })) {
+        record->downloadFailed = true;
+        actionsRequest = true;
+    }
+    NoteCommandStopped(record->listId, text.arg(record->DisplayName(), portName));
+}
+
+bool LinkHost::TakeCommandStopped(quint64 listId)
+{
+    const auto locked = loggers.Lock();
+    return m_stoppedCommands.remove(listId);
 }
 
 QStringList LinkHost::TakeLinkErrors()

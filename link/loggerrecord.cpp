@@ -92,3 +92,14 @@ std::unique_ptr<LoggerRecord> LoggerRecord::OnPort(const QString &portName, CCom
     record->linkWanted = true;
     return record;
 }
+
+QString LoggerRecord::DisplayName() const
+{
+    QString serial = serialNumber;
+    for (const QString *place : {&portName, &usbFilePath, &sourcePath, &filePath}) {
+        if (!serial.isEmpty())
+            break;
+        serial = *place;
+    }
+    return description.isEmpty() ? serial : QStringLiteral("%1 (%2)").arg(serial, description);
+}

@@ -199,9 +199,15 @@ struct LoggerRecord {
     // this logger: first the one a programming or a factory reset writes,
     // then, while a factory reset's erase stands, what erased memory reads
     // as. Set by the Program command when it queues the writes; emptied by
-    // the receive side when the written serial number reads back and by the
-    // command when its programming series ends.
+    // the receive side when the written serial number reads back, and not
+    // before: a series that ends unfinished may leave the logger erased.
     QStringList expectedSerials;
+    // A read that named another logger without settling it (the older
+    // layouts have no serial check, and the reply no checksum): what it
+    // named, until a second read confirms or contradicts it, and the reads
+    // asked for since.
+    QString unconfirmedIdentity;
+    int identityRereads = 0;
     // Request. Raised by the receive side when a configuration read showed
     // another logger than this record's, put on its port in its place;
     // taken by the link service, which shows the newcomer as it shows a
@@ -246,6 +252,11 @@ struct LoggerRecord {
     int SampleIndex(int reading, Channel channel) const;
     // Number of whole readings in the words held (bounded by the array).
     int ReadingCount() const;
+
+    // The logger as the user knows it, for the boxes that name it: its
+    // serial number (its port, drive file or data file when it has none)
+    // and its description.
+    QString DisplayName() const;
 
     // The record a serial logger starts with when it is attached on a port:
     // the port, its link and the link's flow control; everything else as a

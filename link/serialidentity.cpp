@@ -4,21 +4,79 @@
 
 namespace SerialIdentity {
 
+namespace {
+
+constexpr quint8 kBlankByte = 0xFF;
+
+int SerialOffset(bool newLayout)
+{
+    return newLayout ? ConfigImage::New::kSerial : ConfigImage::Old::kSerial;
+}
+
+QString TextAt(const ConfigImage::Bytes &image, int offset)
+{
+    return CGestionSerie::RxImageText(image, offset, offset + ConfigImage::kTextBytes);
+}
+
+} // namespace
+
+ImageIdentity IdentityOfImage(const ConfigImage::Bytes &received, quint16 firmwareVersion,
+                              const QString &blankSerial)
+{
+    namespace Old = ConfigImage::Old;
+    namespace New = ConfigImage::New;
+    ImageIdentity identity;
+    identity.newLayout = firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware;
+    const bool newLayout = identity.newLayout;
+    // Text fields lie past the newer layout's little-endian head: they read
+    // alike in both byte orders.
+    identity.serial = TextAt(received, SerialOffset(newLayout));
+    if (newLayout)
+        identity.serialCheck = TextAt(received, New::kSerialCheck);
+    const QString product = TextAt(received, newLayout ? New::kProduct : Old::kProduct);
+    const QString description = TextAt(received, newLayout ? New::kDescription : Old::kDescription);
+    const int markA = newLayout ? New::kBlankMarkA : Old::kBlankMarkA;
+    const int markB = newLayout ? New::kBlankMarkB : Old::kBlankMarkB;
+    identity.blank = identity.serial.isEmpty() && product.isEmpty() && description.isEmpty()
+                     && received[size_t(markA)] == kBlankByte && received[size_t(markB)] == kBlankByte;
+    if (identity.blank)
+        identity.serial = blankSerial;
+    return identity;
+}
+
 Verdict Judge(const Read &in)
 {
     Verdict verdict;
-    verdict.writtenSerialRead = !in.expected.isEmpty() && in.read == in.expected.first();
-    // A first read names the logger; a logger that never had a serial
-    // number cannot be told from another.
-    verdict.anotherLogger = !in.held.isEmpty() && in.read != in.held && !in.expected.contains(in.read);
+    const ImageIdentity &image = in.image;
+    verdict.writtenSerialRead = !in.expected.isEmpty() && image.serial == in.expected.first() && !image.blank;
+    // A first read names the logger.
+    if (!in.heldRead || image.serial == in.held || in.expected.contains(image.serial))
+        return verdict;
+    // A newer-layout image whose serial number lost its agreement with the
+    // serial check while the check is still the record's is the record's
+    // logger with a damaged image: the decoder's corrupted path takes it.
+    // So is a true image read after a damaged one.
+    const auto isHeld = [&in](const QString &serial) {
+        return !serial.isEmpty() && (serial == in.held || serial == in.heldCheck);
+    };
+    if (image.newLayout && (isHeld(image.serialCheck) || isHeld(image.serial)))
+        return verdict;
+    const bool settled = image.blank || (image.newLayout && image.serialCheck == image.serial);
+    // Anything else that names another logger does so only when a second
+    // read names it again.
+    const QString named = image.serial + QLatin1Char('\n') + image.serialCheck;
+    if (settled || named == in.unconfirmed) {
+        verdict.outcome = Outcome::AnotherLogger;
+        return verdict;
+    }
+    verdict.outcome = Outcome::ReadAgain;
+    verdict.named = named;
     return verdict;
 }
 
 QString SerialOfImage(const ConfigImage::Bytes &image, quint16 firmwareVersion)
 {
-    const int offset = firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware ? ConfigImage::New::kSerial
-                                                                               : ConfigImage::Old::kSerial;
-    return CGestionSerie::RxImageText(image, offset, offset + ConfigImage::kTextBytes);
+    return TextAt(image, SerialOffset(firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware));
 }
 
 } // namespace SerialIdentity

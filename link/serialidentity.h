@@ -9,26 +9,64 @@
 // the record was made for, or another one put on its port in its place: a
 // cradle's serial adapter stays plugged in while the loggers in it are
 // changed, so the port never goes and only the serial number tells them
-// apart.
+// apart. The reply has no checksum, so only a read that names another
+// logger beyond doubt counts as one: erased memory, a newer-layout image
+// whose serial number and serial check agree, or the same serial number read
+// twice in a row.
 namespace SerialIdentity {
 
+// What a received image says of its logger, read from its text fields
+// alone, before anything of it goes into a record.
+struct ImageIdentity {
+    // The serial number as the decoder leaves it (for erased memory on a
+    // locked Logger tab, the factory serial number it takes).
+    QString serial;
+    // Newer layout: the serial check text; empty for the older layouts,
+    // which have none.
+    QString serialCheck;
+    bool newLayout = false;
+    // Erased memory: no serial number, product code or description, and
+    // the blank marks set.
+    bool blank = false;
+};
+
+// The identity of a received image (logger byte order) of a logger with
+// this firmware; `blankSerial` is the serial number the decoder gives
+// erased memory.
+ImageIdentity IdentityOfImage(const ConfigImage::Bytes &received, quint16 firmwareVersion,
+                              const QString &blankSerial);
+
 struct Read {
-    // The record's serial number before the read; empty before its first
-    // read.
+    // The record's serial number and (newer layout) serial check before the
+    // read; a damaged image may have left only one of them true.
     QString held;
-    // The serial number the read gave, as the decoder left it.
-    QString read;
+    QString heldCheck;
+    // The record has had a configuration read before this one; a record
+    // never read takes whatever its first read names.
+    bool heldRead = false;
+    ImageIdentity image;
     // LoggerRecord::expectedSerials: what this program's own writes may
     // leave in the logger, the written serial number first.
     QStringList expected;
+    // LoggerRecord::unconfirmedIdentity: what an earlier read named without
+    // settling it.
+    QString unconfirmed;
+};
+
+enum class Outcome {
+    SameLogger,
+    AnotherLogger,
+    // The read names another logger without settling it: read once more.
+    ReadAgain,
 };
 
 struct Verdict {
-    // Another logger: the record starts afresh for it.
-    bool anotherLogger = false;
+    Outcome outcome = Outcome::SameLogger;
     // The read shows the serial number this program wrote: the expectation
     // is met and ends.
     bool writtenSerialRead = false;
+    // For ReadAgain: what the read named, for the next read to confirm.
+    QString named;
 };
 
 Verdict Judge(const Read &in);

@@ -18,7 +18,6 @@ constexpr const char *kDownloadedAudit = "Downloaded logger: ";
 void MainWindow::on_m_actionDownload_triggered()
 {
     const int row = CurrentLoggerRow();
-    CComm *link = nullptr;
     QString serial;
     {
         const auto locked = m_app->loggers.Lock();
@@ -28,17 +27,20 @@ void MainWindow::on_m_actionDownload_triggered()
         // The USB logger's image already holds every reading; a data file
         // has nothing to download.
         if (!record->rawImageFile) {
-            if (!record->link)
+            CComm *link = record->link;
+            if (!link)
                 return;
-            link = record->link;
             // Tried again: running, until it fails anew.
             record->downloadFailed = false;
+            // Queued under the lock, so that a read that finds another
+            // logger in the cradle either comes first and the record is not
+            // found, or comes later and drops these frames. The download
+            // itself waits for a read that makes sure of the logger.
+            link->QueueConfirmRead();
+            link->QueueCommand(CComm::kCmdWake);
+            link->QueueCommand(CComm::kCmdDownload);
         }
         serial = record->serialNumber;
-    }
-    if (link) {
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommand(CComm::kCmdDownload);
     }
     if (m_app->LoggedIn())
         Audit(QLatin1String(kDownloadedAudit) + serial);

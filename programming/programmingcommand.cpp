@@ -288,14 +288,18 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
     // Fields the link thread wrote meanwhile (a configuration read) give way
     // to the programmed ones, as the copy is assigned back whole.
     *live = record;
-    queued.frames = QueueTransfer(*live, row, queued.before, prepared.loggerOrder);
+    // After the factory reset's erase the logger was made sure of before the
+    // erase; any other transfer makes sure of it first.
+    queued.frames = QueueTransfer(*live, row, queued.before, prepared.loggerOrder, !erased);
     return queued;
 }
 
 int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
-                                      const ProgrammingFollowUp::Image &wanted)
+                                      const ProgrammingFollowUp::Image &wanted, bool confirmLogger)
 {
     CComm *link = record.link;
+    if (confirmLogger)
+        link->QueueConfirmRead();
     if (record.statusWord & LoggerStatus::kSendCommand0A)
         link->QueueCommandByte(CComm::kCmdPrepare, 0);
     m_records.WriteChangedBytes(before.data(), wanted.data(), ProgrammingFollowUp::kFirstProgrammedByte,
@@ -359,6 +363,8 @@ void ProgrammingCommand::EraseAndProgram(int row)
         if (!record || !record->link || record->listId != prepared->record->listId)
             return;
         CComm *link = record->link;
+        // The erase reaches the logger chosen or none.
+        link->QueueConfirmRead();
         link->QueueCommand(CComm::kCmdWake);
         link->QueueCommandByte(CComm::kCmdCommit, kEraseArgument);
         for (int i = 0; i < kWakesAfterErase; ++i)

@@ -125,11 +125,13 @@ private:
     ProgramQueued CommitProgramming(int row, PreparedProgram &prepared,
                                     const std::optional<ProgrammingFollowUp::Image> &erased);
     // Queues a transfer on the link of the record at the row (the caller
-    // holds the list lock): the memory writes from `before` to `wanted`
-    // (logger order), the commit, the read-back and the set-clock whose
-    // reply the clock check takes. The queue's length afterwards.
+    // holds the list lock): with `confirmLogger` the read that makes sure
+    // the logger on the port is the record's, then the memory writes from
+    // `before` to `wanted` (logger order), the commit, the read-back and the
+    // set-clock whose reply the clock check takes. The queue's length
+    // afterwards.
     int QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
-                      const ProgrammingFollowUp::Image &wanted);
+                      const ProgrammingFollowUp::Image &wanted, bool confirmLogger);
     // Queues the set-clock on the link and arms the clock check that takes
     // its reply. The queue's length afterwards.
     int QueueClockSet(CComm &link);

@@ -51,6 +51,7 @@ std::optional<ProgrammingFollowUp::Inputs> ProgrammingCommand::TransferInputs() 
         return std::nullopt;
     in.queueLength = record->link->QueueLength();
     in.clockVerified = m_records.window->m_clockVerified;
+    in.clockReplyAwaited = m_records.window->m_clockCheckArmed;
     in.configReads = record->configReads;
     in.imageMatches = m_transferBytes.Kept(record->imageRead);
     return in;
@@ -80,6 +81,13 @@ void ProgrammingCommand::FollowTransfer()
         else
             m_followUp.StartAttempt();
     }
+    // The link stopped the transfer and told the user why (another logger
+    // in the cradle, or no answer to the read that makes sure of it).
+    if (m_records.TakeCommandStopped(m_series.listId)) {
+        EndTransfer();
+        m_series.retries = 0;
+        return;
+    }
     const std::optional<ProgrammingFollowUp::Inputs> inputs = TransferInputs();
     if (!inputs) {
         // Unplugged while programming: the rows may now hold another logger.
@@ -97,8 +105,12 @@ void ProgrammingCommand::FollowTransfer()
         break;
     case Action::QueueClock: {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_series))
+        if (LoggerRecord *record = TransferRecord(locked, m_series)) {
+            // The transfer's own read lies behind: the logger may have been
+            // changed in its cradle since.
+            record->link->QueueConfirmRead();
             QueueClockSet(*record->link);
+        }
         m_host.SetWriteProgress(0, maximum - 1);
         break;
     }
@@ -173,13 +185,11 @@ void ProgrammingCommand::FollowProgramming(int row, int queued, const Programmin
 
 void ProgrammingCommand::EndTransfer()
 {
+    // What the series wrote (or erased) may stand in the logger whatever
+    // its end: the record's expectation lasts until a read shows the
+    // written serial number.
     m_records.window->m_transferRunning = false;
     m_followingTransfer = false;
-    // The series is over: a read that shows another serial number now is
-    // another logger.
-    const auto locked = m_records.loggers.Lock();
-    if (LoggerRecord *record = TransferRecord(locked, m_series))
-        record->expectedSerials.clear();
 }
 
 void ProgrammingCommand::FailTransfer()
@@ -217,7 +227,7 @@ int ProgrammingCommand::RequeueProgramming()
     if (!record)
         return 0;
     const ProgrammingFollowUp::Image kept = record->imageRead;
-    const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept));
+    const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept), true);
     record->imageProgrammed = record->imageToProgram;
     return queued;
 }

@@ -15,6 +15,7 @@ void ProgrammingFollowUp::StartAttempt()
     m_clockAttempts = 0;
     m_readsBefore = 0;
     m_waitTicks = 0;
+    m_clockWaitTicks = 0;
 }
 
 ProgrammingFollowUp::Action ProgrammingFollowUp::Failed()
@@ -34,6 +35,11 @@ ProgrammingFollowUp::Action ProgrammingFollowUp::Tick(const Inputs &in)
 
     if (m_phase == Phase::Draining) {
         if (!in.clockVerified) {
+            // The setting just sent is judged by its own reply: on a loaded
+            // machine it comes ticks after the queue has emptied.
+            if (in.clockReplyAwaited && m_clockWaitTicks++ < kClockReplyWaitTicks)
+                return Action::None;
+            m_clockWaitTicks = 0;
             if (m_clockAttempts >= kMaxClockAttempts)
                 return Failed();
             ++m_clockAttempts;
@@ -96,6 +102,13 @@ constexpr ByteRange kOldLayoutLoggerKept[] = {
     {ConfigImage::Old::kHumidity.statistics, kStatisticsBytes},
 };
 
+// The newer layout's stamp of the user who last read the logger: the
+// employee number and the short name over the serial check text.
+constexpr ByteRange kNewLayoutReaderStamp[] = {
+    {ConfigImage::New::kUserIdDownloaded, 1},
+    {ConfigImage::New::kSerialCheck, ConfigImage::kTextBytes},
+};
+
 template <size_t N>
 void Clear(std::bitset<kConfigImageBytes> &bytes, const ByteRange (&ranges)[N])
 {
@@ -110,12 +123,20 @@ ProgrammingFollowUp::ChangedBytes::ChangedBytes(const Image &before, const Image
                                                 quint16 firmwareVersion)
     : m_wanted(wanted)
 {
+    const bool newLayout = firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware;
     for (int i = kFirstProgrammedByte; i < kConfigImageBytes; ++i)
-        m_changed[size_t(i)] = before[size_t(i)] != wanted[size_t(i)];
-    if (firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware)
+        m_changed[size_t(i)] = true;
+    if (newLayout) {
+        std::bitset<kConfigImageBytes> stampChanged;
+        for (const ByteRange &range : kNewLayoutReaderStamp)
+            for (int i = range.offset; i < range.offset + range.length; ++i)
+                stampChanged[size_t(i)] = before[size_t(i)] != wanted[size_t(i)];
+        Clear(m_changed, kNewLayoutReaderStamp);
+        m_changed |= stampChanged;
         Clear(m_changed, kNewLayoutLoggerKept);
-    else
+    } else {
         Clear(m_changed, kOldLayoutLoggerKept);
+    }
 }
 
 bool ProgrammingFollowUp::ChangedBytes::Kept(const Image &readBack) const

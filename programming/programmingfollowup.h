@@ -18,8 +18,10 @@ public:
     // Set-clock commands queued by the follow-up before the attempt counts
     // as failed; a logger that never answers no longer keeps it running.
     static constexpr int kMaxClockAttempts = 10;
-    // Ticks (25 ms) to wait for the read-back once its command was sent.
+    // Ticks (25 ms) to wait for the read-back once its command was sent,
+    // and for the reply to a clock setting once the queue has sent it.
     static constexpr int kReadBackWaitTicks = 200;
+    static constexpr int kClockReplyWaitTicks = 200;
 
     using Image = std::array<quint8, kConfigImageBytes>;
     // A programming never writes the device type and the logger word.
@@ -29,15 +31,16 @@ public:
     // little-endian on the logger, while the host copies hold it big-endian.
     static Image LoggerOrder(const Image &host, quint16 firmwareVersion);
 
-    // The bytes a programming series changes on the logger: those of the
-    // image to program that differ from the configuration it started from,
-    // both in the logger's byte order. A logger keeps live fields in its
-    // configuration (write pointer, statistics, recording times, the stamp
-    // of the user who last read it) that move on their own; only the changed
-    // bytes tell whether the programming took. The fields a recording
-    // logger rewrites itself (write pointer, statistics, start and end of
-    // the recording) count neither when the programming reset them: a
-    // logger that starts at once has moved them again before the read-back.
+    // The bytes a programming series must find in the logger's read-back:
+    // every byte of the image to program (in the logger's byte order), not
+    // only those that differ from the configuration it started from, so
+    // that a logger written in part, or another logger put in the cradle
+    // meanwhile, never passes for the one programmed. A logger keeps live
+    // fields in its configuration that move on their own and are left out:
+    // the write pointer, the statistics and the start and end of the
+    // recording (a logger that starts at once has moved them again before
+    // the read-back, even where the programming reset them), and, unless
+    // the programming changed them, the stamp of the user who last read it.
     class ChangedBytes {
     public:
         ChangedBytes() = default;
@@ -68,6 +71,9 @@ public:
     struct Inputs {
         int queueLength = 0;
         bool clockVerified = false;
+        // A clock setting was sent and its reply is not in yet
+        // (WindowFlags::m_clockCheckArmed).
+        bool clockReplyAwaited = false;
         // LoggerRecord::configReads of the programmed logger.
         unsigned configReads = 0;
         // The last configuration read holds the changed bytes (ChangedBytes::Kept).
@@ -92,4 +98,5 @@ private:
     int m_clockAttempts = 0;
     unsigned m_readsBefore = 0;
     int m_waitTicks = 0;
+    int m_clockWaitTicks = 0;
 };

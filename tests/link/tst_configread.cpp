@@ -274,26 +274,47 @@ void TestConfigRead::anotherLoggerReadInPlace_data()
 {
     QTest::addColumn<int>("firmware");
     QTest::addColumn<QByteArray>("serial");
+    // The serial check of a newer image; the serial itself when empty.
+    QTest::addColumn<QByteArray>("check");
     // LoggerRecord::expectedSerials, set by a programming.
     QTest::addColumn<QStringList>("expected");
+    // Reads of that image in a row.
+    QTest::addColumn<int>("reads");
     QTest::addColumn<bool>("anotherLogger");
+    // The last read settled nothing: the record keeps what it held, and the
+    // logger is read again.
+    QTest::addColumn<bool>("readAgain");
 
     const QStringList none;
-    QTest::newRow("same logger") << 306 << QByteArray("SN-1001") << none << false;
-    QTest::newRow("same logger, older layout") << 279 << QByteArray("SN-1001") << none << false;
-    QTest::newRow("another logger") << 306 << QByteArray("SN-2002") << none << true;
-    QTest::newRow("another logger, older layout") << 279 << QByteArray("SN-2002") << none << true;
-    QTest::newRow("the serial just programmed") << 306 << QByteArray("SN-2002") << QStringList{"SN-2002"} << false;
+    QTest::newRow("same logger") << 306 << QByteArray("SN-1001") << QByteArray() << none << 1 << false << false;
+    QTest::newRow("same logger, older layout")
+        << 279 << QByteArray("SN-1001") << QByteArray() << none << 1 << false << false;
+    QTest::newRow("another logger") << 306 << QByteArray("SN-2002") << QByteArray() << none << 1 << true << false;
+    // The older layouts have no serial check and the reply no checksum: one
+    // read of another serial settles nothing.
+    QTest::newRow("another serial once, older layout")
+        << 279 << QByteArray("SN-2002") << QByteArray() << none << 1 << false << true;
+    QTest::newRow("another logger, older layout, read twice")
+        << 279 << QByteArray("SN-2002") << QByteArray() << none << 2 << true << false;
+    // A newer image whose serial lost its agreement with the check, the
+    // check still the record's: the record's logger, its image corrupted.
+    QTest::newRow("corrupted serial, check held")
+        << 306 << QByteArray("SN-1X01") << QByteArray("SN-1001") << none << 2 << false << false;
+    QTest::newRow("the serial just programmed")
+        << 306 << QByteArray("SN-2002") << QByteArray() << QStringList{"SN-2002"} << 1 << false << false;
     QTest::newRow("another logger while a programming is expected")
-        << 306 << QByteArray("SN-3003") << QStringList{"SN-2002"} << true;
+        << 306 << QByteArray("SN-3003") << QByteArray() << QStringList{"SN-2002"} << 1 << true << false;
 }
 
 void TestConfigRead::anotherLoggerReadInPlace()
 {
     QFETCH(int, firmware);
     QFETCH(QByteArray, serial);
+    QFETCH(QByteArray, check);
     QFETCH(QStringList, expected);
+    QFETCH(int, reads);
     QFETCH(bool, anotherLogger);
+    QFETCH(bool, readAgain);
 
     // Both loggers have the password typed for the first one.
     constexpr quint32 kPassword = 1234;
@@ -317,15 +338,22 @@ void TestConfigRead::anotherLoggerReadInPlace()
     f.host.window->m_listChanged = false;
 
     params.serial = serial;
-    f.Feed(ConfigReply(LayoutImage(params, firmware), 0));
+    QByteArray image = LayoutImage(params, firmware);
+    if (!check.isEmpty())
+        image.replace(ConfigImage::New::kSerialCheck, check.size(), check);
+    for (int read = 0; read < reads; ++read) {
+        link->DropQueue();
+        f.Feed(ConfigReply(image, 0));
+    }
     const LoggerRecord &record = f.Record();
-    QCOMPARE(record.serialNumber, QString::fromLatin1(serial));
+    const bool corrupted = !check.isEmpty();
+    QCOMPARE(record.serialNumber, readAgain ? QStringLiteral("SN-1001") : QString::fromLatin1(serial));
     QCOMPARE(record.listId != listId, anotherLogger);
     QCOMPARE(record.portName, f.port);
     QCOMPARE(record.link, link);
     QVERIFY(record.linkWanted);
     QCOMPARE(record.swappedIn, anotherLogger);
-    QVERIFY(f.host.window->m_listChanged);
+    QCOMPARE(f.host.window->m_listChanged.load(), !readAgain && !corrupted);
     // A newcomer holds nothing of the logger before: no readings, file or
     // marks, and the password and the choice made for that one open it not.
     QCOMPARE(record.dataPresent, !anotherLogger);
@@ -337,9 +365,15 @@ void TestConfigRead::anotherLoggerReadInPlace()
     QCOMPARE(record.ready, !anotherLogger);
     QCOMPARE(f.host.passwordRequest.load(), anotherLogger);
     QCOMPARE(f.host.EnteredPasswordFor(record.listId), anotherLogger ? 0 : qint32(kPassword));
-    // Still decoded, by the logger's layout, and counted as its first read.
+    // A corrupted image of the record's logger takes the corrupted path.
+    QCOMPARE(f.host.window->m_memoryCorrupted.load(), corrupted);
+    // Decoded by the logger's layout, and counted as its first read; an
+    // unsettled read is not taken, and the logger is read again.
     QCOMPARE(record.tripCount, 5);
-    QCOMPARE(record.configReads, anotherLogger ? 1u : 2u);
+    QCOMPARE(record.configReads, anotherLogger ? 1u : readAgain ? 1u : 1u + unsigned(reads));
+    const QStringList reread{CComm::WakeLine(), CComm::CommandFrame(CComm::kCmdWake),
+                             CComm::CommandFrame(CComm::kCmdEnd)};
+    QCOMPARE(link->QueuedFrames(), readAgain ? reread : QStringList());
     // The programmed serial read back ends what was expected.
     QCOMPARE(record.expectedSerials, anotherLogger || serial == expected.value(0).toLatin1() ? QStringList() : expected);
 }

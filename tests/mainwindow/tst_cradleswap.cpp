@@ -431,7 +431,7 @@ Command ProgramRetry()
         QStringLiteral("program, automatic retry"),
         [](Swap swap) {
             QStringList options{"--unkept-writes", "1", "--clock-offset", QString::number(kClockOffSeconds),
-                                "--ignore-clock-sets", QString::number(kClockSetsOfAFailedAttempt)};
+                                "--ignore-clock-set", QString::number(kClockSetsOfAFailedAttempt)};
             if (swap != Swap::None)
                 options << "--swap-after" << QStringLiteral("06:%1").arg(kClockSetsOfAFailedAttempt);
             return options;
@@ -449,7 +449,7 @@ Command ProgramClockSetAgain()
     return ProgramFollowedUp(
         QStringLiteral("program, the follow-up's clock set"),
         [](Swap swap) {
-            QStringList options{"--clock-offset", QString::number(kClockOffSeconds), "--ignore-clock-sets", "1"};
+            QStringList options{"--clock-offset", QString::number(kClockOffSeconds), "--ignore-clock-set", "1"};
             if (swap != Swap::None)
                 options << "--swap-after" << "06:1";
             return options;

@@ -44,12 +44,13 @@ struct EmulatedLogger {
     LoggerEmulator emulator{EmulatorScript()};
     int row = -1;
 
-    bool Start()
+    bool Start(const QStringList &more = {})
     {
         ImageParams params;
         const QString image = emulator.WriteFile(QStringLiteral("start.bin"), NewLayoutImage(params));
-        const QString port = emulator.Start({"--firmware", "306", "--image", image, "--clock-offset",
-                                             QString::number(-kBehindSeconds)});
+        const QString port = emulator.Start(QStringList{"--firmware", "306", "--image", image, "--clock-offset",
+                                                        QString::number(-kBehindSeconds)}
+                                            + more);
         if (port.isEmpty())
             return false;
         f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
@@ -128,7 +129,8 @@ class TestMainTimerFollowUp : public QObject {
 
 private slots:
     void initTestCase();
-    void successAfterTheClockWasSetAgain();
+    void successWithTheClockSet_data();
+    void successWithTheClockSet();
     void mismatchingReadBackProgramsTheSameLoggerAgain();
     void loggerOwnFieldThatMovedIsNoFailure();
     void retryLeavesItsAuditAndProductionLines();
@@ -141,10 +143,21 @@ void TestMainTimerFollowUp::initTestCase()
     UseFastLinkTimings();
 }
 
-void TestMainTimerFollowUp::successAfterTheClockWasSetAgain()
+void TestMainTimerFollowUp::successWithTheClockSet_data()
 {
+    QTest::addColumn<int>("lostSettings");
+    QTest::newRow("the transfer's setting takes") << 0;
+    // The follow-up sets the clock again, after a read that makes sure of
+    // the logger: that read's clock line, still an hour behind, is no
+    // answer to the setting.
+    QTest::newRow("the transfer's setting is lost") << 1;
+}
+
+void TestMainTimerFollowUp::successWithTheClockSet()
+{
+    QFETCH(int, lostSettings);
     EmulatedLogger logger;
-    QVERIFY(logger.Start());
+    QVERIFY(logger.Start({"--ignore-clock-set", QString::number(lostSettings)}));
     Image wanted = logger.HostImage();
     PutDescription(wanted, "Trip 12");
     logger.Program(wanted, wanted);
@@ -153,9 +166,18 @@ void TestMainTimerFollowUp::successAfterTheClockWasSetAgain()
     QVERIFY(logger.f.prompts.messages.isEmpty());
     QCOMPARE(logger.EmulatorImageInHostOrder(), wanted);
     QCOMPARE(logger.f.window->m_programRetries, 0);
-    // The read of the transfer showed the clock an hour behind: the
-    // follow-up set it again.
-    QVERIFY2(logger.Commands("06").size() >= 2, qPrintable(logger.emulator.Commands().join(' ')));
+    // The clock an hour behind was set; the reply to a setting, not the
+    // clock line of a read, showed it right: once, or once more when the
+    // first setting was lost.
+    const QStringList commands = logger.emulator.Commands();
+    QVERIFY2(logger.Commands("06").size() == 1 + lostSettings, qPrintable(commands.join(' ')));
+    QVERIFY(logger.f.window->m_clockVerified);
+    if (lostSettings > 0) {
+        const int firstSet = commands.indexOf(QRegularExpression(QStringLiteral("^06.{8}")));
+        const int secondSet = commands.indexOf(QRegularExpression(QStringLiteral("^06.{8}")), firstSet + 1);
+        QVERIFY2(commands.mid(firstSet, secondSet - firstSet).contains(QStringLiteral("0C")),
+                 qPrintable(commands.join(' ')));
+    }
     QVERIFY(logger.Commands("07").isEmpty());
     auto *bar = logger.f.window->findChild<QProgressBar *>("m_progressBarWrite");
     QCOMPARE(bar->value(), bar->maximum());

@@ -26,6 +26,7 @@ private slots:
     void stepsFollowTheirSettingsAndRights();
     void followUpSucceedsOnMatchingReadBack();
     void followUpClockAttemptsAreBounded();
+    void followUpWaitsForTheClockReply();
     void followUpRetriesThenGivesUp();
     void followUpReadBackThatNeverComes();
     void followUpSuccessResetsTheRetries();
@@ -287,6 +288,28 @@ void TestMainTimerLogic::followUpClockAttemptsAreBounded()
     QCOMPARE(followUp.ClockAttempts(), 1);
 }
 
+void TestMainTimerLogic::followUpWaitsForTheClockReply()
+{
+    ProgrammingFollowUp followUp;
+    followUp.StartSeries();
+    ProgrammingFollowUp::Inputs in;
+    // The queue has sent the setting; its reply is not in yet.
+    in.clockReplyAwaited = true;
+    QCOMPARE(followUp.Tick(in), Action::None);
+    in.clockReplyAwaited = false;
+    in.clockVerified = true;
+    QCOMPARE(followUp.Tick(in), Action::QueueReadBack);
+    QCOMPARE(followUp.ClockAttempts(), 0);
+
+    // A reply that never comes does not hold the programming for ever.
+    followUp.StartAttempt();
+    in.clockVerified = false;
+    in.clockReplyAwaited = true;
+    for (int i = 0; i < ProgrammingFollowUp::kClockReplyWaitTicks; ++i)
+        QCOMPARE(followUp.Tick(in), Action::None);
+    QCOMPARE(followUp.Tick(in), Action::QueueClock);
+}
+
 void TestMainTimerLogic::followUpRetriesThenGivesUp()
 {
     ProgrammingFollowUp followUp;
@@ -405,15 +428,15 @@ void TestMainTimerLogic::changedBytesDecideTheReadBack_data()
     QTest::newRow("first four bytes are never compared")
         << 250 << "1=09 128=41" << "128=41" << true;
     QTest::newRow("nothing changed") << 306 << "" << "56=10" << true;
-    // The read-back holds the serial number written (first byte "K") but
-    // not what the page holds where the page left the logger's fields as
-    // they were: another logger put in, written in part.
-    QTest::newRow("serial written, interval not the page's")
-        << 306 << "160=4B" << "160=4B 20=58 21=02" << false;
-    QTest::newRow("serial written, trips not the page's")
-        << 306 << "160=4B" << "160=4B 22=07 23=00" << false;
-    QTest::newRow("older layout, serial written, interval not the page's")
-        << 276 << "64=4B" << "64=4B 14=02 15=58" << false;
+    // Every byte the page defines is compared, not only those the
+    // programming changed: a logger written in part, or another logger that
+    // took the writes, holds its own interval and trips there.
+    QTest::newRow("interval the programming left as it was")
+        << 306 << "128=41 129=42" << "128=41 129=42 20=58 21=02" << false;
+    QTest::newRow("trips the programming left as it was")
+        << 276 << "96=41" << "96=41 54=00 55=07" << false;
+    QTest::newRow("reader stamp the programming changed")
+        << 306 << "207=05" << "" << false;
 }
 
 void TestMainTimerLogic::changedBytesDecideTheReadBack()
@@ -435,9 +458,9 @@ void TestMainTimerLogic::retryWritesOnlyTheLostChanges()
 {
     const Image before = LoggerBefore();
     const ProgrammingFollowUp::ChangedBytes changed(before, WithBytes(before, "128=41 129=42 300=00"), 306);
-    QCOMPARE(changed.Count(), 3);
-    // The logger kept "A", lost "B" and moved its write pointer.
-    const Image readBack = WithBytes(before, "128=41 300=00 56=10");
+    // The logger kept "A", lost "B" and moved its write pointer; a byte the
+    // programming did not change was lost as well.
+    const Image readBack = WithBytes(before, "128=41 300=00 56=10 400=77");
     QVERIFY(!changed.Kept(readBack));
     const Image retry = changed.RetryImage(readBack);
     QCOMPARE(retry, WithBytes(before, "128=41 129=42 300=00 56=10"));

@@ -171,11 +171,19 @@ void TestSwappedLogger::programmingReadBack()
     QCOMPARE(t.f.Record(kChosen).listId == chosen, sameLogger);
     QVERIFY(t.f.Record(kChosen).expectedSerials.isEmpty());
     const QStringList framesAfterRead = t.f.Frames(kChosen);
+    // What was still queued for the logger taken out never reaches the
+    // newcomer.
+    QCOMPARE(framesAfterRead.isEmpty(), !sameLogger);
     window.Timer100ms();
+    window.App()->Timer();
     // The follow-up goes on with its own logger, and never takes another
-    // for it.
+    // for it; the user is told once which logger is in the cradle.
     QCOMPARE(bool(window.m_transferRunning), sameLogger);
-    QCOMPARE(t.f.prompts.Texts().contains(kProgramUnsuccessful), !sameLogger);
+    QVERIFY(!t.f.prompts.Texts().contains(kProgramUnsuccessful));
+    const QStringList told = t.f.prompts.Texts().filter(kChosenSerial);
+    QCOMPARE(told.size(), sameLogger ? 0 : 1);
+    if (!sameLogger)
+        QVERIFY2(told.first().contains(QString::fromLatin1(kNewcomer)), qPrintable(told.first()));
     QCOMPARE(t.f.Frames(kChosen), framesAfterRead);
 }
 

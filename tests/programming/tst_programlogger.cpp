@@ -198,10 +198,15 @@ void TestProgramLogger::queueWithoutChangedBytes()
     });
     const int framesBefore = f.Frames(row).size();
     QVERIFY(f.window->ProgramLogger(row) > 0);
-    QStringList queued;
-    for (const QString &frame : f.Frames(row).mid(framesBefore))
-        queued << frame.trimmed().left(frame.startsWith(QLatin1String(".06")) ? 3 : 16);
-    QVERIFY2(queued == frames, qPrintable(queued.join('|')));
+    const auto shortened = [](const QStringList &all) {
+        QStringList some;
+        for (const QString &frame : all)
+            some << frame.trimmed().left(frame.startsWith(QLatin1String(".06")) ? 3 : 16);
+        return some;
+    };
+    // The logger is made sure of before anything is written to it.
+    const QStringList queued = shortened(f.Frames(row).mid(framesBefore));
+    QVERIFY2(queued == shortened(CComm::ConfirmReadFrames()) + frames, qPrintable(queued.join('|')));
 }
 
 void TestProgramLogger::rowsWithoutALoggerAreNeverProgrammed_data()

@@ -133,10 +133,10 @@ class Logger:
         if self.wrap:
             self.status |= STATUS_WRAPPED
         self.clock_offset = args.clock_offset
+        self.ignored_clock_sets = args.ignore_clock_set
         self.missed_echoes = args.miss_echo
         self.bad_echoes = args.bad_echo
         self.unkept_writes = args.unkept_writes
-        self.ignored_clock_sets = args.ignore_clock_sets
         self.swap_armed = False
         self.answered = {}
         self.random = random.Random(args.seed)
@@ -238,7 +238,7 @@ class Logger:
             self.write_memory(args)
         elif code == 0x06:
             if len(args) >= 8 and self.ignored_clock_sets > 0:
-                # The clock did not take the time it was given.
+                # The setting is lost: the clock answers as it was.
                 self.ignored_clock_sets -= 1
             elif len(args) >= 8:
                 self.clock_offset = int(args[0:8], 16) - logger_seconds_now()
@@ -411,6 +411,8 @@ def main():
     parser.add_argument("--end-seconds", type=int, default=0)
     parser.add_argument("--clock-offset", type=int, default=0,
                         help="seconds the logger clock is ahead of the host")
+    parser.add_argument("--ignore-clock-set", type=int, default=0,
+                        help="lose this many clock settings (the clock keeps its time)")
     parser.add_argument("--block-bytes", type=int, default=2048)
     parser.add_argument("--paced", action="store_true", help="send at 38,400 baud, 11 bits a byte")
     parser.add_argument("--miss-echo", type=int, default=0,
@@ -419,8 +421,6 @@ def main():
                         help="echo this many writes with one digit wrong")
     parser.add_argument("--unkept-writes", type=int, default=0,
                         help="echo this many memory writes without keeping them")
-    parser.add_argument("--ignore-clock-sets", type=int, default=0,
-                        help="the clock keeps its time through this many clock sets")
     parser.add_argument("--garbage", action="store_true", help="send garbage between replies")
     parser.add_argument("--stop-download-after", type=int, help="blocks sent before falling silent")
     parser.add_argument("--skip-block", type=int, default=0,
