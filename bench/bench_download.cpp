@@ -2,7 +2,9 @@
 // rate (38,400 baud, 11 bits a byte), against the time the data needs on
 // the wire. A full logger (131,072 words) takes 75 s; the benchmark runs a
 // quarter of that unless asked for the full size, and reports the ratio
-// (target: at most 1.03).
+// (target: at most 1.03). Also what the read that makes sure of the logger
+// adds in front of every programming and download, with the logger's own
+// pauses.
 #include "link/ccomm.h"
 #include "link/cgestionserie.h"
 #include "platform/serialports.h"
@@ -34,6 +36,58 @@ bool WaitFor(const std::function<bool()> &done)
     return true;
 }
 
+struct PacedLogger {
+    LinkTestHost host;
+    LoggerEmulator emulator{QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py")};
+    std::unique_ptr<CComm> link;
+    QString port;
+
+    // A paced logger attached and read once; the reason when it failed.
+    QString Start(const ImageParams &params, int words)
+    {
+        port = emulator.Start({"--firmware", "306", "--paced", "--image",
+                               emulator.WriteFile("image.in", NewLayoutImage(params)), "--readings",
+                               emulator.WriteFile("readings.in", RandomWords(words, 1))});
+        if (port.isEmpty())
+            return QStringLiteral("emulator did not start");
+        host.AddLogger(port, link);
+        link->StartLink(port, SerialPorts::kLoggerBaud, SerialPorts::kFlowOff);
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommand(CComm::kCmdEnd);
+        if (!WaitFor([&] { return host.Read<bool>(port, [](const LoggerRecord &r) { return r.ready; }); }))
+            return QStringLiteral("logger not ready");
+        return QString();
+    }
+    ~PacedLogger()
+    {
+        if (link) {
+            link->RequestStop();
+            link->wait();
+        }
+    }
+};
+
+void BM_ConfirmRead(benchmark::State &state)
+{
+    PacedLogger logger;
+    const QString failed = logger.Start(ImageParams(), 0);
+    if (!failed.isEmpty()) {
+        state.SkipWithError(qPrintable(failed));
+        return;
+    }
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        logger.link->QueueConfirmRead();
+        // The hold has let go once the queue is empty.
+        if (!WaitFor([&] { return logger.link->QueueLength() == 0; })) {
+            state.SkipWithError("the read was not confirmed");
+            break;
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+}
+
 void BM_PacedDownload(benchmark::State &state)
 {
     const int words = int(state.range(0));
@@ -42,25 +96,15 @@ void BM_PacedDownload(benchmark::State &state)
     params.memoryPages = 64;
     params.writePointerBytes = quint32(words) * 2;
 
-    LinkTestHost host;
-    LoggerEmulator emulator(QStringLiteral(VP_TOOLS_DIR "/loggeremu/loggeremu.py"));
-    const QString port = emulator.Start(
-        {"--firmware", "306", "--paced", "--image",
-         emulator.WriteFile("image.in", NewLayoutImage(params)), "--readings",
-         emulator.WriteFile("readings.in", RandomWords(words, 1))});
-    if (port.isEmpty()) {
-        state.SkipWithError("emulator did not start");
+    PacedLogger logger;
+    const QString failed = logger.Start(params, words);
+    if (!failed.isEmpty()) {
+        state.SkipWithError(qPrintable(failed));
         return;
     }
-    std::unique_ptr<CComm> link;
-    host.AddLogger(port, link);
-    link->StartLink(port, SerialPorts::kLoggerBaud, SerialPorts::kFlowOff);
-    link->QueueCommand(CComm::kCmdWake);
-    link->QueueCommand(CComm::kCmdEnd);
-    if (!WaitFor([&] { return host.Read<bool>(port, [](const LoggerRecord &r) { return r.ready; }); })) {
-        state.SkipWithError("logger not ready");
-        return;
-    }
+    LinkTestHost &host = logger.host;
+    CComm *link = logger.link.get();
+    const QString &port = logger.port;
 
     double ratio = 0;
     for (auto _ : state) {
@@ -84,8 +128,6 @@ void BM_PacedDownload(benchmark::State &state)
     }
     state.counters["wire_s"] = wireSeconds;
     state.counters["ratio_to_wire"] = ratio;
-    link->RequestStop();
-    link->wait();
 }
 
 } // namespace
@@ -97,6 +139,10 @@ int main(int argc, char **argv)
     // 76 s an iteration) with VP_BENCH_FULL_DOWNLOAD set.
     const int words = qEnvironmentVariableIsSet("VP_BENCH_FULL_DOWNLOAD") ? kMaxSampleWords
                                                                         : kMaxSampleWords / 4;
+    benchmark::RegisterBenchmark("BM_ConfirmRead", BM_ConfirmRead)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PacedDownload", BM_PacedDownload)
         ->Arg(words)
         ->Iterations(2)

@@ -36,7 +36,7 @@ public:
     void SetWriteProgress(int, int) override {}
     void SetGraphProgress(bool, int) override {}
     // Nobody to ask: no password typed, no choice made.
-    PasswordAnswer AskLoggerPassword(quint64, quint32) override { return {}; }
+    PasswordAnswer AskLoggerPassword(const HeldRecord &, quint32) override { return {}; }
     void ShowInformation(const QString &) override {}
     void Warn(const QString &) override {}
     QString WriteAttachment(int, const QString &, const QString &) override { return QString(); }

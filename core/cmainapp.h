@@ -232,5 +232,4 @@ private:
     // where the search starts).
     QList<HeldRecord> m_pendingEmails;
     QStringList m_pendingNotices;
-    bool m_passwordDialogOpen = false;
 };

@@ -24,7 +24,7 @@ void CMainApp::Timer()
     // timer ticks again: a request raised meanwhile waits for the dialog.
     // One dialog a tick; a record still waiting raises the request again
     // for the next.
-    if (!m_passwordDialogOpen && TakeRequest(passwordRequest)) {
+    if (PasswordDialogRecord() == 0 && TakeRequest(passwordRequest)) {
         RunPasswordStep();
         if (PasswordRecord() != 0)
             passwordRequest = true;
@@ -61,14 +61,36 @@ void CMainApp::TakeRequests()
     }
 }
 
+namespace {
+
+// Marks the record whose password dialog is open for as long as the step
+// that opened it runs: its configuration reads meanwhile do not put it in
+// line again. Made under the list's lock together with taking the record
+// from the line, and ended after its answer is stored.
+class PasswordDialogMark {
+public:
+    PasswordDialogMark(LinkHost &host, quint64 listId) : m_host(host) { m_host.SetPasswordDialogRecord(listId); }
+    ~PasswordDialogMark() { m_host.SetPasswordDialogRecord(0); }
+    PasswordDialogMark(const PasswordDialogMark &) = delete;
+    PasswordDialogMark &operator=(const PasswordDialogMark &) = delete;
+
+private:
+    LinkHost &m_host;
+};
+
+} // namespace
+
 void CMainApp::RunPasswordStep()
 {
-    // The request is for the first record whose configuration asked and
-    // that is still listed; a record that left the list while it waited is
-    // passed over, and with nobody waiting nobody is asked. The record is
-    // held by its list number across the dialog, whose event loop may drop
-    // it and bring another logger on its port.
+    // The request is for the first record whose configuration asked, that
+    // is still listed and whose password does not hold yet; a record that
+    // left the list while it waited, or whose password was accepted or
+    // whose read or write choice was made meanwhile, is passed over, and
+    // with nobody waiting nobody is asked. The record is held by its list
+    // number across the dialog, whose event loop may drop it and bring
+    // another logger on its port.
     std::optional<HeldRecord> held;
+    std::optional<PasswordDialogMark> mark;
     quint32 word = 0;
     {
         const auto locked = loggers.Lock();
@@ -80,16 +102,17 @@ void CMainApp::RunPasswordStep()
                 return;
             row = locked.RowOfRecord(asked, -1);
             record = locked.RecordAtRow(row);
+            if (record && PasswordHolds(*record))
+                record = nullptr;
         }
         if (record->portName.isEmpty())
             return;
         held = HeldRecord::Hold(loggers, row);
         word = record->passwordWord;
+        mark.emplace(*this, held->listId);
     }
 
-    m_passwordDialogOpen = true;
-    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(held->listId, word);
-    m_passwordDialogOpen = false;
+    const ControllerWindow::PasswordAnswer answer = mainWindow->AskLoggerPassword(*held, word);
 
     // The answer belongs to this record only. When it has gone meanwhile,
     // nobody gets it, and the user is told.

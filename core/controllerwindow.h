@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/heldrecord.h"
+
 #include <QString>
 
 #include <QtGlobal>
@@ -26,15 +28,15 @@ public:
     virtual void SetWriteProgress(int maximum, int value) = 0;
     virtual void SetGraphProgress(bool visible, int value) = 0;
 
-    // The logger password dialog, run modally for the record with the list
-    // number `listId`, whose password word is given. The Read and Write
-    // buttons are enabled by its bits 31 and 30.
+    // The logger password dialog, run modally for the record `logger`
+    // (found by its list number, named by its name), whose password word is
+    // given. The Read and Write buttons are enabled by its bits 31 and 30.
     struct PasswordAnswer {
         int enteredPassword = 0;
         bool readWithoutPassword = false;
         bool writeWithoutPassword = false;
     };
-    virtual PasswordAnswer AskLoggerPassword(quint64 listId, quint32 passwordWord) = 0;
+    virtual PasswordAnswer AskLoggerPassword(const HeldRecord &logger, quint32 passwordWord) = 0;
 
     // An information box with the window's usual title and an OK button.
     virtual void ShowInformation(const QString &text) = 0;

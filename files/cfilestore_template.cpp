@@ -68,30 +68,15 @@ Setter Delay(quint16 LoggerRecord::*field)
     };
 }
 
-// A date-time of the file is a reading of the host's wall clock. Its date
-// and time are parsed apart: a time the clock skips when summer time begins
-// has no local date-time, and counts, as the page counts it, forward by the
-// gap. Invalid for a text that does not fit the pattern.
-QDateTime WallClockReading(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(' '));
-    if (parts.size() != 2)
-        return QDateTime();
-    const QDate date = QDate::fromString(parts.at(0), kDatePattern);
-    const QTime time = QTime::fromString(parts.at(1), kTimePattern);
-    // QDateTime would take an invalid time as midnight.
-    if (!date.isValid() || !time.isValid())
-        return QDateTime();
-    return LocalClock::At(*LocalClock::MSecsOf(QDateTime(date, time, Qt::LocalTime)));
-}
-
 // An empty date stands for a date the page never set; anything else has to
 // fit the pattern.
 Setter DateTime(QDateTime LoggerRecord::*field)
 {
     return [field](LoggerRecord &r, const IniLine &line) {
         const QString text = line.parts.at(1);
-        const QDateTime value = WallClockReading(text);
+        // A reading of the host's wall clock, counted as the page counts a
+        // typed one: a time the clock skips reads forward by the gap.
+        const QDateTime value = LocalClock::FromText(text, kDateTimePattern);
         if (!text.isEmpty() && !value.isValid())
             return false;
         r.*field = value;

@@ -43,12 +43,18 @@ void LinkHost::SetEnteredPassword(quint64 listId, qint32 password)
     m_enteredPasswords.insert(listId, password);
 }
 
+bool LinkHost::PasswordHolds(const LoggerRecord &record) const
+{
+    return PasswordMatches(record.passwordWord, EnteredPasswordFor(record.listId)) || record.passwordAccepted
+           || record.readWithoutPassword || record.writeWithoutPassword;
+}
+
 void LinkHost::AskPasswordFor(quint64 listId)
 {
     if (listId == 0)
         return;
     const auto locked = loggers.Lock();
-    if (!m_passwordQueue.contains(listId))
+    if (listId != m_passwordDialogRecord && !m_passwordQueue.contains(listId))
         m_passwordQueue.append(listId);
 }
 
@@ -62,6 +68,18 @@ quint64 LinkHost::TakePasswordRecord()
 {
     const auto locked = loggers.Lock();
     return m_passwordQueue.isEmpty() ? 0 : m_passwordQueue.takeFirst();
+}
+
+quint64 LinkHost::PasswordDialogRecord() const
+{
+    const auto locked = loggers.Lock();
+    return m_passwordDialogRecord;
+}
+
+void LinkHost::SetPasswordDialogRecord(quint64 listId)
+{
+    const auto locked = loggers.Lock();
+    m_passwordDialogRecord = listId;
 }
 
 void LinkHost::ForgetEnteredPassword(quint64 listId)

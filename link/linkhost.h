@@ -178,20 +178,32 @@ public:
     // place, which both come under a number of their own. A record in no
     // list (number 0) has none. The records whose configuration asked for
     // their password wait for the dialog in the order they asked, each
-    // once. Link threads and the window both read and write them, each time
-    // under the list's lock; a caller that holds the lock already may call
-    // these. They are kept in memory only.
+    // once, and none while its own dialog is open. Link threads and the
+    // window both read and write them, each time under the list's lock; a
+    // caller that holds the lock already may call these. They are kept in
+    // memory only.
     // The password typed for the record `listId`; 0 when none is.
     qint32 EnteredPasswordFor(quint64 listId) const;
     // Stores the password typed for the record `listId`.
     void SetEnteredPassword(quint64 listId, qint32 password);
+    // Whether the record's password holds now: the one typed for it
+    // matches, or it was accepted, or reading or writing it without the
+    // password was chosen for it. The caller holds the list's lock.
+    bool PasswordHolds(const LoggerRecord &record) const;
     // Puts the record `listId` in line for the password dialog, unless it
-    // waits there already. What was typed for it stays.
+    // waits there already or its dialog is open. What was typed for it
+    // stays.
     void AskPasswordFor(quint64 listId);
     // The first record waiting to be asked for its password; 0 when none.
     quint64 PasswordRecord() const;
     // Takes the first record waiting out of the line; 0 when none.
     quint64 TakePasswordRecord();
+    // The record whose password dialog is open, 0 while none is. The step
+    // that opens the dialog sets it, and clears it once the answer is
+    // stored: a configuration read decoded before then is answered by the
+    // dialog, one decoded after finds the answer.
+    quint64 PasswordDialogRecord() const;
+    void SetPasswordDialogRecord(quint64 listId);
     // Forgets what was typed for the record `listId` and its place in the
     // line: a logger that went away takes its password with it.
     void ForgetEnteredPassword(quint64 listId);
@@ -333,6 +345,7 @@ private:
     QSet<quint64> m_stoppedCommands;
     QHash<quint64, qint32> m_enteredPasswords;
     QList<quint64> m_passwordQueue;
+    quint64 m_passwordDialogRecord = 0;
 
 private:
     WindowFlags m_ownWindowFlags;

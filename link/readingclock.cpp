@@ -2,6 +2,8 @@
 
 #include "link/loggerrecord.h"
 
+#include <QStringList>
+
 #include <ctime>
 
 namespace {
@@ -77,6 +79,20 @@ QDateTime After(const QDateTime &dateTime, qint64 seconds)
 {
     const std::optional<qint64> start = MSecsOf(dateTime);
     return start ? At(*start + seconds * kMSecsPerSecond) : QDateTime();
+}
+
+QDateTime FromText(const QString &text, const QString &format)
+{
+    const QStringList patterns = format.split(QLatin1Char(' '));
+    const QStringList parts = text.split(QLatin1Char(' '));
+    if (patterns.size() != 2 || parts.size() != 2)
+        return QDateTime();
+    const QDate date = QDate::fromString(parts.at(0), patterns.at(0));
+    const QTime time = QTime::fromString(parts.at(1), patterns.at(1));
+    // QDateTime would take an invalid time as midnight.
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return At(*MSecsOf(QDateTime(date, time, Qt::LocalTime)));
 }
 
 } // namespace LocalClock

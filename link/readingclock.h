@@ -28,6 +28,12 @@ QDateTime At(qint64 msecsSinceEpoch);
 std::optional<qint64> MSecsOf(const QDateTime &dateTime);
 // The host's wall clock `seconds` elapsed seconds after `dateTime`.
 QDateTime After(const QDateTime &dateTime, qint64 seconds);
+// The wall-clock reading a text shows in `format`, a date pattern and a
+// time pattern with one space between them ("yyyy/MM/dd hh:mm"), as At
+// gives it. Date and time are parsed apart: a time the clock skips when
+// summer time begins has no local date-time, and reads forward by the gap
+// (MSecsOf). Invalid for a text that does not fit the format.
+QDateTime FromText(const QString &text, const QString &format);
 
 } // namespace LocalClock
 

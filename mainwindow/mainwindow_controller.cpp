@@ -16,12 +16,13 @@ int MainWindow::CurrentLoggerRow() const
     return m_ui ? m_ui->m_tableWidgetLogger->currentRow() : -1;
 }
 
-ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(quint64 listId, quint32 passwordWord)
+ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(const HeldRecord &logger, quint32 passwordWord)
 {
     CMainApp *app = m_app.get();
     // The logger is followed by its list number: while the dialog is open
     // it may go, and another logger come on its port.
-    CPass dialog(passwordWord, [app, listId]() -> std::optional<quint32> {
+    const quint64 listId = logger.listId;
+    CPass dialog(logger.name, passwordWord, [app, listId]() -> std::optional<quint32> {
         const auto locked = app->loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(listId, -1));
         return record ? std::optional<quint32>(record->passwordWord) : std::nullopt;

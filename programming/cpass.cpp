@@ -5,6 +5,9 @@
 #include "link/linkhost.h"
 #include "productversion.h"
 
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+
 namespace {
 
 // The number typed: its low bits are compared with the logger's password.
@@ -13,7 +16,7 @@ constexpr int kDecimal = 10;
 
 } // namespace
 
-CPass::CPass(quint32 protectionWord, WordSource currentWord, QWidget *parent)
+CPass::CPass(const QString &loggerName, quint32 protectionWord, WordSource currentWord, QWidget *parent)
     : QDialog(parent),
       m_ui(std::make_unique<Ui::CPass>()),
       m_protectionWord(protectionWord),
@@ -25,12 +28,43 @@ CPass::CPass(quint32 protectionWord, WordSource currentWord, QWidget *parent)
                    | Qt::WindowCloseButtonHint);
     setWindowTitle(tr("Password... %1 %2")
                        .arg(QLatin1String(ProductVersion::kProductName), QLatin1String(ProductVersion::kVersion)));
+    // With several loggers asking in turn, the question says whose
+    // password it wants.
+    m_ui->label->setText(m_ui->label->text().arg(loggerName));
     m_ui->m_labelWrongPassword->hide();
     m_ui->m_pushButtonRead->setEnabled(protectionWord & PasswordBits::kReadWithout);
     m_ui->m_pushButtonWrite->setEnabled(protectionWord & PasswordBits::kWriteWithout);
+    resize(sizeHint());
 }
 
 CPass::~CPass() = default;
+
+QSize CPass::sizeHint() const
+{
+    return QDialog::sizeHint().expandedTo(QSize(TitleBarWidth(), 0));
+}
+
+int CPass::TitleBarWidth() const
+{
+    // The window manager's title bar is no part of the layout, and a dialog
+    // sized for its contents alone shows its title cut. Its width is taken
+    // as the style lays out a title bar: the window's icon, the title, and
+    // buttons to minimise, maximise and close (window managers show them
+    // whether the dialog asks for them or not), with the title in the bold
+    // face title bars use. The bar is laid out as wide as a window can be,
+    // so that the buttons take what they need and the title the rest.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(this);
+    bar.text = windowTitle();
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                        | Qt::WindowCloseButtonHint;
+    bar.subControls = QStyle::SC_All;
+    bar.rect = QRect(0, 0, QWIDGETSIZE_MAX, style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, this));
+    const QRect title = style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, this);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    return bar.rect.width() - title.width() + QFontMetrics(titleFont).horizontalAdvance(bar.text);
+}
 
 ControllerWindow::PasswordAnswer CPass::Answer() const
 {

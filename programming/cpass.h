@@ -13,11 +13,11 @@ namespace Ui {
 class CPass;
 }
 
-// The logger password dialog: the logger is password protected; the user
-// types its password and presses OK, or reads or writes it without the
-// password where the logger allows that. A wrong password keeps the dialog
-// open and says so. The answer belongs to the one logger it was shown for;
-// the caller takes it from Answer() after the dialog has closed.
+// The logger password dialog: the logger it names is password protected;
+// the user types its password and presses OK, or reads or writes it
+// without the password where the logger allows that. A wrong password keeps
+// the dialog open and says so. The answer belongs to the one logger it was
+// shown for; the caller takes it from Answer() after the dialog has closed.
 class CPass : public QDialog {
     Q_OBJECT
 public:
@@ -25,10 +25,14 @@ public:
     // logger has left the list.
     using WordSource = std::function<std::optional<quint32>()>;
 
-    // `protectionWord` is the logger's word when the dialog is made: its
-    // bits 31 and 30 enable Read and Write from the start.
-    CPass(quint32 protectionWord, WordSource currentWord, QWidget *parent = nullptr);
+    // `loggerName` is the logger as the user knows it (serial number and
+    // description); `protectionWord` is the logger's word when the dialog
+    // is made: its bits 31 and 30 enable Read and Write from the start.
+    CPass(const QString &loggerName, quint32 protectionWord, WordSource currentWord, QWidget *parent = nullptr);
     ~CPass() override;
+
+    // Wide enough for its title too, which the window manager draws.
+    QSize sizeHint() const override;
 
     // The typed text as a decimal number (0 when it is none) and the
     // choices pressed, whatever closed the dialog.
@@ -42,6 +46,7 @@ private slots:
 
 private:
     bool TypedPasswordMatches() const;
+    int TitleBarWidth() const;
 
     std::unique_ptr<Ui::CPass> m_ui;
     quint32 m_protectionWord;

@@ -9,6 +9,7 @@
 #include "files/appsettings.h"
 #include "programming/loggerpagehost.h"
 #include "programming/programpanel.h"
+#include "programming/wallclockvalidator.h"
 #include "useradmin/cuseradmin.h"
 
 #include <QScopedValueRollback>
@@ -61,6 +62,8 @@ void LoggerPage::ConnectPanel()
     connect(ui.m_dateTimeEditPrgInterval, &QDateTimeEdit::dateTimeChanged, this, &LoggerPage::OnIntervalChanged);
     connect(ui.m_comboBoxPrgDuration, qOverload<int>(&QComboBox::currentIndexChanged), this,
             &LoggerPage::OnDurationChosen);
+    WallClockValidator::Install(*ui.m_dateTimeEditPrgStartAt);
+    WallClockValidator::Install(*ui.m_dateTimeEditPrgStopAt);
 }
 
 void LoggerPage::UpdateProgramPanel()

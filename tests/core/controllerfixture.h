@@ -25,6 +25,8 @@ public:
     PasswordAnswer passwordAnswer;
     std::function<void()> whilePasswordDialogOpen;
     QList<quint32> passwordWordsAsked;
+    // The loggers the dialogs named, in order.
+    QStringList passwordLoggersAsked;
     QStringList informations;
     QStringList warnings;
 
@@ -53,10 +55,11 @@ public:
     {
         calls << QStringLiteral("SetGraphProgress(%1,%2)").arg(visible).arg(value);
     }
-    PasswordAnswer AskLoggerPassword(quint64, quint32 passwordWord) override
+    PasswordAnswer AskLoggerPassword(const HeldRecord &logger, quint32 passwordWord) override
     {
         calls << QStringLiteral("AskLoggerPassword");
         passwordWordsAsked << passwordWord;
+        passwordLoggersAsked << logger.name;
         if (whilePasswordDialogOpen)
             whilePasswordDialogOpen();
         return passwordAnswer;

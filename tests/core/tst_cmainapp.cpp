@@ -87,6 +87,8 @@ private slots:
     void passwordStep();
     void passwordChoiceStaysWithItsLogger();
     void passwordRequestWaitsForOpenDialog();
+    void passwordAskedWhileItDoesNotHold_data();
+    void passwordAskedWhileItDoesNotHold();
     void passwordRecordDroppedWhileDialogOpen();
     void typedPasswordsLeaveWithTheirRecords();
     void dropPassMovesRowsUp();
@@ -486,24 +488,33 @@ void TestCMainApp::progressWord()
 void TestCMainApp::passwordStep_data()
 {
     QTest::addColumn<quint32>("word");
+    // The logger's word when the dialog closes.
+    QTest::addColumn<quint32>("answeredWord");
     QTest::addColumn<int>("typed");
     QTest::addColumn<bool>("readChoice");
     QTest::addColumn<bool>("writeChoice");
     QTest::addColumn<bool>("readAgain");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("right password") << quint32(0x80001234) << 0x1234 << false << false << true << true;
+    QTest::newRow("right password") << quint32(0x80001234) << quint32(0x80001234) << 0x1234 << false << false
+                                    << true << true;
     // The typed number is compared in its low 16 bits.
-    QTest::newRow("right in the low 16 bits") << quint32(0x1234) << 0x51234 << false << false << true << true;
-    QTest::newRow("wrong password, no choice") << quint32(0xC0001234) << 99 << false << false << false << false;
-    QTest::newRow("wrong password, read without") << quint32(0xC0001234) << 99 << true << false << true << false;
-    QTest::newRow("wrong password, write without") << quint32(0xC0001234) << 0 << false << true << true << false;
-    QTest::newRow("no password whatever typed") << quint32(0xC0000000) << 4321 << false << false << true << true;
+    QTest::newRow("right in the low 16 bits") << quint32(0x1234) << quint32(0x1234) << 0x51234 << false << false
+                                              << true << true;
+    QTest::newRow("wrong password, no choice") << quint32(0xC0001234) << quint32(0xC0001234) << 99 << false
+                                               << false << false << false;
+    QTest::newRow("wrong password, read without") << quint32(0xC0001234) << quint32(0xC0001234) << 99 << true
+                                                  << false << true << false;
+    QTest::newRow("wrong password, write without") << quint32(0xC0001234) << quint32(0xC0001234) << 0 << false
+                                                   << true << true << false;
+    QTest::newRow("password removed while asked, whatever typed")
+        << quint32(0xC0001234) << quint32(0xC0000000) << 4321 << false << false << true << true;
 }
 
 void TestCMainApp::passwordStep()
 {
     QFETCH(quint32, word);
+    QFETCH(quint32, answeredWord);
     QFETCH(int, typed);
     QFETCH(bool, readChoice);
     QFETCH(bool, writeChoice);
@@ -518,6 +529,7 @@ void TestCMainApp::passwordStep()
         (*locked)[0].passwordWord = word;
         app.AskPasswordFor((*locked)[0].listId);
     }
+    window.whilePasswordDialogOpen = [&app, answeredWord] { app.loggers.Lock()->first().passwordWord = answeredWord; };
     app.currentLogger = 0;
     window.passwordAnswer.enteredPassword = typed;
     window.passwordAnswer.readWithoutPassword = readChoice;
@@ -580,13 +592,16 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
         const auto locked = app.loggers.Lock();
         for (int row = 0; row < 3; ++row) {
             (*locked)[row].passwordWord = quint32(row + 1);
+            (*locked)[row].serialNumber = QStringLiteral("SN-%1").arg(row);
+            (*locked)[row].description = QStringLiteral("Room %1").arg(row);
             listIds << (*locked)[row].listId;
         }
         app.AskPasswordFor(listIds[0]);
     }
     // The dialog's event loop runs the timer again while the third and then
     // the second logger ask, the third twice: they wait instead of opening
-    // a second dialog, then get one each, in the order they asked.
+    // a second dialog, then get one each, in the order they asked, each
+    // naming its own logger.
     bool othersAsked = false;
     window.whilePasswordDialogOpen = [&] {
         if (std::exchange(othersAsked, true))
@@ -605,7 +620,87 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
     for (int tick = 0; tick < 3; ++tick)
         app.Timer();
     QCOMPARE(window.passwordWordsAsked, (QList<quint32>{1, 3, 2}));
+    QCOMPARE(window.passwordLoggersAsked, (QStringList{"SN-0 (Room 0)", "SN-2 (Room 2)", "SN-1 (Room 1)"}));
     QVERIFY(!app.passwordRequest);
+}
+
+void TestCMainApp::passwordAskedWhileItDoesNotHold_data()
+{
+    // A and B asked, in this order. While A's dialog is open, "meanwhile"
+    // happens to A or B; A is answered with its password, B wrongly.
+    // "asked": the loggers whose dialog opened, in order.
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("A read again during its own dialog") << "A read" << QStringList{"A", "B"};
+    QTest::newRow("A read again twice during its own dialog") << "A read twice" << QStringList{"A", "B"};
+    QTest::newRow("B's password accepted") << "B accepted" << QStringList{"A"};
+    QTest::newRow("B's password typed") << "B typed" << QStringList{"A"};
+    QTest::newRow("B to be read without password") << "B read choice" << QStringList{"A"};
+    QTest::newRow("B to be written without password") << "B write choice" << QStringList{"A"};
+}
+
+void TestCMainApp::passwordAskedWhileItDoesNotHold()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, asked);
+    StoppedController rig{QStringList{"/dev/ttyEMU0", "/dev/ttyEMU1"}};
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    constexpr quint32 kWordA = 0x111;
+    constexpr quint32 kWordB = 0x222;
+    quint64 listIdA = 0;
+    quint64 listIdB = 0;
+    {
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].passwordWord = kWordA;
+        (*locked)[1].passwordWord = kWordB;
+        listIdA = (*locked)[0].listId;
+        listIdB = (*locked)[1].listId;
+        app.AskPasswordFor(listIdA);
+        app.AskPasswordFor(listIdB);
+    }
+    window.passwordAnswer.enteredPassword = int(kWordA);
+    bool opened = false;
+    window.whilePasswordDialogOpen = [&] {
+        if (std::exchange(opened, true))
+            return;
+        // What the receive side does when a configuration read asks, and
+        // the timer's tick in the dialog's event loop.
+        const auto askAgain = [&app, listIdA] {
+            app.AskPasswordFor(listIdA);
+            app.passwordRequest = true;
+            app.Timer();
+        };
+        const auto locked = app.loggers.Lock();
+        LoggerRecord &b = (*locked)[1];
+        if (meanwhile.startsWith(QLatin1String("A read"))) {
+            askAgain();
+            if (meanwhile.endsWith(QLatin1String("twice")))
+                askAgain();
+        } else if (meanwhile == QLatin1String("B accepted")) {
+            b.passwordAccepted = true;
+        } else if (meanwhile == QLatin1String("B typed")) {
+            app.SetEnteredPassword(listIdB, int(kWordB));
+        } else if (meanwhile == QLatin1String("B read choice")) {
+            b.readWithoutPassword = true;
+        } else {
+            b.writeWithoutPassword = true;
+        }
+    };
+    app.passwordRequest = true;
+    for (int tick = 0; tick < 4; ++tick)
+        app.Timer();
+
+    QStringList names;
+    for (const quint32 word : qAsConst(window.passwordWordsAsked))
+        names << (word == kWordA ? QStringLiteral("A") : QStringLiteral("B"));
+    QCOMPARE(names, asked);
+    QVERIFY(!app.passwordRequest);
+    QCOMPARE(app.PasswordRecord(), 0u);
+    // A's answer is stored, and its configuration read again.
+    const auto locked = app.loggers.Lock();
+    QVERIFY((*locked)[0].passwordAccepted);
+    QCOMPARE((*locked)[0].link->QueueLength(), 4);
 }
 
 void TestCMainApp::passwordRecordDroppedWhileDialogOpen()

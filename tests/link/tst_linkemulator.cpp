@@ -8,6 +8,8 @@
 #include "tests/link/linksession.h"
 #include "tests/support/fastlinktimings.h"
 
+#include "link/linkhost.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -28,6 +30,8 @@ private slots:
     void configurationRead();
     void passwordFlow();
     void anotherLoggerInTheCradle();
+    void holdSendsOnlyToTheRecordsLogger_data();
+    void holdSendsOnlyToTheRecordsLogger();
     void loggerGoesAway();
     void lostPortIsNotOpenedAgain();
     void emulatorEndsWithItsTest();
@@ -236,6 +240,93 @@ void TestLinkEmulator::anotherLoggerInTheCradle()
     QCOMPARE(newcomer->tripCount, 7);
     QVERIFY(newcomer->ready);
     QCOMPARE(newcomer->configReads, 1u);
+}
+
+void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger_data()
+{
+    QTest::addColumn<QString>("cradle");
+    QTest::newRow("the record's logger") << "same";
+    QTest::newRow("another logger put in") << "another";
+    QTest::newRow("a logger that does not answer") << "silent";
+}
+
+void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger()
+{
+    QFETCH(QString, cradle);
+    // What follows a hold reaches the logger only once a read has shown it
+    // to be the record's: never another logger put in the cradle, nor a
+    // logger that could not be read.
+    LinkTimings timings = CComm::Timings();
+    timings.confirmReplyWaitMs = 500;
+    const ScopedLinkTimings shortWait(timings);
+    ImageParams first;
+    ImageParams other;
+    other.serial = "SN-2002";
+    other.description = "Other trip";
+    LinkSession s;
+    LoggerEmulator &emulator = s.emulator;
+    QStringList options{"--firmware", "306", "--image", emulator.WriteFile("first.in", NewLayoutImage(first)),
+                        "--other-image", emulator.WriteFile("other.in", NewLayoutImage(other))};
+    const bool silent = cradle == QLatin1String("silent");
+    // Busy with its flash for good after a wake: every read is lost.
+    if (silent)
+        options << "--busy" << "00=600000";
+    QVERIFY(s.Start(options));
+    if (silent) {
+        s.host.loggers.Edit(0, [](LoggerRecord &r) { r.serialNumber = QStringLiteral("SN-1001"); });
+    } else {
+        s.ReadConfiguration();
+        QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
+    }
+    if (cradle == QLatin1String("another")) {
+        QCOMPARE(::kill(pid_t(emulator.ProcessId()), SIGUSR1), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(emulator.Image().mid(ConfigImage::New::kSerial, other.serial.size()),
+                                  other.serial, kWaitMs);
+    }
+    const QByteArray before = emulator.Image();
+    const int logBefore = emulator.Commands().size();
+    const quint64 held = s.Read<quint64>([](const LoggerRecord &r) { return r.listId; });
+    const quint8 description[] = {'N', 'e', 'w'};
+    s.link->QueueConfirmRead();
+    s.link->QueueWriteBlock(ConfigImage::New::kDescription, description, sizeof description);
+    s.link->QueueCommandByte(CComm::kCmdCommit, 0);
+    QVERIFY(s.WaitFor([&] { return s.Idle(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(s.Idle(), kWaitMs);
+
+    const QStringList sent = emulator.Commands().mid(logBefore);
+    const bool written = cradle == QLatin1String("same");
+    QCOMPARE(sent.contains(QStringLiteral("0700")), written);
+    QCOMPARE(emulator.Image().mid(ConfigImage::New::kDescription, 3) == "New", written);
+    if (!written)
+        QCOMPARE(emulator.Image().mid(ConfigImage::New::kDescription, 16), before.mid(ConfigImage::New::kDescription, 16));
+    // The logger was read before the write, and the write came only after
+    // it; a logger that does not answer is read a few times, then given up.
+    QCOMPARE(sent.filter(QStringLiteral("0C")).size(), silent ? 1 + CComm::kMaxConfirmRereads : 1);
+    if (written)
+        QVERIFY(sent.indexOf(QStringLiteral("0C")) < sent.indexOf(QRegularExpression(QStringLiteral("04.*"))));
+
+    const QStringList errors = s.host.TakeLinkErrors();
+    const quint64 now = s.Read<quint64>([](const LoggerRecord &r) { return r.listId; });
+    if (written) {
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
+        QCOMPARE(now, held);
+        QVERIFY(!s.host.TakeCommandStopped(held));
+        return;
+    }
+    // One word for the command, naming the logger expected and, when one
+    // answered, the logger in the cradle; the command's own follow-up finds
+    // it said.
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("SN-1001")), qPrintable(errors.first()));
+    QVERIFY(s.host.TakeCommandStopped(held));
+    if (cradle == QLatin1String("another")) {
+        QVERIFY2(errors.first().contains(QStringLiteral("SN-2002 (Other trip)")), qPrintable(errors.first()));
+        // The newcomer comes under a number of its own.
+        QVERIFY(now != held);
+        QCOMPARE(s.Read<QString>([](const LoggerRecord &r) { return r.serialNumber; }), QStringLiteral("SN-2002"));
+    } else {
+        QCOMPARE(now, held);
+    }
 }
 
 void TestLinkEmulator::loggerGoesAway()

@@ -157,6 +157,7 @@ void TestRequestFlags::enteredPasswordStaysWithItsRecord_data()
 {
     // Steps, one a word: "set:<record>" types the record's own password
     // for it, "ask:<record>" puts the record in line for the dialog,
+    // "open:<record>" opens the record's dialog ("open:none" closes it),
     // "forget:<record>" drops the record. Records A and B have list
     // numbers; "none" is a record in no list. "waiting": the records in
     // line afterwards, in order.
@@ -179,6 +180,10 @@ void TestRequestFlags::enteredPasswordStaysWithItsRecord_data()
     QTest::newRow("A goes away") << QStringList{"set:A", "ask:A", "forget:A"} << 0 << 0 << QStringList();
     QTest::newRow("a record in no list") << QStringList{"set:A", "set:none", "ask:none"} << 1111 << 0
                                          << QStringList();
+    QTest::newRow("A asks while its own dialog is open") << QStringList{"open:A", "ask:A", "ask:B", "ask:A"} << 0
+                                                         << 0 << QStringList{"B"};
+    QTest::newRow("A asks once its dialog has closed")
+        << QStringList{"open:A", "ask:A", "open:none", "ask:A"} << 0 << 0 << QStringList{"A"};
 }
 
 void TestRequestFlags::enteredPasswordStaysWithItsRecord()
@@ -198,6 +203,8 @@ void TestRequestFlags::enteredPasswordStaysWithItsRecord()
             host.SetEnteredPassword(listIds[record], passwords[record]);
         else if (verb == QLatin1String("ask"))
             host.AskPasswordFor(listIds[record]);
+        else if (verb == QLatin1String("open"))
+            host.SetPasswordDialogRecord(listIds[record]);
         else
             host.ForgetEnteredPassword(listIds[record]);
     }

@@ -476,17 +476,18 @@ void TestMainWindow::loggerPasswordDialog()
     WindowFixture fixture;
     fixture.SetUp(fixture.DataFolder());
     MainWindow &window = fixture.Start();
-    quint64 listId = 0;
+    std::optional<HeldRecord> logger;
     {
         LoggerRecord record;
         record.portName = QStringLiteral("ttyPASS");
         record.passwordWord = 0x800004D2; // 1234, read allowed
-        const int row = window.App()->loggers.Append(record);
-        listId = window.App()->loggers.Lock()->at(row).listId;
+        logger = HeldRecord::Hold(window.App()->loggers, window.App()->loggers.Append(record));
     }
 
     bool readWasEnabled = false, writeWasEnabled = false, wrongShown = false;
+    QString question;
     fixture.prompts.onDialog = [&](QDialog &dialog) {
+        question = dialog.findChild<QLabel *>(QStringLiteral("label"))->text();
         auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassPassword"));
         auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonOK"));
         readWasEnabled = dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonRead"))->isEnabled();
@@ -502,8 +503,10 @@ void TestMainWindow::loggerPasswordDialog()
         return dialog.result();
     };
     const ControllerWindow::PasswordAnswer answer =
-        window.AskLoggerPassword(listId, 0x800004D2);
+        window.AskLoggerPassword(*logger, 0x800004D2);
     QCOMPARE(fixture.prompts.dialogs, QStringList{QStringLiteral("CPass")});
+    // A logger whose serial number was never read is named by its port.
+    QCOMPARE(question, QStringLiteral("Logger ttyPASS is password protected."));
     QVERIFY(readWasEnabled);
     QVERIFY(!writeWasEnabled);
     QVERIFY(wrongShown);

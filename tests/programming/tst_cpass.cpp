@@ -1,6 +1,8 @@
-// The logger password dialog: which ways out it offers for a logger's
-// password word and a typed text, what it hands back, and that a wrong
-// password keeps it open and says so.
+// The logger password dialog: which logger it asks for, which ways out it
+// offers for a logger's password word and a typed text, what it hands back,
+// and that a wrong password keeps it open and says so. On a laptop's screen
+// and on a large one at a desktop's scale factor it shows its title and its
+// question whole.
 
 #include "programming/cpass.h"
 
@@ -9,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 namespace {
 
@@ -16,8 +20,8 @@ struct Dialog {
     std::optional<quint32> word;
     CPass pass;
 
-    explicit Dialog(quint32 protectionWord)
-        : word(protectionWord), pass(protectionWord, [this] { return word; })
+    explicit Dialog(quint32 protectionWord, const QString &loggerName = QStringLiteral("SN-1001 (Cold room)"))
+        : word(protectionWord), pass(loggerName, protectionWord, [this] { return word; })
     {
     }
     QLineEdit *Edit() { return pass.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassPassword")); }
@@ -43,6 +47,8 @@ private slots:
     void readAndWriteChoices_data();
     void readAndWriteChoices();
     void loggerGoneWhileOpen();
+    void titleAndQuestionShowWhole_data();
+    void titleAndQuestionShowWhole();
 };
 
 void TestCPass::form()
@@ -50,6 +56,8 @@ void TestCPass::form()
     Dialog d(0x1234);
     QCOMPARE(d.pass.objectName(), QStringLiteral("CPass"));
     QCOMPARE(d.pass.windowTitle(), QStringLiteral("Password... VentraPlus 1.16.59"));
+    QCOMPARE(d.pass.findChild<QLabel *>(QStringLiteral("label"))->text(),
+             QStringLiteral("Logger SN-1001 (Cold room) is password protected."));
     QCOMPARE(d.Edit()->maxLength(), 8);
     QCOMPARE(d.Edit()->echoMode(), QLineEdit::Password);
     QVERIFY(!(d.pass.windowFlags() & Qt::WindowContextHelpButtonHint));
@@ -164,6 +172,54 @@ void TestCPass::loggerGoneWhileOpen()
     QVERIFY(!d.Button("m_pushButtonRead")->isEnabled());
     d.Button("m_pushButtonOK")->click();
     QCOMPARE(d.pass.result(), int(QDialog::Accepted));
+}
+
+void TestCPass::titleAndQuestionShowWhole_data()
+{
+    // The screen as the dialog sees it: a 1920 x 1080 screen at scale 1.5
+    // is 1280 x 720. The longest name has a serial number and a
+    // description of the most characters a logger holds.
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("name");
+    const QString longest = QStringLiteral("%1 (%2)").arg(QString(16, QLatin1Char('W')), QString(32, QLatin1Char('W')));
+    QTest::newRow("1366 x 768, short name") << QSize(1366, 768) << QStringLiteral("SN-1");
+    QTest::newRow("1366 x 768, longest name") << QSize(1366, 768) << longest;
+    QTest::newRow("1920 x 1080 at 1.5, short name") << QSize(1280, 720) << QStringLiteral("SN-1");
+    QTest::newRow("1920 x 1080 at 1.5, longest name") << QSize(1280, 720) << longest;
+}
+
+void TestCPass::titleAndQuestionShowWhole()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, name);
+    Dialog d(0x04D2, name);
+    d.pass.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d.pass));
+
+    // The title as a window manager's bar of the dialog's width shows it:
+    // the window's icon, buttons to minimise, maximise and close, and the
+    // title in bold between them, not cut.
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&d.pass);
+    bar.text = d.pass.windowTitle();
+    bar.titleBarFlags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                        | Qt::WindowCloseButtonHint;
+    const int barHeight = d.pass.style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, &d.pass);
+    bar.rect = QRect(0, 0, d.pass.width(), barHeight);
+    const QRect title = d.pass.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &d.pass);
+    QFont bold = d.pass.font();
+    bold.setBold(true);
+    QVERIFY2(QFontMetrics(bold).horizontalAdvance(bar.text) <= title.width(),
+             qPrintable(QStringLiteral("%1 wide, the title has %2").arg(d.pass.width()).arg(title.width())));
+
+    // The question names the whole logger.
+    const QLabel *question = d.pass.findChild<QLabel *>(QStringLiteral("label"));
+    QVERIFY(question->text().contains(name));
+    QVERIFY(question->fontMetrics().horizontalAdvance(question->text()) <= question->contentsRect().width());
+
+    // The dialog and its title bar fit the screen.
+    QVERIFY(d.pass.width() <= screen.width());
+    QVERIFY(d.pass.height() + barHeight <= screen.height());
 }
 
 QTEST_MAIN(TestCPass)

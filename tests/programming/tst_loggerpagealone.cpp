@@ -8,6 +8,7 @@
 #include "useradmin/cuseradmin.h"
 
 #include "support/fakelinkhost.h"
+#include "support/pinnedzone.h"
 #include "ui_mainwindow.h"
 
 #include <QMainWindow>
@@ -95,7 +96,44 @@ struct Page {
         edit->setText(text);
         emit edit->editingFinished();
     }
+    // Types `keys` into a section of a date-time field as a user does,
+    // from its first digit on, and ends with Enter.
+    static void Type(QDateTimeEdit *field, QDateTimeEdit::Section section, const QString &keys)
+    {
+        field->setCurrentSection(section);
+        field->setSelectedSection(section);
+        QTest::keyClicks(field, keys);
+        QTest::keyClick(field, Qt::Key_Enter);
+    }
+    // The logger starting, or stopping, at a time of the host's wall clock,
+    // with the page's day-first format; the host clock reads `now`.
+    void ProgramAt(quint32 choice, const QDateTime &at, const QDateTime &now)
+    {
+        records.clock = [now] { return now; };
+        settings.dateFormat = 0;
+        records.loggers.Edit(0, [&](LoggerRecord &record) {
+            record.flags &= ~(ConfigFlag::kStartAfterDelay | ConfigFlag::kStopAfterReadings);
+            record.flags |= ConfigFlag::kStartAtTime | choice;
+            record.startAt = at;
+            record.stopAt = at;
+        });
+        Show();
+    }
+    // What a programming from the page would write.
+    EncodedConfig Programmed() const
+    {
+        const LoggerRecord record = Record();
+        const ProgramPage input = page->ProgramPageInput();
+        return ConfigEncoder::Encode({record, input, EncoderSettings(), 0, UserStamp()});
+    }
 };
+
+// The logger counts from 2000-01-01 00:00 on the host's wall clock.
+QDateTime LoggerEpoch(const QByteArray &zone)
+{
+    return zone == "Europe/Berlin" ? QDateTime(QDate(1999, 12, 31), QTime(23, 0), Qt::UTC)
+                                   : QDateTime(QDate(2000, 1, 1), QTime(5, 0), Qt::UTC);
+}
 
 } // namespace
 
@@ -108,6 +146,9 @@ private slots:
     void typedLevelLandsInTheRecord();
     void lockedPageKeepsWhatWasTyped();
     void fillInsideAFillStoresNothing();
+    void typedStartOnTheWallClock_data();
+    void typedStartOnTheWallClock();
+    void typedStopOnTheWallClock();
 };
 
 void TestLoggerPageAlone::showsLevelsInTheDisplayUnit_data()
@@ -219,6 +260,94 @@ void TestLoggerPageAlone::fillInsideAFillStoresNothing()
     QVERIFY(!filling);
     p.form.m_lineEditLoggerNbTrip->setText(QStringLiteral("43"));
     QCOMPARE(p.Record().tripCount, 43);
+}
+
+void TestLoggerPageAlone::typedStartOnTheWallClock_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("before"); // the field's time, yyyy-MM-dd HH:mm
+    QTest::addColumn<int>("section");    // where the user types
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QDateTime>("utc"); // the instant the logger starts at
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2030, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    const QByteArray berlin("Europe/Berlin");
+    const QByteArray newYork("America/New_York");
+    const int hour = QDateTimeEdit::HourSection;
+
+    // Berlin skips 02:00 to 02:59 on 2030-03-31: a time typed there is the
+    // one a clock shows for it, an hour later, as a template's is.
+    QTest::newRow("Berlin, before the gap") << berlin << "2030-03-31 10:45" << hour << "0159"
+                                            << "31/03/2030 01:59" << utc(3, 31, 0, 59);
+    QTest::newRow("Berlin, 02:00") << berlin << "2030-03-31 10:45" << hour << "0200" << "31/03/2030 03:00"
+                                   << utc(3, 31, 1, 0);
+    QTest::newRow("Berlin, 02:30") << berlin << "2030-03-31 10:45" << hour << "0230" << "31/03/2030 03:30"
+                                   << utc(3, 31, 1, 30);
+    QTest::newRow("Berlin, 02:59") << berlin << "2030-03-31 10:45" << hour << "0259" << "31/03/2030 03:59"
+                                   << utc(3, 31, 1, 59);
+    QTest::newRow("Berlin, after the gap") << berlin << "2030-03-31 10:45" << hour << "0300"
+                                           << "31/03/2030 03:00" << utc(3, 31, 1, 0);
+    // The day typed last, onto a time of the day before.
+    QTest::newRow("Berlin, day into the gap") << berlin << "2030-03-30 02:30" << int(QDateTimeEdit::DaySection)
+                                              << "31" << "31/03/2030 03:30" << utc(3, 31, 1, 30);
+    // 02:30 twice on 2030-10-27: the first, in summer time.
+    QTest::newRow("Berlin, repeated hour") << berlin << "2030-10-27 10:45" << hour << "0230"
+                                           << "27/10/2030 02:30" << utc(10, 27, 0, 30);
+
+    QTest::newRow("New York, before the gap") << newYork << "2030-03-10 10:45" << hour << "0159"
+                                              << "10/03/2030 01:59" << utc(3, 10, 6, 59);
+    QTest::newRow("New York, 02:00") << newYork << "2030-03-10 10:45" << hour << "0200" << "10/03/2030 03:00"
+                                     << utc(3, 10, 7, 0);
+    QTest::newRow("New York, 02:30") << newYork << "2030-03-10 10:45" << hour << "0230" << "10/03/2030 03:30"
+                                     << utc(3, 10, 7, 30);
+    QTest::newRow("New York, after the gap") << newYork << "2030-03-10 10:45" << hour << "0300"
+                                             << "10/03/2030 03:00" << utc(3, 10, 7, 0);
+    QTest::newRow("New York, repeated hour") << newYork << "2030-11-03 10:45" << hour << "0130"
+                                             << "03/11/2030 01:30" << utc(11, 3, 5, 30);
+}
+
+void TestLoggerPageAlone::typedStartOnTheWallClock()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, before);
+    QFETCH(int, section);
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    QFETCH(QDateTime, utc);
+    const PinnedZone pinned(zone.constData());
+    const quint32 expected = quint32(LoggerEpoch(zone).secsTo(utc));
+    Page p;
+    p.ProgramAt(0, QDateTime::fromString(before, QStringLiteral("yyyy-MM-dd HH:mm")),
+                QDateTime(QDate(2030, 3, 1), QTime(12, 0), Qt::UTC));
+    QDateTimeEdit *field = p.form.m_dateTimeEditPrgStartAt;
+    QVERIFY(field->isEnabled());
+
+    Page::Type(field, QDateTimeEdit::Section(section), keys);
+
+    QCOMPARE(field->text(), shown);
+    QCOMPARE(quint32(LinkHost::DateTimeToSeconds(p.Record().startAt)), expected);
+    QCOMPARE(p.Programmed().startAtSeconds, expected);
+}
+
+void TestLoggerPageAlone::typedStopOnTheWallClock()
+{
+    const PinnedZone pinned("Europe/Berlin");
+    Page p;
+    p.ProgramAt(ConfigFlag::kStopAtTime, QDateTime(QDate(2030, 3, 31), QTime(0, 45), Qt::LocalTime),
+                QDateTime(QDate(2030, 3, 1), QTime(12, 0), Qt::UTC));
+    QDateTimeEdit *field = p.form.m_dateTimeEditPrgStopAt;
+    QVERIFY(field->isEnabled());
+
+    Page::Type(field, QDateTimeEdit::HourSection, QStringLiteral("0230"));
+
+    // 03:30 in summer time.
+    const QDateTime utc(QDate(2030, 3, 31), QTime(1, 30), Qt::UTC);
+    const quint32 expected = quint32(LoggerEpoch("Europe/Berlin").secsTo(utc));
+    QCOMPARE(field->text(), QStringLiteral("31/03/2030 03:30"));
+    QCOMPARE(quint32(LinkHost::DateTimeToSeconds(p.Record().stopAt)), expected);
+    QCOMPARE(p.Programmed().stopAtSeconds, expected);
 }
 
 QTEST_MAIN(TestLoggerPageAlone)

@@ -10,6 +10,10 @@
 // for it: another logger that asks, before or while A's dialog is open,
 // gets a dialog of its own in turn, and programming any of them writes its
 // own password into it.
+//
+// A logger whose configuration is read again while its own dialog is open
+// (its row selected) is asked once: its right password opens it, and no
+// second dialog follows. Each dialog names the logger it asks for.
 
 #include "tests/programming/programmingsession.h"
 #include "support/fastlinktimings.h"
@@ -17,6 +21,7 @@
 
 #include <QtTest>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -245,6 +250,8 @@ private slots:
     void answerGoesToTheLoggerAsked();
     void eachLoggerKeepsItsOwnPassword_data();
     void eachLoggerKeepsItsOwnPassword();
+    void readDuringItsDialogAsksOnce_data();
+    void readDuringItsDialogAsksOnce();
 };
 
 void TestPasswordAnswer::answerGoesToTheLoggerAsked_data()
@@ -440,6 +447,63 @@ void TestPasswordAnswer::eachLoggerKeepsItsOwnPassword()
     }
     // Programming asked nobody again.
     QCOMPARE(asked, expected);
+}
+
+void TestPasswordAnswer::readDuringItsDialogAsksOnce_data()
+{
+    // "plugged": the loggers plugged in, each asking for its password, in
+    // this order; "readDuring": the logger whose row is selected while its
+    // own dialog is open, which reads its configuration again. Every dialog
+    // is answered with its logger's password.
+    QTest::addColumn<QStringList>("plugged");
+    QTest::addColumn<QString>("readDuring");
+    QTest::newRow("A alone") << QStringList{"A"} << "A";
+    QTest::newRow("A and B ask, A read during its dialog") << QStringList{"A", "B"} << "A";
+    QTest::newRow("A and B ask, B read during its dialog") << QStringList{"A", "B"} << "B";
+}
+
+void TestPasswordAnswer::readDuringItsDialogAsksOnce()
+{
+    QFETCH(QStringList, plugged);
+    QFETCH(QString, readDuring);
+    SeveralProtected s;
+    for (const QString &name : qAsConst(plugged))
+        QVERIFY(s.PlugIn(name));
+    TimerFixture &f = s.f;
+
+    QStringList asked;
+    QStringList questions;
+    bool readAgain = true;
+    f.prompts.onDialog = [&](QDialog &dialog) {
+        const QString name = AskedLogger(dialog);
+        questions << dialog.findChild<QLabel *>("label")->text();
+        if (asked.contains(name)) {
+            asked << name;
+            return int(QDialog::Rejected);
+        }
+        asked << name;
+        if (name == readDuring) {
+            // The link service reads a newly selected logger; the
+            // controller's timer ticks meanwhile, in the dialog's event loop.
+            const int row = s.RowOf(name);
+            const auto reads = f.Record(row).configReads;
+            f.Select(row);
+            readAgain = QTest::qWaitFor([&] { return f.Record(row).configReads > reads; }, kWaitMs);
+        }
+        dialog.findChild<QLineEdit *>("m_lineEditPassPassword")->setText(QString::number(Protected(name).password));
+        dialog.findChild<QPushButton *>("m_pushButtonOK")->click();
+        return dialog.result();
+    };
+    s.TakePasswordRequests();
+    QVERIFY(readAgain);
+    QCOMPARE(asked, plugged);
+    QVERIFY(s.ReadAgain(plugged));
+    // Nor does the read that the right password brings ask again.
+    s.TakePasswordRequests();
+    QCOMPARE(asked, plugged);
+    for (int i = 0; i < asked.size(); ++i)
+        QVERIFY2(questions[i].startsWith(QStringLiteral("Logger %1 ").arg(SeveralProtected::Serial(asked[i]))),
+                 qPrintable(questions[i]));
 }
 
 QTEST_MAIN(TestPasswordAnswer)
