@@ -2,6 +2,9 @@
 
 #include "link/loggerrecord.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace LoggerList {
 
 QStringList HeaderLabels(const QString &nameText, const QString &serialText)
@@ -40,6 +43,14 @@ RowCells CellsOf(const LoggerRecord &record, int row)
     ball(kColumnBallH, status & kStatusAlarmH, kBallRed);
     ball(kColumnBallHH, status & kStatusAlarmHH, kBallRed);
     return cells;
+}
+
+ColumnWidths FitColumnWidths(const ColumnWidths &wanted, int nameLeast, int room)
+{
+    ColumnWidths widths = wanted;
+    const int others = std::accumulate(wanted.begin(), wanted.end(), 0) - wanted[kColumnName];
+    widths[kColumnName] = std::max(nameLeast, room - others);
+    return widths;
 }
 
 Refresh PlanRefresh(bool force, int tableRows, int recordCount, bool listChanged)

@@ -27,7 +27,6 @@ enum Column {
 };
 
 constexpr int kRowHeightPx = 24;
-constexpr std::array<int, kColumnCount> kColumnWidthsPx{24, 24, 72, 110, 24, 24, 24, 24, 24};
 
 // Language texts of the two named column headers.
 constexpr int kTextName = 80;
@@ -60,6 +59,15 @@ using RowCells = std::array<Cell, kColumnCount>;
 
 // The cells of the record shown at `row`.
 RowCells CellsOf(const LoggerRecord &record, int row);
+
+// Widths of the columns in pixels, in column order.
+using ColumnWidths = std::array<int, kColumnCount>;
+
+// The columns' widths in a list `room` pixels wide. Each column has what it
+// asks for (its header and its cells whole) but the name column, of port
+// and file paths of any length: it takes what the others leave of the room,
+// and no less than `nameLeast` (its header whole).
+ColumnWidths FitColumnWidths(const ColumnWidths &wanted, int nameLeast, int room);
 
 // What a refresh of the table has to do.
 enum class Refresh {

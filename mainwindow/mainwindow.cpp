@@ -99,6 +99,10 @@ void MainWindow::Construct(const Options &options)
     connect(m_ui->m_tableWidgetLogger, &QTableWidget::currentCellChanged, this,
             [this](int row) { m_currentRow = row; });
     m_ui->m_tableWidgetLogger->setItemDelegate(new CellToolTipDelegate(m_ui->m_tableWidgetLogger));
+    // One line a row; a path cut short keeps its end: the file's name, the
+    // port's number.
+    m_ui->m_tableWidgetLogger->setWordWrap(false);
+    m_ui->m_tableWidgetLogger->setTextElideMode(Qt::ElideLeft);
 
     m_views = std::make_unique<ViewsPanel>(*m_ui, *m_app->table, [this] {
         const LanguageTable *texts = m_app->languageTable.get();
@@ -167,6 +171,9 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_fittedToScreen && !event->spontaneous()) {
         m_fittedToScreen = true;
         WindowSize::FitToScreen(*this);
+        // Rows listed before the show (a logger found during the login)
+        // were fitted to a list not laid out yet.
+        FitLoggerColumns();
     }
     QMainWindow::showEvent(event);
 }

@@ -254,6 +254,9 @@ private:
     // from the list (`removed` numbered as before); then the list is shown
     // anew with its first row current.
     void AfterRecordsRemoved(const QList<int> &removed, bool empty);
+    // The logger list's columns fitted to its width: at each fill, and once
+    // the window's first show has given the list its width.
+    void FitLoggerColumns();
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<WindowPrompts> m_ownPrompts;

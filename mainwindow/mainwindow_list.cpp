@@ -17,28 +17,62 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// Every column keeps at least its width of the form and grows to what its
-// header and its cells need in the table's current fonts, so that port
-// paths and serial numbers of look-alike loggers can be told apart. Filling
-// the rows again never narrows a column; one the user narrows shows its
-// cells' whole texts as tooltips (the view's delegate).
-void FitColumns(QTableWidget *table)
+// What each column asks for to show its header and its cells whole, in
+// the table's own fonts, style and icon size.
+LoggerList::ColumnWidths WantedWidths(const QTableWidget &table)
 {
-    for (int column = 0; column < table->columnCount(); ++column) {
-        const int kept = table->columnWidth(column);
-        table->resizeColumnToContents(column);
-        table->setColumnWidth(column, std::max({kept, table->columnWidth(column),
-                                                LoggerList::kColumnWidthsPx[size_t(column)]}));
-    }
+    // The table's own measure of its cells, public as the item view's.
+    const QAbstractItemView &view = table;
+    LoggerList::ColumnWidths wanted{};
+    for (int column = 0; column < LoggerList::kColumnCount; ++column)
+        wanted[size_t(column)] =
+            std::max(table.horizontalHeader()->sectionSizeHint(column), view.sizeHintForColumn(column));
+    return wanted;
+}
+
+// The width the columns share: the viewport's, less the vertical scroll bar
+// when the rows are taller than it (the bar itself shows later, from the
+// event loop).
+int ColumnRoom(const QTableWidget &table)
+{
+    const QSize viewport = table.maximumViewportSize();
+    const bool bar = table.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+                     && table.verticalHeader()->length() > viewport.height();
+    return viewport.width() - (bar ? table.verticalScrollBar()->sizeHint().width() : 0);
 }
 
 } // namespace
+
+void MainWindow::FitLoggerColumns()
+{
+    // Every column within the list's width, the alarm balls at its right
+    // end included. Each shows its header and its cells whole (serial
+    // numbers of look-alike loggers are told apart) but the name column,
+    // which takes the rest: a path longer than that shows its end, and its
+    // whole text as a tooltip (the view's delegate), as does a column the
+    // user narrows until the list is filled again.
+    QTableWidget *table = m_ui->m_tableWidgetLogger;
+    if (table->columnCount() != LoggerList::kColumnCount)
+        return;
+    QHeaderView *header = table->horizontalHeader();
+    // The header holds its hints to its least section size, which by
+    // default is wider than the narrow columns ask for: measured without
+    // one, and then given the narrowest column's.
+    header->setMinimumSectionSize(0);
+    const LoggerList::ColumnWidths wanted = WantedWidths(*table);
+    const LoggerList::ColumnWidths widths =
+        LoggerList::FitColumnWidths(wanted, header->sectionSizeHint(LoggerList::kColumnName), ColumnRoom(*table));
+    header->setMinimumSectionSize(*std::min_element(wanted.begin(), wanted.end()));
+    for (int column = 0; column < LoggerList::kColumnCount; ++column)
+        table->setColumnWidth(column, widths[size_t(column)]);
+}
 
 void MainWindow::RefreshLoggerList(bool force)
 {
@@ -71,13 +105,8 @@ void MainWindow::RefreshLoggerList(bool force)
         table->setHorizontalHeaderLabels(LoggerList::HeaderLabels(
             texts.Text(LoggerList::kTextName), texts.Text(LoggerList::kTextSerial)));
         table->verticalHeader()->hide();
-        // The narrow columns and rows are narrower than the style's default
-        // least section size.
-        table->horizontalHeader()->setMinimumSectionSize(
-            *std::min_element(LoggerList::kColumnWidthsPx.begin(), LoggerList::kColumnWidthsPx.end()));
+        // The rows are lower than the style's default least section size.
         table->verticalHeader()->setMinimumSectionSize(LoggerList::kRowHeightPx);
-        for (int column = 0; column < LoggerList::kColumnCount; ++column)
-            table->setColumnWidth(column, LoggerList::kColumnWidthsPx[size_t(column)]);
         table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         table->setRowCount(recordCount);
         // The user keeps a place in the list (the last row when the list
@@ -99,7 +128,7 @@ void MainWindow::RefreshLoggerList(bool force)
             table->setItem(row, column, item);
         }
     }
-    FitColumns(table);
+    FitLoggerColumns();
     // The views never look at a row that is no longer listed.
     QList<int> &selected = m_app->selectedLoggers;
     selected.erase(std::remove_if(selected.begin(), selected.end(),

@@ -282,9 +282,11 @@ void CUpdate::Fail(const QString &line, const QString &message)
 {
     List(line);
     m_pending.clear();
-    m_state = kStateIdle;
     if (!message.isEmpty())
         showMessage(message);
+    // Ended only once the box is closed: the owner drops an ended check,
+    // and the box's event loop would drop it under this tick.
+    m_state = kStateIdle;
 }
 
 void CUpdate::Timer100ms()
@@ -348,10 +350,12 @@ void CUpdate::Timer100ms()
         break;
     case kStateClose:
         List(tr("Close Application..."));
-        m_state = kStateIdle;
+        // As in Fail: the main window's closing may ask about readings not
+        // saved yet, in boxes of its own.
         if (m_mainWindow)
             m_mainWindow->close();
         close();
+        m_state = kStateIdle;
         break;
     case kStateDone:
         close();

@@ -87,7 +87,8 @@ public:
     void StartCheck(const QString &productName, const QString &version, const QString &buildDate);
 
     // Whether the check has run to its end: up to date, refused, failed,
-    // or the updater started. Its dialog may still be open.
+    // or the updater started. Its dialog may still be open; the boxes of
+    // its last tick (its failure's, the main window's closing) are closed.
     bool HasEnded() const;
 
     QString ProductName() const { return m_productName; }

@@ -153,8 +153,8 @@ CURLcode FtpGet::SetOptions(CURL *easy, const QByteArray &url, const QByteArray 
 {
     // Each option is checked: a libcurl that does not take one would fetch
     // otherwise than written here (with any protocol it knows, through a
-    // proxy, from a path it rewrote, or with an abort held up by the
-    // resolver), so it fetches nothing. The first refusal is the outcome.
+    // proxy, or with an abort held up by the resolver), so it fetches
+    // nothing. The first refusal is the outcome.
     CURLcode code = CURLE_OK;
     const auto set = [&code](CURLcode result) {
         if (code == CURLE_OK)
@@ -163,8 +163,9 @@ CURLcode FtpGet::SetOptions(CURL *easy, const QByteArray &url, const QByteArray 
     const long idleSeconds = WholeSeconds(m_request.idleTimeoutMs);
     set(curl_easy_setopt(easy, CURLOPT_URL, url.constData()));
     set(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp"));
-    // The path goes to the server as it was written: "." and ".." are the
-    // server's to resolve, not squashed into another file here.
+    // A request's path goes to the server as it is written, "." and ".."
+    // included. The update check's paths hold neither, so for them this
+    // changes nothing.
     set(curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L));
     set(curl_easy_setopt(easy, CURLOPT_USERNAME, user.constData()));
     set(curl_easy_setopt(easy, CURLOPT_PASSWORD, password.constData()));

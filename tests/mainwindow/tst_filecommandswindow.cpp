@@ -170,6 +170,7 @@ private slots:
     void checkForUpdateShowsAtOnce();
     void endedUpdateChecksGo();
     void runningUpdateCheckShownAgain();
+    void failedUpdateCheckStaysWhileItsBoxIsOpen();
     void about();
 };
 
@@ -637,6 +638,48 @@ void TestFileCommandsWindow::runningUpdateCheckShownAgain()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(window.Updater(), silent);
     QCOMPARE(update.Checks(), 1);
+}
+
+void TestFileCommandsWindow::failedUpdateCheckStaysWhileItsBoxIsOpen()
+{
+    // A newer release without a signed manifest: the silent check of the
+    // start asks the question and then fails with a box.
+    UpdateWindow update(updatefixture::kPyftpdlibServer);
+    QVERIFY(update.server->Port() > 0);
+    updatefixture::WriteFile(update.serverDir.filePath(QStringLiteral("VentraPlus/install.ini")),
+                             "[MAIN]\r\nNAME=VentraPlus\r\nVERSION=1.16.60\r\n");
+    ScriptedPrompts &prompts = update.fixture.prompts;
+    prompts.answers << QMessageBox::Ok;
+    QPointer<CUpdate> silent;
+    bool keptThroughTheBox = false;
+    // Check for Update from the failure's box, whose own event loop runs
+    // what that posts (a check dropped there goes there).
+    const auto whileWarning = [&] {
+        silent = update.fixture.window->Updater();
+        QEventLoop box;
+        QTimer::singleShot(0, &box, [&] {
+            update.fixture.Trigger("m_actionCheckForUpdate");
+            QTimer::singleShot(0, &box, &QEventLoop::quit);
+        });
+        box.exec();
+        keptThroughTheBox = silent && update.fixture.window->Updater() == silent;
+    };
+    MainWindow &window = update.fixture.Start();
+    // The question's box comes first.
+    prompts.whileOpen = [&] { prompts.whileOpen = whileWarning; };
+    QVERIFY(QTest::qWaitFor([&] { return prompts.messages.size() == 2; }, updatefixture::kCheckWaitMs));
+    QCOMPARE(prompts.Texts().last(), QStringLiteral("Warning!\n\nThe update could not be verified. Nothing was started."));
+    // The check had not ended while its box was open: the request showed
+    // it rather than starting another.
+    QVERIFY(keptThroughTheBox);
+    QCOMPARE(update.Checks(), 1);
+    QVERIFY(silent->isVisible());
+    QTRY_VERIFY(silent->HasEnded());
+    QCOMPARE(silent->Lines().last(), QStringLiteral("Update not verified..."));
+    // It goes once its dialog is closed.
+    silent->close();
+    QTRY_COMPARE(update.Checks(), 0);
+    QVERIFY(!window.Updater());
 }
 
 void TestFileCommandsWindow::about()

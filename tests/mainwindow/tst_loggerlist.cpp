@@ -67,6 +67,8 @@ private slots:
     void closeAllKeepsLoggersInOrder_data();
     void closeAllKeepsLoggersInOrder();
     void selectedRowsOncePerRow();
+    void columnWidths_data();
+    void columnWidths();
 };
 
 void TestLoggerList::headerLabels()
@@ -220,6 +222,29 @@ void TestLoggerList::selectedRowsOncePerRow()
     // table reports them.
     QCOMPARE(DistinctRows({2, 2, 2, 0, 0, 2, 1}), QList<int>({2, 0, 1}));
     QCOMPARE(DistinctRows({}), QList<int>());
+}
+
+void TestLoggerList::columnWidths_data()
+{
+    // What the columns ask for: a path of 200 px in the name column (its
+    // header 40 px) beside 300 px of the others.
+    QTest::addColumn<int>("room");
+    QTest::addColumn<int>("name"); // the name column's width
+    QTest::newRow("room to spare") << 600 << 300;
+    QTest::newRow("room for the path") << 500 << 200;
+    QTest::newRow("path cut") << 380 << 80;
+    QTest::newRow("no room for the name's header") << 320 << 40;
+    QTest::newRow("list not laid out") << 0 << 40;
+}
+
+void TestLoggerList::columnWidths()
+{
+    QFETCH(int, room);
+    QFETCH(int, name);
+    const ColumnWidths wanted{20, 24, 200, 96, 30, 30, 40, 30, 30};
+    ColumnWidths expected = wanted;
+    expected[kColumnName] = name;
+    QCOMPARE(FitColumnWidths(wanted, 40, room), expected);
 }
 
 QTEST_GUILESS_MAIN(TestLoggerList)

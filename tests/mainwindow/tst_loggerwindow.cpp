@@ -253,10 +253,11 @@ void TestLoggerWindow::emptyList()
         headers << table.horizontalHeaderItem(column)->text();
     QCOMPARE(headers, QStringList({"#", "T", "Name", "Serial", "LL", "L", "OK", "H", "HH"}));
     QVERIFY(table.verticalHeader()->isHidden());
-    // At least the form's widths; what the texts need is looked at below.
-    const QList<int> widths{24, 24, 72, 110, 24, 24, 24, 24, 24};
-    for (int column = 0; column < widths.size(); ++column)
-        QVERIFY(table.columnWidth(column) >= widths.at(column));
+    // Every header whole; how the columns share the list's width is looked
+    // at with the window laid out (tst_windowfit).
+    const QFontMetrics metrics(table.horizontalHeader()->font());
+    for (int column = 0; column < headers.size(); ++column)
+        QVERIFY2(table.columnWidth(column) > metrics.horizontalAdvance(headers.at(column)), qPrintable(headers.at(column)));
     // No current row: nothing bound to a record is offered.
     QVERIFY(!f.Find<QAction>("m_actionDownload").isEnabled());
     QVERIFY(!f.Find<QAction>("m_actionCloseAllFiles").isEnabled());
@@ -390,9 +391,12 @@ void TestLoggerWindow::columnsFitTheirTexts()
     };
     for (int column = 0; column < LoggerList::kColumnCount; ++column) {
         const int width = table.columnWidth(column);
-        QVERIFY(width >= LoggerList::kColumnWidthsPx[size_t(column)]);
         const QString title = table.horizontalHeaderItem(column)->text();
         QVERIFY2(width > headerMetrics.horizontalAdvance(title), qPrintable(title));
+        // The name column takes what the other columns leave of the list:
+        // a path longer than that shows whole as a tooltip (below).
+        if (column == LoggerList::kColumnName)
+            continue;
         for (int row = 0; row < table.rowCount(); ++row) {
             const QTableWidgetItem *item = table.item(row, column);
             const int icon = item->icon().isNull() ? 0 : table.iconSize().width();
@@ -402,8 +406,9 @@ void TestLoggerWindow::columnsFitTheirTexts()
         }
     }
 
-    // Narrowed by the user, the column shows the whole text as a tooltip.
-    table.setColumnWidth(LoggerList::kColumnName, LoggerList::kColumnWidthsPx[LoggerList::kColumnName]);
+    // Narrower than the path (by the fit or by the user), the column shows
+    // the whole text as a tooltip.
+    table.setColumnWidth(LoggerList::kColumnName, table.columnWidth(LoggerList::kColumnName) / 2);
     const QModelIndex cut = table.model()->index(0, LoggerList::kColumnName);
     QVERIFY(delegate->TextCut(cellOption(cut), cut));
     const QPoint at = table.visualRect(cut).center();

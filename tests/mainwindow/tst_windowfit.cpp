@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -32,6 +33,7 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
+#include <QTableWidget>
 
 #include <memory>
 
@@ -58,7 +60,8 @@ const struct {
 
 // The window after the default account's first login, in a language. No
 // data folder is set: the settings dialog opens at start (answered by
-// `startDialog`, cancelled without one).
+// `startDialog`, cancelled without one). `whileLoggingIn` runs on the
+// window while its login is open, before its first show.
 struct Fixture {
     ControllerFolder folder;
     ScriptedPrompts prompts;
@@ -66,7 +69,8 @@ struct Fixture {
     QString previousFolder = QDir::currentPath();
 
     explicit Fixture(int language, bool celsius = true, bool firstStart = false,
-                     std::function<int(QDialog &)> startDialog = {})
+                     std::function<int(QDialog &)> startDialog = {},
+                     const std::function<void(MainWindow &)> &whileLoggingIn = {})
     {
         QDir::setCurrent(folder.dir.path());
         prompts.login.AdminFirstLogin();
@@ -80,6 +84,14 @@ struct Fixture {
         options.app = folder.Options();
         options.prompts = &prompts;
         options.showHomePage = [](QWidget *, const QUrl &) {};
+        if (whileLoggingIn) {
+            prompts.whileOpen = [whileLoggingIn] {
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    if (auto *built = qobject_cast<MainWindow *>(top))
+                        whileLoggingIn(*built);
+                }
+            };
+        }
         window = std::make_unique<MainWindow>(options);
         window->show();
     }
@@ -311,6 +323,8 @@ private slots:
     void valuesWholeAtLeastSize();
     void settingsDialogValuesWhole_data();
     void settingsDialogValuesWhole();
+    void loggerColumnsFitTheList_data();
+    void loggerColumnsFitTheList();
 };
 
 void TestWindowFit::initTestCase()
@@ -583,6 +597,65 @@ void TestWindowFit::settingsDialogValuesWhole()
     f.Find<QAction>(QStringLiteral("m_actionOptions"))->trigger();
     QVERIFY(looked > 0);
     QVERIFY2(cuts.isEmpty(), qPrintable(cuts.join(QStringLiteral("; "))));
+}
+
+// The logger list on a laptop screen and on a large one at a desktop's
+// scale: every column, the alarm balls at the right end included, within
+// the list's width, none narrower than its header, and the list's width
+// used; rows listed while the login is open, before the window's first
+// show, as well as after it.
+void TestWindowFit::loggerColumnsFitTheList_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<bool>("atLogin");
+    for (const bool atLogin : {false, true}) {
+        const char *when = atLogin ? "listed at the login" : "listed once shown";
+        QTest::addRow("1366 x 768, %s", when) << QRect(0, 0, 1366, 768) << QMargins(1, 20, 1, 5) << atLogin;
+        QTest::addRow("1920 x 1080 at 1.5, %s", when)
+            << QRect(0, 0, 1280, 720) << QMargins(1, 13, 1, 3) << atLogin;
+    }
+}
+
+void TestWindowFit::loggerColumnsFitTheList()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(bool, atLogin);
+    // Two data files in a user's folder, one with its alarms reached.
+    const auto list = [](MainWindow &window) {
+        for (const quint32 status : {quint32(0), quint32(0x1E)}) {
+            LoggerRecord record;
+            record.fromFile = true;
+            record.serialNumber = QStringLiteral("KQ-22%1").arg(status, 2, 10, QLatin1Char('0'));
+            record.filePath = QStringLiteral("/home/anna/Documents/VentraPlus/%1_0001.wlg").arg(record.serialNumber);
+            record.statusWord = status;
+            window.App()->loggers.Append(record);
+        }
+        window.RefreshLoggerList(false);
+    };
+    Fixture f(LanguageTable::English, true, false, {}, atLogin ? list : std::function<void(MainWindow &)>());
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    WindowSize::Fit(*f.window, available, frame);
+    if (!atLogin)
+        list(*f.window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    auto *table = f.Find<QTableWidget>(QStringLiteral("m_tableWidgetLogger"));
+    QCOMPARE(table->rowCount(), 2);
+    const QHeaderView *header = table->horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString title = table->horizontalHeaderItem(column)->text();
+        QVERIFY2(table->columnWidth(column) >= header->fontMetrics().horizontalAdvance(title) + 2 * margin,
+                 qPrintable(QStringLiteral("%1: %2 px").arg(title).arg(table->columnWidth(column))));
+    }
+    // The scroll bars follow the columns on the next pass of the event loop.
+    QTRY_VERIFY2(!table->horizontalScrollBar()->isVisible() && table->horizontalScrollBar()->maximum() == 0,
+                 qPrintable(QStringLiteral("columns of %1 px in a list of %2")
+                                .arg(header->length())
+                                .arg(table->viewport()->width())));
+    QCOMPARE(header->length(), table->viewport()->width());
 }
 
 QTEST_MAIN(TestWindowFit)

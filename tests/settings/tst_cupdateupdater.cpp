@@ -12,6 +12,42 @@
 
 using namespace updatefixture;
 
+namespace {
+
+// Runs a box's own event loop while the check's tick waits for it, in
+// which the check's owner drops it if it has ended, as the main window
+// drops an ended check whose dialog is closed; whether the check is still
+// there when the box closes.
+bool OwnerDropsEndedCheckInBox(UpdateFixture &f)
+{
+    const QPointer<CUpdate> check = f.update.get();
+    QEventLoop box;
+    QTimer::singleShot(0, &box, [&] {
+        if (check->HasEnded())
+            f.update.release()->deleteLater();
+        QTimer::singleShot(0, &box, &QEventLoop::quit);
+    });
+    box.exec();
+    return !check.isNull();
+}
+
+// Runs a function as its widget is asked to close.
+class CloseWatch : public QObject {
+public:
+    explicit CloseWatch(std::function<void()> onClose) : m_onClose(std::move(onClose)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close)
+            m_onClose();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
+} // namespace
+
 class TestCUpdateUpdater : public QObject {
     Q_OBJECT
 
@@ -25,6 +61,8 @@ private slots:
     void unverifiedUpdaterRefused();
     void nothingFetchedWithoutKey_data();
     void nothingFetchedWithoutKey();
+    void endsOnceItsLastBoxCloses_data();
+    void endsOnceItsLastBoxCloses();
 };
 
 void TestCUpdateUpdater::initTestCase()
@@ -203,6 +241,47 @@ void TestCUpdateUpdater::nothingFetchedWithoutKey()
     QCOMPARE(f.questions, 0);
     QVERIFY(f.messages.isEmpty());
     QVERIFY(QDir(f.update->DownloadFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// The box of a failure and the main window's closing (which asks about
+// readings not saved) run event loops of their own inside the check's
+// tick: the check has not ended while they are open.
+void TestCUpdateUpdater::endsOnceItsLastBoxCloses_data()
+{
+    QTest::addColumn<bool>("signature");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("failure's message") << false << "Update not verified...";
+    QTest::newRow("main window's closing") << true << "Close Application...";
+}
+
+void TestCUpdateUpdater::endsOnceItsLastBoxCloses()
+{
+    QFETCH(bool, signature);
+    QFETCH(QString, lastLine);
+    UpdateFixture f;
+    f.Publish("1.16.60", signature);
+    f.Start();
+    const QPointer<CUpdate> check = f.update.get();
+    int boxes = 0;
+    bool kept = false;
+    const auto box = [&] {
+        ++boxes;
+        kept = OwnerDropsEndedCheckInBox(f);
+    };
+    f.update->showMessage = [&](const QString &) { box(); };
+    CloseWatch closing(box);
+    f.mainWindow.installEventFilter(&closing);
+    QVERIFY(QTest::qWaitFor([&] { return boxes > 0 && (!check || check->HasEnded()); }, kCheckWaitMs));
+    QCOMPARE(boxes, 1);
+    QVERIFY(kept);
+    QVERIFY(check);
+    QCOMPARE(check->State(), CUpdate::kStateIdle);
+    QCOMPARE(check->Lines().last(), lastLine);
+    if (signature) {
+        // The updater ran from the check's folder, which stays.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(f.marker), LoopbackServer::kProcessWaitMs);
+        QVERIFY(QDir(check->DownloadFolder()).removeRecursively());
+    }
 }
 
 QTEST_MAIN(TestCUpdateUpdater)

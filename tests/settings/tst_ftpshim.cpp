@@ -191,7 +191,7 @@ void TestFtpShim::refusedOptionFetchesNothing_data()
     QTest::newRow("none refused") << 0 << int(FtpGet::Outcome::Done);
     // Any protocol libcurl knows would do.
     QTest::newRow("protocols") << int(CURLOPT_PROTOCOLS_STR) << failed;
-    // "." and ".." would be squashed into another path.
+    // A path with "." or ".." would reach the server otherwise written.
     QTest::newRow("path as written") << int(CURLOPT_PATH_AS_IS) << failed;
     QTest::newRow("no proxy") << int(CURLOPT_PROXY) << failed;
     // An abort would wait for the name server.

@@ -49,6 +49,13 @@ READ_BYTES = 4096
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 
 
+def read_words(path):
+    """Sample words, big-endian, from a file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    return [int.from_bytes(data[i:i + 2], "big") for i in range(0, len(data) - 1, 2)]
+
+
 def logger_seconds_now():
     epoch = datetime.datetime(2000, 1, 1)
     return int((datetime.datetime.now() - epoch).total_seconds())
@@ -123,11 +130,7 @@ class Logger:
             self.image[:len(data)] = data
         if args.password is not None:
             self.set_password(args.password)
-        self.readings = []
-        if args.readings:
-            with open(args.readings, "rb") as f:
-                data = f.read()
-            self.readings = [int.from_bytes(data[i:i + 2], "big") for i in range(0, len(data) - 1, 2)]
+        self.readings = read_words(args.readings) if args.readings else []
         self.status = int(args.status, 16)
         self.wrap = args.wrap
         if self.wrap:
@@ -141,6 +144,9 @@ class Logger:
         self.garbled_replies = 0
         # Taken out of the cradle: hears nothing until a logger is put in.
         self.out = False
+        self.unkept_writes = args.unkept_writes
+        self.swap_armed = False
+        self.answered = {}
         self.random = random.Random(args.seed)
         self.busy_until = 0.0
         self.busy_seconds = dict(BUSY_SECONDS)
@@ -148,20 +154,37 @@ class Logger:
             self.busy_seconds[code] = milliseconds / 1000.0
         self.dump()
 
-    def take_place_of(self, image_path):
+    def take_place_of(self, image_path, readings_path):
         """Another logger is put in the cradle in place of this one: the port
-        stays, and the other logger holds its own configuration and no
-        readings."""
+        stays, and the other logger holds its own configuration and its own
+        readings (none unless given). It has just been put in: it is not
+        busy with anything the one taken out was told."""
         self.image = bytearray(b"\xff" * IMAGE_BYTES)
         with open(image_path, "rb") as f:
             data = f.read(IMAGE_BYTES)
         self.image[:len(data)] = data
-        self.readings = []
+        self.readings = read_words(readings_path) if readings_path else []
         self.wrap = 0
         self.status = 0
+        self.busy_until = 0.0
         self.out = False
         self.log("other logger")
         self.dump()
+
+    def arm(self):
+        """What the options set up for the frames to come (SIGUSR2): the swap
+        of --other-image, the garbling of --garble-serial."""
+        if self.args.other_image:
+            self.arm_swap()
+        if self.args.garble_serial:
+            self.garble_next_replies(self.args.garble_serial)
+
+    def arm_swap(self):
+        """The other logger is put in as the next frame comes (of the code
+        --swap-on names, when given), before it is answered: after a command
+        was given and before its frames reach the logger."""
+        self.swap_armed = True
+        self.log("swap armed")
 
     def garble_next_replies(self, count):
         """The line starts to garble the serial number of the configuration
@@ -219,6 +242,9 @@ class Logger:
     # --- commands --------------------------------------------------------
     def handle(self, frame, received):
         earliest, latest = received
+        if self.swap_armed and (self.args.swap_on is None or frame[0:2].upper() == self.args.swap_on):
+            self.swap_armed = False
+            self.take_place_of(self.args.other_image, self.args.other_readings)
         if self.out:
             self.log("out " + frame)
             return
@@ -239,6 +265,9 @@ class Logger:
             self.execute(code, frame[2:])
         finally:
             self.busy_until = earliest + self.busy_seconds.get(code, 0.0)
+        self.answered[code] = self.answered.get(code, 0) + 1
+        if self.args.swap_after == (code, self.answered[code]):
+            self.take_place_of(self.args.other_image, self.args.other_readings)
 
     def execute(self, code, args):
         if code == 0x01:
@@ -284,7 +313,11 @@ class Logger:
             # The frame was lost on the way: nothing written, nothing echoed.
             self.missed_echoes -= 1
             return
-        self.image[address:address + length] = data
+        if self.unkept_writes > 0:
+            # The frame came and is echoed, but the flash did not keep it.
+            self.unkept_writes -= 1
+        else:
+            self.image[address:address + length] = data
         self.dump()
         echo = self.memory_reply(address, length, data)
         if self.bad_echoes > 0:
@@ -346,8 +379,8 @@ def read_frames(master, parent, arrivals, looked):
     frame as too early only when even the widest reading of these spans
     says so, so a late reader never makes a patient host look hasty.
     `looked` is a moment before the host could send anything."""
-    # The logger exchange and the garbling line are taken by the thread that
-    # answers the host.
+    # The signals that change the logger or the line are taken by the thread
+    # that answers the host.
     signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGUSR1, signal.SIGUSR2})
     while os.getppid() == parent:
         looking = time.monotonic()
@@ -391,6 +424,15 @@ def serve(master, logger, parent, opened):
                 line += char
 
 
+def frame_count(text):
+    """CODE:N: the Nth frame of a command code (hexadecimal)."""
+    code, _, count = text.partition(":")
+    try:
+        return int(code, 16), int(count)
+    except ValueError:
+        raise argparse.ArgumentTypeError("expected CODE:N, e.g. 06:1") from None
+
+
 def busy_time(text):
     """CODE=MS: the logger's busy time after a command, in milliseconds."""
     code, _, milliseconds = text.partition("=")
@@ -421,6 +463,8 @@ def main():
                         help="lose this many memory writes (no write, no echo)")
     parser.add_argument("--bad-echo", type=int, default=0,
                         help="echo this many writes with one digit wrong")
+    parser.add_argument("--unkept-writes", type=int, default=0,
+                        help="echo this many memory writes without keeping them")
     parser.add_argument("--garbage", action="store_true", help="send garbage between replies")
     parser.add_argument("--stop-download-after", type=int, help="blocks sent before falling silent")
     parser.add_argument("--skip-block", type=int, default=0,
@@ -438,7 +482,14 @@ def main():
     parser.add_argument("--log", help="file that receives every command frame")
     parser.add_argument("--other-image",
                         help="on SIGUSR1 another logger takes this one's place on the port: it holds "
-                             "this configuration image (logger order) and no readings")
+                             "this configuration image (logger order) and no readings; SIGUSR2 makes "
+                             "it take the place as the next frame comes, before it is answered")
+    parser.add_argument("--other-readings", help="the other logger's sample words, big-endian, in time order")
+    parser.add_argument("--swap-on", type=lambda code: "%02X" % int(code, 16),
+                        help="the swap SIGUSR2 arms waits for the next frame of this code (hexadecimal)")
+    parser.add_argument("--swap-after", type=frame_count,
+                        help="CODE:N: the other logger takes the place once the Nth frame of this "
+                             "code has been answered")
     parser.add_argument("--garble-serial", type=int, default=0,
                         help="on SIGUSR2 the next this many replies that carry the configuration's "
                              "serial number bring it with one character changed (a newer layout's "
@@ -468,10 +519,11 @@ def main():
     if args.other_image:
         # Run by the thread that answers the host, between two of its steps:
         # a test sends the signal while the host is quiet.
-        signal.signal(signal.SIGUSR1, lambda signum, frame: logger.take_place_of(args.other_image))
-    if args.garble_serial:
-        # As SIGUSR1: taken between two steps of the thread that answers.
-        signal.signal(signal.SIGUSR2, lambda signum, frame: logger.garble_next_replies(args.garble_serial))
+        signal.signal(signal.SIGUSR1,
+                      lambda signum, frame: logger.take_place_of(args.other_image, args.other_readings))
+    if args.other_image or args.garble_serial:
+        # SIGUSR2 arms what the options set up for the frames to come.
+        signal.signal(signal.SIGUSR2, lambda signum, frame: logger.arm())
     path = os.ttyname(slave)
     if args.link:
         # Terminal numbers are reused at once: a name of its own, gone with
