@@ -699,8 +699,8 @@ PageChoices LoggerPage::ReadProgramChoices() const
         {ui.m_checkBoxLoggerShowTemp, ConfigFlag::kShowTemperature},
         {ui.m_checkBoxLoggerShowAlarm, ConfigFlag::kShowAlarms},
     };
+    read.decided = PageChoices::kChoiceFlags;
     for (const auto &[button, bit] : choices) {
-        read.decided |= bit;
         if (button->isChecked())
             read.on |= bit;
     }

@@ -89,15 +89,19 @@ void ProgrammingCommand::Trigger()
 
     // What the press programs is what the page shows now, before the first
     // box: once a box has run the event loop the page may show another
-    // logger. What a locked page stores into the record and the texts of
-    // its production-log line are read now too: a locked page's header
-    // follows the current row. So is the lock itself: a logger of another
-    // product read while a box is open unlocks the page, and the press
-    // still stores and logs what it was pressed on.
+    // logger, and the record what a configuration read gave. What the page
+    // stored into the record (an unlocked page as it is typed, a locked one
+    // at the press) and the texts of a locked page's production-log line
+    // are taken now too: a locked page's header follows the current row. So
+    // is the lock itself: a logger of another product read while a box is
+    // open unlocks the page, and the press still stores and logs what it was
+    // pressed on.
     const bool lockedAtPress = PageLocked();
-    const TypedPage typed = onPage ? ReadPage() : TypedPage();
-    const std::optional<StoredPage> stored =
-        onPage && lockedAtPress ? std::make_optional(m_host.ReadStoredPage()) : std::nullopt;
+    TypedPage typed = onPage ? ReadPage() : TypedPage();
+    if (onPage) {
+        const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row);
+        typed.stored = lockedAtPress || !pressed ? m_host.ReadStoredPage() : StoredPage::Of(*pressed);
+    }
     const LineTexts lineTexts = retry ? m_series.lineTexts : PageLineTexts();
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
@@ -121,8 +125,8 @@ void ProgrammingCommand::Trigger()
     // alike: the whole page goes into the record first, a cancelled press's
     // too. Only the page's fields are written: a link thread may have
     // written the record meanwhile.
-    if (stored)
-        m_records.loggers.Edit(row, [&stored](LoggerRecord &live) { stored->ApplyTo(live); });
+    if (lockedAtPress && typed.stored)
+        m_records.loggers.Edit(row, [&typed](LoggerRecord &live) { typed.stored->ApplyTo(live); });
     if (confirmed) {
         // A cancel is no failure: the bar keeps what it showed.
         m_host.MarkWriteProgress();
@@ -146,8 +150,8 @@ void ProgrammingCommand::Trigger()
         // press stored, as a programming would have written it.
         row = held->FindAgain(m_records.loggers, nullptr);
         if (const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row)) {
-            if (stored)
-                stored->ApplyTo(*pressed);
+            if (typed.stored)
+                typed.stored->ApplyTo(*pressed);
             LogProductionLine(*pressed, lineTexts);
         }
     }
@@ -160,7 +164,7 @@ ProgrammingCommand::LineTexts ProgrammingCommand::PageLineTexts() const
 
 ProgrammingCommand::TypedPage ProgrammingCommand::ReadPage() const
 {
-    return {m_host.PageInput(), m_host.MaxTripsText()};
+    return {m_host.PageInput(), m_host.MaxTripsText(), std::nullopt};
 }
 
 void ProgrammingCommand::LogProductionLine(const LoggerRecord &record, const LineTexts &texts)
@@ -217,6 +221,8 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record)
         return std::nullopt;
+    if (typed.stored)
+        typed.stored->ApplyTo(*record);
     const ProgramPage &page = typed.page;
 
     if ((page.checked & ConfigFlag::kStartAtTime)

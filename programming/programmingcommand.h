@@ -2,6 +2,7 @@
 
 #include "link/configencoder.h"
 #include "programming/programmingfollowup.h"
+#include "programming/storedpage.h"
 
 #include <QString>
 
@@ -99,6 +100,10 @@ private:
     struct TypedPage {
         ProgramPage page;
         QString maxTrips;
+        // What the page stores into the record (levels, delays, interval,
+        // count), taken at a press: a configuration read that lands while a
+        // box of the press is open writes the logger's own into the record.
+        std::optional<StoredPage> stored;
     };
     struct PreparedProgram {
         std::unique_ptr<LoggerRecord> record; // with its new configuration

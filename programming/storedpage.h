@@ -11,6 +11,14 @@
 // The start, stop and display choices of the Logger page and their times,
 // as a programming and a template both take them from the page.
 struct PageChoices {
+    // The LoggerRecord::flags bits of the choices: the start, stop, stop
+    // button, restart and display choices.
+    static constexpr quint32 kChoiceFlags = ConfigFlag::kStartAtTime | ConfigFlag::kStopAtTime
+                                            | ConfigFlag::kStartAfterDelay | ConfigFlag::kStopAfterReadings
+                                            | ConfigFlag::kContinueWhenFull | ConfigFlag::kStopByButton
+                                            | ConfigFlag::kAutoRestart | ConfigFlag::kShowTemperature
+                                            | ConfigFlag::kShowAlarms;
+
     qint32 intervalSeconds = 0;
     QDateTime startAt;
     QDateTime stopAt;
@@ -45,6 +53,11 @@ struct StoredPage {
     // The alarm and recording bits the channel boxes switch on.
     quint32 channelFlags = 0;
     PageChoices choices;
+
+    // The fields as `record` holds them, where an unlocked page stores
+    // what is typed: stored into a copy of the record made later, they undo
+    // what a configuration read wrote meanwhile.
+    static StoredPage Of(const LoggerRecord &record);
 
     void ApplyTo(LoggerRecord &record) const;
 };

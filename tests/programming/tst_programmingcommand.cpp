@@ -110,6 +110,21 @@ struct Command {
     }
 
     LinkHost &Records() { return s.host; }
+    // The 25 ms timer's steps until the follow-up has ended, as long as the
+    // logger takes frames or the bar moves.
+    bool FollowToTheEnd()
+    {
+        return progresswait::WaitWhileMoving(
+            [this] {
+                command.Tick();
+                return !Flags().m_transferRunning;
+            },
+            [this] { return std::make_tuple(s.emulator.LogSize(), host.value); });
+    }
+    quint32 ConfigReads()
+    {
+        return s.Read<quint32>([](const LoggerRecord &record) { return record.configReads; });
+    }
     WindowFlags &Flags() { return *s.host.window; }
     QString Description(int row)
     {
@@ -149,6 +164,7 @@ private slots:
     void refusedPressIsLoggedAndQueuesNothing_data();
     void refusedPressIsLoggedAndQueuesNothing();
     void pressProgramsTheLoggerAndFollowsTheTransfer();
+    void pressProgramsWhatWasTypedThoughTheLoggerIsReadMeanwhile();
     void cancelledQuestionLeavesTheBar();
     void lockedPressStoresThePageSeenBeforeTheQuestion_data();
     void lockedPressStoresThePageSeenBeforeTheQuestion();
@@ -232,13 +248,8 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
     QVERIFY(c.host.maximum > 0);
     QCOMPARE(c.host.value, 0);
 
-    // The 25 ms timer's steps until the read-back holds what was programmed.
-    QVERIFY(progresswait::WaitWhileMoving(
-        [&] {
-            c.command.Tick();
-            return !c.Flags().m_transferRunning;
-        },
-        [&] { return std::make_tuple(c.s.emulator.LogSize(), c.host.value); }));
+    // The follow-up until the read-back holds what was programmed.
+    QVERIFY(c.FollowToTheEnd());
     QVERIFY(!c.Flags().m_programFailed);
     QCOMPARE(c.series.retries, 0);
     QCOMPARE(c.host.summaries, QStringList{c.s.port});
@@ -252,6 +263,58 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
     const QByteArray held = c.s.emulator.Image();
     QCOMPARE(held.mid(ConfigImage::New::kDescription, c.host.page.description.size()),
              c.host.page.description.toLatin1());
+}
+
+void TestProgrammingCommand::pressProgramsWhatWasTypedThoughTheLoggerIsReadMeanwhile()
+{
+    // An unlocked page stores what is typed into the record. While the
+    // question is open the logger's configuration is read again (its row
+    // was selected anew): the read writes the logger's own levels, delays,
+    // interval, count and stop button into the record. The press programs
+    // what the record held when it was pressed.
+    Command c;
+    ImageParams params;
+    params.serial = "SN-4711";
+    params.flags |= ConfigFlag::kStopByButton;
+    const QString image = c.s.emulator.WriteFile(QStringLiteral("image.in"), NewLayoutImage(params));
+    QVERIFY(c.s.Start({"--firmware", "306", "--image", image}));
+    c.s.ReadConfiguration();
+    QVERIFY(c.s.WaitFor([&] { return c.s.Ready(); }));
+    c.host.page.checked &= ~ConfigFlag::kStopByButton;
+    c.Records().loggers.Edit(0, [](LoggerRecord &record) {
+        record.intHH = 21.5;
+        record.intH = 12.5;
+        record.intL = 2.5;
+        record.intLL = -7.5;
+        record.intConsecutiveDelay = 3;
+        record.intTotalDelay = 7;
+        record.intervalSeconds = 600;
+        record.stopAfterReadings = 1234;
+        record.flags &= ~ConfigFlag::kStopByButton;
+    });
+    bool readWhileAsked = false;
+    c.host.whileAsked = [&] {
+        const quint32 reads = c.ConfigReads();
+        c.s.ReadConfiguration();
+        readWhileAsked = c.s.WaitFor([&] { return c.ConfigReads() > reads; });
+    };
+
+    c.command.Trigger();
+
+    QVERIFY(readWhileAsked);
+    QVERIFY(c.FollowToTheEnd());
+    QVERIFY(!c.Flags().m_programFailed);
+    // The record as the logger was read back.
+    const std::unique_ptr<LoggerRecord> held = c.Records().loggers.Copy(0);
+    QCOMPARE(held->intHH, 21.5);
+    QCOMPARE(held->intH, 12.5);
+    QCOMPARE(held->intL, 2.5);
+    QCOMPARE(held->intLL, -7.5);
+    QCOMPARE(held->intConsecutiveDelay, quint16(3));
+    QCOMPARE(held->intTotalDelay, quint16(7));
+    QCOMPARE(held->intervalSeconds, 600);
+    QCOMPARE(held->stopAfterReadings, 1234u);
+    QVERIFY(!(held->flags & ConfigFlag::kStopByButton));
 }
 
 void TestProgrammingCommand::cancelledQuestionLeavesTheBar()

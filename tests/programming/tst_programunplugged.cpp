@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <QHash>
 #include <QLineEdit>
 
 #include <array>
@@ -150,6 +151,30 @@ struct ThreeLoggers {
         f.Tick();
     }
 
+    // A logger unplugged while a box is open, and the box read for as long
+    // as a user takes: the configuration read the reselection of the
+    // current row asks for lands, and the window's timers take it, before
+    // the box is answered.
+    bool UnplugWhileABoxIsRead(int logger)
+    {
+        QHash<quint64, quint32> readsBefore;
+        {
+            const auto locked = f.Window()->App()->loggers.Lock();
+            for (const LoggerRecord &record : *locked)
+                readsBefore.insert(record.listId, record.configReads);
+        }
+        Unplug(logger);
+        const quint64 current = f.Record(f.window->CurrentLoggerRow()).listId;
+        return QTest::qWaitFor(
+                   [&] {
+                       const auto locked = f.Window()->App()->loggers.Lock();
+                       const LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(current, 0));
+                       return record && record->configReads > readsBefore.value(current);
+                   },
+                   kWaitMs)
+               && QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs);
+    }
+
     // Another logger is plugged in where the logger was, under the name its
     // port had, and attached; its row, -1 when its configuration was not
     // read in time.
@@ -257,7 +282,8 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
     // of their coming tells from it.
     QTest::newRow("the chosen logger, another on its port") << 1 << 1 << false << true << false;
     // A logger before it goes: the chosen one moves up a row and is still
-    // the one programmed, with what was typed for it.
+    // the one programmed, with what was typed for it, though the row's
+    // reselection read its configuration again while the box was open.
     QTest::newRow("a logger before it, during the question") << 1 << 0 << false << false << false;
     // The first row becomes current, and the page shows the record of
     // another logger than the chosen one.
@@ -289,14 +315,16 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
     f.prompts.messages.clear();
     int newcomerRow = -1;
     int newcomerFrames = 0;
+    bool readWhileOpen = false;
     f.prompts.whileOpen = [&] {
-        s.Unplug(unplugged);
+        readWhileOpen = s.UnplugWhileABoxIsRead(unplugged);
         if (newcomer) {
             newcomerRow = s.PlugInOnPortOf(unplugged);
             newcomerFrames = s.newcomer->Commands().size();
         }
     };
     f.window->on_m_actionProgram_triggered();
+    QVERIFY(readWhileOpen);
     QCOMPARE(f.window->App()->loggers.Count(), newcomer ? kLoggers : kLoggers - 1);
     QVERIFY(!newcomer || newcomerRow >= 0);
     const QStringList boxes = f.prompts.Texts();
@@ -567,8 +595,9 @@ void TestProgramUnplugged::pageShowsWhatWasWritten_data()
     // tells of its correction comes before the question.
     QTest::addColumn<bool>("levelCorrected");
     // SN-A is unplugged while the first box is open: SN-B moves up into
-    // the first row, which becomes current, and the page is filled from
-    // SN-B's record as it was before the press.
+    // the first row, which becomes current, and its configuration is read
+    // again before the box is answered: the page and the record show what
+    // SN-B holds, not what was typed.
     QTest::addColumn<bool>("unplugged");
     QTest::newRow("plain") << false << false;
     QTest::newRow("unplugged during the question") << false << true;
@@ -577,9 +606,9 @@ void TestProgramUnplugged::pageShowsWhatWasWritten_data()
 
 void TestProgramUnplugged::pageShowsWhatWasWritten()
 {
-    // Once SN-B's programming has ended, its page shows what was written:
-    // what was typed for it, the level as corrected. A second press would
-    // write the page again.
+    // SN-B is programmed with what was typed for it, the level as
+    // corrected, and once its programming has ended its page shows what
+    // was written. A second press would write the page again.
     QFETCH(bool, levelCorrected);
     QFETCH(bool, unplugged);
     constexpr int kChosen = 1;
@@ -590,11 +619,13 @@ void TestProgramUnplugged::pageShowsWhatWasWritten()
     MainWindow &window = *f.window;
     QVERIFY(s.ChooseAndType(kChosen, {typed, levelCorrected ? kBeyondRange : kHighHigh, QStringLiteral("9999")}));
     const QString highHigh = QString::number(levelCorrected ? kRangeMax : kHighHigh, 'f', 1);
+    bool readWhileOpen = false;
     if (unplugged)
-        f.prompts.whileOpen = [&] { s.Unplug(0); };
+        f.prompts.whileOpen = [&] { readWhileOpen = s.UnplugWhileABoxIsRead(0); };
 
     window.on_m_actionProgram_triggered();
 
+    QCOMPARE(readWhileOpen, unplugged);
     QVERIFY(window.m_transferRunning);
     const int row = unplugged ? 0 : kChosen;
     QCOMPARE(window.CurrentLoggerRow(), row);
@@ -603,12 +634,14 @@ void TestProgramUnplugged::pageShowsWhatWasWritten()
     QVERIFY(s.FollowToTheEnd());
     QVERIFY(QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs));
     QVERIFY(f.prompts.Texts().filter(QStringLiteral("Program unsuccessful")).isEmpty());
+    const std::unique_ptr<LoggerRecord> image = DecodedImage(s.emulators[kChosen]->Image(), kFirmware);
+    QCOMPARE(image->description, typed);
+    QCOMPARE(QString::number(image->intHH, 'f', 1), highHigh);
     auto *description = window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"));
     auto *highHighEdit = window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerHighHigh"));
     QCOMPARE(description->text(), typed);
     QCOMPARE(highHighEdit->text(), highHigh);
     QCOMPARE(f.Record(row).description, typed);
-    QCOMPARE(DecodedImage(s.emulators[kChosen]->Image(), kFirmware)->description, typed);
 }
 
 QTEST_MAIN(TestProgramUnplugged)
