@@ -83,10 +83,11 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     // A record knows its logger once a read named it (an empty serial
     // number too) or it holds a serial number.
     const bool heldRead = record.configReads > 0 || !record.serialNumber.isEmpty();
+    const SerialIdentity::ImageIdentity image =
+        SerialIdentity::IdentityOfImage(received, record.firmwareVersion, BlankMemorySerial(app));
     const SerialIdentity::Verdict verdict = SerialIdentity::Judge(
-        {record.serialNumber, record.serialCheck, heldRead,
-         SerialIdentity::IdentityOfImage(received, record.firmwareVersion, BlankMemorySerial(app)),
-         record.expectedSerials, record.unconfirmedIdentity});
+        {record.serialNumber, record.serialCheck, heldRead, image, record.expectedSerials,
+         record.unconfirmedIdentity});
     std::optional<StoppedCommand> stopped;
     switch (verdict.outcome) {
     case SerialIdentity::Outcome::ReadAgain:
@@ -112,6 +113,19 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         }
         if (verdict.writtenSerialRead)
             record.expectedSerials.clear();
+        // Memory this program erased (a factory reset that stopped half way)
+        // while the record holds readings: the readings keep the
+        // configuration they were recorded under, which a data file saves
+        // with them. The record takes only what the logger now holds, for
+        // the programming that follows, and the newer layout offers the
+        // factory reset again, as for any erased logger.
+        if (verdict.erasedByThisProgram && record.dataPresent) {
+            record.imageRead = received;
+            ++record.configReads;
+            if (image.newLayout)
+                window.m_memoryCorrupted = true;
+            return;
+        }
         break;
     }
 

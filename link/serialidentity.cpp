@@ -49,6 +49,7 @@ Verdict Judge(const Read &in)
     Verdict verdict;
     const ImageIdentity &image = in.image;
     verdict.writtenSerialRead = !in.expected.isEmpty() && image.serial == in.expected.first() && !image.blank;
+    verdict.erasedByThisProgram = image.blank && in.expected.contains(image.serial);
     // A first read names the logger.
     if (!in.heldRead || image.serial == in.held || in.expected.contains(image.serial))
         return verdict;

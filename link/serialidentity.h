@@ -65,6 +65,8 @@ struct Verdict {
     // The read shows the serial number this program wrote: the expectation
     // is met and ends.
     bool writtenSerialRead = false;
+    // The read shows memory that this program's own erase left.
+    bool erasedByThisProgram = false;
     // For ReadAgain: what the read named, for the next read to confirm.
     QString named;
 };
