@@ -9,6 +9,8 @@
 #include <QMutexLocker>
 #include <QSerialPort>
 
+#include <algorithm>
+
 namespace {
 
 // Every frame starts with a full stop and two code digits; the link picks
@@ -38,6 +40,20 @@ QString Hex(quint32 value, int digits)
 QString Code(int code)
 {
     return QLatin1Char('.') + Hex(quint32(code) & 0xFF, 2);
+}
+
+// Frames that change the logger's configuration memory: a memory write, the
+// prepare, and the commit (an erase too).
+bool ProgramsMemory(const QString &frame)
+{
+    return frame.startsWith(kWritePrefix) || frame.startsWith(kPreparePrefix) || frame.startsWith(kCommitPrefix);
+}
+
+// A configuration read: the wake, then the end command, whose report
+// carries the image.
+QStringList ConfigurationReadFrames()
+{
+    return {CComm::WakeLine(), CComm::CommandFrame(CComm::kCmdWake), CComm::CommandFrame(CComm::kCmdEnd)};
 }
 
 QMutex g_timingsLock;
@@ -164,17 +180,12 @@ bool CComm::ProgrammingPending() const
     QMutexLocker lock(&queueLock);
     if (writePending)
         return true;
-    for (const QString &frame : commandQueue) {
-        if (frame.startsWith(kWritePrefix) || frame.startsWith(kPreparePrefix)
-            || frame.startsWith(kCommitPrefix))
-            return true;
-    }
-    return false;
+    return std::any_of(commandQueue.begin(), commandQueue.end(), ProgramsMemory);
 }
 
 QStringList CComm::ConfirmReadFrames()
 {
-    return {WakeLine(), CommandFrame(kCmdWake), CommandFrame(kCmdEnd), kConfirmHold};
+    return ConfigurationReadFrames() << kConfirmHold;
 }
 
 int CComm::QueueConfirmRead()
@@ -184,13 +195,10 @@ int CComm::QueueConfirmRead()
 
 bool CComm::WritesOrDownloads(const QStringList &frames)
 {
-    for (const QString &frame : frames) {
-        if (frame == kConfirmHold || frame.startsWith(kWritePrefix) || frame.startsWith(kPreparePrefix)
-            || frame.startsWith(kCommitPrefix) || frame.startsWith(kDownloadPrefix)
-            || (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength))
-            return true;
-    }
-    return false;
+    return std::any_of(frames.begin(), frames.end(), [](const QString &frame) {
+        return frame == kConfirmHold || ProgramsMemory(frame) || frame.startsWith(kDownloadPrefix)
+               || (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength);
+    });
 }
 
 QStringList CComm::DropQueue()
@@ -217,9 +225,7 @@ QStringList CComm::DropQueue()
 void CComm::PrependRead()
 {
     QMutexLocker lock(&queueLock);
-    const QStringList read{WakeLine(), CommandFrame(kCmdWake), CommandFrame(kCmdEnd)};
-    for (int i = read.size() - 1; i >= 0; --i)
-        commandQueue.prepend(read.at(i));
+    commandQueue = ConfigurationReadFrames() + commandQueue;
 }
 
 QString CComm::PendingWrite() const

@@ -123,16 +123,12 @@ ProgrammingFollowUp::ChangedBytes::ChangedBytes(const Image &before, const Image
                                                 quint16 firmwareVersion)
     : m_wanted(wanted)
 {
-    const bool newLayout = firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware;
     for (int i = kFirstProgrammedByte; i < kConfigImageBytes; ++i)
         m_changed[size_t(i)] = true;
-    if (newLayout) {
-        std::bitset<kConfigImageBytes> stampChanged;
+    if (firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware) {
         for (const ByteRange &range : kNewLayoutReaderStamp)
             for (int i = range.offset; i < range.offset + range.length; ++i)
-                stampChanged[size_t(i)] = before[size_t(i)] != wanted[size_t(i)];
-        Clear(m_changed, kNewLayoutReaderStamp);
-        m_changed |= stampChanged;
+                m_changed[size_t(i)] = before[size_t(i)] != wanted[size_t(i)];
         Clear(m_changed, kNewLayoutLoggerKept);
     } else {
         Clear(m_changed, kOldLayoutLoggerKept);
