@@ -45,6 +45,9 @@ QString StoppedCommand::Text() const
     const bool another = reason == Reason::AnotherLogger;
     switch (kind) {
     case Kind::Read:
+        // A logger never read yet is known by its port alone.
+        if (logger == port)
+            return Tr("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(port);
         return Tr("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(logger, port);
     case Kind::Download:
         if (another)

@@ -292,8 +292,11 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
         return {};
     // Fields the link thread wrote meanwhile (a configuration read) give way
     // to the programmed ones, as the copy is assigned back whole. No frame
-    // of the series is queued yet, so the link has written nothing of it.
+    // of the series is queued yet, so the link has written nothing of it;
+    // a mark a stopped programming left before is not this series', and the
+    // list's lock keeps the link from stopping this one meanwhile.
     *live = record;
+    m_records.TakeProgrammingStopped(record.listId);
     if (eraseFirst) {
         CComm *link = live->link;
         link->QueueCommand(CComm::kCmdWake);
@@ -308,9 +311,6 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
 int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
                                       const ProgrammingFollowUp::Image &wanted)
 {
-    // A mark a stopped programming of this logger left before is not this
-    // transfer's; the list's lock keeps the link from stopping it meanwhile.
-    m_records.TakeProgrammingStopped(record.listId);
     CComm *link = record.link;
     if (record.statusWord & LoggerStatus::kSendCommand0A)
         link->QueueCommandByte(CComm::kCmdPrepare, 0);
