@@ -711,10 +711,10 @@ void TestWindowFit::loggerColumnsKeepTheUsersWidths()
     QCOMPARE(table->item(0, LoggerList::kColumnSerial)->text(), serial);
 
     if (grows) {
-        // The table's own measure of the column's cells, public as the item
-        // view's.
+        // Its header and its cells whole, by the table's own measure of its
+        // cells (public as the item view's).
         const QAbstractItemView &view = *table;
-        const int wanted = view.sizeHintForColumn(column);
+        const int wanted = std::max(header->sectionSizeHint(column), view.sizeHintForColumn(column));
         QVERIFY2(wanted > dragged, qPrintable(QStringLiteral("%1 px asked, %2 given").arg(wanted).arg(dragged)));
         QCOMPARE(header->sectionSize(column), wanted);
     } else {
