@@ -195,11 +195,6 @@ bool CComm::ChangesLogger(const QString &frame)
            || (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength);
 }
 
-bool CComm::WritesOrDownloads(const QStringList &frames)
-{
-    return std::any_of(frames.begin(), frames.end(), ChangesLogger);
-}
-
 QStringList CComm::DropQueue()
 {
     QStringList dropped;
@@ -519,7 +514,7 @@ void CComm::RunLoggerLoop()
             idleTurns = kIdleTurnsBeforeClose;
         // Nothing left to send or to wait for: the next command may come
         // after any time, and another logger may be in the cradle by then.
-        else if (QueueLength() == 0 && !writePending && !readAwaited) {
+        else if (QueueLength() == 0 && !writePending) {
             ForgetLogger();
             unsettledReads = 0;
         }

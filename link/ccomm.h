@@ -111,8 +111,6 @@ public:
     // Whether the frame changes the logger (a memory write, the prepare, the
     // commit or erase, a clock setting) or starts a download.
     static bool ChangesLogger(const QString &frame);
-    // Whether any of the frames does.
-    static bool WritesOrDownloads(const QStringList &frames);
     // Whether the logger in the cradle is known to be the record's now.
     bool LoggerKnown() const { return loggerKnown.load(); }
 
