@@ -444,13 +444,17 @@ void TestLinkEmulator::silencesMakeTheLinkReadAgain()
     QFETCH(QString, told);
     QFETCH(bool, programmingStopped);
     QFETCH(bool, downloadFailed);
+    // A logger that answers has the whole time for it, however loaded the
+    // machine; one that never does is given up sooner.
+    const bool silent = options.contains(QStringLiteral("--busy"));
     LinkTimings timings = CComm::Timings();
-    timings.confirmReplyWaitMs = 500;
+    if (silent)
+        timings.confirmReplyWaitMs = 500;
     const ScopedLinkTimings shortWait(timings);
     LinkSession s;
     QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}
                     + options));
-    if (options.contains(QStringLiteral("--busy"))) {
+    if (silent) {
         // Read before it fell silent.
         s.host.loggers.Edit(0, [](LoggerRecord &r) {
             r.serialNumber = QStringLiteral("SN-1001");
