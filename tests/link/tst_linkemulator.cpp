@@ -30,8 +30,8 @@ private slots:
     void configurationRead();
     void passwordFlow();
     void anotherLoggerInTheCradle();
-    void holdSendsOnlyToTheRecordsLogger_data();
-    void holdSendsOnlyToTheRecordsLogger();
+    void changesGoOnlyToTheRecordsLogger_data();
+    void changesGoOnlyToTheRecordsLogger();
     void loggerGoesAway();
     void lostPortIsNotOpenedAgain();
     void emulatorEndsWithItsTest();
@@ -242,7 +242,7 @@ void TestLinkEmulator::anotherLoggerInTheCradle()
     QCOMPARE(newcomer->configReads, 1u);
 }
 
-void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger_data()
+void TestLinkEmulator::changesGoOnlyToTheRecordsLogger_data()
 {
     QTest::addColumn<QString>("cradle");
     QTest::newRow("the record's logger") << "same";
@@ -250,12 +250,12 @@ void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger_data()
     QTest::newRow("a logger that does not answer") << "silent";
 }
 
-void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger()
+void TestLinkEmulator::changesGoOnlyToTheRecordsLogger()
 {
     QFETCH(QString, cradle);
-    // What follows a hold reaches the logger only once a read has shown it
-    // to be the record's: never another logger put in the cradle, nor a
-    // logger that could not be read.
+    // A write queued on an idle link reaches the logger only once a read
+    // the link makes by itself has shown it to be the record's: never
+    // another logger put in the cradle, nor a logger that could not be read.
     LinkTimings timings = CComm::Timings();
     timings.confirmReplyWaitMs = 500;
     const ScopedLinkTimings shortWait(timings);
@@ -287,7 +287,6 @@ void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger()
     const int logBefore = emulator.Commands().size();
     const quint64 held = s.Read<quint64>([](const LoggerRecord &r) { return r.listId; });
     const quint8 description[] = {'N', 'e', 'w'};
-    s.link->QueueConfirmRead();
     s.link->QueueWriteBlock(ConfigImage::New::kDescription, description, sizeof description);
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
     QVERIFY(s.WaitFor([&] { return s.Idle(); }));
@@ -310,15 +309,16 @@ void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger()
     if (written) {
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
         QCOMPARE(now, held);
-        QVERIFY(!s.host.TakeCommandStopped(held));
+        QVERIFY(!s.host.TakeProgrammingStopped(held));
         return;
     }
     // One word for the command, naming the logger expected and, when one
-    // answered, the logger in the cradle; the command's own follow-up finds
-    // it said.
+    // answered, the logger in the cradle, and saying that nothing was
+    // written; the programming's follow-up finds it said.
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QStringLiteral("SN-1001")), qPrintable(errors.first()));
-    QVERIFY(s.host.TakeCommandStopped(held));
+    QVERIFY2(errors.first().contains(QStringLiteral("Program unsuccessful")), qPrintable(errors.first()));
+    QVERIFY(s.host.TakeProgrammingStopped(held));
     if (cradle == QLatin1String("another")) {
         QVERIFY2(errors.first().contains(QStringLiteral("SN-2002 (Other trip)")), qPrintable(errors.first()));
         // The newcomer comes under a number of its own.
