@@ -1,18 +1,21 @@
 // What the serial link's commands cost on the logger emulator paced at the
 // real wire rate (38,400 baud, 11 bits a byte), with the logger's own
-// pauses (LinkTimings' defaults):
-// - the read that makes sure of the logger, which every programming and
-//   download waits for;
+// pauses (LinkTimings' defaults), each queued as a user's press queues it
+// after idle time, when the link no longer knows which logger is in the
+// cradle and reads it by itself before a frame that changes the logger or
+// downloads:
+// - that read alone: a clock set on an idle link, less the same clock set
+//   right after a read;
 // - a programming as the Program action queues it for a newer-layout
-//   logger: that read, the memory writes of the changed range, the commit,
-//   the read-back and the clock set, until the read-back's configuration
-//   has been taken;
-// - a download as the Download action queues it (that read, the wake and
-//   the download) until the readings have landed;
-// - the download alone against the time its data needs on the wire. A full
-//   logger (131,072 words) takes 75 s; the downloads run a quarter of that
-//   unless asked for the full size, and report the ratio (target: at most
-//   1.03).
+//   logger: the memory writes of the changed range, the commit, the
+//   read-back and the clock set, until the read-back's configuration has
+//   been taken;
+// - a download as the Download action queues it (the wake and the
+//   download) until the readings have landed;
+// - the download alone, right after a read, against the time its data
+//   needs on the wire. A full logger (131,072 words) takes 75 s; the
+//   downloads run a quarter of that unless asked for the full size, and
+//   report the ratio (target: at most 1.03).
 // Each run starts an emulator of its own; the runs are repeated so that the
 // median shows. CPU time is the process's: the link thread's work and the
 // wait loop's, not the emulator's.
@@ -30,7 +33,9 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -38,6 +43,7 @@ constexpr double kBitsPerByte = 11.0;
 constexpr double kBaud = 38400.0;
 constexpr int kWaitMs = 120000;
 constexpr int kSecondsPerHour = 3600;
+constexpr double kMsPerSecond = 1000.0;
 
 bool WaitFor(const std::function<bool()> &done)
 {
@@ -50,6 +56,12 @@ bool WaitFor(const std::function<bool()> &done)
     }
     return true;
 }
+
+// A command's wall and process CPU seconds.
+struct Timed {
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
 
 struct PacedLogger {
     LinkTestHost host;
@@ -87,26 +99,71 @@ struct PacedLogger {
     {
         return host.Read<quint32>(port, [](const LoggerRecord &r) { return r.configReads; });
     }
+
+    // The link has nothing left to send or to wait for and no longer knows
+    // the logger, as when a user's press comes after idle time; false when
+    // it never got there.
+    bool WaitIdle()
+    {
+        return WaitFor(
+            [&] { return link->QueueLength() == 0 && !link->WritePending() && !link->LoggerKnown(); });
+    }
+
+    // Times a command from when `start` holds after `queue` has queued its
+    // frames (as the GUI thread does) until `done` holds; nothing when it
+    // did not get there.
+    template <typename Queue, typename Start, typename Done>
+    std::optional<Timed> Time(Queue queue, Start start, Done done)
+    {
+        queue();
+        if (!WaitFor(start))
+            return std::nullopt;
+        QElapsedTimer timer;
+        timer.start();
+        const std::clock_t cpuStart = std::clock();
+        if (!WaitFor(done))
+            return std::nullopt;
+        return Timed{timer.nsecsElapsed() / 1e9, double(std::clock() - cpuStart) / CLOCKS_PER_SEC};
+    }
+    template <typename Queue, typename Done>
+    std::optional<Timed> Time(Queue queue, Done done)
+    {
+        return Time(queue, [] { return true; }, done);
+    }
+
+    // Times the one frame `queue` queues right behind a read (wake, 0C) that
+    // leaves the logger known: from when only that frame is left until
+    // `done` holds.
+    template <typename Queue, typename Done>
+    std::optional<Timed> TimeAfterRead(Queue queue, Done done)
+    {
+        return Time(
+            [&] {
+                link->QueueCommand(CComm::kCmdWake);
+                link->QueueCommand(CComm::kCmdEnd);
+                queue();
+            },
+            [&] { return link->QueueLength() <= 1; }, done);
+    }
 };
 
-// Times each iteration from `queue` (which queues a command's frames, as
-// the GUI thread does) until `done` holds; `check` then names what went
-// wrong, if anything. The slowest iteration's seconds.
-template <typename Queue, typename Done, typename Check>
-double RunTimed(benchmark::State &state, Queue queue, Done done, Check check)
+// Runs the iterations on an idle link, each timed by `time`; `check` then
+// names what went wrong, if anything. The slowest iteration's seconds.
+template <typename Time, typename Check>
+double RunTimed(benchmark::State &state, PacedLogger &logger, Time time, Check check)
 {
     double slowest = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        queue();
-        if (!WaitFor(done)) {
-            state.SkipWithError("the command did not finish");
+        state.PauseTiming();
+        const bool idle = logger.WaitIdle();
+        state.ResumeTiming();
+        const std::optional<Timed> timed = idle ? time() : std::nullopt;
+        if (!timed) {
+            state.SkipWithError(idle ? "the command did not finish" : "the link did not become idle");
             break;
         }
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(seconds);
-        slowest = std::max(slowest, seconds);
+        state.SetIterationTime(timed->seconds);
+        slowest = std::max(slowest, timed->seconds);
         if (const char *failed = check()) {
             state.SkipWithError(failed);
             break;
@@ -123,15 +180,40 @@ bool StartOrSkip(benchmark::State &state, PacedLogger &logger, const ImageParams
     return failed.isEmpty();
 }
 
+// The read the link makes before a frame that changes the logger when it
+// does not know the logger: a clock set on an idle link, less the same
+// clock set right after a read.
 void BM_ConfirmRead(benchmark::State &state)
 {
     PacedLogger logger;
     if (!StartOrSkip(state, logger, ImageParams(), 0))
         return;
-    // The hold has let go once the queue is empty.
-    RunTimed(
-        state, [&] { logger.link->QueueConfirmRead(); }, [&] { return logger.link->QueueLength() == 0; },
-        [] { return nullptr; });
+    CComm &link = *logger.link;
+    const auto queueClock = [&] {
+        link.QueueCommandLong(CComm::kCmdClock, quint32(logger.host.LoggerClockNow()));
+    };
+    const auto sent = [&] { return link.QueueLength() == 0; };
+    Timed unknown;
+    Timed known;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool idle = logger.WaitIdle();
+        state.ResumeTiming();
+        std::optional<Timed> timed = idle ? logger.Time(queueClock, sent) : std::nullopt;
+        if (timed) {
+            unknown = *timed;
+            timed = logger.TimeAfterRead(queueClock, sent);
+        }
+        if (!timed) {
+            state.SkipWithError("a clock set did not go");
+            break;
+        }
+        known = *timed;
+        state.SetIterationTime(unknown.seconds - known.seconds);
+    }
+    state.counters["clock_unknown_ms"] = unknown.seconds * kMsPerSecond;
+    state.counters["clock_known_ms"] = known.seconds * kMsPerSecond;
+    state.counters["check_cpu_ms"] = (unknown.cpuSeconds - known.cpuSeconds) * kMsPerSecond;
 }
 
 // What a typical programming changes, as the Logger page sets it: the
@@ -187,24 +269,25 @@ void BM_Programming(benchmark::State &state)
     quint32 readsBefore = 0;
     int writeFrames = 0;
     // What ProgrammingCommand::QueueTransfer queues for a newer-layout
-    // logger that asks for no prepare (its status bit 0 clear).
+    // logger that asks for no prepare (its status bit 0 clear), on an idle
+    // link.
     const auto queue = [&] {
         readsBefore = logger.ConfigReads();
         const ConfigImage::Bytes held = ToImage(logger.emulator.Image());
         wanted = ProgrammedImage(held, kProgrammed[programmings++ % kProgrammed.size()], host.LoggerClockNow());
-        const int queued = link.QueueConfirmRead();
         writeFrames = host.WriteChangedBytes(held.data(), wanted.data(), ProgrammingFollowUp::kFirstProgrammedByte,
-                                             kConfigImageBytes, logger.row, false)
-                      - queued;
+                                             kConfigImageBytes, logger.row, false);
         link.QueueCommandByte(CComm::kCmdCommit, 0);
         link.QueueCommand(CComm::kCmdEnd);
         host.window->m_clockVerified = false;
         host.window->m_clockCheckArmed = true;
         link.QueueCommandLong(CComm::kCmdClock, quint32(host.LoggerClockNow()));
     };
+    const auto done = [&] {
+        return link.QueueLength() == 0 && !link.WritePending() && logger.ConfigReads() > readsBefore;
+    };
     RunTimed(
-        state, queue,
-        [&] { return link.QueueLength() == 0 && !link.WritePending() && logger.ConfigReads() > readsBefore; },
+        state, logger, [&] { return logger.Time(queue, done); },
         [&] {
             const bool held = ToImage(logger.emulator.Image()) == wanted;
             return held ? nullptr : "the logger does not hold the programmed configuration";
@@ -221,23 +304,31 @@ ImageParams FilledLogger(int words)
     return params;
 }
 
+// Where a download's time starts: when the frames are queued, or once
+// only the download is left behind a read that made the logger known.
+enum class DownloadTimed { FromQueue, AfterRead };
+
 // Downloads the logger's `words` readings once per iteration, each queued
-// by `queue`, until they have landed in the record; the slowest
+// by `queueFrames`, until they have landed in the record; the slowest
 // iteration's seconds.
-template <typename Queue>
-double RunDownloads(benchmark::State &state, int words, Queue queue)
+template <typename QueueFrames>
+double RunDownloads(benchmark::State &state, int words, QueueFrames queueFrames, DownloadTimed timed)
 {
     PacedLogger logger;
     if (!StartOrSkip(state, logger, FilledLogger(words), words))
         return 0;
     LinkTestHost &host = logger.host;
+    const auto queue = [&] {
+        host.window->m_rebuildViews = false;
+        queueFrames(*logger.link);
+    };
+    const auto landed = [&] { return host.window->m_rebuildViews.load(); };
     return RunTimed(
-        state,
+        state, logger,
         [&] {
-            host.window->m_rebuildViews = false;
-            queue(*logger.link);
+            return timed == DownloadTimed::AfterRead ? logger.TimeAfterRead(queue, landed)
+                                                     : logger.Time(queue, landed);
         },
-        [&] { return host.window->m_rebuildViews.load(); },
         [&] {
             const int received =
                 host.Read<int>(logger.port, [](const LoggerRecord &r) { return r.downloadedCount; });
@@ -248,19 +339,19 @@ double RunDownloads(benchmark::State &state, int words, Queue queue)
 void BM_Download(benchmark::State &state)
 {
     // What the Download action queues.
-    RunDownloads(state, int(state.range(0)), [](CComm &link) {
-        link.QueueConfirmRead();
+    const auto queue = [](CComm &link) {
         link.QueueCommand(CComm::kCmdWake);
         link.QueueCommand(CComm::kCmdDownload);
-    });
+    };
+    RunDownloads(state, int(state.range(0)), queue, DownloadTimed::FromQueue);
 }
 
 void BM_PacedDownload(benchmark::State &state)
 {
     const int words = int(state.range(0));
     const double wireSeconds = words * 2 * kBitsPerByte / kBaud;
-    const double slowest =
-        RunDownloads(state, words, [](CComm &link) { link.QueueCommand(CComm::kCmdDownload); });
+    const double slowest = RunDownloads(
+        state, words, [](CComm &link) { link.QueueCommand(CComm::kCmdDownload); }, DownloadTimed::AfterRead);
     state.counters["wire_s"] = wireSeconds;
     // The slowest run counts.
     state.counters["ratio_to_wire"] = slowest / wireSeconds;
