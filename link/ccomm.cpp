@@ -10,6 +10,7 @@
 #include <QSerialPort>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -22,12 +23,10 @@ const QString kCommitPrefix = QStringLiteral(".07");
 const QString kEndPrefix = QStringLiteral(".0C");
 const QString kDownloadPrefix = QStringLiteral(".0F");
 const QString kFrameEnd = QStringLiteral("\r\n");
+const QString kErasePrefix = QStringLiteral(".0701");
 // A clock frame with its eight digits sets the clock; without them it reads
 // it.
 constexpr int kClockSetLength = 3 + 8 + 2;
-// The hold behind a confirming read. It never goes on the line: no frame
-// starts without a full stop.
-const QString kConfirmHold = QStringLiteral("hold: confirm the logger");
 // The wake command is preceded by a line of sixteen full stops, which
 // brings a sleeping logger's receiver into step.
 constexpr int kWakeDots = 16;
@@ -47,6 +46,13 @@ QString Code(int code)
 bool ProgramsMemory(const QString &frame)
 {
     return frame.startsWith(kWritePrefix) || frame.startsWith(kPreparePrefix) || frame.startsWith(kCommitPrefix);
+}
+
+// Frames after which the logger works on its memory and says nothing for
+// seconds: the cradle is quiet then, and another logger may be put in.
+bool SilencesLogger(const QString &frame)
+{
+    return frame.startsWith(kPreparePrefix) || frame.startsWith(kCommitPrefix);
 }
 
 // A configuration read: the wake, then the end command, whose report
@@ -183,22 +189,15 @@ bool CComm::ProgrammingPending() const
     return std::any_of(commandQueue.begin(), commandQueue.end(), ProgramsMemory);
 }
 
-QStringList CComm::ConfirmReadFrames()
+bool CComm::ChangesLogger(const QString &frame)
 {
-    return ConfigurationReadFrames() << kConfirmHold;
-}
-
-int CComm::QueueConfirmRead()
-{
-    return Append(ConfirmReadFrames());
+    return ProgramsMemory(frame) || frame.startsWith(kDownloadPrefix)
+           || (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength);
 }
 
 bool CComm::WritesOrDownloads(const QStringList &frames)
 {
-    return std::any_of(frames.begin(), frames.end(), [](const QString &frame) {
-        return frame == kConfirmHold || ProgramsMemory(frame) || frame.startsWith(kDownloadPrefix)
-               || (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength);
-    });
+    return std::any_of(frames.begin(), frames.end(), ChangesLogger);
 }
 
 QStringList CComm::DropQueue()
@@ -212,9 +211,8 @@ QStringList CComm::DropQueue()
         pendingWrite.clear();
         writePending = false;
     }
-    confirmAwaited = false;
-    confirmed = false;
-    confirmRereads = 0;
+    nextReadConfirms = false;
+    requeuedWrite.clear();
     resendCount = 0;
     resendCountdown = 0;
     writeFailures = 0;
@@ -222,10 +220,92 @@ QStringList CComm::DropQueue()
     return dropped;
 }
 
-void CComm::PrependRead()
+void CComm::PrependRead(bool confirmsOnly)
 {
-    QMutexLocker lock(&queueLock);
-    commandQueue = ConfigurationReadFrames() + commandQueue;
+    {
+        QMutexLocker lock(&queueLock);
+        commandQueue = ConfigurationReadFrames() + commandQueue;
+    }
+    nextReadConfirms = confirmsOnly;
+}
+
+bool CComm::TakeReadAnswer()
+{
+    readAwaited = false;
+    answeredReadConfirms = std::exchange(awaitedReadConfirms, false);
+    answeredReadLeads = std::exchange(awaitedReadLeads, false);
+    return answeredReadConfirms;
+}
+
+void CComm::ReadJudged(Judged judged)
+{
+    switch (judged) {
+    case Judged::RecordsLogger:
+        loggerKnown = answeredReadLeads;
+        unsettledReads = 0;
+        break;
+    case Judged::AnotherLogger:
+        // The queue went with the logger taken out; the newcomer's own
+        // commands come after the link has been idle.
+        loggerKnown = false;
+        unsettledReads = 0;
+        break;
+    case Judged::Unsettled:
+        loggerKnown = false;
+        if (++unsettledReads <= kMaxConfirmRereads)
+            PrependRead(answeredReadConfirms);
+        break;
+    }
+}
+
+void CComm::ForgetLogger()
+{
+    loggerKnown = false;
+}
+
+void CComm::ReadUnanswered()
+{
+    readAwaited = false;
+    ForgetLogger();
+    if (++unsettledReads <= kMaxConfirmRereads) {
+        PrependRead(awaitedReadConfirms);
+        return;
+    }
+    GiveUpCommand();
+}
+
+void CComm::GiveUpCommand()
+{
+    unsettledReads = 0;
+    const QStringList dropped = DropQueue();
+    app->StopCommandOnPort(PortName(), dropped);
+}
+
+void CComm::RequeueWrite(const QString &frame)
+{
+    {
+        QMutexLocker lock(&queueLock);
+        commandQueue.prepend(frame);
+    }
+    SetPendingWrite(QString());
+    requeuedWrite = frame;
+}
+
+void CComm::NoteProgrammingSent(const QString &frame)
+{
+    if (!ProgramsMemory(frame))
+        return;
+    const bool erase = frame.startsWith(kErasePrefix);
+    app->loggers.EditByPort(PortName(), [erase](LoggerRecord &record) {
+        if (erase) {
+            record.programming = LoggerRecord::Programming::Erased;
+            // Erased memory is this program's own only when the logger that
+            // reads erased is the one that was read before the erase.
+            record.erasedFirmware = record.firmwareVersion;
+        } else if (record.programming == LoggerRecord::Programming::Queued) {
+            record.programming = LoggerRecord::Programming::Written;
+        }
+    });
 }
 
 QString CComm::PendingWrite() const
@@ -408,13 +488,15 @@ void CComm::RunLoggerLoop()
     int idleTurns = kIdleTurnsBeforeClose;
     for (;;) {
         // A write that waits for its echo is resent even when nothing is
-        // queued behind it.
-        if (QueueLength() > 0 || writePending) {
+        // queued behind it, and a read that waits for its answer is sent
+        // again.
+        if (QueueLength() > 0 || writePending || readAwaited) {
             if (!portOpen && !portLost)
                 OpenPort();
             if (portOpen) {
                 if (ackReceived) {
                     SetPendingWrite(QString());
+                    requeuedWrite.clear();
                     resendCount = 0;
                     ackReceived = false;
                 }
@@ -431,9 +513,16 @@ void CComm::RunLoggerLoop()
             }
         }
         CheckDownloadStall();
-        // A download keeps the port open across a slow logger's gaps.
-        if (receiver->DownloadActive())
+        // A download keeps the port open across a slow logger's gaps, and a
+        // read its time for the answer.
+        if (receiver->DownloadActive() || readAwaited)
             idleTurns = kIdleTurnsBeforeClose;
+        // Nothing left to send or to wait for: the next command may come
+        // after any time, and another logger may be in the cradle by then.
+        else if (QueueLength() == 0 && !writePending && !readAwaited) {
+            ForgetLogger();
+            unsettledReads = 0;
+        }
         if (idleTurns > 0 && --idleTurns == 0)
             ClosePortInThread();
         if (stopRequested)
@@ -446,9 +535,16 @@ void CComm::RunLoggerLoop()
 
 bool CComm::SendStep()
 {
+    if (readAwaited && readSent.elapsed() >= timings.confirmReplyWaitMs) {
+        ReadUnanswered();
+        return false;
+    }
     const QString pending = PendingWrite();
     if (!pending.isEmpty()) {
-        if (resendCountdown != 0 && !forceResend)
+        // A wrong echo came: the logger answered, and gets the frame again
+        // at once. A missing echo waits its turns.
+        const bool echoMissing = !forceResend;
+        if (echoMissing && resendCountdown != 0)
             return false;
         if (resendCount >= kMaxWriteResends) {
             GiveUpWrite();
@@ -456,27 +552,44 @@ bool CComm::SendStep()
         }
         ++resendCount;
         forceResend = false;
-        resendCountdown = timings.resendTurns;
-        // A resent write needs the logger's write time as much as the first
-        // one did, or the frame after it arrives while the logger is busy.
-        if (!Pause(timings.pauseBeforeWriteMs))
-            return false;
-        if (WriteFrame(pending))
-            Pause(timings.pauseAfterWriteMs);
-        return true;
+        if (echoMissing) {
+            // The logger may have been taken out: the write goes again only
+            // once the logger in the cradle is known to be the record's.
+            ForgetLogger();
+            RequeueWrite(pending);
+        } else {
+            resendCountdown = timings.resendTurns;
+            // A resent write needs the logger's write time as much as the
+            // first one did, or the frame after it arrives while the logger
+            // is busy.
+            if (!Pause(timings.pauseBeforeWriteMs))
+                return false;
+            if (WriteFrame(pending))
+                Pause(timings.pauseAfterWriteMs);
+            return true;
+        }
     }
 
     QString head;
-    bool holdFollows = false;
     {
         QMutexLocker lock(&queueLock);
         if (commandQueue.isEmpty())
             return false;
         head = commandQueue.first();
-        holdFollows = commandQueue.value(1) == kConfirmHold;
     }
-    if (head == kConfirmHold)
-        return ConfirmStep();
+    if (ChangesLogger(head) && !loggerKnown) {
+        // The answer to a read already on its way decides; the frame waits
+        // for it, which keeps the port open.
+        if (readAwaited)
+            return true;
+        // The reads gave no answer that settles which logger is there.
+        if (unsettledReads > kMaxConfirmRereads) {
+            GiveUpCommand();
+            return false;
+        }
+        PrependRead(true);
+        head = ConfigurationReadFrames().first();
+    }
     // A frame the port would not take is tried again after the same turns
     // as an unconfirmed write, and as often.
     if (writeFailures > 0 && resendCountdown != 0)
@@ -499,21 +612,25 @@ bool CComm::SendStep()
         return false;
     }
     writeFailures = 0;
+    NoteProgrammingSent(head);
     if (head.startsWith(kDownloadPrefix))
         receiver->DownloadRequested();
     if (isWrite) {
+        // A write sent again after a missing echo keeps its count.
+        if (head != requeuedWrite)
+            resendCount = 0;
+        requeuedWrite.clear();
         SetPendingWrite(head);
-        resendCount = 0;
         Pause(timings.pauseAfterWriteMs);
     } else {
         SetPendingWrite(QString());
     }
-    // The configuration this end command brings back is the one the hold
-    // behind it waits for; its time runs from now.
-    if (holdFollows && endCommandSent) {
-        confirmed = false;
-        confirmAwaited = true;
-        confirmSent.restart();
+    // The configuration this end command brings back is awaited from now.
+    if (endCommandSent) {
+        readAwaited = true;
+        readSent.restart();
+        awaitedReadConfirms = std::exchange(nextReadConfirms, false);
+        awaitedReadLeads = QueueLength() > 1;
     }
     if (head.startsWith(kPreparePrefix))
         Pause(timings.pauseAfterPrepareMs);
@@ -521,38 +638,12 @@ bool CComm::SendStep()
         Pause(timings.pauseAfterCommitMs);
     else if (head.startsWith(kEndPrefix))
         Pause(timings.pauseAfterEndMs);
+    if (SilencesLogger(head))
+        ForgetLogger();
     QMutexLocker lock(&queueLock);
     if (!commandQueue.isEmpty())
         commandQueue.removeFirst();
     return true;
-}
-
-bool CComm::ConfirmStep()
-{
-    if (confirmed.exchange(false)) {
-        confirmRereads = 0;
-        QMutexLocker lock(&queueLock);
-        if (commandQueue.value(0) == kConfirmHold)
-            commandQueue.removeFirst();
-        return true;
-    }
-    // Waiting for the answer keeps the port open.
-    if (confirmAwaited && confirmSent.isValid() && confirmSent.elapsed() < timings.confirmReplyWaitMs)
-        return true;
-    // No answer in time, or one that could not be judged: read again, a
-    // few times, before the command is given up.
-    confirmAwaited = false;
-    if (confirmRereads < kMaxConfirmRereads) {
-        ++confirmRereads;
-        PrependRead();
-        return false;
-    }
-    const QString port = PortName();
-    const QStringList dropped = DropQueue();
-    app->StopCommandOnPort(port, dropped, QCoreApplication::translate("CComm",
-        "Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger in the cradle: "
-        "nothing was written to it or downloaded from it."));
-    return false;
 }
 
 void CComm::GiveUpWrite()
@@ -575,6 +666,7 @@ void CComm::CheckDownloadStall()
     if (!receiver->DownloadActive() || receiver->MillisecondsSinceActivity() < timings.downloadStallMs)
         return;
     receiver->AbortDownload();
+    ForgetLogger();
     const QString name = PortName();
     app->PostLinkError(QCoreApplication::translate("CComm",
         "The download from the logger on %1 stopped: nothing was received for %2 s.")

@@ -47,8 +47,10 @@ public:
     static constexpr int kIdleTurnsBeforeClose = 20;
     // After this many resends without an echo the transfer is given up.
     static constexpr int kMaxWriteResends = 5;
-    // A confirming read that brings no answer in time is sent this many
-    // more times before the command is given up.
+    // A configuration read whose answer does not say the logger is the
+    // record's (none whole in time, or one that names another logger without
+    // settling it) is sent this many more times before the queue is given
+    // up.
     static constexpr int kMaxConfirmRereads = 2;
 
     // The pauses and time-outs links made from now on use, for the whole
@@ -88,37 +90,50 @@ public:
     // or a write, prepare or commit frame is still queued.
     bool ProgrammingPending() const;
 
-    // --- Making sure of the logger before a command acts -------------------
+    // --- Making sure of the logger -----------------------------------------
     // A cradle's serial adapter stays plugged in while the loggers in it are
-    // changed, so the port alone does not say which logger a command
-    // reaches. Queues a read of the logger's configuration (wake, 0C) and a
-    // hold behind it: nothing queued after the hold is sent until the
-    // receive side has judged that read to show the record's own logger.
-    // When it shows another, the receive side drops the queue; when no
-    // answer comes, the link reads again and then drops it, and the user is
-    // told. The queue length afterwards.
-    int QueueConfirmRead();
-    // What QueueConfirmRead queues.
-    static QStringList ConfirmReadFrames();
-    // Whether frames would write to the logger or download from it: memory
-    // writes, the prepare, commit and erase, a clock set, the download, or a
-    // hold for a confirming read in front of such frames.
+    // changed, and a person changing them leaves the cradle quiet for a few
+    // seconds at any point of a command. A frame that changes the logger or
+    // starts a download therefore leaves only while the logger in the cradle
+    // is known to be the record's: a configuration read (wake, 0C) was
+    // judged by the receive side to show the record's logger, and no silence
+    // came after it. Silences are a memory write whose echo did not come in
+    // its time, a read with no whole answer in its time, a stalled download,
+    // the prepare, the commit and the erase (the logger works on its memory
+    // and says nothing for seconds), and the queue running empty. When the
+    // logger is not known the link puts a read in front of such a frame by
+    // itself and holds the frame until the read's answer is judged; a read
+    // the command makes anyway (the transfer's read-back before its clock
+    // setting) serves. The read finding another logger drops the queue (the
+    // receive side); no whole answer to the third read in a row drops it too,
+    // and the user is told.
+
+    // Whether the frame changes the logger (a memory write, the prepare, the
+    // commit or erase, a clock setting) or starts a download.
+    static bool ChangesLogger(const QString &frame);
+    // Whether any of the frames does.
     static bool WritesOrDownloads(const QStringList &frames);
+    // Whether the logger in the cradle is known to be the record's now.
+    bool LoggerKnown() const { return loggerKnown.load(); }
 
     // --- Hand-over with the receive side (link thread) -------------------
-    // The configuration reply the receive side takes next answers the read
-    // of a hold; it takes this (and clears it) with the reply.
-    std::atomic<bool> confirmAwaited{false};
-    // The receive side judged that reply to show the record's logger: the
-    // frames behind the hold go on.
-    std::atomic<bool> confirmed{false};
-    // Empties the queue and forgets a write waiting for its echo and a
-    // hold's read; what was queued comes back (link thread).
+    // The receive side has the whole answer to a configuration read; true
+    // when that read was one the link made only to make sure of the logger,
+    // whose answer leaves the record as the command left it.
+    bool TakeReadAnswer();
+    // What the receive side judged that answer to show.
+    enum class Judged {
+        RecordsLogger,
+        // The queue was dropped; the record starts afresh as the newcomer.
+        AnotherLogger,
+        // It named another logger without settling it: read again, a few
+        // times in a row at most.
+        Unsettled,
+    };
+    void ReadJudged(Judged judged);
+    // Empties the queue and forgets a write waiting for its echo; what was
+    // queued comes back (link thread).
     QStringList DropQueue();
-    // Puts a configuration read (wake, 0C) in front of everything queued:
-    // the receive side asks for it when a read could not be judged
-    // (link thread).
-    void PrependRead();
 
     // --- Life cycle (GUI thread) ----------------------------------------------
     // Stores the port and its flow control (a SerialPorts::Flow value) and
@@ -178,11 +193,25 @@ private:
     bool WriteFrame(const QString &frame);
     // Sleeps, cut short by a stop request; false when stopped.
     bool Pause(int ms);
-    // One turn's sending step; true when something was written, or a hold
-    // still waits for the answer to its read.
+    // One turn's sending step; true when something was written, or a frame
+    // waits for the answer to the read that makes sure of the logger.
     bool SendStep();
-    // The step of a hold at the head of the queue.
-    bool ConfirmStep();
+    // A memory write whose echo did not come in its time: sent again from
+    // the head of the queue, after the logger has been made sure of.
+    void RequeueWrite(const QString &frame);
+    // Puts a configuration read (wake, 0C) in front of everything queued;
+    // `confirmsOnly` for a read the link makes only to make sure of the
+    // logger.
+    void PrependRead(bool confirmsOnly);
+    // The awaited read brought no whole answer in its time.
+    void ReadUnanswered();
+    // The logger may have changed since it was last made sure of.
+    void ForgetLogger();
+    // Drops the queue: the logger on the port gives no answer that says it
+    // is the record's. The host tells the user what was stopped.
+    void GiveUpCommand();
+    // The record's account of a programming frame that went out.
+    void NoteProgrammingSent(const QString &frame);
     void GiveUpWrite();
     // Drops the queue and the pending write and reports `text`.
     void GiveUpTransfer(const QString &text);
@@ -218,8 +247,26 @@ private:
     int resendCount = 0;
     // Attempts in a row at the queue's head that the port did not take.
     int writeFailures = 0;
-    // Since the end command of a hold's read went out, and the reads of the
-    // hold sent again for want of an answer.
-    QElapsedTimer confirmSent;
-    int confirmRereads = 0;
+    // Making sure of the logger. `loggerKnown` and `readAwaited` are read by
+    // tests too.
+    std::atomic<bool> loggerKnown{false};
+    // A configuration read's end command went out and its whole answer has
+    // not come: since readSent.
+    std::atomic<bool> readAwaited{false};
+    QElapsedTimer readSent;
+    // Whether the read awaited, the next one to go out and the one last
+    // answered only make sure of the logger.
+    bool awaitedReadConfirms = false;
+    bool nextReadConfirms = false;
+    bool answeredReadConfirms = false;
+    // Whether frames were queued behind the read awaited, and behind the one
+    // last answered. A read that ends the queue says nothing of the logger a
+    // later command finds: the cradle may be quiet in between.
+    bool awaitedReadLeads = false;
+    bool answeredReadLeads = false;
+    // Reads in a row whose answer did not say the logger is the record's:
+    // none came whole in time, or one named another logger unsettled.
+    int unsettledReads = 0;
+    // A write sent again keeps the count of its resends.
+    QString requeuedWrite;
 };

@@ -2,6 +2,7 @@
 
 #include "link/configimage.h"
 #include "link/loggerrecord.h"
+#include "link/stoppedcommand.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -112,16 +113,10 @@ private:
     // logger's layout: Failed for a newer-layout image that fails its
     // checks (blank memory too).
     ConfigOutcome DecodeConfiguration(LoggerRecord &record, const ConfigImage::Bytes &received);
-    // A command whose frames a swap dropped: the record it was for.
-    struct StoppedCommand {
-        quint64 listId = 0;
-        QString name;
-    };
     // The configuration just read is another logger's: its record starts
     // afresh, keeping what the logger's report lines before the image gave,
     // and what was queued for the logger taken out is dropped. The command
-    // stopped so, when the frames would have written to the logger or
-    // downloaded from it.
+    // stopped so, when the user is to hear of it.
     std::optional<StoppedCommand> StartNewLogger(LoggerRecord &record);
     // Payload characters of the current line (between the code and the
     // carriage return).

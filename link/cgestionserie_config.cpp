@@ -4,7 +4,6 @@
 #include "link/linkhost.h"
 #include "link/serialidentity.h"
 
-#include <QCoreApplication>
 
 #include <tuple>
 
@@ -36,12 +35,13 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
     return DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
 }
 
-std::optional<CGestionSerie::StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record)
+std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record)
 {
     LinkHost &app = App();
-    const StoppedCommand taken{record.listId, record.DisplayName()};
     // What was queued for the logger taken out never reaches the newcomer.
     const QStringList dropped = link->DropQueue();
+    const StoppedCommand taken =
+        StoppedCommand::Of(record, dropped, StoppedCommand::Reason::AnotherLogger);
     // The lines the logger sent before its image (firmware, its text, the
     // status and the clock) came from the newcomer.
     const auto reportHead = [](LoggerRecord &r) {
@@ -54,7 +54,7 @@ std::optional<CGestionSerie::StoppedCommand> CGestionSerie::StartNewLogger(Logge
     reportHead(record) = head;
     record.swappedIn = true;
     app.window->m_listChanged = true;
-    if (!CComm::WritesOrDownloads(dropped))
+    if (!taken.Told())
         return std::nullopt;
     return taken;
 }
@@ -67,8 +67,8 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     // The reply carries up to 768 image bytes whatever its length byte says
     // (the length byte holds only the low eight bits of a full image). A
     // line with fewer data bytes than its length byte names is cut short
-    // and ignored; bytes a shorter read does not cover keep what this
-    // logger's last read gave.
+    // and ignored: the link reads again when the answer's time is up. Bytes
+    // a shorter read does not cover keep what this logger's last read gave.
     const int dataBytes = (PayloadChars() - kMemoryHeadChars) / kDigitsPerByte;
     if (dataBytes < byteFields[kMemoryLengthEntry])
         return;
@@ -79,40 +79,38 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
 
     // Which logger answered is judged before anything of the image goes
     // into the record.
-    const bool confirming = link->confirmAwaited.exchange(false);
+    const bool confirming = link->TakeReadAnswer();
     // A record knows its logger once a read named it (an empty serial
     // number too) or it holds a serial number.
     const bool heldRead = record.configReads > 0 || !record.serialNumber.isEmpty();
     const SerialIdentity::ImageIdentity image =
         SerialIdentity::IdentityOfImage(received, record.firmwareVersion, BlankMemorySerial(app));
     const SerialIdentity::Verdict verdict = SerialIdentity::Judge(
-        {record.serialNumber, record.serialCheck, heldRead, image, record.expectedSerials,
-         record.unconfirmedIdentity});
+        {record.serialNumber, record.serialCheck, heldRead, image, record.firmwareVersion, record.expectedSerial,
+         record.erasedFirmware, record.unconfirmedIdentity});
     std::optional<StoppedCommand> stopped;
     switch (verdict.outcome) {
     case SerialIdentity::Outcome::ReadAgain:
-        // Nothing of an unsettled read is taken. A command's hold reads again
-        // by itself; any other read is repeated here, a bounded number of
-        // times.
+        // Nothing of an unsettled read is taken; the link reads again, a
+        // bounded number of times.
         record.unconfirmedIdentity = verdict.named;
-        if (!confirming && record.identityRereads++ < CComm::kMaxConfirmRereads)
-            link->PrependRead();
+        link->ReadJudged(CComm::Judged::Unsettled);
         return;
     case SerialIdentity::Outcome::AnotherLogger:
         stopped = StartNewLogger(record);
+        link->ReadJudged(CComm::Judged::AnotherLogger);
         break;
     case SerialIdentity::Outcome::SameLogger:
-        record.unconfirmedIdentity.clear();
-        record.identityRereads = 0;
+        record.unconfirmedIdentity.reset();
+        link->ReadJudged(CComm::Judged::RecordsLogger);
         // A read that only makes sure of the logger before a command leaves
         // the record as the command left it.
-        if (confirming) {
-            link->confirmed = true;
-            if (heldRead)
-                return;
+        if (confirming && heldRead)
+            return;
+        if (verdict.writtenSerialRead) {
+            record.expectedSerial.reset();
+            record.erasedFirmware = 0;
         }
-        if (verdict.writtenSerialRead)
-            record.expectedSerials.clear();
         // Memory this program erased (a factory reset that stopped half way)
         // while the record holds readings: the readings keep the
         // configuration they were recorded under, which a data file saves
@@ -133,10 +131,8 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     if (stopped) {
         // A command was on its way to the logger taken out: it stops here,
         // and the user learns which logger is in the cradle instead.
-        app.NoteCommandStopped(stopped->listId, QCoreApplication::translate("CGestionSerie",
-            "Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: "
-            "nothing was written to it or downloaded from it.")
-            .arg(stopped->name, record.portName, record.DisplayName()));
+        stopped->newcomer = record.DisplayName();
+        app.StopCommand(*stopped);
     }
     if (outcome == ConfigOutcome::Blank)
         return;

@@ -2,6 +2,7 @@
 
 #include "link/loggerrecord.h"
 #include "link/loggerstore.h"
+#include "link/stoppedcommand.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -325,24 +326,24 @@ public:
     QStringList TakeLinkErrors();
 
     // --- Commands a link stopped ---------------------------------------------
-    // A link dropped the frames of a command for the record `listId` (it
-    // found another logger on the port, or no answer to the read that makes
-    // sure of it) and the user is told `text`, once. The command's own
-    // follow-up then ends without a second word.
-    void NoteCommandStopped(quint64 listId, const QString &text);
-    // The same for the record on `portName`, which keeps its place: `text`
-    // holds %1 for the logger's name and %2 for the port; a download among
-    // the `dropped` frames counts as failed, so Download is offered again.
-    void StopCommandOnPort(const QString &portName, const QStringList &dropped, const QString &text);
-    // Whether the command of the record `listId` was stopped so; taken once
-    // (GUI thread).
-    bool TakeCommandStopped(quint64 listId);
+    // A link dropped the frames of a command because the logger in the
+    // cradle could not be made sure of (stoppedcommand.h). The user is told
+    // once, with what of the command was done; a download that got no answer
+    // counts as failed, so Download is offered again; a programming leaves a
+    // mark for its follow-up, which then ends without a second word.
+    void StopCommand(const StoppedCommand &stopped);
+    // The same for the record on `portName`, which keeps its place, when no
+    // answer came; `dropped` are the frames that never went out.
+    void StopCommandOnPort(const QString &portName, const QStringList &dropped);
+    // Whether a programming of the record `listId` was stopped so; taken once
+    // (GUI thread). Only a programming leaves this mark.
+    bool TakeProgrammingStopped(quint64 listId);
 
 private:
     // Guarded by the lock of `loggers`.
     QStringList m_foundPorts;
     QStringList m_linkErrors;
-    QSet<quint64> m_stoppedCommands;
+    QSet<quint64> m_stoppedProgrammings;
     QHash<quint64, qint32> m_enteredPasswords;
     QList<quint64> m_passwordQueue;
     quint64 m_passwordDialogRecord = 0;

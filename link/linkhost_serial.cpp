@@ -160,33 +160,33 @@ void LinkHost::PostLinkError(const QString &text)
     linkErrorRequest = true;
 }
 
-void LinkHost::NoteCommandStopped(quint64 listId, const QString &text)
+void LinkHost::StopCommand(const StoppedCommand &stopped)
 {
     const auto locked = loggers.Lock();
-    m_stoppedCommands.insert(listId);
-    PostLinkError(text);
+    if (stopped.kind == StoppedCommand::Kind::Programming)
+        m_stoppedProgrammings.insert(stopped.listId);
+    if (stopped.Told())
+        PostLinkError(stopped.Text());
 }
 
-void LinkHost::StopCommandOnPort(const QString &portName, const QStringList &dropped, const QString &text)
+void LinkHost::StopCommandOnPort(const QString &portName, const QStringList &dropped)
 {
     const auto locked = loggers.Lock();
     LoggerRecord *record = locked.FindByPort(portName);
-    if (!record) {
-        PostLinkError(text.arg(portName, portName));
+    if (!record)
         return;
-    }
-    if (std::any_of(dropped.begin(), dropped.end(),
-                    [](const QString &frame) { return frame == CComm::CommandFrame(CComm::kCmdDownload); })) {
+    const StoppedCommand stopped = StoppedCommand::Of(*record, dropped, StoppedCommand::Reason::NoAnswer);
+    if (stopped.kind == StoppedCommand::Kind::Download) {
         record->downloadFailed = true;
         actionsRequest = true;
     }
-    NoteCommandStopped(record->listId, text.arg(record->DisplayName(), portName));
+    StopCommand(stopped);
 }
 
-bool LinkHost::TakeCommandStopped(quint64 listId)
+bool LinkHost::TakeProgrammingStopped(quint64 listId)
 {
     const auto locked = loggers.Lock();
-    return m_stoppedCommands.remove(listId);
+    return m_stoppedProgrammings.remove(listId);
 }
 
 QStringList LinkHost::TakeLinkErrors()

@@ -24,10 +24,9 @@ struct LinkTimings {
     int resendTurns = 10;
     // A download that receives nothing for this long has failed.
     int downloadStallMs = 10000;
-    // The configuration read that makes sure which logger is on the port
-    // before a command writes to it or downloads from it: its answer is
-    // awaited this long from when its end command (0C) went out, the
-    // logger's pause after it included, then it is read again.
+    // A configuration read's whole answer is awaited this long from when its
+    // end command (0C) went out, the logger's pause after it included; then
+    // the logger counts as silent, and it is read again.
     int confirmReplyWaitMs = 3000;
     // Probe of the scanner: two probe frames probePauseMs apart, then up to
     // probeReplyWaitMs for the answer.

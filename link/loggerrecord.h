@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class CComm;
 
@@ -194,20 +195,39 @@ struct LoggerRecord {
     // logger only.
     bool readWithoutPassword = false;
     bool writeWithoutPassword = false;
-    // The serial numbers a configuration read may show while this program's
+    // The serial number a configuration read may show while this program's
     // own writes stand in the logger, so that the read is still taken for
-    // this logger: first the one a programming or a factory reset writes,
-    // then, while a factory reset's erase stands, what erased memory reads
-    // as. Set by the Program command when it queues the writes; emptied by
-    // the receive side when the written serial number reads back, and not
-    // before: a series that ends unfinished may leave the logger erased.
-    QStringList expectedSerials;
+    // this logger: the one a programming or a factory reset writes. Set by
+    // the Program command when it queues the writes; emptied by the receive
+    // side when it reads back, and not before: a series that ends
+    // unfinished may leave it in the logger.
+    std::optional<QString> expectedSerial;
+    // The firmware version read before this program's erase of the logger,
+    // 0 while none stands: erased memory is the erase's own only when the
+    // logger that reads erased reports this version. Set by the link as the
+    // erase goes out; emptied with expectedSerial.
+    quint16 erasedFirmware = 0;
+    // Where a programming series of this logger stands, for what a command
+    // stopped on the way tells the user: none runs; it runs and none of its
+    // frames has reached the logger; part of the new configuration was
+    // written; the memory was erased. The Program command sets Queued when
+    // a series starts, the link moves it on as the frames go out, and the
+    // follow-up sets None when the series ends.
+    enum class Programming : quint8 { None, Queued, Written, Erased };
+    Programming programming = Programming::None;
     // A read that named another logger without settling it (the older
-    // layouts have no serial check, and the reply no checksum): what it
-    // named, until a second read confirms or contradicts it, and the reads
-    // asked for since.
-    QString unconfirmedIdentity;
-    int identityRereads = 0;
+    // layouts have no serial check, and the reply no checksum): the serial
+    // number and serial check it named, each as read, until a second read
+    // confirms or contradicts them.
+    struct NamedIdentity {
+        QString serial;
+        QString serialCheck;
+        bool operator==(const NamedIdentity &other) const
+        {
+            return serial == other.serial && serialCheck == other.serialCheck;
+        }
+    };
+    std::optional<NamedIdentity> unconfirmedIdentity;
     // Request. Raised by the receive side when a configuration read showed
     // another logger than this record's, put on its port in its place;
     // taken by the link service, which shows the newcomer as it shows a

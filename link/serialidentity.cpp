@@ -48,10 +48,12 @@ Verdict Judge(const Read &in)
 {
     Verdict verdict;
     const ImageIdentity &image = in.image;
-    verdict.writtenSerialRead = !in.expected.isEmpty() && image.serial == in.expected.first() && !image.blank;
-    verdict.erasedByThisProgram = image.blank && in.expected.contains(image.serial);
+    verdict.writtenSerialRead = in.written && !image.blank && image.serial == *in.written;
+    // The firmware does not change with an erase: erased memory of another
+    // version is another logger.
+    verdict.erasedByThisProgram = image.blank && in.erasedFirmware != 0 && in.erasedFirmware == in.firmwareVersion;
     // A first read names the logger.
-    if (!in.heldRead || image.serial == in.held || in.expected.contains(image.serial))
+    if (!in.heldRead || image.serial == in.held || verdict.writtenSerialRead || verdict.erasedByThisProgram)
         return verdict;
     // A newer-layout image whose serial number lost its agreement with the
     // serial check while the check is still the record's is the record's
@@ -64,8 +66,8 @@ Verdict Judge(const Read &in)
         return verdict;
     const bool settled = image.blank || (image.newLayout && image.serialCheck == image.serial);
     // Anything else that names another logger does so only when a second
-    // read names it again.
-    const QString named = image.serial + QLatin1Char('\n') + image.serialCheck;
+    // read names it again, serial number and check alike.
+    const LoggerRecord::NamedIdentity named{image.serial, image.serialCheck};
     if (settled || named == in.unconfirmed) {
         verdict.outcome = Outcome::AnotherLogger;
         return verdict;

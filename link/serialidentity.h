@@ -1,17 +1,21 @@
 #pragma once
 
 #include "link/configimage.h"
+#include "link/loggerrecord.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // Whether a configuration read of a live logger's record shows the logger
 // the record was made for, or another one put on its port in its place: a
 // cradle's serial adapter stays plugged in while the loggers in it are
 // changed, so the port never goes and only the serial number tells them
 // apart. The reply has no checksum, so only a read that names another
-// logger beyond doubt counts as one: erased memory, a newer-layout image
-// whose serial number and serial check agree, or the same serial number read
+// logger beyond doubt counts as one: erased memory (unless this program's
+// own erase of this logger left it), a newer-layout image whose serial
+// number and serial check agree, or the same serial number and check read
 // twice in a row.
 namespace SerialIdentity {
 
@@ -45,12 +49,17 @@ struct Read {
     // never read takes whatever its first read names.
     bool heldRead = false;
     ImageIdentity image;
-    // LoggerRecord::expectedSerials: what this program's own writes may
-    // leave in the logger, the written serial number first.
-    QStringList expected;
+    // The firmware version the report of the read gave.
+    quint16 firmwareVersion = 0;
+    // LoggerRecord::expectedSerial: the serial number this program's own
+    // writes may leave in the logger.
+    std::optional<QString> written;
+    // LoggerRecord::erasedFirmware: the version read before this program's
+    // erase, 0 when none stands.
+    quint16 erasedFirmware = 0;
     // LoggerRecord::unconfirmedIdentity: what an earlier read named without
     // settling it.
-    QString unconfirmed;
+    std::optional<LoggerRecord::NamedIdentity> unconfirmed;
 };
 
 enum class Outcome {
@@ -68,7 +77,7 @@ struct Verdict {
     // The read shows memory that this program's own erase left.
     bool erasedByThisProgram = false;
     // For ReadAgain: what the read named, for the next read to confirm.
-    QString named;
+    LoggerRecord::NamedIdentity named;
 };
 
 Verdict Judge(const Read &in);

@@ -45,11 +45,24 @@ RowCells CellsOf(const LoggerRecord &record, int row)
     return cells;
 }
 
-ColumnWidths FitColumnWidths(const ColumnWidths &wanted, int nameLeast, int room)
+ColumnWidths FitColumnWidths(const ColumnFit &fit)
 {
-    ColumnWidths widths = wanted;
-    const int others = std::accumulate(wanted.begin(), wanted.end(), 0) - wanted[kColumnName];
-    widths[kColumnName] = std::max(nameLeast, room - others);
+    // A width the user chose stands against the cells it was chosen for
+    // (narrowed below them, they are wanted cut): only cells that ask for
+    // more than at the fit before, and more than it gives, make it grow.
+    const auto kept = [&fit](int column, int asked) {
+        const int width = fit.widths[size_t(column)];
+        return fit.wanted[size_t(column)] > fit.wantedBefore[size_t(column)] ? std::max(width, asked) : width;
+    };
+    ColumnWidths widths = fit.wanted;
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (column != kColumnName && fit.sizedByUser[size_t(column)])
+            widths[size_t(column)] = kept(column, fit.wanted[size_t(column)]);
+    }
+    const int others = std::accumulate(widths.begin(), widths.end(), 0) - widths[kColumnName];
+    const int rest = std::max(fit.nameLeast, fit.room - others);
+    widths[kColumnName] =
+        fit.sizedByUser[kColumnName] ? kept(kColumnName, std::min(fit.wanted[kColumnName], rest)) : rest;
     return widths;
 }
 

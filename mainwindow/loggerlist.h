@@ -62,12 +62,34 @@ RowCells CellsOf(const LoggerRecord &record, int row);
 
 // Widths of the columns in pixels, in column order.
 using ColumnWidths = std::array<int, kColumnCount>;
+// Per column, in column order: whether the user has sized it by dragging
+// its header's edge.
+using ColumnFlags = std::array<bool, kColumnCount>;
 
-// The columns' widths in a list `room` pixels wide. Each column has what it
-// asks for (its header and its cells whole) but the name column, of port
-// and file paths of any length: it takes what the others leave of the room,
-// and no less than `nameLeast` (its header whole).
-ColumnWidths FitColumnWidths(const ColumnWidths &wanted, int nameLeast, int room);
+// What the columns' widths are worked out from, at a fill of the list and
+// at the window's first show.
+struct ColumnFit {
+    // What each column asks for now: its header and its cells whole.
+    ColumnWidths wanted{};
+    // What each column asked for at the fit before (zeros before the first).
+    ColumnWidths wantedBefore{};
+    // The widths the columns have now.
+    ColumnWidths widths{};
+    ColumnFlags sizedByUser{};
+    // The name column's header whole.
+    int nameLeast = 0;
+    // The width the columns share.
+    int room = 0;
+};
+
+// The columns' widths. Each column the user left alone has what it asks
+// for but the name column, of port and file paths of any length: it takes
+// what the others leave of the room, and no less than `nameLeast`. A
+// column the user sized keeps that width, however it compares with its
+// cells, until its cells ask for more than they did at the fit before and
+// more than it has: then it grows (the name column no further than the
+// room the others leave it). It is never narrowed.
+ColumnWidths FitColumnWidths(const ColumnFit &fit);
 
 // What a refresh of the table has to do.
 enum class Refresh {

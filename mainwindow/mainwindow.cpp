@@ -24,6 +24,7 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QShowEvent>
@@ -99,6 +100,8 @@ void MainWindow::Construct(const Options &options)
     connect(m_ui->m_tableWidgetLogger, &QTableWidget::currentCellChanged, this,
             [this](int row) { m_currentRow = row; });
     m_ui->m_tableWidgetLogger->setItemDelegate(new CellToolTipDelegate(m_ui->m_tableWidgetLogger));
+    connect(m_ui->m_tableWidgetLogger->horizontalHeader(), &QHeaderView::sectionResized, this,
+            &MainWindow::NoteLoggerColumnSized);
     // One line a row; a path cut short keeps its end: the file's name, the
     // port's number.
     m_ui->m_tableWidgetLogger->setWordWrap(false);

@@ -4,6 +4,7 @@
 #include "core/controllerwindow.h"
 #include "link/linkhost.h"
 #include "mainwindow/filecommands.h"
+#include "mainwindow/loggerlist.h"
 #include "mainwindow/windowprompts.h"
 #include "programming/programmingcommand.h"
 
@@ -255,8 +256,18 @@ private:
     // anew with its first row current.
     void AfterRecordsRemoved(const QList<int> &removed, bool empty);
     // The logger list's columns fitted to its width: at each fill, and once
-    // the window's first show has given the list its width.
+    // the window's first show has given the list its width; the widths the
+    // user gives columns stay (LoggerList::FitColumnWidths).
     void FitLoggerColumns();
+    // A section of the list's header changed its width: the user's doing
+    // unless the program is sizing the columns.
+    void NoteLoggerColumnSized(int column);
+    // Guard. Held around the list's fills and fits; read by
+    // NoteLoggerColumnSized.
+    bool m_sizingLoggerColumns = false;
+    LoggerList::ColumnFlags m_loggerColumnsSizedByUser{};
+    // What the columns asked for at the last fit.
+    LoggerList::ColumnWidths m_loggerColumnsWanted{};
 
     std::unique_ptr<Ui::MainWindow> m_ui;
     std::unique_ptr<WindowPrompts> m_ownPrompts;

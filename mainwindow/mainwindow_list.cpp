@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -57,21 +58,37 @@ void MainWindow::FitLoggerColumns()
     // numbers of look-alike loggers are told apart) but the name column,
     // which takes the rest: a path longer than that shows its end, and its
     // whole text as a tooltip (the view's delegate), as does a column the
-    // user narrows until the list is filled again.
+    // user narrows. A width the user gave a column stays through the fills
+    // that follow (a configuration read fills the list again) unless its
+    // cells come to ask for more.
     QTableWidget *table = m_ui->m_tableWidgetLogger;
     if (table->columnCount() != LoggerList::kColumnCount)
         return;
+    const QScopedValueRollback<bool> sizing(m_sizingLoggerColumns, true);
     QHeaderView *header = table->horizontalHeader();
     // The header holds its hints to its least section size, which by
     // default is wider than the narrow columns ask for: measured without
     // one, and then given the narrowest column's.
     header->setMinimumSectionSize(0);
-    const LoggerList::ColumnWidths wanted = WantedWidths(*table);
-    const LoggerList::ColumnWidths widths =
-        LoggerList::FitColumnWidths(wanted, header->sectionSizeHint(LoggerList::kColumnName), ColumnRoom(*table));
-    header->setMinimumSectionSize(*std::min_element(wanted.begin(), wanted.end()));
+    LoggerList::ColumnFit fit;
+    fit.wanted = WantedWidths(*table);
+    fit.wantedBefore = m_loggerColumnsWanted;
+    for (int column = 0; column < LoggerList::kColumnCount; ++column)
+        fit.widths[size_t(column)] = header->sectionSize(column);
+    fit.sizedByUser = m_loggerColumnsSizedByUser;
+    fit.nameLeast = header->sectionSizeHint(LoggerList::kColumnName);
+    fit.room = ColumnRoom(*table);
+    const LoggerList::ColumnWidths widths = LoggerList::FitColumnWidths(fit);
+    m_loggerColumnsWanted = fit.wanted;
+    header->setMinimumSectionSize(*std::min_element(fit.wanted.begin(), fit.wanted.end()));
     for (int column = 0; column < LoggerList::kColumnCount; ++column)
         table->setColumnWidth(column, widths[size_t(column)]);
+}
+
+void MainWindow::NoteLoggerColumnSized(int column)
+{
+    if (!m_sizingLoggerColumns && column >= 0 && column < LoggerList::kColumnCount)
+        m_loggerColumnsSizedByUser[size_t(column)] = true;
 }
 
 void MainWindow::RefreshLoggerList(bool force)
@@ -93,6 +110,8 @@ void MainWindow::RefreshLoggerList(bool force)
     if (plan == LoggerList::Refresh::None)
         return;
 
+    // Whatever the fill does to the header is the program's, not the user's.
+    const QScopedValueRollback<bool> sizing(m_sizingLoggerColumns, true);
     m_buildingList = true;
     const int previousRow = table->currentRow();
     if (plan == LoggerList::Refresh::Rebuild) {

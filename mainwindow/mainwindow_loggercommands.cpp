@@ -34,9 +34,8 @@ void MainWindow::on_m_actionDownload_triggered()
             record->downloadFailed = false;
             // Queued under the lock, so that a read that finds another
             // logger in the cradle either comes first and the record is not
-            // found, or comes later and drops these frames. The download
-            // itself waits for a read that makes sure of the logger.
-            link->QueueConfirmRead();
+            // found, or comes later and drops these frames. The link makes
+            // sure of the logger before the download goes.
             link->QueueCommand(CComm::kCmdWake);
             link->QueueCommand(CComm::kCmdDownload);
         }

@@ -29,7 +29,10 @@ CPass::CPass(const QString &loggerName, quint32 protectionWord, WordSource curre
     setWindowTitle(tr("Password... %1 %2")
                        .arg(QLatin1String(ProductVersion::kProductName), QLatin1String(ProductVersion::kVersion)));
     // With several loggers asking in turn, the question says whose
-    // password it wants.
+    // password it wants. The description is the user's free text: markup,
+    // entities and line feeds in it show as typed, and the one arg() leaves
+    // a "%1" in it alone (a second arg() would fill that instead).
+    m_ui->label->setTextFormat(Qt::PlainText);
     m_ui->label->setText(m_ui->label->text().arg(loggerName));
     m_ui->m_labelWrongPassword->hide();
     m_ui->m_pushButtonRead->setEnabled(protectionWord & PasswordBits::kReadWithout);

@@ -135,7 +135,7 @@ void ProgrammingCommand::Trigger()
         m_series.listId = record->listId;
         m_series.lineTexts = lineTexts;
         if (onPage) {
-            const ProgramQueued queued = QueueProgramming(row, typed, std::nullopt);
+            const ProgramQueued queued = QueueProgramming(row, typed);
             if (queued.frames > 0)
                 FollowProgramming(row, queued.frames, queued.before);
         } else {
@@ -180,7 +180,7 @@ bool ProgrammingCommand::TakeProductionLogFailed()
 
 int ProgrammingCommand::ProgramLogger(int row)
 {
-    return QueueProgramming(row, ReadPage(), std::nullopt).frames;
+    return QueueProgramming(row, ReadPage()).frames;
 }
 
 bool ProgrammingCommand::PageLocked() const
@@ -255,17 +255,16 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     return prepared;
 }
 
-ProgrammingCommand::ProgramQueued ProgrammingCommand::QueueProgramming(
-    int row, const TypedPage &typed, const std::optional<ProgrammingFollowUp::Image> &erased)
+ProgrammingCommand::ProgramQueued ProgrammingCommand::QueueProgramming(int row, const TypedPage &typed)
 {
     std::optional<PreparedProgram> prepared = PrepareProgramming(row, typed);
     if (!prepared)
         return {};
-    return CommitProgramming(row, *prepared, erased);
+    return CommitProgramming(row, *prepared, false);
 }
 
-ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
-    int row, PreparedProgram &prepared, const std::optional<ProgrammingFollowUp::Image> &erased)
+ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row, PreparedProgram &prepared,
+                                                                        bool eraseFirst)
 {
     LoggerRecord &record = *prepared.record;
     if (record.rawImageFile) {
@@ -278,34 +277,41 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(
     // The memory writes are computed against what the logger holds: its
     // configuration as read, or erased memory after a factory reset.
     ProgramQueued queued;
-    queued.before = erased.value_or(record.imageRead);
+    if (eraseFirst)
+        queued.before.fill(kErasedByte);
+    else
+        queued.before = record.imageRead;
     record.imageProgrammed = record.imageToProgram;
     // The logger reads back with the serial number written here, and not
-    // for that taken for another logger; after the erase, until the writes
-    // are in, its memory reads as no serial number, or as the factory one
-    // on a locked page.
-    record.expectedSerials = QStringList{SerialIdentity::SerialOfImage(record.imageToProgram, record.firmwareVersion)};
-    if (erased)
-        record.expectedSerials << QString() << m_records.CurrentLinkSettings().adminSerial;
+    // for that taken for another logger.
+    record.expectedSerial = SerialIdentity::SerialOfImage(record.imageToProgram, record.firmwareVersion);
+    record.programming = LoggerRecord::Programming::Queued;
     const auto locked = m_records.loggers.Lock();
     LoggerRecord *live = locked.RecordAtRow(row);
     if (!live || live->listId != record.listId || !live->link)
         return {};
     // Fields the link thread wrote meanwhile (a configuration read) give way
-    // to the programmed ones, as the copy is assigned back whole.
+    // to the programmed ones, as the copy is assigned back whole. No frame
+    // of the series is queued yet, so the link has written nothing of it;
+    // a mark a stopped programming left before is not this series', and the
+    // list's lock keeps the link from stopping this one meanwhile.
     *live = record;
-    // After the factory reset's erase the logger was made sure of before the
-    // erase; any other transfer makes sure of it first.
-    queued.frames = QueueTransfer(*live, row, queued.before, prepared.loggerOrder, !erased);
+    m_records.TakeProgrammingStopped(record.listId);
+    if (eraseFirst) {
+        CComm *link = live->link;
+        link->QueueCommand(CComm::kCmdWake);
+        link->QueueCommandByte(CComm::kCmdCommit, kEraseArgument);
+        for (int i = 0; i < kWakesAfterErase; ++i)
+            link->QueueCommand(CComm::kCmdWake);
+    }
+    queued.frames = QueueTransfer(*live, row, queued.before, prepared.loggerOrder);
     return queued;
 }
 
 int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
-                                      const ProgrammingFollowUp::Image &wanted, bool confirmLogger)
+                                      const ProgrammingFollowUp::Image &wanted)
 {
     CComm *link = record.link;
-    if (confirmLogger)
-        link->QueueConfirmRead();
     if (record.statusWord & LoggerStatus::kSendCommand0A)
         link->QueueCommandByte(CComm::kCmdPrepare, 0);
     m_records.WriteChangedBytes(before.data(), wanted.data(), ProgrammingFollowUp::kFirstProgrammedByte,
@@ -363,24 +369,9 @@ void ProgrammingCommand::EraseAndProgram(int row)
     std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
     if (!prepared)
         return;
-    {
-        const auto locked = m_records.loggers.Lock();
-        const LoggerRecord *record = locked.RecordAtRow(row);
-        if (!record || !record->link || record->listId != prepared->record->listId)
-            return;
-        CComm *link = record->link;
-        // The erase reaches the logger chosen or none.
-        link->QueueConfirmRead();
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommandByte(CComm::kCmdCommit, kEraseArgument);
-        for (int i = 0; i < kWakesAfterErase; ++i)
-            link->QueueCommand(CComm::kCmdWake);
-    }
-    ProgrammingFollowUp::Image erased;
-    erased.fill(kErasedByte);
     m_series.retries = 0;
     m_series.lineTexts = PageLineTexts();
-    const ProgramQueued queued = CommitProgramming(row, *prepared, erased);
+    const ProgramQueued queued = CommitProgramming(row, *prepared, true);
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);
 }

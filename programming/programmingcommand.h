@@ -125,18 +125,17 @@ private:
     // The checks and the new configuration; nothing when refused (the user
     // was told).
     std::optional<PreparedProgram> PrepareProgramming(int row, const TypedPage &typed);
-    ProgramQueued QueueProgramming(int row, const TypedPage &typed,
-                                   const std::optional<ProgrammingFollowUp::Image> &erased);
-    ProgramQueued CommitProgramming(int row, PreparedProgram &prepared,
-                                    const std::optional<ProgrammingFollowUp::Image> &erased);
+    ProgramQueued QueueProgramming(int row, const TypedPage &typed);
+    // Starts a series: the new configuration into the record and its
+    // frames queued, after the factory reset's erase with `eraseFirst`.
+    ProgramQueued CommitProgramming(int row, PreparedProgram &prepared, bool eraseFirst);
     // Queues a transfer on the link of the record at the row (the caller
-    // holds the list lock): with `confirmLogger` the read that makes sure
-    // the logger on the port is the record's, then the memory writes from
-    // `before` to `wanted` (logger order), the commit, the read-back and the
-    // set-clock whose reply the clock check takes. The queue's length
-    // afterwards.
+    // holds the list lock): the memory writes from `before` to `wanted`
+    // (logger order), the commit, the read-back and the set-clock whose
+    // reply the clock check takes. The link makes sure of the logger before
+    // each of them that follows a silence. The queue's length afterwards.
     int QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
-                      const ProgrammingFollowUp::Image &wanted, bool confirmLogger);
+                      const ProgrammingFollowUp::Image &wanted);
     // Queues the set-clock on the link and arms the clock check that takes
     // its reply. The queue's length afterwards.
     int QueueClockSet(CComm &link);

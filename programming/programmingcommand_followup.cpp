@@ -81,9 +81,11 @@ void ProgrammingCommand::FollowTransfer()
         else
             m_followUp.StartAttempt();
     }
-    // The link stopped the transfer and told the user why (another logger
-    // in the cradle, or no answer to the read that makes sure of it).
-    if (m_records.TakeCommandStopped(m_series.listId)) {
+    // The link stopped the programming and told the user why (another
+    // logger in the cradle, or no answer to the read that makes sure of it)
+    // and what of it reached the logger: it counts as failed, with no second
+    // word.
+    if (m_records.TakeProgrammingStopped(m_series.listId)) {
         EndTransfer();
         m_series.retries = 0;
         return;
@@ -105,12 +107,8 @@ void ProgrammingCommand::FollowTransfer()
         break;
     case Action::QueueClock: {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_series)) {
-            // The transfer's own read lies behind: the logger may have been
-            // changed in its cradle since.
-            record->link->QueueConfirmRead();
+        if (LoggerRecord *record = TransferRecord(locked, m_series))
             QueueClockSet(*record->link);
-        }
         m_host.SetWriteProgress(0, maximum - 1);
         break;
     }
@@ -187,7 +185,12 @@ void ProgrammingCommand::EndTransfer()
 {
     // What the series wrote (or erased) may stand in the logger whatever
     // its end: the record's expectation lasts until a read shows the
-    // written serial number.
+    // written serial number. A stop from now on is no longer the series'.
+    {
+        const auto locked = m_records.loggers.Lock();
+        if (LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(m_series.listId, m_series.transferRow)))
+            record->programming = LoggerRecord::Programming::None;
+    }
     m_records.window->m_transferRunning = false;
     m_followingTransfer = false;
 }
@@ -227,7 +230,7 @@ int ProgrammingCommand::RequeueProgramming()
     if (!record)
         return 0;
     const ProgrammingFollowUp::Image kept = record->imageRead;
-    const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept), true);
+    const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept));
     record->imageProgrammed = record->imageToProgram;
     return queued;
 }

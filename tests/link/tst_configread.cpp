@@ -276,7 +276,7 @@ void TestConfigRead::anotherLoggerReadInPlace_data()
     QTest::addColumn<QByteArray>("serial");
     // The serial check of a newer image; the serial itself when empty.
     QTest::addColumn<QByteArray>("check");
-    // LoggerRecord::expectedSerials, set by a programming.
+    // LoggerRecord::expectedSerial, set by a programming (none when empty).
     QTest::addColumn<QStringList>("expected");
     // Reads of that image in a row.
     QTest::addColumn<int>("reads");
@@ -333,7 +333,8 @@ void TestConfigRead::anotherLoggerReadInPlace()
         record.dataPresent = record.saved = record.emailSent = true;
         record.filePath = QStringLiteral("/data/SN-1001.wlg");
         record.readWithoutPassword = true;
-        record.expectedSerials = expected;
+        if (!expected.isEmpty())
+            record.expectedSerial = expected.first();
     }
     f.host.window->m_listChanged = false;
 
@@ -375,7 +376,8 @@ void TestConfigRead::anotherLoggerReadInPlace()
                              CComm::CommandFrame(CComm::kCmdEnd)};
     QCOMPARE(link->QueuedFrames(), readAgain ? reread : QStringList());
     // The programmed serial read back ends what was expected.
-    QCOMPARE(record.expectedSerials, anotherLogger || serial == expected.value(0).toLatin1() ? QStringList() : expected);
+    const bool expectationEnds = anotherLogger || expected.isEmpty() || serial == expected.first().toLatin1();
+    QCOMPARE(record.expectedSerial.has_value(), !expectationEnds);
 }
 
 QTEST_GUILESS_MAIN(TestConfigRead)

@@ -30,8 +30,10 @@ private slots:
     void configurationRead();
     void passwordFlow();
     void anotherLoggerInTheCradle();
-    void holdSendsOnlyToTheRecordsLogger_data();
-    void holdSendsOnlyToTheRecordsLogger();
+    void changesGoOnlyToTheRecordsLogger_data();
+    void changesGoOnlyToTheRecordsLogger();
+    void silencesMakeTheLinkReadAgain_data();
+    void silencesMakeTheLinkReadAgain();
     void loggerGoesAway();
     void lostPortIsNotOpenedAgain();
     void emulatorEndsWithItsTest();
@@ -242,7 +244,7 @@ void TestLinkEmulator::anotherLoggerInTheCradle()
     QCOMPARE(newcomer->configReads, 1u);
 }
 
-void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger_data()
+void TestLinkEmulator::changesGoOnlyToTheRecordsLogger_data()
 {
     QTest::addColumn<QString>("cradle");
     QTest::newRow("the record's logger") << "same";
@@ -250,12 +252,12 @@ void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger_data()
     QTest::newRow("a logger that does not answer") << "silent";
 }
 
-void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger()
+void TestLinkEmulator::changesGoOnlyToTheRecordsLogger()
 {
     QFETCH(QString, cradle);
-    // What follows a hold reaches the logger only once a read has shown it
-    // to be the record's: never another logger put in the cradle, nor a
-    // logger that could not be read.
+    // A write queued on an idle link reaches the logger only once a read
+    // the link makes by itself has shown it to be the record's: never
+    // another logger put in the cradle, nor a logger that could not be read.
     LinkTimings timings = CComm::Timings();
     timings.confirmReplyWaitMs = 500;
     const ScopedLinkTimings shortWait(timings);
@@ -287,7 +289,6 @@ void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger()
     const int logBefore = emulator.Commands().size();
     const quint64 held = s.Read<quint64>([](const LoggerRecord &r) { return r.listId; });
     const quint8 description[] = {'N', 'e', 'w'};
-    s.link->QueueConfirmRead();
     s.link->QueueWriteBlock(ConfigImage::New::kDescription, description, sizeof description);
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
     QVERIFY(s.WaitFor([&] { return s.Idle(); }));
@@ -310,15 +311,16 @@ void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger()
     if (written) {
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
         QCOMPARE(now, held);
-        QVERIFY(!s.host.TakeCommandStopped(held));
+        QVERIFY(!s.host.TakeProgrammingStopped(held));
         return;
     }
     // One word for the command, naming the logger expected and, when one
-    // answered, the logger in the cradle; the command's own follow-up finds
-    // it said.
+    // answered, the logger in the cradle, and saying that nothing was
+    // written; the programming's follow-up finds it said.
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QStringLiteral("SN-1001")), qPrintable(errors.first()));
-    QVERIFY(s.host.TakeCommandStopped(held));
+    QVERIFY2(errors.first().contains(QStringLiteral("Program unsuccessful")), qPrintable(errors.first()));
+    QVERIFY(s.host.TakeProgrammingStopped(held));
     if (cradle == QLatin1String("another")) {
         QVERIFY2(errors.first().contains(QStringLiteral("SN-2002 (Other trip)")), qPrintable(errors.first()));
         // The newcomer comes under a number of its own.
@@ -327,6 +329,156 @@ void TestLinkEmulator::holdSendsOnlyToTheRecordsLogger()
     } else {
         QCOMPARE(now, held);
     }
+}
+
+namespace {
+
+// What a row of silencesMakeTheLinkReadAgain queues, as a command does.
+enum class Queued { Writes, Prepared, Erase, CommitThenClock, Read, Download };
+
+void QueueOn(CComm &link, Queued queued)
+{
+    const quint8 first[] = {'N', 'e', 'w'};
+    const quint8 second[] = {'T', 'r', 'i', 'p'};
+    switch (queued) {
+    case Queued::Prepared:
+        link.QueueCommandByte(CComm::kCmdPrepare, 0);
+        [[fallthrough]];
+    case Queued::Writes:
+        link.QueueWriteBlock(ConfigImage::New::kDescription, first, sizeof first);
+        link.QueueWriteBlock(ConfigImage::New::kDescription + 8, second, sizeof second);
+        link.QueueCommandByte(CComm::kCmdCommit, 0);
+        break;
+    case Queued::Erase:
+        link.QueueCommand(CComm::kCmdWake);
+        link.QueueCommandByte(CComm::kCmdCommit, 1);
+        link.QueueCommand(CComm::kCmdWake);
+        link.QueueWriteBlock(ConfigImage::New::kDescription, first, sizeof first);
+        link.QueueCommandByte(CComm::kCmdCommit, 0);
+        break;
+    case Queued::CommitThenClock:
+        link.QueueWriteBlock(ConfigImage::New::kDescription, first, sizeof first);
+        link.QueueCommandByte(CComm::kCmdCommit, 0);
+        link.QueueCommand(CComm::kCmdEnd);
+        link.QueueCommandLong(CComm::kCmdClock, 0x12345678);
+        break;
+    case Queued::Read:
+        link.QueueCommand(CComm::kCmdWake);
+        link.QueueCommand(CComm::kCmdEnd);
+        break;
+    case Queued::Download:
+        link.QueueCommand(CComm::kCmdWake);
+        link.QueueCommand(CComm::kCmdDownload);
+        break;
+    }
+}
+
+// The emulator's log as command codes: the commit and the erase by their
+// argument, a clock setting apart from a clock read, a frame the logger
+// lost while busy as the frame it was.
+QStringList Codes(const QStringList &log)
+{
+    QStringList codes;
+    for (QString frame : log) {
+        frame.remove(QRegularExpression(QStringLiteral("^busy ")));
+        if (frame.startsWith(QLatin1String("07")))
+            codes << frame.left(4);
+        else if (frame.startsWith(QLatin1String("06")) && frame.size() > 2)
+            codes << QStringLiteral("06set");
+        else
+            codes << frame.left(2);
+    }
+    return codes;
+}
+
+} // namespace
+
+void TestLinkEmulator::silencesMakeTheLinkReadAgain_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("queued");
+    // The codes the logger receives once the frames are queued on an idle
+    // link whose logger was read before.
+    QTest::addColumn<QStringList>("codes");
+    // What the one word to the user holds; none when empty.
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("programmingStopped");
+    QTest::addColumn<bool>("downloadFailed");
+
+    const QStringList read{"00", "0C"};
+    QTest::newRow("no silence: one read before every write")
+        << QStringList() << int(Queued::Writes) << read + QStringList{"04", "04", "0700"} << "" << false << false;
+    QTest::newRow("a lost echo: read again before the write goes again")
+        << QStringList{"--miss-echo", "1"} << int(Queued::Writes)
+        << read + QStringList{"04"} + read + QStringList{"04", "04", "0700"} << "" << false << false;
+    QTest::newRow("the prepare: read again before the writes")
+        << QStringList{"--status", "1"} << int(Queued::Prepared)
+        << read + QStringList{"0A"} + read + QStringList{"04", "04", "0700"} << "" << false << false;
+    // The wake in front of the erase changes nothing; erased memory of the
+    // logger read before the erase is its own.
+    QTest::newRow("the erase: read again before the writes")
+        << QStringList() << int(Queued::Erase)
+        << QStringList{"00"} + read + QStringList{"0701", "00"} + read + QStringList{"04", "0700"} << "" << false
+        << false;
+    QTest::newRow("the commit: the read-back serves the clock setting")
+        << QStringList() << int(Queued::CommitThenClock) << read + QStringList{"04", "0700", "0C", "06set"} << ""
+        << false << false;
+    // Busy with its flash for good after a wake: every read is lost.
+    const QStringList silent{"--busy", "00=600000"};
+    QTest::newRow("a read with no whole answer: read again, then told")
+        << silent << int(Queued::Read) << read + read + read << "did not answer a read of its configuration" << false
+        << false;
+    QTest::newRow("a download with no answer: it counts as failed")
+        << silent << int(Queued::Download) << QStringList{"00"} + read + read + read << "it was not downloaded" << false
+        << true;
+    QTest::newRow("a programming with no answer: its follow-up is told")
+        << silent << int(Queued::Writes) << read + read + read << "Nothing was written to logger SN-1001" << true
+        << false;
+}
+
+void TestLinkEmulator::silencesMakeTheLinkReadAgain()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, queued);
+    QFETCH(QStringList, codes);
+    QFETCH(QString, told);
+    QFETCH(bool, programmingStopped);
+    QFETCH(bool, downloadFailed);
+    LinkTimings timings = CComm::Timings();
+    timings.confirmReplyWaitMs = 500;
+    const ScopedLinkTimings shortWait(timings);
+    LinkSession s;
+    QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}
+                    + options));
+    if (options.contains(QStringLiteral("--busy"))) {
+        // Read before it fell silent.
+        s.host.loggers.Edit(0, [](LoggerRecord &r) {
+            r.serialNumber = QStringLiteral("SN-1001");
+            r.firmwareVersion = 306;
+        });
+    } else {
+        s.ReadConfiguration();
+        QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(!s.link->LoggerKnown(), kWaitMs);
+    }
+    const int logBefore = s.emulator.Commands().size();
+    QueueOn(*s.link, Queued(queued));
+    QVERIFY(s.WaitFor([&] { return s.Idle() && !s.link->LoggerKnown(); }));
+    QTRY_COMPARE_WITH_TIMEOUT(Codes(s.emulator.Commands().mid(logBefore)), codes, kWaitMs);
+
+    // The last read's answer is awaited its time before the link gives up.
+    if (!told.isEmpty())
+        QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
+    const QStringList errors = s.host.TakeLinkErrors();
+    if (told.isEmpty()) {
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
+    } else {
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(told), qPrintable(errors.first()));
+    }
+    const quint64 listId = s.Read<quint64>([](const LoggerRecord &r) { return r.listId; });
+    QCOMPARE(s.host.TakeProgrammingStopped(listId), programmingStopped);
+    QCOMPARE(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }), downloadFailed);
 }
 
 void TestLinkEmulator::loggerGoesAway()

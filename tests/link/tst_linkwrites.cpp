@@ -125,11 +125,12 @@ void TestLinkWrites::refusedWrites()
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
 
     if (delivered) {
-        // Each frame arrives once, in order, and nothing is reported.
+        // Each frame arrives once, in order, behind the read that makes sure
+        // of the logger, and nothing is reported.
         QVERIFY(s.WaitFor([&] { return s.emulator.Commands().contains(QStringLiteral("0700")); }));
         QTRY_COMPARE_WITH_TIMEOUT(s.emulator.Image(), after, kWaitMs);
         const QStringList commands = s.emulator.Commands();
-        QCOMPARE(commands, (QStringList{frame, QStringLiteral("0700")}));
+        QCOMPARE(commands, (QStringList{QStringLiteral("00"), QStringLiteral("0C"), frame, QStringLiteral("0700")}));
         QVERIFY(!s.host.linkErrorRequest);
     } else {
         QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));

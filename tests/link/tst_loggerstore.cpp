@@ -219,7 +219,9 @@ void TestLoggerStore::newLoggerOnPort()
         record.filePath = record.pdfPath = QStringLiteral("/data/S-ttyUSB1.wlg");
         record.autoPhase = LoggerRecord::AutoPhase::StepsRun;
         record.configReads = 4;
-        record.expectedSerials = QStringList{QStringLiteral("S-new")};
+        record.expectedSerial = QStringLiteral("S-new");
+        record.erasedFirmware = 306;
+        record.programming = LoggerRecord::Programming::Written;
         record.cursor1 = 1;
         record.viewStored = true;
     }));
@@ -251,7 +253,9 @@ void TestLoggerStore::newLoggerOnPort()
     QCOMPARE(fresh->serialNumber, QString());
     QCOMPARE(fresh->configReads, 0u);
     QCOMPARE(fresh->cursor1, 0);
-    QVERIFY(fresh->expectedSerials.isEmpty());
+    QVERIFY(!fresh->expectedSerial);
+    QCOMPARE(fresh->erasedFirmware, quint16(0));
+    QVERIFY(fresh->programming == LoggerRecord::Programming::None);
     QVERIFY(fresh->autoPhase == LoggerRecord::AutoPhase::Idle);
 
     // The other records are left alone; no port, no new logger.

@@ -9,8 +9,9 @@ Q_DECLARE_METATYPE(SerialIdentity::Outcome)
 
 // Whether a configuration read shows the logger its record held or another
 // one put on the same port, judged by the serial numbers: the one held, the
-// one read with its serial check, those this program's own writes may
-// leave, and what an earlier read named without settling it.
+// one read with its serial check, the one this program's own writes may
+// leave, erased memory of this program's own erase, and what an earlier
+// read named without settling it.
 class TestSerialIdentity : public QObject {
     Q_OBJECT
 
@@ -35,7 +36,10 @@ ImageIdentity Newer(const QString &serial) { return Newer(serial, serial); }
 ImageIdentity Older(const QString &serial) { return {serial, QString(), false, false}; }
 ImageIdentity Erased(const QString &serialAs = QString()) { return {serialAs, QString(), true, true}; }
 
-QString Named(const ImageIdentity &image) { return image.serial + QLatin1Char('\n') + image.serialCheck; }
+// What an unsettled read names: its serial number and check, kept apart.
+QStringList Named(const ImageIdentity &image) { return {image.serial, image.serialCheck}; }
+
+constexpr int kFirmware = 306;
 
 } // namespace
 
@@ -45,60 +49,85 @@ void TestSerialIdentity::judge_data()
     QTest::addColumn<QString>("heldCheck");
     QTest::addColumn<bool>("heldRead");
     QTest::addColumn<ImageIdentity>("image");
-    QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<QString>("unconfirmed");
+    // The firmware version the read's report gave.
+    QTest::addColumn<int>("firmware");
+    // The serial number a programming wrote, when one is expected.
+    QTest::addColumn<QStringList>("written");
+    // The version read before this program's erase; 0 for none.
+    QTest::addColumn<int>("erasedFirmware");
+    // What an earlier read named without settling it (serial, check).
+    QTest::addColumn<QStringList>("unconfirmed");
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<bool>("writtenSerialRead");
+    QTest::addColumn<bool>("erasedByThisProgram");
 
     const QStringList none;
     const QStringList programmed{"SN-2"};
-    // A factory reset: the serial it writes, then what erased memory reads
-    // as with the Logger tab unlocked and locked.
-    const QStringList reset{"KQ-9", "", "KQ-FACTORY"};
+    // A factory reset writes this serial number after its erase.
+    const QStringList reset{"KQ-9"};
     const Outcome same = Outcome::SameLogger;
     const Outcome another = Outcome::AnotherLogger;
     const Outcome again = Outcome::ReadAgain;
+    const int fw = kFirmware;
 
-    QTest::newRow("first read") << "" << "" << false << Newer("SN-1") << none << "" << same << false;
-    QTest::newRow("first read, erased memory") << "" << "" << false << Erased() << none << "" << same << false;
-    QTest::newRow("first read, corrupted") << "" << "" << false << Newer("SN-1", "SN-9") << none << "" << same << false;
-    QTest::newRow("same serial") << "SN-1" << "" << true << Newer("SN-1") << none << "" << same << false;
-    QTest::newRow("same serial, older layout") << "SN-1" << "" << true << Older("SN-1") << none << "" << same << false;
-    QTest::newRow("another serial with its check") << "SN-1" << "" << true << Newer("SN-2") << none << "" << another << false;
-    QTest::newRow("another serial differing in case") << "SN-1" << "" << true << Newer("sn-1") << none << "" << another << false;
-    QTest::newRow("erased memory in place of a logger") << "SN-1" << "" << true << Erased() << none << "" << another << false;
+    QTest::newRow("first read") << "" << "" << false << Newer("SN-1") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("first read, erased memory") << "" << "" << false << Erased() << fw << none << 0 << none << same << false << false;
+    QTest::newRow("first read, corrupted") << "" << "" << false << Newer("SN-1", "SN-9") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("same serial") << "SN-1" << "" << true << Newer("SN-1") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("same serial, older layout") << "SN-1" << "" << true << Older("SN-1") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("another serial with its check") << "SN-1" << "" << true << Newer("SN-2") << fw << none << 0 << none << another << false << false;
+    QTest::newRow("another serial differing in case") << "SN-1" << "" << true << Newer("sn-1") << fw << none << 0 << none << another << false << false;
+    QTest::newRow("erased memory in place of a logger") << "SN-1" << "" << true << Erased() << fw << none << 0 << none << another << false << false;
     // A newer image whose serial lost its check: the check still names the
     // record's logger.
-    QTest::newRow("corrupted serial, check held") << "SN-1" << "" << true << Newer("SN-X", "SN-1") << none << "" << same << false;
+    QTest::newRow("corrupted serial, check held") << "SN-1" << "" << true << Newer("SN-X", "SN-1") << fw << none << 0 << none << same << false << false;
     QTest::newRow("true image after a damaged one")
-        << "SN-1X01" << "SN-1001" << true << Newer("SN-1001") << none << "" << same << false;
+        << "SN-1X01" << "SN-1001" << true << Newer("SN-1001") << fw << none << 0 << none << same << false << false;
     QTest::newRow("damaged anew after a damaged one")
-        << "SN-1X01" << "SN-1001" << true << Newer("SN-10X1", "SN-1001") << none << "" << same << false;
-    QTest::newRow("corrupted, naming neither") << "SN-1" << "" << true << Newer("SN-X", "SN-Y") << none << "" << again << false;
+        << "SN-1X01" << "SN-1001" << true << Newer("SN-10X1", "SN-1001") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("corrupted, naming neither") << "SN-1" << "" << true << Newer("SN-X", "SN-Y") << fw << none << 0 << none << again << false << false;
     QTest::newRow("corrupted, naming neither, twice")
-        << "SN-1" << "" << true << Newer("SN-X", "SN-Y") << none << Named(Newer("SN-X", "SN-Y")) << another << false;
-    QTest::newRow("newer image without a check") << "SN-1" << "" << true << Newer("SN-2", "") << none << "" << again << false;
+        << "SN-1" << "" << true << Newer("SN-X", "SN-Y") << fw << none << 0 << Named(Newer("SN-X", "SN-Y")) << another << false << false;
+    QTest::newRow("newer image without a check") << "SN-1" << "" << true << Newer("SN-2", "") << fw << none << 0 << none << again << false << false;
+    // Two reads agree only when serial number and check both do: a reply's
+    // text fields may hold any byte but 00 and FF, a line feed too.
+    QTest::newRow("serial and check shifted by a line feed")
+        << "SN-1" << "" << true << Newer("A", "B\n") << fw << none << 0 << QStringList{"A\nB", ""} << again << false << false;
+    QTest::newRow("same serial, another check")
+        << "SN-1" << "" << true << Newer("SN-X", "SN-Z") << fw << none << 0 << Named(Newer("SN-X", "SN-Y")) << again << false << false;
     // The older layouts have no check: another serial counts when a second
     // read names it again.
-    QTest::newRow("older layout, another serial once") << "SN-1" << "" << true << Older("SN-2") << none << "" << again << false;
+    QTest::newRow("older layout, another serial once") << "SN-1" << "" << true << Older("SN-2") << fw << none << 0 << none << again << false << false;
     QTest::newRow("older layout, the same other serial twice")
-        << "SN-1" << "" << true << Older("SN-2") << none << Named(Older("SN-2")) << another << false;
+        << "SN-1" << "" << true << Older("SN-2") << fw << none << 0 << Named(Older("SN-2")) << another << false << false;
     QTest::newRow("older layout, a third serial after another")
-        << "SN-1" << "" << true << Older("SN-3") << none << Named(Older("SN-2")) << again << false;
+        << "SN-1" << "" << true << Older("SN-3") << fw << none << 0 << Named(Older("SN-2")) << again << false << false;
     QTest::newRow("older layout, the held serial after another")
-        << "SN-1" << "" << true << Older("SN-1") << none << Named(Older("SN-2")) << same << false;
+        << "SN-1" << "" << true << Older("SN-1") << fw << none << 0 << Named(Older("SN-2")) << same << false << false;
+    QTest::newRow("older layout, an empty serial twice")
+        << "SN-1" << "" << true << Older("") << fw << none << 0 << Named(Older("")) << another << false << false;
     // A record read with no serial number takes no other later.
-    QTest::newRow("empty, then a serial") << "" << "" << true << Newer("SN-NEWCOMER") << none << "" << another << false;
-    QTest::newRow("empty, then empty") << "" << "" << true << Erased() << none << "" << same << false;
-    QTest::newRow("the serial just written") << "SN-1" << "" << true << Newer("SN-2") << programmed << "" << same << true;
-    QTest::newRow("not yet written") << "SN-1" << "" << true << Newer("SN-1") << programmed << "" << same << false;
+    QTest::newRow("empty, then a serial") << "" << "" << true << Newer("SN-NEWCOMER") << fw << none << 0 << none << another << false << false;
+    QTest::newRow("empty, then empty") << "" << "" << true << Erased() << fw << none << 0 << none << same << false << false;
+    QTest::newRow("the serial just written") << "SN-1" << "" << true << Newer("SN-2") << fw << programmed << 0 << none << same << true << false;
+    QTest::newRow("not yet written") << "SN-1" << "" << true << Newer("SN-1") << fw << programmed << 0 << none << same << false << false;
     QTest::newRow("another serial while a write is expected")
-        << "SN-1" << "" << true << Newer("SN-3") << programmed << "" << another << false;
-    QTest::newRow("reset, erased") << "SN-1" << "" << true << Erased() << reset << "" << same << false;
+        << "SN-1" << "" << true << Newer("SN-3") << fw << programmed << 0 << none << another << false << false;
+    // After this program's erase: erased memory of the logger read before
+    // it, and nothing else, is the erase's own.
+    QTest::newRow("reset, erased") << "SN-1" << "" << true << Erased() << fw << reset << fw << none << same << false << true;
     QTest::newRow("reset, erased on a locked page")
-        << "SN-1" << "" << true << Erased("KQ-FACTORY") << reset << "" << same << false;
-    QTest::newRow("reset, written") << "SN-1" << "" << true << Newer("KQ-9") << reset << "" << same << true;
-    QTest::newRow("reset, another serial") << "SN-1" << "" << true << Newer("SN-3") << reset << "" << another << false;
+        << "SN-1" << "" << true << Erased("KQ-FACTORY") << fw << reset << fw << none << same << false << true;
+    QTest::newRow("reset, written") << "SN-1" << "" << true << Newer("KQ-9") << fw << reset << fw << none << same << true << false;
+    QTest::newRow("reset, another serial") << "SN-1" << "" << true << Newer("SN-3") << fw << reset << fw << none << another << false << false;
+    QTest::newRow("reset, erased memory of another firmware")
+        << "SN-1" << "" << true << Erased() << 279 << reset << fw << none << another << false << false;
+    QTest::newRow("reset, an empty serial in memory not erased")
+        << "SN-1" << "" << true << Newer("", "") << fw << reset << fw << none << another << false << false;
+    QTest::newRow("reset, the factory serial in memory not erased")
+        << "SN-1" << "" << true << Newer("KQ-FACTORY") << fw << reset << fw << none << another << false << false;
+    QTest::newRow("reset, an empty serial, older layout, not erased")
+        << "SN-1" << "" << true << Older("") << 276 << reset << 276 << none << again << false << false;
 }
 
 void TestSerialIdentity::judge()
@@ -107,16 +136,32 @@ void TestSerialIdentity::judge()
     QFETCH(QString, heldCheck);
     QFETCH(bool, heldRead);
     QFETCH(ImageIdentity, image);
-    QFETCH(QStringList, expected);
-    QFETCH(QString, unconfirmed);
+    QFETCH(int, firmware);
+    QFETCH(QStringList, written);
+    QFETCH(int, erasedFirmware);
+    QFETCH(QStringList, unconfirmed);
     QFETCH(Outcome, outcome);
     QFETCH(bool, writtenSerialRead);
+    QFETCH(bool, erasedByThisProgram);
 
-    const SerialIdentity::Verdict verdict = SerialIdentity::Judge({held, heldCheck, heldRead, image, expected, unconfirmed});
+    SerialIdentity::Read read;
+    read.held = held;
+    read.heldCheck = heldCheck;
+    read.heldRead = heldRead;
+    read.image = image;
+    read.firmwareVersion = quint16(firmware);
+    if (!written.isEmpty())
+        read.written = written.first();
+    read.erasedFirmware = quint16(erasedFirmware);
+    if (!unconfirmed.isEmpty())
+        read.unconfirmed = LoggerRecord::NamedIdentity{unconfirmed.value(0), unconfirmed.value(1)};
+    const SerialIdentity::Verdict verdict = SerialIdentity::Judge(read);
     QCOMPARE(verdict.outcome, outcome);
     QCOMPARE(verdict.writtenSerialRead, writtenSerialRead);
+    QCOMPARE(verdict.erasedByThisProgram, erasedByThisProgram);
     // What an unsettled read named is what the next one must name again.
-    QCOMPARE(verdict.named, outcome == Outcome::ReadAgain ? Named(image) : QString());
+    if (outcome == Outcome::ReadAgain)
+        QCOMPARE((QStringList{verdict.named.serial, verdict.named.serialCheck}), Named(image));
 }
 
 void TestSerialIdentity::identityOfImage_data()

@@ -51,6 +51,11 @@ QStringList Names(const QList<LoggerRecord> &records)
     return names;
 }
 
+// What the columns ask for: a path of 200 px in the name column (its
+// header 40 px) beside 300 px of the others.
+constexpr ColumnWidths kWanted{20, 24, 200, 96, 30, 30, 40, 30, 30};
+constexpr int kNameLeast = 40;
+
 } // namespace
 
 class TestLoggerList : public QObject {
@@ -69,6 +74,8 @@ private slots:
     void selectedRowsOncePerRow();
     void columnWidths_data();
     void columnWidths();
+    void userWidthsKept_data();
+    void userWidthsKept();
 };
 
 void TestLoggerList::headerLabels()
@@ -226,8 +233,6 @@ void TestLoggerList::selectedRowsOncePerRow()
 
 void TestLoggerList::columnWidths_data()
 {
-    // What the columns ask for: a path of 200 px in the name column (its
-    // header 40 px) beside 300 px of the others.
     QTest::addColumn<int>("room");
     QTest::addColumn<int>("name"); // the name column's width
     QTest::newRow("room to spare") << 600 << 300;
@@ -241,10 +246,102 @@ void TestLoggerList::columnWidths()
 {
     QFETCH(int, room);
     QFETCH(int, name);
-    const ColumnWidths wanted{20, 24, 200, 96, 30, 30, 40, 30, 30};
-    ColumnWidths expected = wanted;
+    ColumnFit fit;
+    fit.wanted = kWanted;
+    fit.nameLeast = kNameLeast;
+    fit.room = room;
+    // Widths the list had before count for nothing in columns the user left
+    // alone.
+    fit.widths.fill(77);
+    ColumnWidths expected = kWanted;
     expected[kColumnName] = name;
-    QCOMPARE(FitColumnWidths(wanted, 40, room), expected);
+    QCOMPARE(FitColumnWidths(fit), expected);
+}
+
+void TestLoggerList::userWidthsKept_data()
+{
+    // The list was last fitted 600 px wide to the columns' wants above; then
+    // the user dragged one column's edge, and the list is filled again with
+    // one column's cells asking for what they ask now.
+    QTest::addColumn<int>("sized");     // the column the user sized, -1 none
+    QTest::addColumn<int>("userWidth"); // the width the user gave it
+    QTest::addColumn<int>("changed");   // the column whose cells changed, -1 none
+    QTest::addColumn<int>("asks");      // what it asks for now
+    QTest::addColumn<int>("room");
+    QTest::addColumn<QList<int>>("widths");
+
+    // Fills after a configuration read: the same cells.
+    QTest::newRow("serial widened") << int(kColumnSerial) << 150 << -1 << 0 << 600
+                                    << QList<int>{20, 24, 246, 150, 30, 30, 40, 30, 30};
+    QTest::newRow("serial narrowed below its cells") << int(kColumnSerial) << 60 << -1 << 0 << 600
+                                                     << QList<int>{20, 24, 336, 60, 30, 30, 40, 30, 30};
+    QTest::newRow("name narrowed") << int(kColumnName) << 100 << -1 << 0 << 600
+                                   << QList<int>{20, 24, 100, 96, 30, 30, 40, 30, 30};
+    QTest::newRow("name widened past the list") << int(kColumnName) << 700 << -1 << 0 << 600
+                                                << QList<int>{20, 24, 700, 96, 30, 30, 40, 30, 30};
+    QTest::newRow("alarm column widened, the name cut to its header")
+        << int(kColumnBallHH) << 400 << -1 << 0 << 600 << QList<int>{20, 24, 40, 96, 30, 30, 40, 30, 400};
+    QTest::newRow("serial widened, the list narrower") << int(kColumnSerial) << 150 << -1 << 0 << 400
+                                                       << QList<int>{20, 24, 46, 150, 30, 30, 40, 30, 30};
+
+    // A longer serial number read.
+    QTest::newRow("serial narrowed, a longer serial") << int(kColumnSerial) << 60 << int(kColumnSerial) << 110
+                                                      << 600 << QList<int>{20, 24, 286, 110, 30, 30, 40, 30, 30};
+    QTest::newRow("serial widened, a longer serial within it")
+        << int(kColumnSerial) << 150 << int(kColumnSerial) << 110 << 600
+        << QList<int>{20, 24, 246, 150, 30, 30, 40, 30, 30};
+    QTest::newRow("serial widened, a serial longer than that")
+        << int(kColumnSerial) << 150 << int(kColumnSerial) << 170 << 600
+        << QList<int>{20, 24, 226, 170, 30, 30, 40, 30, 30};
+    QTest::newRow("serial narrowed, a shorter serial") << int(kColumnSerial) << 60 << int(kColumnSerial) << 80
+                                                       << 600 << QList<int>{20, 24, 336, 60, 30, 30, 40, 30, 30};
+
+    // A longer path listed.
+    QTest::newRow("name narrowed, a longer path") << int(kColumnName) << 100 << int(kColumnName) << 260 << 600
+                                                  << QList<int>{20, 24, 260, 96, 30, 30, 40, 30, 30};
+    QTest::newRow("name narrowed, a path longer than the list")
+        << int(kColumnName) << 100 << int(kColumnName) << 900 << 600
+        << QList<int>{20, 24, 300, 96, 30, 30, 40, 30, 30};
+    QTest::newRow("name narrowed below the room left, a path longer than the list")
+        << int(kColumnName) << 100 << int(kColumnName) << 900 << 380
+        << QList<int>{20, 24, 100, 96, 30, 30, 40, 30, 30};
+    QTest::newRow("name widened, a longer path") << int(kColumnName) << 500 << int(kColumnName) << 260 << 600
+                                                 << QList<int>{20, 24, 500, 96, 30, 30, 40, 30, 30};
+
+    // Columns the user left alone follow their cells both ways.
+    QTest::newRow("serial widened, a tenth row numbered") << int(kColumnSerial) << 150 << int(kColumnNumber) << 28
+                                                          << 600 << QList<int>{28, 24, 238, 150, 30, 30, 40, 30, 30};
+    QTest::newRow("name narrowed, rows removed") << int(kColumnName) << 100 << int(kColumnNumber) << 14 << 600
+                                                 << QList<int>{14, 24, 100, 96, 30, 30, 40, 30, 30};
+    QTest::newRow("nothing sized, a longer serial") << -1 << 0 << int(kColumnSerial) << 110 << 600
+                                                    << QList<int>{20, 24, 286, 110, 30, 30, 40, 30, 30};
+}
+
+void TestLoggerList::userWidthsKept()
+{
+    QFETCH(int, sized);
+    QFETCH(int, userWidth);
+    QFETCH(int, changed);
+    QFETCH(int, asks);
+    QFETCH(int, room);
+    QFETCH(QList<int>, widths);
+
+    ColumnFit fit;
+    fit.wantedBefore = kWanted;
+    fit.wanted = kWanted;
+    if (changed >= 0)
+        fit.wanted[size_t(changed)] = asks;
+    fit.nameLeast = kNameLeast;
+    fit.room = room;
+    // As the last fit left them.
+    fit.widths = kWanted;
+    fit.widths[kColumnName] = 300;
+    if (sized >= 0) {
+        fit.widths[size_t(sized)] = userWidth;
+        fit.sizedByUser[size_t(sized)] = true;
+    }
+    const ColumnWidths fitted = FitColumnWidths(fit);
+    QCOMPARE(QList<int>(fitted.begin(), fitted.end()), widths);
 }
 
 QTEST_GUILESS_MAIN(TestLoggerList)

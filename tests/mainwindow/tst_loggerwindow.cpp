@@ -630,9 +630,8 @@ void TestLoggerWindow::download_data()
     QTest::addColumn<bool>("loggedIn");
     QTest::addColumn<QStringList>("frames");
     QTest::addColumn<bool>("audited");
-    // The readings come only after a read has made sure of the logger.
-    const QStringList download =
-        CComm::ConfirmReadFrames() + ReadFrames(CComm::kCmdWake) + ReadFrames(CComm::kCmdDownload);
+    // The link makes sure of the logger before the download goes.
+    const QStringList download = ReadFrames(CComm::kCmdWake) + ReadFrames(CComm::kCmdDownload);
     QTest::newRow("live logger") << "live" << true << download << true;
     QTest::newRow("live logger, nobody logged in") << "live" << false << download << false;
     QTest::newRow("usb logger") << "usb" << true << QStringList() << true;

@@ -164,12 +164,12 @@ void TestSwappedLogger::programmingReadBack()
     window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerSerial"))->setText(QStringLiteral("KQ-PROGRAMMED"));
     window.on_m_actionProgram_triggered();
     QVERIFY(window.m_transferRunning);
-    QCOMPARE(t.f.Record(kChosen).expectedSerials, QStringList{QStringLiteral("KQ-PROGRAMMED")});
+    QCOMPARE(t.f.Record(kChosen).expectedSerial, std::optional<QString>(QStringLiteral("KQ-PROGRAMMED")));
     window.Timer100ms();
 
     t.f.ReadConfiguration(kChosen, readBack);
     QCOMPARE(t.f.Record(kChosen).listId == chosen, sameLogger);
-    QVERIFY(t.f.Record(kChosen).expectedSerials.isEmpty());
+    QVERIFY(!t.f.Record(kChosen).expectedSerial);
     const QStringList framesAfterRead = t.f.Frames(kChosen);
     // What was still queued for the logger taken out never reaches the
     // newcomer.

@@ -10,6 +10,7 @@
 
 #include "core/controllerfixture.h"
 #include "core/languagetable.h"
+#include "mainwindow/loggerlist.h"
 #include "mainwindow/scriptedprompts.h"
 #include "mainwindow/windowsize.h"
 #include "support/fixturehashcost.h"
@@ -303,6 +304,20 @@ QString BoxName(QWidget *widget)
     return widget->objectName();
 }
 
+// Two data files in a user's folder, one with its alarms reached, listed.
+void ListTwoDataFiles(MainWindow &window)
+{
+    for (const quint32 status : {quint32(0), quint32(0x1E)}) {
+        LoggerRecord record;
+        record.fromFile = true;
+        record.serialNumber = QStringLiteral("KQ-22%1").arg(status, 2, 10, QLatin1Char('0'));
+        record.filePath = QStringLiteral("/home/anna/Documents/VentraPlus/%1_0001.wlg").arg(record.serialNumber);
+        record.statusWord = status;
+        window.App()->loggers.Append(record);
+    }
+    window.RefreshLoggerList(false);
+}
+
 } // namespace
 
 class TestWindowFit : public QObject {
@@ -325,6 +340,8 @@ private slots:
     void settingsDialogValuesWhole();
     void loggerColumnsFitTheList_data();
     void loggerColumnsFitTheList();
+    void loggerColumnsKeepTheUsersWidths_data();
+    void loggerColumnsKeepTheUsersWidths();
 };
 
 void TestWindowFit::initTestCase()
@@ -622,23 +639,12 @@ void TestWindowFit::loggerColumnsFitTheList()
     QFETCH(QRect, available);
     QFETCH(QMargins, frame);
     QFETCH(bool, atLogin);
-    // Two data files in a user's folder, one with its alarms reached.
-    const auto list = [](MainWindow &window) {
-        for (const quint32 status : {quint32(0), quint32(0x1E)}) {
-            LoggerRecord record;
-            record.fromFile = true;
-            record.serialNumber = QStringLiteral("KQ-22%1").arg(status, 2, 10, QLatin1Char('0'));
-            record.filePath = QStringLiteral("/home/anna/Documents/VentraPlus/%1_0001.wlg").arg(record.serialNumber);
-            record.statusWord = status;
-            window.App()->loggers.Append(record);
-        }
-        window.RefreshLoggerList(false);
-    };
-    Fixture f(LanguageTable::English, true, false, {}, atLogin ? list : std::function<void(MainWindow &)>());
+    Fixture f(LanguageTable::English, true, false, {},
+              atLogin ? ListTwoDataFiles : std::function<void(MainWindow &)>());
     QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
     WindowSize::Fit(*f.window, available, frame);
     if (!atLogin)
-        list(*f.window);
+        ListTwoDataFiles(*f.window);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     auto *table = f.Find<QTableWidget>(QStringLiteral("m_tableWidgetLogger"));
@@ -656,6 +662,64 @@ void TestWindowFit::loggerColumnsFitTheList()
                                 .arg(header->length())
                                 .arg(table->viewport()->width())));
     QCOMPARE(header->length(), table->viewport()->width());
+}
+
+// A column the user sized by dragging its header's edge keeps that width
+// when the list is filled again, as it is after each configuration read,
+// until a cell asks for more room than it gives.
+void TestWindowFit::loggerColumnsKeepTheUsersWidths_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("drag");      // pixels the user drags the section's edge by
+    QTest::addColumn<QString>("serial"); // the first row's serial number the read brings
+    QTest::addColumn<bool>("grows");     // to show that serial number whole
+    const QString same = QStringLiteral("KQ-2200");
+    QTest::newRow("serial widened") << int(LoggerList::kColumnSerial) << 20 << same << false;
+    QTest::newRow("serial narrowed") << int(LoggerList::kColumnSerial) << -20 << same << false;
+    QTest::newRow("serial narrowed, a longer one read")
+        << int(LoggerList::kColumnSerial) << -20 << QStringLiteral("KQ-2200-0042") << true;
+    QTest::newRow("name narrowed") << int(LoggerList::kColumnName) << -30 << same << false;
+    QTest::newRow("name widened") << int(LoggerList::kColumnName) << 80 << same << false;
+    QTest::newRow("alarm column widened") << int(LoggerList::kColumnBallHH) << 20 << same << false;
+}
+
+void TestWindowFit::loggerColumnsKeepTheUsersWidths()
+{
+    QFETCH(int, column);
+    QFETCH(int, drag);
+    QFETCH(QString, serial);
+    QFETCH(bool, grows);
+    Fixture f(LanguageTable::English);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    WindowSize::Fit(*f.window, QRect(0, 0, kScreenWidthPx, kScreenHeightPx), QMargins(1, 20, 1, 5));
+    ListTwoDataFiles(*f.window);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *table = f.Find<QTableWidget>(QStringLiteral("m_tableWidgetLogger"));
+    QHeaderView *header = table->horizontalHeader();
+    const int dragged = header->sectionSize(column) + drag;
+    header->resizeSection(column, dragged);
+
+    // What the receive side does after a configuration read, then the
+    // window's next tick.
+    {
+        const auto locked = f.window->App()->loggers.Lock();
+        (*locked)[0].serialNumber = serial;
+    }
+    f.window->m_listChanged = true;
+    f.window->RefreshLoggerList(false);
+    QVERIFY(!f.window->m_listChanged);
+    QCOMPARE(table->item(0, LoggerList::kColumnSerial)->text(), serial);
+
+    if (grows) {
+        // Its header and its cells whole, by the table's own measure of its
+        // cells (public as the item view's).
+        const QAbstractItemView &view = *table;
+        const int wanted = std::max(header->sectionSizeHint(column), view.sizeHintForColumn(column));
+        QVERIFY2(wanted > dragged, qPrintable(QStringLiteral("%1 px asked, %2 given").arg(wanted).arg(dragged)));
+        QCOMPARE(header->sectionSize(column), wanted);
+    } else {
+        QCOMPARE(header->sectionSize(column), dragged);
+    }
 }
 
 QTEST_MAIN(TestWindowFit)

@@ -47,6 +47,8 @@ private slots:
     void readAndWriteChoices_data();
     void readAndWriteChoices();
     void loggerGoneWhileOpen();
+    void nameShownAsTyped_data();
+    void nameShownAsTyped();
     void titleAndQuestionShowWhole_data();
     void titleAndQuestionShowWhole();
 };
@@ -172,6 +174,35 @@ void TestCPass::loggerGoneWhileOpen()
     QVERIFY(!d.Button("m_pushButtonRead")->isEnabled());
     d.Button("m_pushButtonOK")->click();
     QCOMPARE(d.pass.result(), int(QDialog::Accepted));
+}
+
+void TestCPass::nameShownAsTyped_data()
+{
+    // The logger's name: its serial number and the description a user
+    // typed.
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup and quotes") << QStringLiteral("SN-1 (<b>Freezer</b> & \"A\" <i>)");
+    QTest::newRow("entities") << QStringLiteral("SN-1 (&amp; &lt;br&gt; &nbsp;)");
+    QTest::newRow("place markers") << QStringLiteral("SN-1 (%1 %2 at 100%)");
+    QTest::newRow("a line feed") << QStringLiteral("SN-1 (Cold\nroom)");
+    QTest::newRow("an ampersand and angle brackets") << QStringLiteral("SN-1 (R&D <lab 2> -> dock)");
+}
+
+void TestCPass::nameShownAsTyped()
+{
+    QFETCH(QString, name);
+    Dialog d(0x04D2, name);
+    const QLabel *question = d.pass.findChild<QLabel *>(QStringLiteral("label"));
+    QCOMPARE(question->textFormat(), Qt::PlainText);
+    const QString shown = QStringLiteral("Logger ") + name + QStringLiteral(" is password protected.");
+    QCOMPARE(question->text(), shown);
+    // Laid out as written: each line of it, tags and entities as their
+    // characters, has its room.
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    const QSize hint = question->sizeHint();
+    for (const QString &line : lines)
+        QVERIFY2(hint.width() >= question->fontMetrics().horizontalAdvance(line), qPrintable(line));
+    QVERIFY(hint.height() >= lines.size() * question->fontMetrics().lineSpacing());
 }
 
 void TestCPass::titleAndQuestionShowWhole_data()

@@ -161,8 +161,10 @@ void TestProgramChangedBytes::programWritesExactlyTheChangedBytes()
     const int firstWrite = int(std::find_if(commands.begin(), commands.end(),
                                             [](const QString &c) { return c.startsWith("04"); })
                                - commands.begin());
+    // The logger says nothing while it prepares: it is read again before
+    // the writes.
     if (status == QLatin1String("1"))
-        QCOMPARE(commands.at(firstWrite - 1), QStringLiteral("0A00"));
+        QCOMPARE(commands.mid(firstWrite - 3, 3), (QStringList{"0A00", "00", "0C"}));
     else
         QVERIFY(!p.Received(QStringLiteral("0A")));
     QStringList after = commands.mid(lastWrite + 1, firmware >= 282 ? 3 : 5);
@@ -202,7 +204,7 @@ void TestProgramChangedBytes::newSerialReadsBackAsTheSameLogger()
     const LoggerRecord record = p.f.Record(p.row);
     QCOMPARE(record.serialNumber, QStringLiteral("KQ-2002"));
     QCOMPARE(record.listId, listId);
-    QVERIFY(record.expectedSerials.isEmpty());
+    QVERIFY(!record.expectedSerial);
 }
 
 QTEST_MAIN(TestProgramChangedBytes)

@@ -75,7 +75,8 @@ void TestProgramFactoryReset::factoryResetErasesThenPrograms()
     const LoggerRecord record = p.f.Record(p.row);
     QCOMPARE(record.serialNumber, QStringLiteral("KQ-9999"));
     QCOMPARE(record.listId, listId);
-    QVERIFY(record.expectedSerials.isEmpty());
+    QVERIFY(!record.expectedSerial);
+    QCOMPARE(record.erasedFirmware, quint16(0));
 }
 
 void TestProgramFactoryReset::factoryResetThatCannotProgramErasesNothing()

@@ -204,9 +204,9 @@ void TestProgramLogger::queueWithoutChangedBytes()
             some << frame.trimmed().left(frame.startsWith(QLatin1String(".06")) ? 3 : 16);
         return some;
     };
-    // The logger is made sure of before anything is written to it.
+    // The link makes sure of the logger before the first of them goes.
     const QStringList queued = shortened(f.Frames(row).mid(framesBefore));
-    QVERIFY2(queued == shortened(CComm::ConfirmReadFrames()) + frames, qPrintable(queued.join('|')));
+    QVERIFY2(queued == frames, qPrintable(queued.join('|')));
 }
 
 void TestProgramLogger::rowsWithoutALoggerAreNeverProgrammed_data()
