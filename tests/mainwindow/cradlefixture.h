@@ -8,10 +8,11 @@
 
 #include "tests/programming/programmingsession.h"
 
-#include "programming/programmingfollowup.h"
+#include "mainwindow/loggerlist.h"
 
 #include <QtTest>
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -19,8 +20,6 @@
 #include <csignal>
 #include <functional>
 #include <memory>
-
-#include "mainwindow/loggerlist.h"
 
 namespace cradlefixture {
 
@@ -50,7 +49,6 @@ inline const QString kOtherLoggerLine = QStringLiteral("other logger");
 inline const QString kSwapArmedLine = QStringLiteral("swap armed");
 inline const QString kTakenOutLine = QStringLiteral("taken out");
 inline const QString kProgramUnsuccessful = QStringLiteral("Program unsuccessful");
-inline const QString kCorruptedQuestion = QStringLiteral("memory is corrupted");
 
 // A logger programmed before: its internal alarm levels in order (high
 // high to low low, in hundredths of a degree), so that the page asks no
@@ -302,14 +300,13 @@ struct Cradle {
     // it does.
     void ReadAgain()
     {
-        auto *list = Window().findChild<QTableWidget *>(QStringLiteral("m_tableWidgetLogger"));
-        Window().on_m_tableWidgetLogger_doubleClicked(list->model()->index(list->currentRow(), 0));
+        Window().on_m_tableWidgetLogger_doubleClicked(List().model()->index(List().currentRow(), 0));
     }
-    // The serial number the list shows in a row.
+    // The logger list and the serial number it shows in a row.
+    QTableWidget &List() const { return *Window().findChild<QTableWidget *>(QStringLiteral("m_tableWidgetLogger")); }
     QString ListedSerial(int row) const
     {
-        const QTableWidgetItem *item =
-            Window().findChild<QTableWidget *>(QStringLiteral("m_tableWidgetLogger"))->item(row, LoggerList::kColumnSerial);
+        const QTableWidgetItem *item = List().item(row, LoggerList::kColumnSerial);
         return item ? item->text() : QString();
     }
 

@@ -11,6 +11,8 @@
 
 #include "tests/mainwindow/cradlefixture.h"
 
+#include "programming/programmingfollowup.h"
+
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
 
@@ -27,7 +29,8 @@ using told::Done;
 // Seconds the cradle stays empty: long enough for A's silence to be
 // noticed (an echo's wait, a read's), short of the link's three reads.
 const QString kGapSeconds = QStringLiteral("2");
-// The gap while a write waits for its echo: past the write's resends.
+// The gap after a write that got no echo: longer than the echo's wait and
+// the read the link makes after it, within the reads it makes again.
 const QString kLongGapSeconds = QStringLiteral("4");
 // The memory write after which A is taken out: one of a programming's
 // first writes, with more to come.
@@ -195,8 +198,7 @@ Row FirstReadCutShort(const QString &name, const QString &gap)
     row.run = [](Cradle &r) {
         QVERIFY2(r.Drive([&r] {
             const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
-            return onPort && onPort->serialNumber == QString::fromLatin1(kOtherSerial)
-                   && r.ListedSerial(0) == onPort->serialNumber && LinksIdle(r.f);
+            return onPort && onPort->configReads > 0 && LinksIdle(r.f);
         }),
                  r.LogText());
     };
@@ -204,7 +206,12 @@ Row FirstReadCutShort(const QString &name, const QString &gap)
     row.checked = [](Cradle &r) {
         QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
         QCOMPARE(r.emulator.Image(), kOtherImage);
-        QCOMPARE(r.OnPort()->description, QString::fromLatin1(kOtherDescription));
+        const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
+        QCOMPARE(onPort->serialNumber, QString::fromLatin1(kOtherSerial));
+        QCOMPARE(onPort->description, QString::fromLatin1(kOtherDescription));
+        // The list as the 1 s timer shows it.
+        r.Window().RefreshLoggerList(false);
+        QCOMPARE(r.ListedSerial(0), onPort->serialNumber);
     };
     return row;
 }
