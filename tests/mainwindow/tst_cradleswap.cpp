@@ -13,7 +13,7 @@
 // the serial number written is not reported as programmed unless that
 // logger holds what the page defines.
 
-#include "tests/programming/programmingsession.h"
+#include "tests/mainwindow/cradlefixture.h"
 
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
@@ -29,36 +29,13 @@
 
 namespace {
 
-using namespace programmingsession;
+using namespace cradlefixture;
 
-constexpr int kFirmware = 306;
-const QByteArray kFirstSerial = "SN-A";
-const QByteArray kFirstDescription = "Cold room A";
-const QByteArray kOtherSerial = "SN-B";
-const QByteArray kOtherDescription = "Freezer B";
-// What the Program command writes into A's description.
-const QString kTyped = QStringLiteral("Typed for A");
-constexpr int kFirstReadings = 3;
-constexpr int kOtherReadings = 200;
-// A and B differ in fields the page defines and a programming of A need
-// not change: B's would stay if B took A's writes.
-constexpr quint16 kFirstInterval = 60;
-constexpr quint16 kOtherInterval = 600;
-constexpr quint16 kFirstTrips = 5;
-constexpr quint16 kOtherTrips = 7;
-// The identity check a corrupted A holds instead of its serial number.
-const QByteArray kFirstSerialCheck = "KQ-CC-000-0042";
-// Boxes after the command's own questions are answered Cancel, so that a
-// question nobody expects destroys nothing.
-constexpr int kCancelledBoxes = 20;
 // Frames the first attempt of a failing programming sends before it is
 // given up: the transfer's clock set and the follow-up's own ones.
 constexpr int kClockSetsOfAFailedAttempt = 1 + ProgrammingFollowUp::kMaxClockAttempts;
 // Seconds the logger's clock is off, well beyond what the clock check takes.
 constexpr int kClockOffSeconds = 3600;
-const QString kOtherLoggerLine = QStringLiteral("other logger");
-const QString kSwapArmedLine = QStringLiteral("swap armed");
-const QString kProgramUnsuccessful = QStringLiteral("Program unsuccessful");
 
 // When B takes A's place.
 enum class Swap {
@@ -84,190 +61,6 @@ const char *NameOf(Swap swap)
     return "";
 }
 
-// A logger programmed before: its internal alarm levels in order (high
-// high to low low, in hundredths of a degree), so that the page asks no
-// correction.
-QByteArray Image(const QByteArray &serial, const QByteArray &description, quint16 interval, quint16 trips)
-{
-    ImageParams params;
-    params.serial = serial;
-    params.description = description;
-    params.intervalSeconds = interval;
-    params.tripCount = trips;
-    QByteArray image = NewLayoutImage(params);
-    const quint16 levels[] = {1000, 800, 200, 0};
-    for (int i = 0; i < 4; ++i)
-        PutLittle(image, ConfigImage::New::kInternal.levels + i * ConfigImage::kFieldBytes, levels[i], 2);
-    return image;
-}
-
-// A's configuration; corrupted, its identity check fails.
-QByteArray FirstImage(bool corrupted)
-{
-    QByteArray image = Image(kFirstSerial, kFirstDescription, kFirstInterval, kFirstTrips);
-    if (corrupted)
-        PutText(image, ConfigImage::New::kSerialCheck, kFirstSerialCheck);
-    return image;
-}
-
-const QByteArray kOtherImage = Image(kOtherSerial, kOtherDescription, kOtherInterval, kOtherTrips);
-const QByteArray kOtherWords = RandomWords(kOtherReadings, 7);
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Logger A on an emulated port, with B ready to take its place, attached to
-// a window and chosen.
-struct Cradle {
-    TimerFixture f;
-    LoggerEmulator emulator{EmulatorScript()};
-    quint64 firstId = 0;
-    // A's data file as the command found it; empty when none was saved.
-    QString savedPath;
-    QByteArray savedBytes;
-
-    bool Start(bool corrupted, const QStringList &options, bool autoDownload)
-    {
-        const QStringList files{
-            "--image",          emulator.WriteFile(QStringLiteral("a.bin"), FirstImage(corrupted)),
-            "--readings",       emulator.WriteFile(QStringLiteral("a.words"), RandomWords(kFirstReadings, 1)),
-            "--other-image",    emulator.WriteFile(QStringLiteral("b.bin"), kOtherImage),
-            "--other-readings", emulator.WriteFile(QStringLiteral("b.words"), kOtherWords)};
-        const QString port = emulator.Start(QStringList{"--firmware", QString::number(kFirmware)} + files + options);
-        if (port.isEmpty())
-            return false;
-        // Automatic downloads are saved at once.
-        f.Start(autoDownload ? "GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\nGENERAL_AUTO_SAVE_LOGGER=1\r\n"
-                             : "GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n",
-                f.DataFolder());
-        const int row = f.AttachEmulated(port, kFirmware, kWaitMs);
-        if (row != 0)
-            return false;
-        // A logger never downloaded is read again when it is chosen.
-        const auto reads = f.Record(row).configReads;
-        f.Select(row);
-        if (!QTest::qWaitFor([&] { return f.Record(row).configReads > reads; }, kWaitMs))
-            return false;
-        firstId = f.Record(row).listId;
-        return true;
-    }
-
-    MainWindow &Window() const { return *f.window; }
-    CMainApp &App() const { return *f.window->App(); }
-    ScriptedPrompts &Prompts() { return f.prompts; }
-
-    // A's record while it is listed.
-    std::unique_ptr<LoggerRecord> First() const
-    {
-        return App().loggers.Copy(App().loggers.Lock().RowOfRecord(firstId, 0));
-    }
-    // The record of the logger on the port now.
-    std::unique_ptr<LoggerRecord> OnPort() const
-    {
-        return App().loggers.Copy(App().loggers.Lock().RowOfPort(emulator.TerminalLink()));
-    }
-
-    // What the window's timers and the link service do each turn of the
-    // event loop.
-    void Timers()
-    {
-        App().Timer();
-        f.Tick();
-        Window().Timer100ms();
-        App().ServiceLoggerLinks();
-    }
-    // The timers until done() holds, as long as the emulator takes frames.
-    template <typename Done>
-    bool Drive(Done done)
-    {
-        return progresswait::WaitWhileMoving(
-            [&] {
-                Timers();
-                return done();
-            },
-            [this] { return std::make_tuple(emulator.LogSize(), Window().m_transferRunning.load()); });
-    }
-    // Then until nothing is left for them: the links sent all they were
-    // given and no request waits.
-    bool Settle()
-    {
-        return Drive([this] {
-            return LinksIdle(f) && !Window().m_transferRunning && !App().loggerPageRequest && !App().headerRequest
-                   && !App().programTimesRequest && !Window().m_rebuildViews;
-        });
-    }
-    bool ProgrammingEnded()
-    {
-        return Drive([this] { return !Window().m_transferRunning && LinksIdle(f); });
-    }
-    // A download from A landed (or failed), or its record has left the
-    // list.
-    bool DownloadEnded(const std::function<bool(const LoggerRecord &)> &landed)
-    {
-        return Drive([this, &landed] {
-            const std::unique_ptr<LoggerRecord> first = First();
-            return LinksIdle(f) && (!first || landed(*first) || first->downloadFailed);
-        });
-    }
-
-    // The emulator's command log has the line.
-    bool WaitForLine(const QString &line) const
-    {
-        return QTest::qWaitFor([&] { return emulator.Commands().contains(line); }, kWaitMs);
-    }
-    // B is put in A's place now.
-    bool SwapNow() const
-    {
-        return ::kill(pid_t(emulator.ProcessId()), SIGUSR1) == 0 && WaitForLine(kOtherLoggerLine);
-    }
-    // B is put in A's place as the next frame comes.
-    bool ArmSwap() const
-    {
-        return ::kill(pid_t(emulator.ProcessId()), SIGUSR2) == 0 && WaitForLine(kSwapArmedLine);
-    }
-    // The logger has received frames of this code.
-    int Received(const QString &code) const { return emulator.Commands().filter(QRegularExpression("^" + code)).size(); }
-
-    // The questions the command asked itself are answered; every box after
-    // them is cancelled.
-    void CancelLaterBoxes()
-    {
-        f.prompts.answers.clear();
-        for (int i = 0; i < kCancelledBoxes; ++i)
-            f.prompts.answers << QMessageBox::Cancel;
-    }
-
-    // A downloaded by Download and saved under a name of its own.
-    bool DownloadAndSave()
-    {
-        Window().on_m_actionDownload_triggered();
-        if (!DownloadEnded([](const LoggerRecord &r) { return r.dataPresent; }) || !First()
-            || First()->downloadedCount != kFirstReadings)
-            return false;
-        savedPath = QDir(f.DataFolder()).filePath(QStringLiteral("first.wlg"));
-        f.prompts.saveAnswer = savedPath;
-        Window().on_m_actionSaveAs_triggered();
-        f.prompts.saveAnswer.clear();
-        savedBytes = ReadFile(savedPath);
-        return First()->saved && !savedBytes.isEmpty();
-    }
-
-    // The Logger page filled from A and typed into.
-    bool TypeOnPage()
-    {
-        if (!QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs))
-            return false;
-        Window().findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"))->setText(kTyped);
-        return QTest::qWaitFor([&] { return LinksIdle(f); }, kWaitMs);
-    }
-
-    // What the emulated logger holds, decoded.
-    std::unique_ptr<LoggerRecord> Held() const { return DecodedImage(emulator.Image(), kFirmware); }
-};
-
 // A command as the user (or the automatic download) gives it, with the
 // swap of the row.
 struct Command {
@@ -286,7 +79,19 @@ struct Command {
     std::function<bool(Cradle &, Swap)> run;
     // What the command did to A when nothing was swapped.
     std::function<void(Cradle &)> acted;
+    // The box of the command stopped by B in A's place (A and B by their
+    // names, P the port).
+    std::function<QString(const QString &a, const QString &p, const QString &b)> told =
+        [](const QString &a, const QString &p, const QString &b) { return told::DownloadFoundOther(a, p, b); };
 };
+
+// The box of a programming B stopped, telling what it did to A.
+std::function<QString(const QString &, const QString &, const QString &)> ProgrammingStopped(told::Done done)
+{
+    return [done](const QString &a, const QString &p, const QString &b) {
+        return told::ProgramFoundOther(a, p, b, done);
+    };
+}
 
 // The swap of a row while the next box is open.
 void SwapWhileAsking(Cradle &c, Swap swap, bool &swapped)
@@ -334,6 +139,7 @@ Command Program()
     command.prepare = [](Cradle &c) { return c.DownloadAndSave() && c.TypeOnPage(); };
     command.run = ProgramFromTheAction;
     command.acted = CheckProgrammed;
+    command.told = ProgrammingStopped(told::Done::Nothing);
     return command;
 }
 
@@ -361,6 +167,7 @@ Command FactoryReset()
         QCOMPARE(c.Received(QStringLiteral("0701")), 1);
         QVERIFY(c.First());
     };
+    command.told = ProgrammingStopped(told::Done::Nothing);
     return command;
 }
 
@@ -418,6 +225,8 @@ Command ProgramFollowedUp(const QString &name, const std::function<QStringList(S
     command.prepare = [](Cradle &c) { return c.Received(QStringLiteral("06")) == 0 && c.TypeOnPage(); };
     command.run = [](Cradle &c, Swap) { return ProgramFromTheAction(c, Swap::None); };
     command.acted = acted;
+    // The first attempt, or the transfer, wrote A before B came.
+    command.told = ProgrammingStopped(told::Done::Written);
     return command;
 }
 
@@ -475,23 +284,6 @@ const Command &Named(const QString &name)
     qFatal("no command %s", qPrintable(name));
 }
 
-// The frames B received once it was put in that could change it or take its
-// readings: memory writes, prepare, commit or erase, clock sets, downloads
-// unless allowed. Wakes, reads and clock reads change nothing.
-QStringList ChangingFrames(const QStringList &log, bool downloadAllowed)
-{
-    static const QRegularExpression harmless(QStringLiteral("^(00|0C|03.*|06)$"));
-    QStringList changing;
-    for (QString frame : log.mid(log.indexOf(kOtherLoggerLine) + 1)) {
-        // A frame the logger lost while busy was still sent to it.
-        frame.remove(QRegularExpression(QStringLiteral("^busy ")));
-        if (harmless.match(frame).hasMatch() || (downloadAllowed && frame == QLatin1String("0F")))
-            continue;
-        changing << frame;
-    }
-    return changing;
-}
-
 } // namespace
 
 class TestCradleSwap : public QObject {
@@ -539,56 +331,19 @@ void TestCradleSwap::commandFindsAnotherLoggerInTheCradle()
         QVERIFY2(boxes.size() == c.questions, qPrintable(boxes.join(QLatin1Char('|'))));
         return;
     }
-    QVERIFY2(log.contains(kOtherLoggerLine), qPrintable(log.join(QLatin1Char(' '))));
 
-    // B's memory is as it came, and B got nothing that could change it.
-    const QStringList changing = ChangingFrames(log, c.otherMayBeDownloaded);
-    QVERIFY2(changing.isEmpty(), qPrintable(changing.join(QLatin1Char(' '))));
-    QVERIFY(r.emulator.Image() == kOtherImage);
-
-    // A's record has left the list; B is on the port under a number of its
-    // own, as it came, with none of A's readings.
-    if (const std::unique_ptr<LoggerRecord> first = r.First())
-        QFAIL(qPrintable(QStringLiteral("A's record is listed as %1 with %2 readings")
-                             .arg(first->serialNumber)
-                             .arg(first->downloadedCount)));
-    const std::unique_ptr<LoggerRecord> other = r.OnPort();
-    QVERIFY(other);
-    QVERIFY(other->listId > r.firstId);
-    QCOMPARE(other->serialNumber, QString::fromLatin1(kOtherSerial));
-    QCOMPARE(other->description, QString::fromLatin1(kOtherDescription));
-    QCOMPARE(other->intervalSeconds, int(kOtherInterval));
-    QCOMPARE(other->tripCount, int(kOtherTrips));
-    if (c.otherMayBeDownloaded)
-        QVERIFY(other->downloadedCount == 0 || other->downloadedCount == kOtherReadings);
-    else
-        QCOMPARE(other->downloadedCount, 0);
+    // B is as it came, listed as itself; A's record has left the list.
+    CheckNewcomerUntouched(r, c.otherMayBeDownloaded);
+    if (QTest::currentTestFailed())
+        return;
 
     // One box, after the command's own questions, names both loggers: the
-    // one expected and the one in the cradle.
+    // one expected and the one in the cradle, and says what was done to A.
     QVERIFY2(boxes.size() == c.questions + 1, qPrintable(boxes.join(QLatin1Char('|'))));
-    const QString &told = boxes.last();
-    QVERIFY2(told.contains(QString::fromLatin1(kFirstSerial)) && told.contains(QString::fromLatin1(kOtherSerial)),
-             qPrintable(told));
-    QVERIFY(!told.contains(kProgramUnsuccessful));
+    QCOMPARE(boxes.last(), c.told(r.firstName, r.Port(), r.OnPort()->DisplayName()));
     QVERIFY(!r.Window().m_transferRunning);
 
-    // Nothing of B's is filed under A: A's data file is as it was, also
-    // after a Save, and no file holds B's readings with A's serial number;
-    // no programming is logged.
-    r.Window().on_m_actionSave_triggered();
-    QVERIFY(r.Settle());
-    if (!r.savedPath.isEmpty())
-        QCOMPARE(ReadFile(r.savedPath), r.savedBytes);
-    const QDir data(r.f.DataFolder());
-    for (const QString &name : data.entryList(QDir::Files)) {
-        const QByteArray bytes = ReadFile(data.filePath(name));
-        if (bytes.contains(kOtherWords))
-            QVERIFY2(!name.contains(QString::fromLatin1(kFirstSerial)) && !bytes.contains(kFirstSerial),
-                     qPrintable(name));
-        if (name == QLatin1String("VentraPlus.csv"))
-            QVERIFY2(!bytes.contains("SN-"), bytes.constData());
-    }
+    CheckNothingFiledUnderFirst(r);
 }
 
 void TestCradleSwap::programmingOfALoggerWrittenInPart()

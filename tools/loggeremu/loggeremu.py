@@ -144,9 +144,13 @@ class Logger:
         self.garbled_replies = 0
         # Taken out of the cradle: hears nothing until a logger is put in.
         self.out = False
+        # When the other logger is put in the empty cradle (monotonic
+        # seconds); None while nobody is due.
+        self.put_in_at = None
+        # The bytes of the reply being cut short, while it is made.
+        self.held_reply = None
         self.unkept_writes = args.unkept_writes
         self.swap_armed = False
-        self.answered = {}
         self.random = random.Random(args.seed)
         self.busy_until = 0.0
         self.busy_seconds = dict(BUSY_SECONDS)
@@ -154,22 +158,50 @@ class Logger:
             self.busy_seconds[code] = milliseconds / 1000.0
         self.dump()
 
-    def take_place_of(self, image_path, readings_path):
-        """Another logger is put in the cradle in place of this one: the port
-        stays, and the other logger holds its own configuration and its own
-        readings (none unless given). It has just been put in: it is not
-        busy with anything the one taken out was told."""
+    def put_other_in(self):
+        """The other logger (--other-image) is put in the cradle in place of
+        this one: the port stays, and the other logger holds its own
+        configuration, readings (none unless given) and firmware. It has
+        just been put in: it is not busy with anything the one taken out was
+        told."""
         self.image = bytearray(b"\xff" * IMAGE_BYTES)
-        with open(image_path, "rb") as f:
+        with open(self.args.other_image, "rb") as f:
             data = f.read(IMAGE_BYTES)
         self.image[:len(data)] = data
-        self.readings = read_words(readings_path) if readings_path else []
+        self.readings = read_words(self.args.other_readings) if self.args.other_readings else []
+        if self.args.other_firmware is not None:
+            self.firmware = self.args.other_firmware
         self.wrap = 0
         self.status = 0
         self.busy_until = 0.0
         self.out = False
+        self.put_in_at = None
         self.log("other logger")
         self.dump()
+
+    def take_out(self):
+        """The logger is taken out of the cradle, whose serial adapter stays
+        on the port: the host's frames reach nobody. The other logger is put
+        in --empty-for seconds later; without it, when SIGUSR1 says so."""
+        self.out = True
+        self.log("taken out")
+        if self.args.other_image is None or self.args.empty_for is None:
+            return
+        if self.args.empty_for <= 0:
+            self.put_other_in()
+        else:
+            self.put_in_at = time.monotonic() + self.args.empty_for
+
+    def seconds_until_put_in(self):
+        """How long the answering thread may wait for the host's bytes before
+        the other logger is due; None while nobody is."""
+        if self.put_in_at is None:
+            return None
+        return max(0.0, self.put_in_at - time.monotonic())
+
+    def put_in_when_due(self, now):
+        if self.put_in_at is not None and now >= self.put_in_at:
+            self.put_other_in()
 
     def arm(self):
         """What the options set up for the frames to come (SIGUSR2): the swap
@@ -231,10 +263,16 @@ class Logger:
     def clock(self):
         return (logger_seconds_now() + self.clock_offset) & 0xFFFFFFFF
 
+    def send(self, data):
+        if self.held_reply is not None:
+            self.held_reply += data
+        else:
+            self.wire.write(data)
+
     def reply(self, text):
         if self.args.garbage:
-            self.wire.write(bytes(self.random.choice(GARBAGE_BYTES) for _ in range(self.random.randint(1, 8))))
-        self.wire.write(text.encode("latin-1") + b"\r")
+            self.send(bytes(self.random.choice(GARBAGE_BYTES) for _ in range(self.random.randint(1, 8))))
+        self.send(text.encode("latin-1") + b"\r")
 
     def memory_reply(self, address, length, data):
         return ".03%04X%02X%s" % (address, length & 0xFF, data.hex().upper())
@@ -242,9 +280,12 @@ class Logger:
     # --- commands --------------------------------------------------------
     def handle(self, frame, received):
         earliest, latest = received
+        # A frame that may have come while the cradle was still empty is
+        # lost; one that came after the gap reaches the other logger.
+        self.put_in_when_due(earliest)
         if self.swap_armed and (self.args.swap_on is None or frame[0:2].upper() == self.args.swap_on):
             self.swap_armed = False
-            self.take_place_of(self.args.other_image, self.args.other_readings)
+            self.put_other_in()
         if self.out:
             self.log("out " + frame)
             return
@@ -261,13 +302,28 @@ class Logger:
         except ValueError:
             return
         self.wire.start_answer()
+        cut = self.args.cut_reply is not None and self.args.cut_reply.counts(frame)
+        if cut:
+            self.held_reply = bytearray()
         try:
             self.execute(code, frame[2:])
         finally:
             self.busy_until = earliest + self.busy_seconds.get(code, 0.0)
-        self.answered[code] = self.answered.get(code, 0) + 1
-        if self.args.swap_after == (code, self.answered[code]):
-            self.take_place_of(self.args.other_image, self.args.other_readings)
+        if cut:
+            self.cut_reply_short()
+            return
+        if self.args.swap_after is not None and self.args.swap_after.counts(frame):
+            self.put_other_in()
+        if self.args.out_after is not None and self.args.out_after.counts(frame):
+            self.take_out()
+
+    def cut_reply_short(self):
+        """The logger is taken out while it answers: the host gets the first
+        half of the reply's bytes, the last line they start cut short."""
+        reply, self.held_reply = self.held_reply, None
+        self.wire.write(bytes(reply[:len(reply) // 2]))
+        self.log("reply cut")
+        self.take_out()
 
     def execute(self, code, args):
         if code == 0x01:
@@ -287,8 +343,6 @@ class Logger:
         elif code == 0x07:
             if args[0:2] == "01":
                 self.image = bytearray(b"\xff" * IMAGE_BYTES)
-                # Taken out before the programming that follows the erase.
-                self.out = self.args.out_after_erase
                 self.readings = []
                 self.wrap = 0
                 self.status &= ~STATUS_WRAPPED
@@ -359,9 +413,9 @@ class Logger:
                 continue
             chunk = memory[offset:offset + block_words]
             raw = b"".join(word.to_bytes(2, "big") for word in chunk)
-            self.wire.write((".10%04X\r" % len(raw)).encode())
-            self.wire.write(raw)
-            self.wire.write(((".0F%04X\r" if short else ".0F%08X\r") % offset).encode())
+            self.send((".10%04X\r" % len(raw)).encode())
+            self.send(raw)
+            self.send(((".0F%04X\r" if short else ".0F%08X\r") % offset).encode())
         start, end = self.args.start_seconds, self.args.end_seconds
         if short:
             trailer = ".0FFFFF%04X%08X%08X" % (len(memory) & 0xFFFF, start, end)
@@ -408,7 +462,12 @@ def serve(master, logger, parent, opened):
     threading.Thread(target=read_frames, args=(master, parent, arrivals, opened), daemon=True).start()
     line = None
     while True:
-        arrival = arrivals.get()
+        try:
+            # An empty cradle is filled on time also while the host is quiet.
+            arrival = arrivals.get(timeout=logger.seconds_until_put_in())
+        except queue.Empty:
+            logger.put_in_when_due(time.monotonic())
+            continue
         if arrival is None:
             return
         received, data = arrival
@@ -424,13 +483,33 @@ def serve(master, logger, parent, opened):
                 line += char
 
 
+class FrameCount:
+    """The Nth frame that starts with the given hexadecimal digits: a command
+    code, or a code and its argument where one code does several things
+    (0700 commits, 0701 erases)."""
+
+    def __init__(self, prefix, count):
+        self.prefix = prefix.upper()
+        self.count = count
+        self.seen = 0
+
+    def counts(self, frame):
+        """Counts the frame if it is one of them; true for the Nth."""
+        if not frame.upper().startswith(self.prefix):
+            return False
+        self.seen += 1
+        return self.seen == self.count
+
+
 def frame_count(text):
-    """CODE:N: the Nth frame of a command code (hexadecimal)."""
-    code, _, count = text.partition(":")
+    """FRAME:N, FRAME a command code in hexadecimal, or a code and the start
+    of its arguments."""
+    prefix, _, count = text.partition(":")
     try:
-        return int(code, 16), int(count)
+        int(prefix, 16)
+        return FrameCount(prefix, int(count))
     except ValueError:
-        raise argparse.ArgumentTypeError("expected CODE:N, e.g. 06:1") from None
+        raise argparse.ArgumentTypeError("expected FRAME:N, e.g. 06:1 or 0701:1") from None
 
 
 def busy_time(text):
@@ -482,22 +561,37 @@ def main():
     parser.add_argument("--log", help="file that receives every command frame")
     parser.add_argument("--other-image",
                         help="on SIGUSR1 another logger takes this one's place on the port: it holds "
-                             "this configuration image (logger order) and no readings; SIGUSR2 makes "
-                             "it take the place as the next frame comes, before it is answered")
+                             "this configuration image (logger order; an empty file is erased memory) "
+                             "and no readings; SIGUSR2 makes it take the place as the next frame comes, "
+                             "before it is answered")
     parser.add_argument("--other-readings", help="the other logger's sample words, big-endian, in time order")
+    parser.add_argument("--other-firmware", type=int,
+                        help="the other logger's firmware version (the first one's unless given)")
     parser.add_argument("--swap-on", type=lambda code: "%02X" % int(code, 16),
                         help="the swap SIGUSR2 arms waits for the next frame of this code (hexadecimal)")
     parser.add_argument("--swap-after", type=frame_count,
-                        help="CODE:N: the other logger takes the place once the Nth frame of this "
-                             "code has been answered")
+                        help="FRAME:N: the other logger takes the place once the Nth frame starting "
+                             "with these hexadecimal digits (a code, or a code and its argument) has "
+                             "been answered")
+    parser.add_argument("--out-after", type=frame_count,
+                        help="FRAME:N: taken out of the cradle once the Nth frame starting with these "
+                             "hexadecimal digits has been answered: hears nothing until a logger is "
+                             "put in (--empty-for, SIGUSR1)")
+    parser.add_argument("--cut-reply", type=frame_count,
+                        help="FRAME:N: taken out of the cradle while answering the Nth frame starting "
+                             "with these hexadecimal digits: the first half of the reply is sent")
+    parser.add_argument("--empty-for", type=float,
+                        help="seconds the cradle stays empty once the logger was taken out, before "
+                             "the other logger (--other-image) is put in; 0 puts it in at once; "
+                             "without this option the cradle stays empty until SIGUSR1")
     parser.add_argument("--garble-serial", type=int, default=0,
                         help="on SIGUSR2 the next this many replies that carry the configuration's "
                              "serial number bring it with one character changed (a newer layout's "
                              "serial check left as it is); the memory keeps its own")
-    parser.add_argument("--out-after-erase", action="store_true",
-                        help="taken out of the cradle right after an erase (07 01), before the "
-                             "programming that follows it: hears nothing until SIGUSR1 puts a "
-                             "logger in again (--other-image; an empty file puts back erased memory)")
+    parser.add_argument("--out-after-erase", dest="out_after", action="store_const",
+                        const=FrameCount("0701", 1),
+                        help="taken out of the cradle right after the first erase (07 01), before the "
+                             "programming that follows it: --out-after 0701:1")
     args = parser.parse_args()
 
     master, slave = pty.openpty()
@@ -519,8 +613,7 @@ def main():
     if args.other_image:
         # Run by the thread that answers the host, between two of its steps:
         # a test sends the signal while the host is quiet.
-        signal.signal(signal.SIGUSR1,
-                      lambda signum, frame: logger.take_place_of(args.other_image, args.other_readings))
+        signal.signal(signal.SIGUSR1, lambda signum, frame: logger.put_other_in())
     if args.other_image or args.garble_serial:
         # SIGUSR2 arms what the options set up for the frames to come.
         signal.signal(signal.SIGUSR2, lambda signum, frame: logger.arm())

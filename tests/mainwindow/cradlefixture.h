@@ -1,0 +1,466 @@
+#pragma once
+
+// A cradle whose serial adapter stays on its port while the loggers in it
+// are changed by hand: logger A emulated on a pseudo-terminal, attached to
+// a window and chosen, and logger B ready to take its place (by a signal, or
+// as the emulator's options say). Shared by the window's tests of a logger
+// changed before or during a command.
+
+#include "tests/programming/programmingsession.h"
+
+#include "mainwindow/loggerlist.h"
+
+#include <QtTest>
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableWidget>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+namespace cradlefixture {
+
+using namespace programmingsession;
+
+constexpr int kFirmware = 306;
+inline const QByteArray kFirstSerial = "SN-A";
+inline const QByteArray kFirstDescription = "Cold room A";
+inline const QByteArray kOtherSerial = "SN-B";
+inline const QByteArray kOtherDescription = "Freezer B";
+// What the Program command writes into A's description.
+inline const QString kTyped = QStringLiteral("Typed for A");
+constexpr int kFirstReadings = 3;
+constexpr int kOtherReadings = 200;
+// A and B differ in fields the page defines and a programming of A need
+// not change: B's would stay if B took A's writes.
+constexpr quint16 kFirstInterval = 60;
+constexpr quint16 kOtherInterval = 600;
+constexpr quint16 kFirstTrips = 5;
+constexpr quint16 kOtherTrips = 7;
+// The identity check a corrupted A holds instead of its serial number.
+inline const QByteArray kFirstSerialCheck = "KQ-CC-000-0042";
+// Boxes after the command's own questions are answered Cancel, so that a
+// question nobody expects destroys nothing.
+constexpr int kCancelledBoxes = 20;
+inline const QString kOtherLoggerLine = QStringLiteral("other logger");
+inline const QString kSwapArmedLine = QStringLiteral("swap armed");
+inline const QString kTakenOutLine = QStringLiteral("taken out");
+inline const QString kProgramUnsuccessful = QStringLiteral("Program unsuccessful");
+
+// A logger programmed before: its internal alarm levels in order (high
+// high to low low, in hundredths of a degree), so that the page asks no
+// correction.
+inline QByteArray Image(const QByteArray &serial, const QByteArray &description, quint16 interval, quint16 trips)
+{
+    ImageParams params;
+    params.serial = serial;
+    params.description = description;
+    params.intervalSeconds = interval;
+    params.tripCount = trips;
+    QByteArray image = NewLayoutImage(params);
+    const quint16 levels[] = {1000, 800, 200, 0};
+    for (int i = 0; i < 4; ++i)
+        PutLittle(image, ConfigImage::New::kInternal.levels + i * ConfigImage::kFieldBytes, levels[i], 2);
+    return image;
+}
+
+// A's configuration; corrupted, its identity check fails.
+inline QByteArray FirstImage(bool corrupted)
+{
+    QByteArray image = Image(kFirstSerial, kFirstDescription, kFirstInterval, kFirstTrips);
+    if (corrupted)
+        PutText(image, ConfigImage::New::kSerialCheck, kFirstSerialCheck);
+    return image;
+}
+
+inline const QByteArray kFirstWords = RandomWords(kFirstReadings, 1);
+inline const QByteArray kOtherImage = Image(kOtherSerial, kOtherDescription, kOtherInterval, kOtherTrips);
+inline const QByteArray kOtherWords = RandomWords(kOtherReadings, 7);
+
+inline QByteArray ReadFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The memory a logger holds whose image file has these bytes: erased where
+// the file ends.
+inline QByteArray HeldImage(const QByteArray &file)
+{
+    return file + QByteArray(kConfigImageBytes - file.size(), char(0xFF));
+}
+
+// The logger put in A's place.
+struct OtherLogger {
+    QByteArray image = kOtherImage;
+    QByteArray words = kOtherWords;
+    int firmware = kFirmware;
+};
+
+// Logger A on an emulated port, with another logger ready to take its
+// place, attached to a window and chosen.
+struct Cradle {
+    TimerFixture f;
+    LoggerEmulator emulator{EmulatorScript()};
+    OtherLogger other;
+    quint64 firstId = 0;
+    // A's name as its record last showed it while it was listed: the name
+    // the boxes about it give.
+    QString firstName;
+    // A's name as its reads at the start gave it.
+    QString readName;
+    // A's data file as the command found it; empty when none was saved.
+    QString savedPath;
+    QByteArray savedBytes;
+
+    // The emulator and the window started; A not yet attached. The
+    // emulator's terminal, empty when it did not come up.
+    QString Launch(bool corrupted, const QStringList &options, bool autoDownload)
+    {
+        const QStringList files{
+            "--image",          emulator.WriteFile(QStringLiteral("a.bin"), FirstImage(corrupted)),
+            "--readings",       emulator.WriteFile(QStringLiteral("a.words"), kFirstWords),
+            "--other-image",    emulator.WriteFile(QStringLiteral("b.bin"), other.image),
+            "--other-readings", emulator.WriteFile(QStringLiteral("b.words"), other.words),
+            "--other-firmware", QString::number(other.firmware)};
+        const QString port = emulator.Start(QStringList{"--firmware", QString::number(kFirmware)} + files + options);
+        if (port.isEmpty())
+            return port;
+        // Automatic downloads are saved at once.
+        f.Start(autoDownload ? "GENERAL_AUTO_DOWNLOAD_LOGGER=1\r\nGENERAL_AUTO_SAVE_LOGGER=1\r\n"
+                             : "GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n",
+                f.DataFolder());
+        return port;
+    }
+
+    // A attached as it is plugged in, its first read under way.
+    bool PlugIn(const QStringList &options)
+    {
+        const QString port = Launch(false, options, false);
+        if (port.isEmpty())
+            return false;
+        // No time for the read: the record is listed at once.
+        f.AttachEmulated(port, kFirmware, 0);
+        firstId = f.Record(0).listId;
+        return true;
+    }
+
+    // A attached, its configuration read, and chosen, which reads it again.
+    bool Start(bool corrupted, const QStringList &options, bool autoDownload)
+    {
+        const QString port = Launch(corrupted, options, autoDownload);
+        if (port.isEmpty())
+            return false;
+        const int row = f.AttachEmulated(port, kFirmware, kWaitMs);
+        if (row != 0)
+            return false;
+        // A logger never downloaded is read again when it is chosen.
+        const auto reads = f.Record(row).configReads;
+        f.Select(row);
+        if (!QTest::qWaitFor([&] { return f.Record(row).configReads > reads; }, kWaitMs))
+            return false;
+        firstId = f.Record(row).listId;
+        firstName = readName = f.Record(row).DisplayName();
+        return true;
+    }
+
+    MainWindow &Window() const { return *f.window; }
+    CMainApp &App() const { return *f.window->App(); }
+    ScriptedPrompts &Prompts() { return f.prompts; }
+    QString Port() const { return emulator.TerminalLink(); }
+
+    // A's record while it is listed.
+    std::unique_ptr<LoggerRecord> First() const
+    {
+        return App().loggers.Copy(App().loggers.Lock().RowOfRecord(firstId, 0));
+    }
+    // The record of the logger on the port now.
+    std::unique_ptr<LoggerRecord> OnPort() const
+    {
+        return App().loggers.Copy(App().loggers.Lock().RowOfPort(Port()));
+    }
+
+    // What the window's timers and the link service do each turn of the
+    // event loop.
+    void Timers()
+    {
+        if (const std::unique_ptr<LoggerRecord> first = First())
+            firstName = first->DisplayName();
+        App().Timer();
+        f.Tick();
+        Window().Timer100ms();
+        App().ServiceLoggerLinks();
+    }
+    // The timers until done() holds, as long as the emulator takes frames.
+    template <typename Done>
+    bool Drive(Done done)
+    {
+        return progresswait::WaitWhileMoving(
+            [&] {
+                Timers();
+                return done();
+            },
+            [this] { return std::make_tuple(emulator.LogSize(), Window().m_transferRunning.load()); });
+    }
+    // Then until nothing is left for them: the links sent all they were
+    // given and no request waits.
+    bool Settle()
+    {
+        return Drive([this] {
+            return LinksIdle(f) && !Window().m_transferRunning && !App().loggerPageRequest && !App().headerRequest
+                   && !App().programTimesRequest && !Window().m_rebuildViews;
+        });
+    }
+    bool ProgrammingEnded()
+    {
+        return Drive([this] { return !Window().m_transferRunning && LinksIdle(f); });
+    }
+    // A download from A landed (or failed), or its record has left the
+    // list.
+    bool DownloadEnded(const std::function<bool(const LoggerRecord &)> &landed)
+    {
+        return Drive([this, &landed] {
+            const std::unique_ptr<LoggerRecord> first = First();
+            return LinksIdle(f) && (!first || landed(*first) || first->downloadFailed);
+        });
+    }
+
+    // The emulator's command log has the line.
+    bool WaitForLine(const QString &line) const
+    {
+        return QTest::qWaitFor([&] { return emulator.Commands().contains(line); }, kWaitMs);
+    }
+    // The other logger is put in A's place now.
+    bool SwapNow() const
+    {
+        return ::kill(pid_t(emulator.ProcessId()), SIGUSR1) == 0 && WaitForLine(kOtherLoggerLine);
+    }
+    // The other logger is put in A's place as the next frame comes.
+    bool ArmSwap() const
+    {
+        return ::kill(pid_t(emulator.ProcessId()), SIGUSR2) == 0 && WaitForLine(kSwapArmedLine);
+    }
+    // The logger has received frames of this code.
+    int Received(const QString &code) const
+    {
+        return emulator.Commands().filter(QRegularExpression("^" + code)).size();
+    }
+    // Frames of this code the port carried, whether a logger heard them or
+    // not (the cradle empty, the logger busy).
+    int OnLine(const QString &code) const
+    {
+        return emulator.Commands().filter(QRegularExpression("^(out |busy )?" + code)).size();
+    }
+
+    // The questions the command asked itself are answered; every box after
+    // them is cancelled.
+    void CancelLaterBoxes()
+    {
+        f.prompts.answers.clear();
+        for (int i = 0; i < kCancelledBoxes; ++i)
+            f.prompts.answers << QMessageBox::Cancel;
+    }
+
+    // A downloaded by Download and saved under a name of its own.
+    bool DownloadAndSave()
+    {
+        Window().on_m_actionDownload_triggered();
+        if (!DownloadEnded([](const LoggerRecord &r) { return r.dataPresent; }) || !First()
+            || First()->downloadedCount != kFirstReadings)
+            return false;
+        savedPath = QDir(f.DataFolder()).filePath(QStringLiteral("first.wlg"));
+        f.prompts.saveAnswer = savedPath;
+        Window().on_m_actionSaveAs_triggered();
+        f.prompts.saveAnswer.clear();
+        savedBytes = ReadFile(savedPath);
+        return First()->saved && !savedBytes.isEmpty();
+    }
+
+    // The Logger page filled from A and typed into.
+    bool TypeOnPage()
+    {
+        if (!QTest::qWaitFor([&] { return PageSettled(f); }, kWaitMs))
+            return false;
+        Window().findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"))->setText(kTyped);
+        return QTest::qWaitFor([&] { return LinksIdle(f); }, kWaitMs);
+    }
+
+    // Program pressed and its question answered Ok, followed to its end.
+    bool Program()
+    {
+        Window().on_m_actionProgram_triggered();
+        CancelLaterBoxes();
+        return ProgrammingEnded();
+    }
+
+    // The configuration of the current row read again, as a double click on
+    // it does.
+    void ReadAgain()
+    {
+        Window().on_m_tableWidgetLogger_doubleClicked(List().model()->index(List().currentRow(), 0));
+    }
+    // The logger list and the serial number it shows in a row.
+    QTableWidget &List() const { return *Window().findChild<QTableWidget *>(QStringLiteral("m_tableWidgetLogger")); }
+    QString ListedSerial(int row) const
+    {
+        const QTableWidgetItem *item = List().item(row, LoggerList::kColumnSerial);
+        return item ? item->text() : QString();
+    }
+
+    // The programming was reported done: the write bar shows the logger's
+    // clock, or the programming summary log has a line.
+    bool ReportedProgrammed() const
+    {
+        static const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\d\\d/\\d\\d/\\d{4} %p%$"));
+        const auto *bar = Window().findChild<QProgressBar *>(QStringLiteral("m_progressBarWrite"));
+        return clock.match(bar->format()).hasMatch()
+               || QFileInfo::exists(QDir(f.DataFolder()).filePath(QStringLiteral("VentraPlus.csv")));
+    }
+
+    // What the emulated logger holds, decoded.
+    std::unique_ptr<LoggerRecord> Held() const { return DecodedImage(emulator.Image(), kFirmware); }
+    // The emulator's log on one line, for a failure's message.
+    QByteArray LogText() const { return emulator.Commands().join(QLatin1Char(' ')).toLatin1(); }
+};
+
+// The frames a logger received once it was put in that could change it or
+// take its readings: memory writes, prepare, commit or erase, clock sets,
+// downloads unless allowed. Wakes, reads and clock reads change nothing.
+inline QStringList ChangingFrames(const QStringList &log, bool downloadAllowed)
+{
+    static const QRegularExpression harmless(QStringLiteral("^(00|0C|03.*|06)$"));
+    QStringList changing;
+    for (QString frame : log.mid(log.indexOf(kOtherLoggerLine) + 1)) {
+        // A frame the logger lost while busy was still sent to it.
+        frame.remove(QRegularExpression(QStringLiteral("^busy ")));
+        if (harmless.match(frame).hasMatch() || (downloadAllowed && frame == QLatin1String("0F")))
+            continue;
+        changing << frame;
+    }
+    return changing;
+}
+
+// The logger put in A's place is in the cradle as it came: its memory, and
+// nothing it received could change it or take its readings (unless the
+// command downloads a logger newly listed). A's record has left the list;
+// the newcomer is listed under a number of its own with its own
+// configuration and none of A's readings.
+inline void CheckNewcomerUntouched(const Cradle &r, bool otherMayBeDownloaded)
+{
+    const QStringList log = r.emulator.Commands();
+    QVERIFY2(log.contains(kOtherLoggerLine), qPrintable(log.join(QLatin1Char(' '))));
+    const QStringList changing = ChangingFrames(log, otherMayBeDownloaded);
+    QVERIFY2(changing.isEmpty(), qPrintable(changing.join(QLatin1Char(' '))));
+    QVERIFY(r.emulator.Image() == HeldImage(r.other.image));
+
+    if (const std::unique_ptr<LoggerRecord> first = r.First())
+        QFAIL(qPrintable(QStringLiteral("A's record is listed as %1 with %2 readings")
+                             .arg(first->serialNumber)
+                             .arg(first->downloadedCount)));
+    const std::unique_ptr<LoggerRecord> newcomer = r.OnPort();
+    QVERIFY(newcomer);
+    QVERIFY(newcomer->listId > r.firstId);
+    const std::unique_ptr<LoggerRecord> own = DecodedImage(HeldImage(r.other.image), r.other.firmware);
+    QCOMPARE(newcomer->serialNumber, own->serialNumber);
+    QCOMPARE(newcomer->description, own->description);
+    QCOMPARE(newcomer->intervalSeconds, own->intervalSeconds);
+    QCOMPARE(newcomer->tripCount, own->tripCount);
+    const int ownReadings = r.other.words.size() / 2;
+    if (otherMayBeDownloaded)
+        QVERIFY(newcomer->downloadedCount == 0 || newcomer->downloadedCount == ownReadings);
+    else
+        QCOMPARE(newcomer->downloadedCount, 0);
+}
+
+// Nothing of the newcomer's is filed under A: A's data file is as it was,
+// also after a Save, and no file holds the newcomer's readings with A's
+// serial number; no programming is logged.
+inline void CheckNothingFiledUnderFirst(Cradle &r)
+{
+    r.Window().on_m_actionSave_triggered();
+    QVERIFY(r.Settle());
+    if (!r.savedPath.isEmpty())
+        QCOMPARE(ReadFile(r.savedPath), r.savedBytes);
+    const QDir data(r.f.DataFolder());
+    for (const QString &name : data.entryList(QDir::Files)) {
+        const QByteArray bytes = ReadFile(data.filePath(name));
+        if (!r.other.words.isEmpty() && bytes.contains(r.other.words))
+            QVERIFY2(!name.contains(QString::fromLatin1(kFirstSerial)) && !bytes.contains(kFirstSerial),
+                     qPrintable(name));
+        if (name == QLatin1String("VentraPlus.csv"))
+            QVERIFY2(!bytes.contains("SN-"), bytes.constData());
+    }
+}
+
+// The boxes of a command the link stopped: A is the record's logger, B the
+// logger found in its place, P the port.
+namespace told {
+
+// What the stopped programming did to A.
+enum class Done { Nothing, Written, Erased };
+
+inline QString DoneTo(const QString &a, Done done)
+{
+    switch (done) {
+    case Done::Nothing:
+        return QStringLiteral("Nothing was written to logger %1.").arg(a);
+    case Done::Written:
+        return QStringLiteral("Part of the new configuration was written to logger %1 before the programming "
+                              "stopped: program logger %1 again.")
+            .arg(a);
+    case Done::Erased:
+        return QStringLiteral("Logger %1 was erased before the programming stopped and holds no configuration: "
+                              "program logger %1 again.")
+            .arg(a);
+    }
+    return QString();
+}
+
+inline QString ProgramFoundOther(const QString &a, const QString &p, const QString &b, Done done)
+{
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 was expected on %2, but logger %3 is "
+                          "there. Nothing of the programming was written to %3.\n\n")
+               .arg(a, p, b)
+           + DoneTo(a, done);
+}
+
+inline QString ProgramNoAnswer(const QString &a, const QString &p, Done done)
+{
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not answer the read that makes "
+                          "sure it is the logger in the cradle.\n\n")
+               .arg(a, p)
+           + DoneTo(a, done);
+}
+
+inline QString DownloadFoundOther(const QString &a, const QString &p, const QString &b)
+{
+    return QStringLiteral("Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: nothing of the "
+                          "command for logger %1 was done to logger %3, and logger %1 was not downloaded.")
+        .arg(a, p, b);
+}
+
+inline QString DownloadNoAnswer(const QString &a, const QString &p)
+{
+    return QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger "
+                          "in the cradle: it was not downloaded.")
+        .arg(a, p);
+}
+
+inline QString ReadNoAnswer(const QString &a, const QString &p)
+{
+    return QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(a, p);
+}
+
+inline QString DownloadStalled(const QString &p)
+{
+    return QStringLiteral("The download from the logger on %1 stopped: nothing was received for %2 s.")
+        .arg(p)
+        .arg(CComm::Timings().downloadStallMs / 1000.0);
+}
+
+} // namespace told
+
+} // namespace cradlefixture

@@ -1,0 +1,412 @@
+// A logger changed by hand in its cradle while a command is under way: A is
+// taken out (the cradle falls silent: a write gets no echo, a read no
+// answer, a reply stops half way), and B is put in seconds later, or nobody
+// is. Whatever silence came first, nothing that could change a logger or
+// take its readings reaches B: B's memory stays its own, A's record leaves
+// the list and B comes under a number of its own, one box names both
+// loggers and says what was done to A, and a programming stopped so is
+// never reported done. When nobody answers, the command ends with one box
+// naming the logger that left; a later command for A, once A is back, is
+// its own and runs whole.
+
+#include "tests/mainwindow/cradlefixture.h"
+
+#include "programming/programmingfollowup.h"
+
+#include "support/fastlinktimings.h"
+#include "support/fixturehashcost.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace cradlefixture;
+using told::Done;
+
+// Seconds the cradle stays empty: long enough for A's silence to be
+// noticed (an echo's wait, a read's), short of the link's three reads.
+const QString kGapSeconds = QStringLiteral("2");
+// The gap after a write that got no echo: longer than the echo's wait and
+// the read the link makes after it, within the reads it makes again.
+const QString kLongGapSeconds = QStringLiteral("4");
+// The memory write after which A is taken out: one of a programming's
+// first writes, with more to come.
+const QString kWritesBeforeOut = QStringLiteral("5");
+// A read of the configuration with no whole answer is sent this often in
+// all before the link gives up.
+constexpr int kReadsWithoutAnswer = 1 + CComm::kMaxConfirmRereads;
+// The password typed for A.
+constexpr qint32 kFirstPassword = 4321;
+
+// One way of changing loggers by hand during a command.
+struct Row {
+    QString name;
+    bool corrupted = false;
+    QStringList options;
+    // The logger put in A's place, when it is not B.
+    std::function<void(OtherLogger &)> other = [](OtherLogger &) {};
+    // A chosen before the row runs, its configuration read; otherwise A
+    // has just been plugged in and its first read is under way.
+    bool chosen = true;
+    std::function<bool(Cradle &)> prepare = [](Cradle &) { return true; };
+    // The command, followed to its end.
+    std::function<void(Cradle &)> run;
+    // B is in A's place at the end, read as itself.
+    bool newcomer = true;
+    // The programming of the row was reported done.
+    bool programmed = false;
+    // Every box shown since the command started, in order; a null text
+    // stands for a question the command asks itself.
+    std::function<QStringList(const Cradle &)> told;
+    // What the row checks besides.
+    std::function<void(Cradle &)> checked = [](Cradle &) {};
+};
+
+QString NameOfOther(const Cradle &r)
+{
+    const std::unique_ptr<LoggerRecord> other = r.OnPort();
+    return other ? other->DisplayName() : QString();
+}
+
+// The factory reset of a corrupted A, both questions answered Ok, followed
+// to its end.
+void FactoryReset(Cradle &r)
+{
+    r.Prompts().answers.clear();
+    // The window's next tick asks, once a read found A corrupted; a read
+    // of A asked for while the question waits would ask it again.
+    if (!r.Window().m_memoryCorrupted)
+        r.ReadAgain();
+    QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
+    r.CancelLaterBoxes();
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+}
+
+// Every byte the programming defined is in the logger.
+void CheckHoldsThePage(const Cradle &r)
+{
+    const std::unique_ptr<LoggerRecord> first = r.First();
+    QVERIFY(first);
+    const ProgrammingFollowUp::ChangedBytes page(
+        ToImage(FirstImage(false)), ProgrammingFollowUp::LoggerOrder(first->imageToProgram, kFirmware), kFirmware);
+    QVERIFY2(page.Kept(ToImage(r.emulator.Image())), r.LogText());
+    QCOMPARE(r.Held()->description, kTyped);
+}
+
+// A is listed still, as the record it was.
+void CheckFirstListed(const Cradle &r)
+{
+    const std::unique_ptr<LoggerRecord> first = r.OnPort();
+    QVERIFY(first);
+    QCOMPARE(first->listId, r.firstId);
+    QCOMPARE(first->serialNumber, QString::fromLatin1(kFirstSerial));
+}
+
+Row MissingEcho()
+{
+    Row row;
+    row.name = QStringLiteral("program, a write's echo missing: A taken out, B in after a gap");
+    row.options = QStringList{"--out-after", QStringLiteral("04:") + kWritesBeforeOut, "--empty-for", kLongGapSeconds};
+    row.prepare = [](Cradle &r) { return r.DownloadAndSave() && r.TypeOnPage(); };
+    row.run = [](Cradle &r) { QVERIFY2(r.Program(), r.LogText()); };
+    // No question about B's memory either: B was never taken for A.
+    row.told = [](const Cradle &r) {
+        return QStringList{QString(), told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), Done::Written)};
+    };
+    row.checked = [](Cradle &r) {
+        // The write after A left got no echo.
+        QVERIFY2(!r.emulator.Commands().filter(QRegularExpression(QStringLiteral("^out 04"))).isEmpty(), r.LogText());
+    };
+    return row;
+}
+
+Row ErasedThenTakenOut()
+{
+    Row row;
+    row.name = QStringLiteral("factory reset, A taken out after the erase, B in after a gap");
+    row.corrupted = true;
+    row.options = QStringList{"--out-after", "0701:1", "--empty-for", kGapSeconds};
+    row.run = FactoryReset;
+    row.told = [](const Cradle &r) {
+        return QStringList{QString(), QString(),
+                           told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), Done::Erased)};
+    };
+    row.checked = [](Cradle &r) { QCOMPARE(r.Received(QStringLiteral("0701")), 1); };
+    return row;
+}
+
+Row AfterTheCommit()
+{
+    Row row;
+    row.name = QStringLiteral("program, A taken out after the commit, B in after a gap");
+    row.options = QStringList{"--out-after", "0700:1", "--empty-for", kGapSeconds};
+    row.prepare = [](Cradle &r) { return r.DownloadAndSave() && r.TypeOnPage(); };
+    row.run = [](Cradle &r) { QVERIFY2(r.Program(), r.LogText()); };
+    row.told = [](const Cradle &r) {
+        return QStringList{QString(), told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), Done::Written)};
+    };
+    return row;
+}
+
+Row StalledDownload()
+{
+    Row row;
+    row.name = QStringLiteral("download stalled, B in while the link is quiet, Download again");
+    row.options = QStringList{"--stop-download-after", "0"};
+    row.run = [](Cradle &r) {
+        r.Window().on_m_actionDownload_triggered();
+        QVERIFY2(r.DownloadEnded([](const LoggerRecord &) { return false; }), r.LogText());
+        QVERIFY(r.First() && r.First()->downloadFailed);
+        QVERIFY(r.SwapNow());
+        r.Window().on_m_actionDownload_triggered();
+        QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
+    };
+    row.told = [](const Cradle &r) {
+        return QStringList{told::DownloadStalled(r.Port()),
+                           told::DownloadFoundOther(r.firstName, r.Port(), NameOfOther(r))};
+    };
+    return row;
+}
+
+// A's first read after it was plugged in is answered half way: A is taken
+// out at that moment, and B put in after `gap` seconds (at once for 0;
+// never when empty).
+Row FirstReadCutShort(const QString &name, const QString &gap)
+{
+    Row row;
+    row.name = name;
+    row.options = QStringList{"--cut-reply", "0C:1"};
+    if (!gap.isEmpty())
+        row.options << "--empty-for" << gap;
+    row.chosen = false;
+    row.newcomer = false;
+    if (gap.isEmpty()) {
+        row.run = [](Cradle &r) {
+            QVERIFY2(r.Drive([&r] { return !r.Prompts().messages.isEmpty() && LinksIdle(r.f); }), r.LogText());
+        };
+        row.told = [](const Cradle &r) { return QStringList{told::ReadNoAnswer(r.firstName, r.Port())}; };
+        row.checked = [](Cradle &r) {
+            QVERIFY2(!r.emulator.Commands().contains(kOtherLoggerLine), r.LogText());
+            QVERIFY2(r.OnLine(QStringLiteral("0C")) == kReadsWithoutAnswer, r.LogText());
+        };
+        return row;
+    }
+    // The row shows the logger that answered, as a logger just plugged in.
+    row.run = [](Cradle &r) {
+        QVERIFY2(r.Drive([&r] {
+            const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
+            return onPort && onPort->configReads > 0 && LinksIdle(r.f);
+        }),
+                 r.LogText());
+    };
+    row.told = [](const Cradle &) { return QStringList(); };
+    row.checked = [](Cradle &r) {
+        QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
+        QCOMPARE(r.emulator.Image(), kOtherImage);
+        const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
+        QCOMPARE(onPort->serialNumber, QString::fromLatin1(kOtherSerial));
+        QCOMPARE(onPort->description, QString::fromLatin1(kOtherDescription));
+        // The list as the 1 s timer shows it.
+        r.Window().RefreshLoggerList(false);
+        QCOMPARE(r.ListedSerial(0), onPort->serialNumber);
+    };
+    return row;
+}
+
+Row DownloadThenProgram()
+{
+    Row row;
+    row.name = QStringLiteral("download unanswered, A back, then a programming with a write not kept");
+    // A leaves once chosen, and comes back as itself; its first write
+    // after that is echoed but not kept.
+    row.other = [](OtherLogger &other) {
+        other.image = FirstImage(false);
+        other.words = kFirstWords;
+    };
+    row.options = QStringList{"--out-after", "0C:2", "--unkept-writes", "1"};
+    row.newcomer = false;
+    row.programmed = true;
+    row.run = [](Cradle &r) {
+        r.Window().on_m_actionDownload_triggered();
+        QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
+        QVERIFY(r.First() && r.First()->downloadFailed && !r.First()->dataPresent);
+        QVERIFY(r.SwapNow());
+        QVERIFY(r.TypeOnPage());
+        QVERIFY2(r.Program(), r.LogText());
+    };
+    // The download's box names A as it was read before the programming.
+    row.told = [](const Cradle &r) { return QStringList{told::DownloadNoAnswer(r.readName, r.Port()), QString()}; };
+    row.checked = [](Cradle &r) {
+        CheckFirstListed(r);
+        CheckHoldsThePage(r);
+        // The follow-up mended the write A did not keep.
+        QVERIFY2(r.Received(QStringLiteral("0700")) == 2, r.LogText());
+    };
+    return row;
+}
+
+Row RetryUnanswered()
+{
+    Row row;
+    row.name = QStringLiteral("program, A taken out for good before the automatic retry");
+    // The first attempt's writes and commit reach A, one write is not
+    // kept, and its read-back (A's fifth read since it was plugged in)
+    // shows it; then A leaves.
+    row.options = QStringList{"--unkept-writes", "1", "--out-after", "0C:5"};
+    row.prepare = [](Cradle &r) { return r.TypeOnPage(); };
+    row.newcomer = false;
+    row.run = [](Cradle &r) { QVERIFY2(r.Program(), r.LogText()); };
+    row.told = [](const Cradle &r) {
+        return QStringList{QString(), told::ProgramNoAnswer(r.firstName, r.Port(), Done::Written)};
+    };
+    row.checked = [](Cradle &r) {
+        const QStringList log = r.emulator.Commands();
+        QVERIFY2(log.indexOf(QStringLiteral("0700")) >= 0
+                     && log.indexOf(QStringLiteral("0700")) < log.indexOf(kTakenOutLine),
+                 r.LogText());
+        CheckFirstListed(r);
+    };
+    return row;
+}
+
+Row ErasedOtherFirmware()
+{
+    Row row;
+    row.name = QStringLiteral("factory reset stopped, erased memory of another firmware put in");
+    row.corrupted = true;
+    row.other = [](OtherLogger &other) {
+        other.image.clear();
+        other.words.clear();
+        other.firmware = 279;
+    };
+    // A leaves after the erase and the cradle stays empty until the test
+    // puts the other logger in.
+    row.options = QStringList{"--out-after", "0701:1"};
+    row.prepare = [](Cradle &r) {
+        // A is downloaded; the factory reset its reads offer meanwhile is
+        // declined. The password typed for A when it last read whole.
+        r.CancelLaterBoxes();
+        if (!r.DownloadAndSave())
+            return false;
+        r.App().SetEnteredPassword(r.firstId, kFirstPassword);
+        return true;
+    };
+    row.run = [](Cradle &r) {
+        FactoryReset(r);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(r.First(), r.LogText());
+        QVERIFY(r.SwapNow());
+        r.ReadAgain();
+        QVERIFY2(r.Settle(), r.LogText());
+    };
+    // The newcomer, read with nothing queued for A, gets no box of its own.
+    row.told = [](const Cradle &r) {
+        return QStringList{QString(), QString(), told::ProgramNoAnswer(r.firstName, r.Port(), Done::Erased)};
+    };
+    row.checked = [](Cradle &r) {
+        const std::unique_ptr<LoggerRecord> other = r.OnPort();
+        QCOMPARE(r.App().EnteredPasswordFor(other->listId), 0);
+        QVERIFY(!other->dataPresent);
+        // Program pressed on B programs B with nothing of A's page: no
+        // write carries A's serial number or its identity check.
+        QVERIFY(r.Program());
+        QVERIFY(r.Settle());
+        const QStringList log = r.emulator.Commands();
+        for (const QByteArray &identity : {kFirstSerial, kFirstSerialCheck}) {
+            const QString written = QString::fromLatin1(identity.toHex().toUpper());
+            QVERIFY2(log.mid(log.indexOf(kOtherLoggerLine)).filter(written).isEmpty(), r.LogText());
+            QVERIFY(!r.emulator.Image().contains(identity));
+        }
+    };
+    return row;
+}
+
+const std::vector<Row> &Rows()
+{
+    static const std::vector<Row> rows{
+        MissingEcho(),
+        ErasedThenTakenOut(),
+        AfterTheCommit(),
+        StalledDownload(),
+        FirstReadCutShort(QStringLiteral("first read cut short, B in at once"), QStringLiteral("0")),
+        FirstReadCutShort(QStringLiteral("first read cut short, B in after a gap"), kGapSeconds),
+        FirstReadCutShort(QStringLiteral("first read cut short, nobody put in"), QString()),
+        DownloadThenProgram(),
+        RetryUnanswered(),
+        ErasedOtherFirmware(),
+    };
+    return rows;
+}
+
+const Row &Named(const QString &name)
+{
+    for (const Row &row : Rows())
+        if (row.name == name)
+            return row;
+    qFatal("no row %s", qPrintable(name));
+}
+
+} // namespace
+
+class TestCradleSilence : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        UseFastLinkTimings();
+        UseFixtureHashCost();
+    }
+    void loggerChangedWhileTheCradleIsSilent_data();
+    void loggerChangedWhileTheCradleIsSilent();
+};
+
+void TestCradleSilence::loggerChangedWhileTheCradleIsSilent_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const Row &row : Rows())
+        QTest::newRow(qPrintable(row.name)) << row.name;
+}
+
+void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
+{
+    QFETCH(QString, name);
+    const Row &row = Named(name);
+    Cradle r;
+    row.other(r.other);
+    QVERIFY(row.chosen ? r.Start(row.corrupted, row.options, false) : r.PlugIn(row.options));
+    QVERIFY(row.prepare(r));
+    r.Prompts().messages.clear();
+
+    row.run(r);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(r.Settle(), r.LogText());
+
+    // The boxes, in order, with their texts.
+    const QStringList boxes = r.Prompts().Texts();
+    const QStringList expected = row.told(r);
+    QVERIFY2(boxes.size() == expected.size(), qPrintable(boxes.join(QLatin1Char('|'))));
+    for (int i = 0; i < boxes.size(); ++i)
+        if (!expected.at(i).isNull())
+            QCOMPARE(boxes.at(i), expected.at(i));
+
+    QVERIFY(!r.Window().m_transferRunning);
+    QCOMPARE(r.ReportedProgrammed(), row.programmed);
+    if (row.newcomer) {
+        CheckNewcomerUntouched(r, false);
+        if (QTest::currentTestFailed())
+            return;
+        CheckNothingFiledUnderFirst(r);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    row.checked(r);
+}
+
+QTEST_MAIN(TestCradleSilence)
+#include "tst_cradlesilence.moc"
