@@ -449,8 +449,11 @@ inline QString DownloadNoAnswer(const QString &a, const QString &p)
         .arg(a, p);
 }
 
+// A logger never read yet is named by its port alone.
 inline QString ReadNoAnswer(const QString &a, const QString &p)
 {
+    if (a == p)
+        return QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(p);
     return QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(a, p);
 }
 
