@@ -20,6 +20,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace cradlefixture {
 
@@ -397,6 +398,16 @@ inline void CheckNothingFiledUnderFirst(Cradle &r)
 
 // The boxes of a command the link stopped: A is the record's logger, B the
 // logger found in its place, P the port.
+// The entry of a test's table of rows that has this name.
+template <typename Entry>
+const Entry &Named(const std::vector<Entry> &entries, const QString &name)
+{
+    for (const Entry &entry : entries)
+        if (entry.name == name)
+            return entry;
+    qFatal("no row %s", qPrintable(name));
+}
+
 namespace told {
 
 // What the stopped programming did to A.

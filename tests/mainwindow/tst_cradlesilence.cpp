@@ -342,14 +342,6 @@ const std::vector<Row> &Rows()
     return rows;
 }
 
-const Row &Named(const QString &name)
-{
-    for (const Row &row : Rows())
-        if (row.name == name)
-            return row;
-    qFatal("no row %s", qPrintable(name));
-}
-
 } // namespace
 
 class TestCradleSilence : public QObject {
@@ -375,7 +367,7 @@ void TestCradleSilence::loggerChangedWhileTheCradleIsSilent_data()
 void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
 {
     QFETCH(QString, name);
-    const Row &row = Named(name);
+    const Row &row = Named(Rows(), name);
     Cradle r;
     row.other(r.other);
     QVERIFY(row.chosen ? r.Start(row.corrupted, row.options, false) : r.PlugIn(row.options));

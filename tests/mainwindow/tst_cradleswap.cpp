@@ -276,14 +276,6 @@ const std::vector<Command> &Commands()
     return commands;
 }
 
-const Command &Named(const QString &name)
-{
-    for (const Command &command : Commands())
-        if (command.name == name)
-            return command;
-    qFatal("no command %s", qPrintable(name));
-}
-
 } // namespace
 
 class TestCradleSwap : public QObject {
@@ -313,7 +305,7 @@ void TestCradleSwap::commandFindsAnotherLoggerInTheCradle()
 {
     QFETCH(QString, command);
     QFETCH(int, swap);
-    const Command &c = Named(command);
+    const Command &c = Named(Commands(), command);
     const auto when = Swap(swap);
     Cradle r;
     QVERIFY(r.Start(c.corrupted, c.options(when), c.autoDownload));
