@@ -206,6 +206,8 @@ QStringList CComm::DropQueue()
         pendingWrite.clear();
         writePending = false;
     }
+    ForgetLogger();
+    awaitedReadLeads = false;
     nextReadConfirms = false;
     requeuedWrite.clear();
     resendCount = 0;
@@ -512,12 +514,10 @@ void CComm::RunLoggerLoop()
         // read its time for the answer.
         if (receiver->DownloadActive() || readAwaited)
             idleTurns = kIdleTurnsBeforeClose;
-        // Nothing left to send or to wait for: the next command may come
-        // after any time, and another logger may be in the cradle by then.
-        else if (QueueLength() == 0 && !writePending) {
-            ForgetLogger();
+        // Nothing left to send or to wait for: the next command's reads
+        // count afresh.
+        else if (QueueLength() == 0 && !writePending)
             unsettledReads = 0;
-        }
         if (idleTurns > 0 && --idleTurns == 0)
             ClosePortInThread();
         if (stopRequested)
@@ -638,6 +638,13 @@ bool CComm::SendStep()
     QMutexLocker lock(&queueLock);
     if (!commandQueue.isEmpty())
         commandQueue.removeFirst();
+    // The command's frames are all out: what comes next may come after any
+    // time, and another logger may be in the cradle by then. A read still
+    // awaited makes sure of nothing for it.
+    if (commandQueue.isEmpty()) {
+        ForgetLogger();
+        awaitedReadLeads = false;
+    }
     return true;
 }
 

@@ -257,9 +257,10 @@ private:
     bool awaitedReadConfirms = false;
     bool nextReadConfirms = false;
     bool answeredReadConfirms = false;
-    // Whether frames were queued behind the read awaited, and behind the one
-    // last answered. A read that ends the queue says nothing of the logger a
-    // later command finds: the cradle may be quiet in between.
+    // Whether frames are queued behind the read awaited (until the queue
+    // runs empty), and were behind the one last answered. A read that ends
+    // the queue says nothing of the logger a later command finds: the cradle
+    // may be quiet in between.
     bool awaitedReadLeads = false;
     bool answeredReadLeads = false;
     // Reads in a row whose answer did not say the logger is the record's:
