@@ -245,8 +245,8 @@ private:
     int resendCount = 0;
     // Attempts in a row at the queue's head that the port did not take.
     int writeFailures = 0;
-    // Making sure of the logger. `loggerKnown` and `readAwaited` are read by
-    // tests too.
+    // Making sure of the logger: written by the link thread (its receive
+    // side included); LoggerKnown reads the first from any thread.
     std::atomic<bool> loggerKnown{false};
     // A configuration read's end command went out and its whole answer has
     // not come: since readSent.
