@@ -207,7 +207,7 @@ QStringList CComm::DropQueue()
         writePending = false;
     }
     ForgetLogger();
-    awaitedReadLeads = false;
+    awaitedRead.leads = false;
     nextReadConfirms = false;
     requeuedWrite.clear();
     resendCount = 0;
@@ -226,19 +226,17 @@ void CComm::PrependRead(bool confirmsOnly)
     nextReadConfirms = confirmsOnly;
 }
 
-bool CComm::TakeReadAnswer()
+CComm::ReadAnswer CComm::TakeReadAnswer()
 {
     readAwaited = false;
-    answeredReadConfirms = std::exchange(awaitedReadConfirms, false);
-    answeredReadLeads = std::exchange(awaitedReadLeads, false);
-    return answeredReadConfirms;
+    return std::exchange(awaitedRead, ReadAnswer());
 }
 
-void CComm::ReadJudged(Judged judged)
+void CComm::ReadJudged(Judged judged, const ReadAnswer &answer)
 {
     switch (judged) {
     case Judged::RecordsLogger:
-        loggerKnown = answeredReadLeads;
+        loggerKnown = answer.leads;
         unsettledReads = 0;
         break;
     case Judged::AnotherLogger:
@@ -250,7 +248,7 @@ void CComm::ReadJudged(Judged judged)
     case Judged::Unsettled:
         loggerKnown = false;
         if (++unsettledReads <= kMaxConfirmRereads)
-            PrependRead(answeredReadConfirms);
+            PrependRead(answer.confirmsOnly);
         break;
     }
 }
@@ -265,7 +263,7 @@ void CComm::ReadUnanswered()
     readAwaited = false;
     ForgetLogger();
     if (++unsettledReads <= kMaxConfirmRereads) {
-        PrependRead(awaitedReadConfirms);
+        PrependRead(awaitedRead.confirmsOnly);
         return;
     }
     GiveUpCommand();
@@ -624,8 +622,8 @@ bool CComm::SendStep()
     if (endCommandSent) {
         readAwaited = true;
         readSent.restart();
-        awaitedReadConfirms = std::exchange(nextReadConfirms, false);
-        awaitedReadLeads = QueueLength() > 1;
+        awaitedRead.confirmsOnly = std::exchange(nextReadConfirms, false);
+        awaitedRead.leads = QueueLength() > 1;
     }
     if (head.startsWith(kPreparePrefix))
         Pause(timings.pauseAfterPrepareMs);
@@ -643,7 +641,7 @@ bool CComm::SendStep()
     // awaited makes sure of nothing for it.
     if (commandQueue.isEmpty()) {
         ForgetLogger();
-        awaitedReadLeads = false;
+        awaitedRead.leads = false;
     }
     return true;
 }

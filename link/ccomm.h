@@ -115,10 +115,18 @@ public:
     bool LoggerKnown() const { return loggerKnown.load(); }
 
     // --- Hand-over with the receive side (link thread) -------------------
-    // The receive side has the whole answer to a configuration read; true
-    // when that read was one the link made only to make sure of the logger,
-    // whose answer leaves the record as the command left it.
-    bool TakeReadAnswer();
+    // What the link knew of a configuration read when its whole answer came.
+    struct ReadAnswer {
+        // The link made the read only to make sure of the logger: its answer
+        // leaves the record as the command left it.
+        bool confirmsOnly = false;
+        // Frames were still queued behind the read: the logger it shows is
+        // the one they reach. A read that ended the queue says nothing of
+        // the logger a later command finds: the cradle may be quiet between.
+        bool leads = false;
+    };
+    // The receive side has the whole answer to the read awaited.
+    ReadAnswer TakeReadAnswer();
     // What the receive side judged that answer to show.
     enum class Judged {
         RecordsLogger,
@@ -128,7 +136,7 @@ public:
         // times in a row at most.
         Unsettled,
     };
-    void ReadJudged(Judged judged);
+    void ReadJudged(Judged judged, const ReadAnswer &answer);
     // Empties the queue and forgets a write waiting for its echo; what was
     // queued comes back (link thread).
     QStringList DropQueue();
@@ -252,17 +260,11 @@ private:
     // not come: since readSent.
     std::atomic<bool> readAwaited{false};
     QElapsedTimer readSent;
-    // Whether the read awaited, the next one to go out and the one last
-    // answered only make sure of the logger.
-    bool awaitedReadConfirms = false;
+    // What is known of the read awaited (its frames leading until the queue
+    // runs empty), and whether the next one to go out only makes sure of
+    // the logger.
+    ReadAnswer awaitedRead;
     bool nextReadConfirms = false;
-    bool answeredReadConfirms = false;
-    // Whether frames are queued behind the read awaited (until the queue
-    // runs empty), and were behind the one last answered. A read that ends
-    // the queue says nothing of the logger a later command finds: the cradle
-    // may be quiet in between.
-    bool awaitedReadLeads = false;
-    bool answeredReadLeads = false;
     // Reads in a row whose answer did not say the logger is the record's:
     // none came whole in time, or one named another logger unsettled.
     int unsettledReads = 0;

@@ -79,7 +79,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
 
     // Which logger answered is judged before anything of the image goes
     // into the record.
-    const bool confirming = link->TakeReadAnswer();
+    const CComm::ReadAnswer answer = link->TakeReadAnswer();
     // A record knows its logger once a read named it (an empty serial
     // number too) or it holds a serial number.
     const bool heldRead = record.configReads > 0 || !record.serialNumber.isEmpty();
@@ -94,18 +94,18 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         // Nothing of an unsettled read is taken; the link reads again, a
         // bounded number of times.
         record.unconfirmedIdentity = verdict.named;
-        link->ReadJudged(CComm::Judged::Unsettled);
+        link->ReadJudged(CComm::Judged::Unsettled, answer);
         return;
     case SerialIdentity::Outcome::AnotherLogger:
         stopped = StartNewLogger(record);
-        link->ReadJudged(CComm::Judged::AnotherLogger);
+        link->ReadJudged(CComm::Judged::AnotherLogger, answer);
         break;
     case SerialIdentity::Outcome::SameLogger:
         record.unconfirmedIdentity.reset();
-        link->ReadJudged(CComm::Judged::RecordsLogger);
+        link->ReadJudged(CComm::Judged::RecordsLogger, answer);
         // A read that only makes sure of the logger before a command leaves
         // the record as the command left it.
-        if (confirming && heldRead)
+        if (answer.confirmsOnly && heldRead)
             return;
         if (verdict.writtenSerialRead) {
             record.expectedSerial.reset();
