@@ -54,15 +54,23 @@ ColumnWidths FitColumnWidths(const ColumnFit &fit)
         const int width = fit.widths[size_t(column)];
         return fit.wanted[size_t(column)] > fit.wantedBefore[size_t(column)] ? std::max(width, asked) : width;
     };
+    // What the name column has left of the room beside the other columns.
+    const auto nameRoom = [&fit](const ColumnWidths &widths) {
+        const int others = std::accumulate(widths.begin(), widths.end(), 0) - widths[kColumnName];
+        return std::max(fit.nameLeast, fit.room - others);
+    };
     ColumnWidths widths = fit.wanted;
+    // What the name column would show of its path had nobody sized a
+    // column: it keeps that however wide the user makes the others, and the
+    // list scrolls sideways by what their widths then take beyond the room.
+    const int shareLeftAlone = std::min(fit.wanted[kColumnName], nameRoom(widths));
     for (int column = 0; column < kColumnCount; ++column) {
         if (column != kColumnName && fit.sizedByUser[size_t(column)])
             widths[size_t(column)] = kept(column, fit.wanted[size_t(column)]);
     }
-    const int others = std::accumulate(widths.begin(), widths.end(), 0) - widths[kColumnName];
-    const int rest = std::max(fit.nameLeast, fit.room - others);
-    widths[kColumnName] =
-        fit.sizedByUser[kColumnName] ? kept(kColumnName, std::min(fit.wanted[kColumnName], rest)) : rest;
+    const int rest = nameRoom(widths);
+    widths[kColumnName] = fit.sizedByUser[kColumnName] ? kept(kColumnName, std::min(fit.wanted[kColumnName], rest))
+                                                        : std::max(rest, shareLeftAlone);
     return widths;
 }
 

@@ -84,11 +84,14 @@ struct ColumnFit {
 
 // The columns' widths. Each column the user left alone has what it asks
 // for but the name column, of port and file paths of any length: it takes
-// what the others leave of the room, and no less than `nameLeast`. A
-// column the user sized keeps that width, however it compares with its
-// cells, until its cells ask for more than they did at the fit before and
-// more than it has: then it grows (the name column no further than the
-// room the others leave it). It is never narrowed.
+// what the others leave of the room, and no less than `nameLeast`; nor
+// less than its path, as far as that fits beside what the other columns
+// ask for, however wide the user makes them (the list then scrolls
+// sideways by what the user's widths take beyond it). A column the user
+// sized keeps that width, however it compares with its cells, until its
+// cells ask for more than they did at the fit before and more than it
+// has: then it grows (the name column no further than the room the others
+// leave it). It is never narrowed.
 ColumnWidths FitColumnWidths(const ColumnFit &fit);
 
 // What a refresh of the table has to do.

@@ -60,7 +60,9 @@ void MainWindow::FitLoggerColumns()
     // whole text as a tooltip (the view's delegate), as does a column the
     // user narrows. A width the user gave a column stays through the fills
     // that follow (a configuration read fills the list again) unless its
-    // cells come to ask for more.
+    // cells come to ask for more; the columns the user left alone keep
+    // theirs beside it, and the list scrolls sideways where the user's
+    // widths take more than its width.
     QTableWidget *table = m_ui->m_tableWidgetLogger;
     if (table->columnCount() != LoggerList::kColumnCount)
         return;

@@ -279,10 +279,17 @@ void TestLoggerList::userWidthsKept_data()
                                    << QList<int>{20, 24, 100, 96, 30, 30, 40, 30, 30};
     QTest::newRow("name widened past the list") << int(kColumnName) << 700 << -1 << 0 << 600
                                                 << QList<int>{20, 24, 700, 96, 30, 30, 40, 30, 30};
-    QTest::newRow("alarm column widened, the name cut to its header")
-        << int(kColumnBallHH) << 400 << -1 << 0 << 600 << QList<int>{20, 24, 40, 96, 30, 30, 40, 30, 400};
+    // The name column gives up its room beyond its path, never its path:
+    // the list scrolls by what the user's widths take beyond that.
+    QTest::newRow("serial widened past the name's spare room") << int(kColumnSerial) << 300 << -1 << 0 << 600
+                                                               << QList<int>{20, 24, 200, 300, 30, 30, 40, 30, 30};
+    QTest::newRow("alarm column widened past the list")
+        << int(kColumnBallHH) << 400 << -1 << 0 << 600 << QList<int>{20, 24, 200, 96, 30, 30, 40, 30, 400};
+    // With the path cut already, the name keeps what it had.
     QTest::newRow("serial widened, the list narrower") << int(kColumnSerial) << 150 << -1 << 0 << 400
-                                                       << QList<int>{20, 24, 46, 150, 30, 30, 40, 30, 30};
+                                                       << QList<int>{20, 24, 100, 150, 30, 30, 40, 30, 30};
+    QTest::newRow("serial narrowed, the list narrower") << int(kColumnSerial) << 60 << -1 << 0 << 400
+                                                        << QList<int>{20, 24, 136, 60, 30, 30, 40, 30, 30};
 
     // A longer serial number read.
     QTest::newRow("serial narrowed, a longer serial") << int(kColumnSerial) << 60 << int(kColumnSerial) << 110
@@ -305,6 +312,9 @@ void TestLoggerList::userWidthsKept_data()
     QTest::newRow("name narrowed below the room left, a path longer than the list")
         << int(kColumnName) << 100 << int(kColumnName) << 900 << 380
         << QList<int>{20, 24, 100, 96, 30, 30, 40, 30, 30};
+    QTest::newRow("serial widened, a path longer than the list")
+        << int(kColumnSerial) << 150 << int(kColumnName) << 900 << 600
+        << QList<int>{20, 24, 300, 150, 30, 30, 40, 30, 30};
     QTest::newRow("name widened, a longer path") << int(kColumnName) << 500 << int(kColumnName) << 260 << 600
                                                  << QList<int>{20, 24, 500, 96, 30, 30, 40, 30, 30};
 

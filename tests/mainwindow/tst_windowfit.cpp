@@ -318,6 +318,25 @@ void ListTwoDataFiles(MainWindow &window)
     window.RefreshLoggerList(false);
 }
 
+// What a column of the list asks for: its header and its cells whole, by the
+// table's own measure of its cells (public as the item view's).
+int ColumnWanted(const QTableWidget &table, int column)
+{
+    const QAbstractItemView &view = table;
+    return std::max(table.horizontalHeader()->sectionSizeHint(column), view.sizeHintForColumn(column));
+}
+
+// Lists a data file of a path short enough to show whole in the list.
+void ListDataFile(MainWindow &window, const QString &serial)
+{
+    LoggerRecord record;
+    record.fromFile = true;
+    record.serialNumber = serial;
+    record.filePath = QStringLiteral("/d/%1.wlg").arg(serial.right(1));
+    window.App()->loggers.Append(record);
+    window.RefreshLoggerList(false);
+}
+
 } // namespace
 
 class TestWindowFit : public QObject {
@@ -342,6 +361,8 @@ private slots:
     void loggerColumnsFitTheList();
     void loggerColumnsKeepTheUsersWidths_data();
     void loggerColumnsKeepTheUsersWidths();
+    void loggerColumnsLeftAloneFitTheirCells_data();
+    void loggerColumnsLeftAloneFitTheirCells();
 };
 
 void TestWindowFit::initTestCase()
@@ -711,15 +732,79 @@ void TestWindowFit::loggerColumnsKeepTheUsersWidths()
     QCOMPARE(table->item(0, LoggerList::kColumnSerial)->text(), serial);
 
     if (grows) {
-        // Its header and its cells whole, by the table's own measure of its
-        // cells (public as the item view's).
-        const QAbstractItemView &view = *table;
-        const int wanted = std::max(header->sectionSizeHint(column), view.sizeHintForColumn(column));
+        const int wanted = ColumnWanted(*table, column);
         QVERIFY2(wanted > dragged, qPrintable(QStringLiteral("%1 px asked, %2 given").arg(wanted).arg(dragged)));
         QCOMPARE(header->sectionSize(column), wanted);
     } else {
         QCOMPARE(header->sectionSize(column), dragged);
     }
+}
+
+// The user widens a column and another logger is listed (the list is built
+// anew): the columns the user left alone still show their headers and
+// cells whole, the name column its path included; the list fills its width,
+// and scrolls sideways only by what the user's own widths take beyond it.
+void TestWindowFit::loggerColumnsLeftAloneFitTheirCells_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("pastSpare"); // dragged by more than the name column has beyond its path
+    const struct {
+        const char *name;
+        QRect available;
+        QMargins frame;
+    } screens[] = {{"1366 x 768", QRect(0, 0, 1366, 768), QMargins(1, 20, 1, 5)},
+                   {"1920 x 1080 at 1.5", QRect(0, 0, 1280, 720), QMargins(1, 13, 1, 3)}};
+    for (const auto &screen : screens) {
+        for (const bool pastSpare : {false, true}) {
+            const char *how = pastSpare ? "past the name's spare room" : "within the name's spare room";
+            QTest::addRow("%s, serial widened %s", screen.name, how)
+                << screen.available << screen.frame << int(LoggerList::kColumnSerial) << pastSpare;
+            QTest::addRow("%s, alarm column widened %s", screen.name, how)
+                << screen.available << screen.frame << int(LoggerList::kColumnBallHH) << pastSpare;
+        }
+    }
+}
+
+void TestWindowFit::loggerColumnsLeftAloneFitTheirCells()
+{
+    QFETCH(QRect, available);
+    QFETCH(QMargins, frame);
+    QFETCH(int, column);
+    QFETCH(bool, pastSpare);
+    Fixture f(LanguageTable::English);
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    WindowSize::Fit(*f.window, available, frame);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ListDataFile(*f.window, QStringLiteral("KQ-2200"));
+    auto *table = f.Find<QTableWidget>(QStringLiteral("m_tableWidgetLogger"));
+    QHeaderView *header = table->horizontalHeader();
+    const auto wanted = [table](int at) { return ColumnWanted(*table, at); };
+    // What the name column shows of its path (whole in the fonts at hand)
+    // and the room it has beyond that.
+    const int nameBefore = header->sectionSize(LoggerList::kColumnName);
+    const int nameShown = std::min(nameBefore, wanted(LoggerList::kColumnName));
+    const int spare = nameBefore - nameShown;
+    const auto least = [&](int at) { return at == LoggerList::kColumnName ? nameShown : wanted(at); };
+    const int dragged = header->sectionSize(column) + (pastSpare ? spare + 40 : spare / 2);
+    header->resizeSection(column, dragged);
+
+    ListDataFile(*f.window, QStringLiteral("KQ-2201"));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(header->sectionSize(column), dragged);
+    int columns = 0;
+    for (int at = 0; at < table->columnCount(); ++at) {
+        const QString title = table->horizontalHeaderItem(at)->text();
+        const int width = header->sectionSize(at);
+        QVERIFY2(at == column || width >= least(at),
+                 qPrintable(QStringLiteral("%1: %2 px for %3").arg(title).arg(width).arg(least(at))));
+        columns += at == column ? dragged : least(at);
+    }
+    QCOMPARE(header->length(), std::max(columns, table->viewport()->width()));
+    // The scroll bars follow the columns on the next pass of the event loop
+    // (the list scrolls by whole columns).
+    QTRY_COMPARE(table->horizontalScrollBar()->maximum() > 0, columns > table->viewport()->width());
 }
 
 QTEST_MAIN(TestWindowFit)
