@@ -98,7 +98,8 @@ public:
     // read the command makes anyway (the transfer's read-back before its
     // clock setting) serves. The read finding another logger drops the queue
     // (the receive side); no whole answer to the third read in a row drops
-    // it too, and the user is told.
+    // it too, and the user is told. Nothing leaves while a download streams:
+    // the logger does not listen until its trailer.
 
     // Whether the frame changes the logger (a memory write, the prepare, the
     // commit or erase, a clock setting) or starts a download.
