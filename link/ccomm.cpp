@@ -516,8 +516,10 @@ void CComm::RunLoggerLoop()
         else if (QueueLength() == 0 && !writePending)
             rule.CommandDone();
         PublishRule();
-        if (idleTurns > 0 && --idleTurns == 0)
+        if (idleTurns > 0 && --idleTurns == 0) {
             ClosePortInThread();
+            rule.LineQuiet();
+        }
         if (stopRequested)
             return;
         if (resendCountdown > 0)

@@ -19,7 +19,8 @@
 // its place: the link cannot tell the two answers apart by their bytes, so
 // the first one to come counts as the given-up read's and makes sure of
 // nothing. A given-up read is owed its answer until the read after it is
-// given up too.
+// given up too, or until the line stayed quiet long enough for the link to
+// close its idle port.
 //
 // A plain value: the link feeds it the events of its send path and asks it
 // what the head of its queue may do. It keeps no time of its own; the link
@@ -101,6 +102,9 @@ public:
     void QueueDropped();
     // Nothing is queued or awaited: the next command's reads count afresh.
     void CommandDone() { m_unsettled = 0; }
+    // Nothing came on the line for as long as the link keeps an idle port
+    // open: no answer is on its way any more.
+    void LineQuiet() { m_lateAnswerOwed = false; }
     // The download's 0F went out; its trailer, stall or abort ended it.
     void DownloadStarted() { m_downloading = true; }
     void DownloadEnded();

@@ -20,6 +20,7 @@ Q_DECLARE_METATYPE(CradleRule::Step)
 //             short
 //   empty     the queue ran empty;  dropped  the queue was dropped
 //   done      nothing queued or awaited any more
+//   quiet     nothing came on the line until the idle port closed
 //   dl, dlEnd the download's 0F went out; its trailer or stall ended it
 class TestCradleRule : public QObject {
     Q_OBJECT
@@ -59,6 +60,7 @@ QList<Step> Play(CradleRule &rule, const QString &script, CradleRule::Answer *la
         {"empty", [&] { rule.QueueEmptied(); }},
         {"dropped", [&] { rule.QueueDropped(); }},
         {"done", [&] { rule.CommandDone(); }},
+        {"quiet", [&] { rule.LineQuiet(); }},
         {"dl", [&] { rule.DownloadStarted(); }},
         {"dlEnd", [&] { rule.DownloadEnded(); }},
     };
@@ -127,6 +129,14 @@ void TestCradleRule::forFrame_data()
     QTest::newRow("one answer for two reads owes nothing more")
         << "own sent timeout sent records timeout sent records" << Steps{readFirst, send, readFirst, send} << send << send
         << true;
+    // A command given up for want of answers leaves its last read owed
+    // until the line has been quiet.
+    QTest::newRow("after a command given up, the next read's answer counts as the late one")
+        << "own sent timeout sent timeout sent timeout done own sent records" << Steps{readFirst, readFirst, giveUp, send}
+        << wait << send << false;
+    QTest::newRow("after a command given up and a quiet line, the next read's answer counts")
+        << "own sent timeout sent timeout sent timeout done quiet own sent records"
+        << Steps{readFirst, readFirst, giveUp, send} << send << send << true;
     QTest::newRow("a read sent while another is awaited is answered second")
         << "sent sent records" << Steps{send} << wait << send << false;
     QTest::newRow("unsettled: read again") << "own sent unsettled" << Steps{readFirst} << readFirst << send << false;
