@@ -9,7 +9,8 @@
 // - a programming as the Program action queues it for a newer-layout
 //   logger: the memory writes of the changed range, the commit, the
 //   read-back and the clock set, until the read-back's configuration has
-//   been taken;
+//   been taken; for a logger that asks for the prepare (status bit 0 set)
+//   the prepare first, after which the logger is read again;
 // - a download as the Download action queues it (the wake and the
 //   download) until the readings have landed;
 // - the download alone, right after a read, against the time its data
@@ -70,11 +71,11 @@ struct PacedLogger {
     QString port;
     int row = -1;
 
-    // A paced firmware-306 logger attached and read once; the reason when
-    // it failed.
-    QString Start(const ImageParams &params, int words)
+    // A paced firmware-306 logger attached and read once, with its status
+    // word; the reason when it failed.
+    QString Start(const ImageParams &params, int words, quint32 status = 0)
     {
-        port = emulator.Start({"--firmware", "306", "--paced", "--image",
+        port = emulator.Start({"--firmware", "306", "--paced", "--status", QString::number(status, 16), "--image",
                                emulator.WriteFile("image.in", NewLayoutImage(params)), "--readings",
                                emulator.WriteFile("readings.in", RandomWords(words, 1))});
         if (port.isEmpty())
@@ -172,9 +173,10 @@ double RunTimed(benchmark::State &state, PacedLogger &logger, Time time, Check c
     return slowest;
 }
 
-bool StartOrSkip(benchmark::State &state, PacedLogger &logger, const ImageParams &params, int words)
+bool StartOrSkip(benchmark::State &state, PacedLogger &logger, const ImageParams &params, int words,
+                 quint32 status = 0)
 {
-    const QString failed = logger.Start(params, words);
+    const QString failed = logger.Start(params, words, status);
     if (!failed.isEmpty())
         state.SkipWithError(qPrintable(failed));
     return failed.isEmpty();
@@ -257,10 +259,16 @@ ConfigImage::Bytes ProgrammedImage(ConfigImage::Bytes held, const ProgrammedSett
     return held;
 }
 
+// Status bit 0: the logger asks for the prepare (0A 00) before the writes.
+constexpr quint32 kStatusPrepare = 0x1;
+
+// Argument 1 for a logger that asks for the prepare, 0 for one that does
+// not.
 void BM_Programming(benchmark::State &state)
 {
+    const bool prepare = state.range(0) != 0;
     PacedLogger logger;
-    if (!StartOrSkip(state, logger, ImageParams(), 0))
+    if (!StartOrSkip(state, logger, ImageParams(), 0, prepare ? kStatusPrepare : 0))
         return;
     CComm &link = *logger.link;
     LinkHost &host = logger.host;
@@ -269,10 +277,11 @@ void BM_Programming(benchmark::State &state)
     quint32 readsBefore = 0;
     int writeFrames = 0;
     // What ProgrammingCommand::QueueTransfer queues for a newer-layout
-    // logger that asks for no prepare (its status bit 0 clear), on an idle
-    // link.
+    // logger, on an idle link.
     const auto queue = [&] {
         readsBefore = logger.ConfigReads();
+        if (prepare)
+            link.QueueCommandByte(CComm::kCmdPrepare, 0);
         const ConfigImage::Bytes held = ToImage(logger.emulator.Image());
         wanted = ProgrammedImage(held, kProgrammed[programmings++ % kProgrammed.size()], host.LoggerClockNow());
         writeFrames = host.WriteChangedBytes(held.data(), wanted.data(), ProgrammingFollowUp::kFirstProgrammedByte,
@@ -379,7 +388,7 @@ int main(int argc, char **argv)
     const int words = qEnvironmentVariableIsSet("VP_BENCH_FULL_DOWNLOAD") ? kMaxSampleWords
                                                                         : kMaxSampleWords / 4;
     RegisterRepeated("BM_ConfirmRead", BM_ConfirmRead, 7)->Unit(benchmark::kMillisecond);
-    RegisterRepeated("BM_Programming", BM_Programming, 5)->Unit(benchmark::kMillisecond);
+    RegisterRepeated("BM_Programming", BM_Programming, 5)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
     RegisterRepeated("BM_Download", BM_Download, 3)->Arg(words)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("BM_PacedDownload", BM_PacedDownload)
         ->Arg(words)

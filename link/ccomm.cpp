@@ -62,6 +62,17 @@ QStringList ConfigurationReadFrames()
     return {CComm::WakeLine(), CComm::CommandFrame(CComm::kCmdWake), CComm::CommandFrame(CComm::kCmdEnd)};
 }
 
+// The frame the head of the queue leads to: a command's wake (the line of
+// dots and 00) is sent for the frame after it, and a read that makes sure of
+// the logger goes in front of the wake, not between it and its frame.
+QString LedFrame(const QStringList &queue)
+{
+    const QStringList wake{CComm::WakeLine(), CComm::CommandFrame(CComm::kCmdWake)};
+    if (queue.size() > wake.size() && queue.mid(0, wake.size()) == wake)
+        return queue.at(wake.size());
+    return queue.first();
+}
+
 QMutex g_timingsLock;
 LinkTimings g_timings; // guarded by g_timingsLock
 
@@ -206,9 +217,7 @@ QStringList CComm::DropQueue()
         pendingWrite.clear();
         writePending = false;
     }
-    ForgetLogger();
-    awaitedRead.leads = false;
-    nextReadConfirms = false;
+    rule.QueueDropped();
     requeuedWrite.clear();
     resendCount = 0;
     resendCountdown = 0;
@@ -217,61 +226,47 @@ QStringList CComm::DropQueue()
     return dropped;
 }
 
-void CComm::PrependRead(bool confirmsOnly)
+void CComm::PrependRead()
 {
-    {
-        QMutexLocker lock(&queueLock);
-        commandQueue = ConfigurationReadFrames() + commandQueue;
-    }
-    nextReadConfirms = confirmsOnly;
+    QMutexLocker lock(&queueLock);
+    commandQueue = ConfigurationReadFrames() + commandQueue;
 }
 
 CComm::ReadAnswer CComm::TakeReadAnswer()
 {
-    readAwaited = false;
-    return std::exchange(awaitedRead, ReadAnswer());
+    return rule.AnswerCame();
 }
 
 void CComm::ReadJudged(Judged judged, const ReadAnswer &answer)
 {
-    switch (judged) {
-    case Judged::RecordsLogger:
-        loggerKnown = answer.leads;
-        unsettledReads = 0;
-        break;
-    case Judged::AnotherLogger:
-        // The queue went with the logger taken out; the newcomer's own
-        // commands come after the link has been idle.
-        loggerKnown = false;
-        unsettledReads = 0;
-        break;
-    case Judged::Unsettled:
-        loggerKnown = false;
-        if (++unsettledReads <= kMaxConfirmRereads)
-            PrependRead(answer.confirmsOnly);
-        break;
-    }
+    if (rule.Judge(judged, answer) == CradleRule::Step::ReadFirst)
+        PrependRead();
+}
+
+void CComm::ReplyCutShort()
+{
+    // The logger answered, but nothing of the answer tells which logger it
+    // is: read again at once, as often as for an answer that names another
+    // logger without settling it.
+    ReadJudged(Judged::Unsettled, TakeReadAnswer());
 }
 
 void CComm::ForgetLogger()
 {
-    loggerKnown = false;
+    rule.Silence();
 }
 
 void CComm::ReadUnanswered()
 {
-    readAwaited = false;
-    ForgetLogger();
-    if (++unsettledReads <= kMaxConfirmRereads) {
-        PrependRead(awaitedRead.confirmsOnly);
-        return;
-    }
-    GiveUpCommand();
+    if (rule.ReadTimedOut() == CradleRule::Step::ReadFirst)
+        PrependRead();
+    else
+        GiveUpCommand();
 }
 
 void CComm::GiveUpCommand()
 {
-    unsettledReads = 0;
+    rule.CommandDone();
     const QStringList dropped = DropQueue();
     app->StopCommandOnPort(PortName(), dropped);
 }
@@ -485,7 +480,7 @@ void CComm::RunLoggerLoop()
         // A write that waits for its echo is resent even when nothing is
         // queued behind it, and a read that waits for its answer is sent
         // again.
-        if (QueueLength() > 0 || writePending || readAwaited) {
+        if (QueueLength() > 0 || writePending || rule.ReadAwaited()) {
             if (!portOpen && !portLost)
                 OpenPort();
             if (portOpen) {
@@ -497,6 +492,7 @@ void CComm::RunLoggerLoop()
                 }
                 if (SendStep())
                     idleTurns = kIdleTurnsBeforeClose;
+                PublishRule();
             }
         }
         if (portOpen) {
@@ -508,16 +504,22 @@ void CComm::RunLoggerLoop()
             }
         }
         CheckDownloadStall();
+        // The trailer, a stall or a failure ended the download.
+        if (rule.Downloading() && !receiver->DownloadActive())
+            rule.DownloadEnded();
         // A download keeps the port open across a slow logger's gaps, and a
         // read its time for the answer.
-        if (receiver->DownloadActive() || readAwaited)
+        if (receiver->DownloadActive() || rule.ReadAwaited())
             idleTurns = kIdleTurnsBeforeClose;
         // Nothing left to send or to wait for: the next command's reads
         // count afresh.
         else if (QueueLength() == 0 && !writePending)
-            unsettledReads = 0;
-        if (idleTurns > 0 && --idleTurns == 0)
+            rule.CommandDone();
+        PublishRule();
+        if (idleTurns > 0 && --idleTurns == 0) {
             ClosePortInThread();
+            rule.LineQuiet();
+        }
         if (stopRequested)
             return;
         if (resendCountdown > 0)
@@ -528,7 +530,7 @@ void CComm::RunLoggerLoop()
 
 bool CComm::SendStep()
 {
-    if (readAwaited && readSent.elapsed() >= timings.confirmReplyWaitMs) {
+    if (rule.ReadAwaited() && readSent.elapsed() >= timings.confirmReplyWaitMs) {
         ReadUnanswered();
         return false;
     }
@@ -564,24 +566,28 @@ bool CComm::SendStep()
     }
 
     QString head;
+    bool changesLogger = false;
     {
         QMutexLocker lock(&queueLock);
         if (commandQueue.isEmpty())
             return false;
         head = commandQueue.first();
+        changesLogger = ChangesLogger(LedFrame(commandQueue));
     }
-    if (ChangesLogger(head) && !loggerKnown) {
-        // The answer to a read already on its way decides; the frame waits
-        // for it, which keeps the port open.
-        if (readAwaited)
-            return true;
-        // The reads gave no answer that settles which logger is there.
-        if (unsettledReads > kMaxConfirmRereads) {
-            GiveUpCommand();
-            return false;
-        }
-        PrependRead(true);
+    switch (rule.ForFrame(changesLogger)) {
+    case CradleRule::Step::Send:
+        break;
+    case CradleRule::Step::Wait:
+        // Keeps the port open.
+        return true;
+    case CradleRule::Step::GiveUp:
+        GiveUpCommand();
+        return false;
+    case CradleRule::Step::ReadFirst:
+        PrependRead();
+        rule.ReadPutInFront();
         head = ConfigurationReadFrames().first();
+        break;
     }
     // A frame the port would not take is tried again after the same turns
     // as an unconfirmed write, and as often.
@@ -606,8 +612,10 @@ bool CComm::SendStep()
     }
     writeFailures = 0;
     NoteProgrammingSent(head);
-    if (head.startsWith(kDownloadPrefix))
+    if (head.startsWith(kDownloadPrefix)) {
         receiver->DownloadRequested();
+        rule.DownloadStarted();
+    }
     if (isWrite) {
         // A write sent again after a missing echo keeps its count.
         if (head != requeuedWrite)
@@ -620,10 +628,8 @@ bool CComm::SendStep()
     }
     // The configuration this end command brings back is awaited from now.
     if (endCommandSent) {
-        readAwaited = true;
         readSent.restart();
-        awaitedRead.confirmsOnly = std::exchange(nextReadConfirms, false);
-        awaitedRead.leads = QueueLength() > 1;
+        rule.ReadSent(QueueLength() > 1);
     }
     if (head.startsWith(kPreparePrefix))
         Pause(timings.pauseAfterPrepareMs);
@@ -639,10 +645,8 @@ bool CComm::SendStep()
     // The command's frames are all out: what comes next may come after any
     // time, and another logger may be in the cradle by then. A read still
     // awaited makes sure of nothing for it.
-    if (commandQueue.isEmpty()) {
-        ForgetLogger();
-        awaitedRead.leads = false;
-    }
+    if (commandQueue.isEmpty())
+        rule.QueueEmptied();
     return true;
 }
 

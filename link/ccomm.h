@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/cradlerule.h"
 #include "link/linktimings.h"
 
 #include <QElapsedTimer>
@@ -48,10 +49,8 @@ public:
     // After this many resends without an echo the transfer is given up.
     static constexpr int kMaxWriteResends = 5;
     // A configuration read whose answer does not say the logger is the
-    // record's (none whole in time, or one that names another logger without
-    // settling it) is sent this many more times before the queue is given
-    // up.
-    static constexpr int kMaxConfirmRereads = 2;
+    // record's is sent this many more times before the queue is given up.
+    static constexpr int kMaxConfirmRereads = CradleRule::kMaxRereads;
 
     // The pauses and time-outs links made from now on use, for the whole
     // process; LinkTimings' defaults unless a test set others.
@@ -91,22 +90,16 @@ public:
     bool ProgrammingPending() const;
 
     // --- Making sure of the logger -----------------------------------------
-    // A cradle's serial adapter stays plugged in while the loggers in it are
-    // changed, and a person changing them leaves the cradle quiet for a few
-    // seconds at any point of a command. A frame that changes the logger or
-    // starts a download therefore leaves only while the logger in the cradle
-    // is known to be the record's: a configuration read (wake, 0C) was
-    // judged by the receive side to show the record's logger, and no silence
-    // came after it. Silences are a memory write whose echo did not come in
-    // its time, a read with no whole answer in its time, a stalled download,
-    // the prepare, the commit and the erase (the logger works on its memory
-    // and says nothing for seconds), and the queue running empty. When the
-    // logger is not known the link puts a read in front of such a frame by
-    // itself and holds the frame until the read's answer is judged; a read
-    // the command makes anyway (the transfer's read-back before its clock
-    // setting) serves. The read finding another logger drops the queue (the
-    // receive side); no whole answer to the third read in a row drops it too,
-    // and the user is told.
+    // A frame that changes the logger or starts a download leaves only while
+    // the logger in the cradle is known to be the record's (CradleRule says
+    // when). When it is not known the link puts a configuration read (wake,
+    // 0C) in front of the frame, or in front of the command's wake that
+    // leads to it, and holds the frame until the read's answer is judged; a
+    // read the command makes anyway (the transfer's read-back before its
+    // clock setting) serves. The read finding another logger drops the queue
+    // (the receive side); no whole answer to the third read in a row drops
+    // it too, and the user is told. Nothing leaves while a download streams:
+    // the logger does not listen until its trailer.
 
     // Whether the frame changes the logger (a memory write, the prepare, the
     // commit or erase, a clock setting) or starts a download.
@@ -115,28 +108,16 @@ public:
     bool LoggerKnown() const { return loggerKnown.load(); }
 
     // --- Hand-over with the receive side (link thread) -------------------
-    // What the link knew of a configuration read when its whole answer came.
-    struct ReadAnswer {
-        // The link made the read only to make sure of the logger: its answer
-        // leaves the record as the command left it.
-        bool confirmsOnly = false;
-        // Frames were still queued behind the read: the logger it shows is
-        // the one they reach. A read that ended the queue says nothing of
-        // the logger a later command finds: the cradle may be quiet between.
-        bool leads = false;
-    };
-    // The receive side has the whole answer to the read awaited.
+    using ReadAnswer = CradleRule::Answer;
+    using Judged = CradleRule::Judged;
+    // The receive side has a whole answer to a configuration read: which
+    // read it answers.
     ReadAnswer TakeReadAnswer();
     // What the receive side judged that answer to show.
-    enum class Judged {
-        RecordsLogger,
-        // The queue was dropped; the record starts afresh as the newcomer.
-        AnotherLogger,
-        // It named another logger without settling it: read again, a few
-        // times in a row at most.
-        Unsettled,
-    };
     void ReadJudged(Judged judged, const ReadAnswer &answer);
+    // A configuration reply ended before every byte its read asked for: it
+    // is not taken, and the logger may be on its way out (receive side).
+    void ReplyCutShort();
     // Empties the queue and forgets a write waiting for its echo; what was
     // queued comes back (link thread).
     QStringList DropQueue();
@@ -205,14 +186,14 @@ private:
     // A memory write whose echo did not come in its time: sent again from
     // the head of the queue, after the logger has been made sure of.
     void RequeueWrite(const QString &frame);
-    // Puts a configuration read (wake, 0C) in front of everything queued;
-    // `confirmsOnly` for a read the link makes only to make sure of the
-    // logger.
-    void PrependRead(bool confirmsOnly);
+    // Puts a configuration read (wake, 0C) in front of everything queued.
+    void PrependRead();
     // The awaited read brought no whole answer in its time.
     void ReadUnanswered();
     // The logger may have changed since it was last made sure of.
     void ForgetLogger();
+    // What the rule says of the logger, for other threads.
+    void PublishRule() { loggerKnown = rule.LoggerKnown(); }
     // Drops the queue: the logger on the port gives no answer that says it
     // is the record's. The host tells the user what was stopped.
     void GiveUpCommand();
@@ -253,21 +234,12 @@ private:
     int resendCount = 0;
     // Attempts in a row at the queue's head that the port did not take.
     int writeFailures = 0;
-    // Making sure of the logger: written by the link thread (its receive
-    // side included); LoggerKnown reads the first from any thread.
-    std::atomic<bool> loggerKnown{false};
-    // A configuration read's end command went out and its whole answer has
-    // not come: since readSent.
-    std::atomic<bool> readAwaited{false};
+    // Making sure of the logger (link thread only, its receive side
+    // included), and when the awaited read's end command went out.
+    CradleRule rule;
     QElapsedTimer readSent;
-    // What is known of the read awaited (its frames leading until the queue
-    // runs empty), and whether the next one to go out only makes sure of
-    // the logger.
-    ReadAnswer awaitedRead;
-    bool nextReadConfirms = false;
-    // Reads in a row whose answer did not say the logger is the record's:
-    // none came whole in time, or one named another logger unsettled.
-    int unsettledReads = 0;
+    // The rule's word on the logger as last published, for any thread.
+    std::atomic<bool> loggerKnown{false};
     // A write sent again keeps the count of its resends.
     QString requeuedWrite;
 };

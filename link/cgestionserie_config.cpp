@@ -29,6 +29,7 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
     record.imageRead = received;
     record.imageWork = received;
     ++record.configReads;
+    record.configFirmware = record.firmwareVersion;
     if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware)
         return DecodeConfigOld(record, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
     LinkHost::SwapConfigByteOrder(record.imageWork.data());
@@ -64,14 +65,18 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     LinkHost &app = App();
     WindowFlags &window = *app.window;
 
-    // The reply carries up to 768 image bytes whatever its length byte says
-    // (the length byte holds only the low eight bits of a full image). A
-    // line with fewer data bytes than its length byte names is cut short
-    // and ignored: the link reads again when the answer's time is up. Bytes
+    // The reply carries up to 768 image bytes. Its length byte holds only
+    // the low eight bits of the count, so a full image (the answer to 0C)
+    // says 00. A line with fewer data bytes than its read asked for was cut
+    // short (a stray carriage return ends it as well as the true one): it is
+    // ignored, and the link reads again when the answer's time is up. Bytes
     // a shorter read does not cover keep what this logger's last read gave.
     const int dataBytes = (PayloadChars() - kMemoryHeadChars) / kDigitsPerByte;
-    if (dataBytes < byteFields[kMemoryLengthEntry])
+    const int asked = byteFields[kMemoryLengthEntry];
+    if (dataBytes < (asked == 0 ? kConfigImageBytes : asked)) {
+        link->ReplyCutShort();
         return;
+    }
     ConfigImage::Bytes received = record.imageRead;
     const int taken = qMin(dataBytes, kConfigImageBytes);
     for (int i = 0; i < taken; ++i)
@@ -85,9 +90,11 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     const bool heldRead = record.configReads > 0 || !record.serialNumber.isEmpty();
     const SerialIdentity::ImageIdentity image =
         SerialIdentity::IdentityOfImage(received, record.firmwareVersion, BlankMemorySerial(app));
+    const bool heldBlank = record.configReads > 0
+        && SerialIdentity::IdentityOfImage(record.imageRead, record.configFirmware, QString()).blank;
     const SerialIdentity::Verdict verdict = SerialIdentity::Judge(
-        {record.serialNumber, record.serialCheck, heldRead, image, record.firmwareVersion, record.expectedSerial,
-         record.erasedFirmware, record.unconfirmedIdentity});
+        {record.serialNumber, record.serialCheck, heldRead, heldBlank, record.configFirmware, image,
+         record.firmwareVersion, record.expectedSerial, record.erasedFirmware, record.unconfirmedIdentity});
     std::optional<StoppedCommand> stopped;
     switch (verdict.outcome) {
     case SerialIdentity::Outcome::ReadAgain:
@@ -120,6 +127,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         if (verdict.erasedByThisProgram && record.dataPresent) {
             record.imageRead = received;
             ++record.configReads;
+            record.configFirmware = record.firmwareVersion;
             if (image.newLayout)
                 window.m_memoryCorrupted = true;
             return;

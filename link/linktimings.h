@@ -26,7 +26,8 @@ struct LinkTimings {
     int downloadStallMs = 10000;
     // A configuration read's whole answer is awaited this long from when its
     // end command (0C) went out, the logger's pause after it included; then
-    // the logger counts as silent, and it is read again.
+    // the logger counts as silent, and it is read again (an answer that comes
+    // later counts as the given-up read's and makes sure of nothing).
     int confirmReplyWaitMs = 3000;
     // Probe of the scanner: two probe frames probePauseMs apart, then up to
     // probeReplyWaitMs for the answer.

@@ -191,6 +191,10 @@ struct LoggerRecord {
     // Configuration reads taken into imageRead since the record was made; a
     // programming is verified against a read that came after its transfer.
     quint32 configReads = 0;
+    // The firmware version the logger reported with the configuration read
+    // last taken into the record (the next read's report overwrites
+    // firmwareVersion before its image is judged).
+    quint16 configFirmware = 0;
     // The password dialog's "read/write without password" choice, for this
     // logger only.
     bool readWithoutPassword = false;

@@ -53,7 +53,15 @@ Verdict Judge(const Read &in)
     // version is another logger.
     verdict.erasedByThisProgram = image.blank && in.erasedFirmware != 0 && in.erasedFirmware == in.firmwareVersion;
     // A first read names the logger.
-    if (!in.heldRead || image.serial == in.held || verdict.writtenSerialRead || verdict.erasedByThisProgram)
+    if (!in.heldRead || verdict.writtenSerialRead || verdict.erasedByThisProgram)
+        return verdict;
+    // Erased memory carries no serial number of its own (the blank one, or
+    // the factory one on a locked Logger tab), so it is the record's only by
+    // the firmware: the one read before this program's erase (above), or,
+    // while none stands, the one read with the erased memory the record
+    // holds.
+    if (image.blank ? in.erasedFirmware == 0 && in.heldBlank && in.heldFirmware == in.firmwareVersion
+                    : image.serial == in.held)
         return verdict;
     // A newer-layout image whose serial number lost its agreement with the
     // serial check while the check is still the record's is the record's
@@ -62,7 +70,7 @@ Verdict Judge(const Read &in)
     const auto isHeld = [&in](const QString &serial) {
         return !serial.isEmpty() && (serial == in.held || serial == in.heldCheck);
     };
-    if (image.newLayout && (isHeld(image.serialCheck) || isHeld(image.serial)))
+    if (image.newLayout && !image.blank && (isHeld(image.serialCheck) || isHeld(image.serial)))
         return verdict;
     const bool settled = image.blank || (image.newLayout && image.serialCheck == image.serial);
     // Anything else that names another logger does so only when a second

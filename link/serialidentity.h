@@ -14,7 +14,8 @@
 // changed, so the port never goes and only the serial number tells them
 // apart. The reply has no checksum, so only a read that names another
 // logger beyond doubt counts as one: erased memory (unless this program's
-// own erase of this logger left it), a newer-layout image whose serial
+// own erase of this logger left it, or the record read it before from a
+// logger of the same firmware), a newer-layout image whose serial
 // number and serial check agree, or the same serial number and check read
 // twice in a row.
 namespace SerialIdentity {
@@ -48,6 +49,10 @@ struct Read {
     // The record has had a configuration read before this one; a record
     // never read takes whatever its first read names.
     bool heldRead = false;
+    // The record's last read showed erased memory, and the firmware version
+    // reported with it (LoggerRecord::configFirmware).
+    bool heldBlank = false;
+    quint16 heldFirmware = 0;
     ImageIdentity image;
     // The firmware version the report of the read gave.
     quint16 firmwareVersion = 0;

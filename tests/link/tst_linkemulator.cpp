@@ -3,6 +3,7 @@
 // and a logger that goes away.
 
 #include "link/ccomm.h"
+#include "link/cgestionserie.h"
 #include "link/configimage.h"
 #include "platform/serialports.h"
 #include "tests/link/linksession.h"
@@ -34,6 +35,9 @@ private slots:
     void changesGoOnlyToTheRecordsLogger();
     void silencesMakeTheLinkReadAgain_data();
     void silencesMakeTheLinkReadAgain();
+    void answersOutOfStepMakeSureOfNothing_data();
+    void answersOutOfStepMakeSureOfNothing();
+    void nothingLeavesWhileADownloadStreams();
     void loggerGoesAway();
     void lostPortIsNotOpenedAgain();
     void emulatorEndsWithItsTest();
@@ -414,12 +418,14 @@ void TestLinkEmulator::silencesMakeTheLinkReadAgain_data()
     QTest::newRow("the prepare: read again before the writes")
         << QStringList{"--status", "1"} << int(Queued::Prepared)
         << read + QStringList{"0A"} + read + QStringList{"04", "04", "0700"} << "" << false << false;
-    // The wake in front of the erase changes nothing; erased memory of the
-    // logger read before the erase is its own.
+    // The read goes in front of the command's wake, not between the wake
+    // and its frame; erased memory of the logger read before the erase is
+    // its own.
     QTest::newRow("the erase: read again before the writes")
         << QStringList() << int(Queued::Erase)
-        << QStringList{"00"} + read + QStringList{"0701", "00"} + read + QStringList{"04", "0700"} << "" << false
-        << false;
+        << read + QStringList{"00", "0701"} + read + QStringList{"00", "04", "0700"} << "" << false << false;
+    QTest::newRow("a download: the read before its wake")
+        << QStringList() << int(Queued::Download) << read + QStringList{"00", "0F"} << "" << false << false;
     QTest::newRow("the commit: the read-back serves the clock setting")
         << QStringList() << int(Queued::CommitThenClock) << read + QStringList{"04", "0700", "0C", "06set"} << ""
         << false << false;
@@ -429,7 +435,7 @@ void TestLinkEmulator::silencesMakeTheLinkReadAgain_data()
         << silent << int(Queued::Read) << read + read + read << "did not answer a read of its configuration" << false
         << false;
     QTest::newRow("a download with no answer: it counts as failed")
-        << silent << int(Queued::Download) << QStringList{"00"} + read + read + read << "it was not downloaded" << false
+        << silent << int(Queued::Download) << read + read + read << "it was not downloaded" << false
         << true;
     QTest::newRow("a programming with no answer: its follow-up is told")
         << silent << int(Queued::Writes) << read + read + read << "Nothing was written to logger SN-1001" << true
@@ -483,6 +489,87 @@ void TestLinkEmulator::silencesMakeTheLinkReadAgain()
     const quint64 listId = s.Read<quint64>([](const LoggerRecord &r) { return r.listId; });
     QCOMPARE(s.host.TakeProgrammingStopped(listId), programmingStopped);
     QCOMPARE(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }), downloadFailed);
+}
+
+void TestLinkEmulator::answersOutOfStepMakeSureOfNothing_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("waitMs");
+    // Answers the log says left late before the write came in.
+    QTest::addColumn<int>("lateBeforeWrite");
+
+    // The link's read before the write is the logger's second 0C. Its answer
+    // leaves after the link gave it up and read again; the answer to that
+    // read comes after the pause that follows its 0C, but in its time.
+    const int waitMs = CComm::Timings().confirmReplyWaitMs;
+    const QString lateSeconds = QString::number((waitMs + waitMs / 10) / 1000.0);
+    const QString inTimeSeconds = QString::number(waitMs / 3 / 1000.0);
+    QTest::newRow("a late answer, then the answer to the read sent in its place")
+        << QStringList{"--late-answer", "0C:2=" + lateSeconds, "--late-answer", "0C:3=" + inTimeSeconds} << waitMs << 2;
+    // The full image's length byte is 00: the line holds fewer bytes than
+    // its read asked for however many it holds.
+    QTest::newRow("a reply cut short by a stray carriage return") << QStringList{"--stray-cr", "0C:2"} << 1000 << 0;
+}
+
+void TestLinkEmulator::answersOutOfStepMakeSureOfNothing()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, waitMs);
+    QFETCH(int, lateBeforeWrite);
+    // The write waits for the whole answer to the read in front of it: an
+    // answer out of step with the reads shows the record's logger but makes
+    // sure of nothing.
+    LinkTimings timings = CComm::Timings();
+    timings.confirmReplyWaitMs = waitMs;
+    const ScopedLinkTimings wait(timings);
+    LinkSession s;
+    QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}
+                    + options));
+    s.ReadConfiguration();
+    QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
+    const int logBefore = s.emulator.Commands().size();
+    const quint8 description[] = {'N', 'e', 'w'};
+    s.link->QueueWriteBlock(ConfigImage::New::kDescription, description, sizeof description);
+    QVERIFY(s.WaitFor([&] { return s.Idle() && s.emulator.Image().mid(ConfigImage::New::kDescription, 3) == "New"; }));
+
+    const QStringList log = s.emulator.Commands().mid(logBefore);
+    const int write = log.indexOf(QRegularExpression(QStringLiteral("^04.*")));
+    QVERIFY2(write >= 0, qPrintable(log.join(' ')));
+    // Two reads, the second one answered whole before the write left.
+    QCOMPARE(Codes(log.mid(0, write).filter(QRegularExpression(QStringLiteral("^[0-9A-F]{2}")))),
+             (QStringList{"00", "0C", "00", "0C"}));
+    QCOMPARE(log.mid(0, write).filter(QRegularExpression(QStringLiteral("^late "))).size(), lateBeforeWrite);
+    const QStringList errors = s.host.TakeLinkErrors();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
+}
+
+void TestLinkEmulator::nothingLeavesWhileADownloadStreams()
+{
+    // A logger sending its readings does not listen: a read queued while it
+    // streams waits for the trailer.
+    ImageParams params;
+    constexpr int kWords = 4000;
+    params.writePointerBytes = kWords * 2;
+    LinkSession s;
+    QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(params)),
+                     "--readings", s.emulator.WriteFile("readings.in", RandomWords(kWords, 7)), "--paced",
+                     "--deaf-while-streaming"}));
+    s.ReadConfiguration();
+    QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
+    const int logBefore = s.emulator.Commands().size();
+    const quint32 readsBefore = s.Read<quint32>([](const LoggerRecord &r) { return r.configReads; });
+    s.link->QueueCommand(CComm::kCmdWake);
+    s.link->QueueCommand(CComm::kCmdDownload);
+    QTRY_VERIFY_WITH_TIMEOUT(s.link->Receiver()->DownloadActive(), kWaitMs);
+    s.ReadConfiguration();
+    QVERIFY(s.WaitFor([&] {
+        return s.HasData() && s.Idle()
+               && s.Read<quint32>([](const LoggerRecord &r) { return r.configReads; }) > readsBefore;
+    }));
+
+    const QStringList log = s.emulator.Commands().mid(logBefore);
+    QCOMPARE(log.filter(QStringLiteral("busy")), QStringList());
+    QCOMPARE(Codes(log), (QStringList{"00", "0C", "00", "0F", "00", "0C"}));
 }
 
 void TestLinkEmulator::loggerGoesAway()

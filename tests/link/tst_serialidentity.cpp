@@ -48,6 +48,8 @@ void TestSerialIdentity::judge_data()
     QTest::addColumn<QString>("held");
     QTest::addColumn<QString>("heldCheck");
     QTest::addColumn<bool>("heldRead");
+    // The record's last read showed erased memory.
+    QTest::addColumn<bool>("heldBlank");
     QTest::addColumn<ImageIdentity>("image");
     // The firmware version the read's report gave.
     QTest::addColumn<int>("firmware");
@@ -70,64 +72,75 @@ void TestSerialIdentity::judge_data()
     const Outcome again = Outcome::ReadAgain;
     const int fw = kFirmware;
 
-    QTest::newRow("first read") << "" << "" << false << Newer("SN-1") << fw << none << 0 << none << same << false << false;
-    QTest::newRow("first read, erased memory") << "" << "" << false << Erased() << fw << none << 0 << none << same << false << false;
-    QTest::newRow("first read, corrupted") << "" << "" << false << Newer("SN-1", "SN-9") << fw << none << 0 << none << same << false << false;
-    QTest::newRow("same serial") << "SN-1" << "" << true << Newer("SN-1") << fw << none << 0 << none << same << false << false;
-    QTest::newRow("same serial, older layout") << "SN-1" << "" << true << Older("SN-1") << fw << none << 0 << none << same << false << false;
-    QTest::newRow("another serial with its check") << "SN-1" << "" << true << Newer("SN-2") << fw << none << 0 << none << another << false << false;
-    QTest::newRow("another serial differing in case") << "SN-1" << "" << true << Newer("sn-1") << fw << none << 0 << none << another << false << false;
-    QTest::newRow("erased memory in place of a logger") << "SN-1" << "" << true << Erased() << fw << none << 0 << none << another << false << false;
+    QTest::newRow("first read") << "" << "" << false << false << Newer("SN-1") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("first read, erased memory") << "" << "" << false << false << Erased() << fw << none << 0 << none << same << false << false;
+    QTest::newRow("first read, corrupted") << "" << "" << false << false << Newer("SN-1", "SN-9") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("same serial") << "SN-1" << "" << true << false << Newer("SN-1") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("same serial, older layout") << "SN-1" << "" << true << false << Older("SN-1") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("another serial with its check") << "SN-1" << "" << true << false << Newer("SN-2") << fw << none << 0 << none << another << false << false;
+    QTest::newRow("another serial differing in case") << "SN-1" << "" << true << false << Newer("sn-1") << fw << none << 0 << none << another << false << false;
+    QTest::newRow("erased memory in place of a logger") << "SN-1" << "" << true << false << Erased() << fw << none << 0 << none << another << false << false;
     // A newer image whose serial lost its check: the check still names the
     // record's logger.
-    QTest::newRow("corrupted serial, check held") << "SN-1" << "" << true << Newer("SN-X", "SN-1") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("corrupted serial, check held") << "SN-1" << "" << true << false << Newer("SN-X", "SN-1") << fw << none << 0 << none << same << false << false;
     QTest::newRow("true image after a damaged one")
-        << "SN-1X01" << "SN-1001" << true << Newer("SN-1001") << fw << none << 0 << none << same << false << false;
+        << "SN-1X01" << "SN-1001" << true << false << Newer("SN-1001") << fw << none << 0 << none << same << false << false;
     QTest::newRow("damaged anew after a damaged one")
-        << "SN-1X01" << "SN-1001" << true << Newer("SN-10X1", "SN-1001") << fw << none << 0 << none << same << false << false;
-    QTest::newRow("corrupted, naming neither") << "SN-1" << "" << true << Newer("SN-X", "SN-Y") << fw << none << 0 << none << again << false << false;
+        << "SN-1X01" << "SN-1001" << true << false << Newer("SN-10X1", "SN-1001") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("corrupted, naming neither") << "SN-1" << "" << true << false << Newer("SN-X", "SN-Y") << fw << none << 0 << none << again << false << false;
     QTest::newRow("corrupted, naming neither, twice")
-        << "SN-1" << "" << true << Newer("SN-X", "SN-Y") << fw << none << 0 << Named(Newer("SN-X", "SN-Y")) << another << false << false;
-    QTest::newRow("newer image without a check") << "SN-1" << "" << true << Newer("SN-2", "") << fw << none << 0 << none << again << false << false;
+        << "SN-1" << "" << true << false << Newer("SN-X", "SN-Y") << fw << none << 0 << Named(Newer("SN-X", "SN-Y")) << another << false << false;
+    QTest::newRow("newer image without a check") << "SN-1" << "" << true << false << Newer("SN-2", "") << fw << none << 0 << none << again << false << false;
     // Two reads agree only when serial number and check both do: a reply's
     // text fields may hold any byte but 00 and FF, a line feed too.
     QTest::newRow("serial and check shifted by a line feed")
-        << "SN-1" << "" << true << Newer("A", "B\n") << fw << none << 0 << QStringList{"A\nB", ""} << again << false << false;
+        << "SN-1" << "" << true << false << Newer("A", "B\n") << fw << none << 0 << QStringList{"A\nB", ""} << again << false << false;
     QTest::newRow("same serial, another check")
-        << "SN-1" << "" << true << Newer("SN-X", "SN-Z") << fw << none << 0 << Named(Newer("SN-X", "SN-Y")) << again << false << false;
+        << "SN-1" << "" << true << false << Newer("SN-X", "SN-Z") << fw << none << 0 << Named(Newer("SN-X", "SN-Y")) << again << false << false;
     // The older layouts have no check: another serial counts when a second
     // read names it again.
-    QTest::newRow("older layout, another serial once") << "SN-1" << "" << true << Older("SN-2") << fw << none << 0 << none << again << false << false;
+    QTest::newRow("older layout, another serial once") << "SN-1" << "" << true << false << Older("SN-2") << fw << none << 0 << none << again << false << false;
     QTest::newRow("older layout, the same other serial twice")
-        << "SN-1" << "" << true << Older("SN-2") << fw << none << 0 << Named(Older("SN-2")) << another << false << false;
+        << "SN-1" << "" << true << false << Older("SN-2") << fw << none << 0 << Named(Older("SN-2")) << another << false << false;
     QTest::newRow("older layout, a third serial after another")
-        << "SN-1" << "" << true << Older("SN-3") << fw << none << 0 << Named(Older("SN-2")) << again << false << false;
+        << "SN-1" << "" << true << false << Older("SN-3") << fw << none << 0 << Named(Older("SN-2")) << again << false << false;
     QTest::newRow("older layout, the held serial after another")
-        << "SN-1" << "" << true << Older("SN-1") << fw << none << 0 << Named(Older("SN-2")) << same << false << false;
+        << "SN-1" << "" << true << false << Older("SN-1") << fw << none << 0 << Named(Older("SN-2")) << same << false << false;
     QTest::newRow("older layout, an empty serial twice")
-        << "SN-1" << "" << true << Older("") << fw << none << 0 << Named(Older("")) << another << false << false;
+        << "SN-1" << "" << true << false << Older("") << fw << none << 0 << Named(Older("")) << another << false << false;
     // A record read with no serial number takes no other later.
-    QTest::newRow("empty, then a serial") << "" << "" << true << Newer("SN-NEWCOMER") << fw << none << 0 << none << another << false << false;
-    QTest::newRow("empty, then empty") << "" << "" << true << Erased() << fw << none << 0 << none << same << false << false;
-    QTest::newRow("the serial just written") << "SN-1" << "" << true << Newer("SN-2") << fw << programmed << 0 << none << same << true << false;
-    QTest::newRow("not yet written") << "SN-1" << "" << true << Newer("SN-1") << fw << programmed << 0 << none << same << false << false;
+    QTest::newRow("empty, then a serial") << "" << "" << true << false << Newer("SN-NEWCOMER") << fw << none << 0 << none << another << false << false;
+    QTest::newRow("empty, then empty") << "" << "" << true << true << Erased() << fw << none << 0 << none << same << false << false;
+    // Erased memory names no logger: on a record that read erased memory
+    // itself, only the firmware read with it tells the loggers apart.
+    QTest::newRow("empty, then erased memory of another firmware")
+        << "" << "" << true << true << Erased() << 279 << none << 0 << none << another << false << false;
+    QTest::newRow("factory serial on a locked page, then erased memory of another firmware")
+        << "KQ-FACTORY" << "" << true << true << Erased("KQ-FACTORY") << 279 << none << 0 << none << another << false << false;
+    QTest::newRow("factory serial on a locked page, then erased memory again")
+        << "KQ-FACTORY" << "" << true << true << Erased("KQ-FACTORY") << fw << none << 0 << none << same << false << false;
+    QTest::newRow("factory serial in a newer image, then erased memory on a locked page")
+        << "KQ-FACTORY" << "KQ-FACTORY" << true << false << Erased("KQ-FACTORY") << fw << none << 0 << none << another << false
+        << false;
+    QTest::newRow("the serial just written") << "SN-1" << "" << true << false << Newer("SN-2") << fw << programmed << 0 << none << same << true << false;
+    QTest::newRow("not yet written") << "SN-1" << "" << true << false << Newer("SN-1") << fw << programmed << 0 << none << same << false << false;
     QTest::newRow("another serial while a write is expected")
-        << "SN-1" << "" << true << Newer("SN-3") << fw << programmed << 0 << none << another << false << false;
+        << "SN-1" << "" << true << false << Newer("SN-3") << fw << programmed << 0 << none << another << false << false;
     // After this program's erase: erased memory of the logger read before
     // it, and nothing else, is the erase's own.
-    QTest::newRow("reset, erased") << "SN-1" << "" << true << Erased() << fw << reset << fw << none << same << false << true;
+    QTest::newRow("reset, erased") << "SN-1" << "" << true << false << Erased() << fw << reset << fw << none << same << false << true;
     QTest::newRow("reset, erased on a locked page")
-        << "SN-1" << "" << true << Erased("KQ-FACTORY") << fw << reset << fw << none << same << false << true;
-    QTest::newRow("reset, written") << "SN-1" << "" << true << Newer("KQ-9") << fw << reset << fw << none << same << true << false;
-    QTest::newRow("reset, another serial") << "SN-1" << "" << true << Newer("SN-3") << fw << reset << fw << none << another << false << false;
+        << "SN-1" << "" << true << false << Erased("KQ-FACTORY") << fw << reset << fw << none << same << false << true;
+    QTest::newRow("reset, written") << "SN-1" << "" << true << false << Newer("KQ-9") << fw << reset << fw << none << same << true << false;
+    QTest::newRow("reset, another serial") << "SN-1" << "" << true << false << Newer("SN-3") << fw << reset << fw << none << another << false << false;
     QTest::newRow("reset, erased memory of another firmware")
-        << "SN-1" << "" << true << Erased() << 279 << reset << fw << none << another << false << false;
+        << "SN-1" << "" << true << false << Erased() << 279 << reset << fw << none << another << false << false;
     QTest::newRow("reset, an empty serial in memory not erased")
-        << "SN-1" << "" << true << Newer("", "") << fw << reset << fw << none << another << false << false;
+        << "SN-1" << "" << true << false << Newer("", "") << fw << reset << fw << none << another << false << false;
     QTest::newRow("reset, the factory serial in memory not erased")
-        << "SN-1" << "" << true << Newer("KQ-FACTORY") << fw << reset << fw << none << another << false << false;
+        << "SN-1" << "" << true << false << Newer("KQ-FACTORY") << fw << reset << fw << none << another << false << false;
     QTest::newRow("reset, an empty serial, older layout, not erased")
-        << "SN-1" << "" << true << Older("") << 276 << reset << 276 << none << again << false << false;
+        << "SN-1" << "" << true << false << Older("") << 276 << reset << 276 << none << again << false << false;
 }
 
 void TestSerialIdentity::judge()
@@ -135,6 +148,7 @@ void TestSerialIdentity::judge()
     QFETCH(QString, held);
     QFETCH(QString, heldCheck);
     QFETCH(bool, heldRead);
+    QFETCH(bool, heldBlank);
     QFETCH(ImageIdentity, image);
     QFETCH(int, firmware);
     QFETCH(QStringList, written);
@@ -148,6 +162,9 @@ void TestSerialIdentity::judge()
     read.held = held;
     read.heldCheck = heldCheck;
     read.heldRead = heldRead;
+    read.heldBlank = heldBlank;
+    // The record's last read came with the firmware of the rows' logger.
+    read.heldFirmware = kFirmware;
     read.image = image;
     read.firmwareVersion = quint16(firmware);
     if (!written.isEmpty())

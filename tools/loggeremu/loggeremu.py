@@ -73,8 +73,14 @@ class Wire:
         self.paced = paced
         self.parent = parent
         self.clock = None
+        # A late answer is written by a timer thread of its own.
+        self.lock = threading.RLock()
 
     def write(self, data):
+        with self.lock:
+            self._write(data)
+
+    def _write(self, data):
         if not self.paced:
             self._write_all(data)
             return
@@ -303,12 +309,24 @@ class Logger:
             return
         self.wire.start_answer()
         cut = self.args.cut_reply is not None and self.args.cut_reply.counts(frame)
-        if cut:
+        late = self.late_answer_seconds(frame)
+        stray_cr = self.args.stray_cr is not None and self.args.stray_cr.counts(frame)
+        if cut or late is not None or stray_cr:
             self.held_reply = bytearray()
         try:
             self.execute(code, frame[2:])
         finally:
             self.busy_until = earliest + self.busy_seconds.get(code, 0.0)
+            if code == 0x0F and self.args.deaf_while_streaming:
+                self.busy_until = max(self.busy_until, time.monotonic())
+        if late is not None:
+            self.answer_late(frame, late)
+            return
+        if stray_cr:
+            reply, self.held_reply = self.held_reply, None
+            self.wire.write(bytes(reply[:len(reply) // 2]) + b"\r")
+            self.log("reply cut")
+            return
         if cut:
             self.cut_reply_short()
             return
@@ -316,6 +334,27 @@ class Logger:
             self.put_other_in()
         if self.args.out_after is not None and self.args.out_after.counts(frame):
             self.take_out()
+
+    def late_answer_seconds(self, frame):
+        """The delay of this frame's answer when --late-answer names it."""
+        # Every entry counts the frame.
+        named = [seconds for count, seconds in self.args.late_answer if count.counts(frame)]
+        return named[0] if named else None
+
+    def answer_late(self, frame, seconds):
+        """The answer goes out after the delay, while frames coming meanwhile
+        are answered; the log says when it left."""
+        reply, self.held_reply = self.held_reply, None
+
+        def send():
+            with self.wire.lock:
+                self.wire.start_answer()
+                self.wire.write(bytes(reply))
+            self.log("late " + frame)
+
+        timer = threading.Timer(seconds, send)
+        timer.daemon = True
+        timer.start()
 
     def cut_reply_short(self):
         """The logger is taken out while it answers: the host gets the first
@@ -521,6 +560,15 @@ def busy_time(text):
         raise argparse.ArgumentTypeError("expected CODE=MS, e.g. 07=1500") from None
 
 
+def late_answer(text):
+    """FRAME:N=S, as --late-answer takes it."""
+    count, _, seconds = text.partition("=")
+    try:
+        return frame_count(count), float(seconds)
+    except ValueError:
+        raise argparse.ArgumentTypeError("expected FRAME:N=S, e.g. 0C:1=3.5") from None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--firmware", type=int, default=306)
@@ -592,6 +640,17 @@ def main():
                         const=FrameCount("0701", 1),
                         help="taken out of the cradle right after the first erase (07 01), before the "
                              "programming that follows it: --out-after 0701:1")
+    # Answers out of step with the host.
+    parser.add_argument("--late-answer", type=late_answer, action="append", default=[],
+                        help="FRAME:N=S: the answer to the Nth frame starting with these hexadecimal "
+                             "digits leaves S seconds late; frames coming meanwhile are answered, and "
+                             "the log says 'late FRAME' when it left")
+    parser.add_argument("--stray-cr", type=frame_count,
+                        help="FRAME:N: the answer to the Nth frame starting with these hexadecimal "
+                             "digits is cut at half and ended by a stray carriage return")
+    parser.add_argument("--deaf-while-streaming", action="store_true",
+                        help="frames coming while a download streams are lost (logged as busy), as "
+                             "on a logger that does not listen while it sends")
     args = parser.parse_args()
 
     master, slave = pty.openpty()
