@@ -50,6 +50,9 @@ std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record
     const auto head = std::tuple<quint16, QString, quint32, QDateTime, qint32>(reportHead(record));
     // A password typed for the logger that was taken out opens no other.
     app.ForgetEnteredPassword(record.listId);
+    // A logger this program erased and could not program again may come
+    // back: what is known of it is kept for then.
+    app.RememberErasedLogger(record);
     app.loggers.StartNewLoggerOnPort(record.portName);
     reportHead(record) = head;
     record.swappedIn = true;
@@ -111,13 +114,15 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
             record.expectedSerial.reset();
             record.erasedFirmware = 0;
         }
-        // Memory this program erased (a factory reset that stopped half way)
-        // while the record holds readings: the readings keep the
-        // configuration they were recorded under, which a data file saves
-        // with them. The record takes only what the logger now holds, for
-        // the programming that follows, and the newer layout offers the
-        // factory reset again, as for any erased logger.
-        if (verdict.erasedByThisProgram && record.dataPresent) {
+        // Memory this program erased (a factory reset that stopped half way):
+        // the record keeps the identity and configuration it knows of the
+        // logger, which the programming that mends it writes again (decoded,
+        // erased memory would leave it with no serial number, or with the
+        // factory one), and readings it holds keep the configuration they
+        // were recorded under, which a data file saves with them. The record
+        // takes only what the logger now holds, and the newer layout offers
+        // the factory reset again, as for any erased logger.
+        if (verdict.erasedByThisProgram) {
             record.imageRead = received;
             ++record.configReads;
             if (image.newLayout)

@@ -15,6 +15,7 @@
 #include "link/configimage.h"
 #include "link/linkhost.h"
 #include "link/serialidentity.h"
+#include "programming/erasedmemory.h"
 #include "programming/programminghost.h"
 
 #include <utility>
@@ -40,6 +41,28 @@ constexpr int kDecimal = 10;
 constexpr int kEraseArgument = 0x01;
 constexpr int kWakesAfterErase = 26;
 constexpr quint8 kErasedByte = 0xFF;
+
+// A configuration a logger cannot record with is never written.
+const QString kMemorySizeUnknown =
+    QStringLiteral("Warning!\n\nLogger %1 was not programmed: its memory size is not known.");
+const QString kIntervalZero = QStringLiteral("Warning!\n\nLogger %1 was not programmed: its sample interval is 0.");
+// The erased logger put back, which nothing but its firmware tells from
+// another erased logger.
+const QString kErasedLoggerQuestion =
+    QStringLiteral("Question?\n\nThe logger on %1 holds no configuration. Logger %2 was erased on %1 before its "
+                   "programming stopped: is this logger %2?\nOk programs it with the configuration of logger %2.");
+
+// Why the configuration of the record cannot be written; empty when it
+// can. The memory size goes into the newer and the extended older layout.
+QString MissingValue(const LoggerRecord &record)
+{
+    const bool sizeWritten = !record.rawImageFile && record.firmwareVersion >= ConfigImage::kFirstExtendedFirmware;
+    if (sizeWritten && record.memorySize < ConfigImage::kMemoryPageBytes)
+        return kMemorySizeUnknown;
+    if (record.intervalSeconds <= 0)
+        return kIntervalZero;
+    return QString();
+}
 
 } // namespace
 
@@ -103,6 +126,12 @@ void ProgrammingCommand::Trigger()
         typed.stored = lockedAtPress || !pressed ? m_host.ReadStoredPage() : StoredPage::Of(*pressed);
     }
     const LineTexts lineTexts = retry ? m_series.lineTexts : PageLineTexts();
+    // A logger this program erased on the port and lost to another logger
+    // may be the erased one now read there: what is known of it is taken
+    // now, and offered once the user says it is that logger.
+    std::unique_ptr<LoggerRecord> erased = onPage ? m_records.ErasedLoggerOn(record->portName) : nullptr;
+    if (erased && !ErasedMemory::MayBe(*record, *erased))
+        erased.reset();
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
@@ -111,6 +140,8 @@ void ProgrammingCommand::Trigger()
         if (!confirmed)
             m_host.EnableProgramAction(true);
     }
+    const bool mendErased =
+        confirmed && erased && m_host.Confirm(kErasedLoggerQuestion.arg(record->portName, erased->DisplayName()));
     // The logger chosen, wherever it is now; gone, nothing is programmed
     // (and after a Cancel nothing needs saying).
     row = held->FindAgain(m_records.loggers, [this, confirmed](const QString &text) {
@@ -134,7 +165,11 @@ void ProgrammingCommand::Trigger()
             m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.listId = record->listId;
         m_series.lineTexts = lineTexts;
-        if (onPage) {
+        if (mendErased) {
+            const ProgramQueued queued = ProgramErasedLogger(row, *erased);
+            if (queued.frames > 0)
+                FollowProgramming(row, queued.frames, queued.before);
+        } else if (onPage) {
             const ProgramQueued queued = QueueProgramming(row, typed);
             if (queued.frames > 0)
                 FollowProgramming(row, queued.frames, queued.before);
@@ -223,7 +258,18 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
         return std::nullopt;
     if (typed.stored)
         typed.stored->ApplyTo(*record);
-    const ProgramPage &page = typed.page;
+    ProgramPage page = typed.page;
+    // A logger this program erased takes the identity the stopped
+    // programming was writing, not what a page filled since shows.
+    if (const std::optional<ErasedMemory::Identity> known = ErasedMemory::KnownIdentity(*record)) {
+        page.serial = known->serial;
+        page.product = known->product;
+    }
+
+    if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
+        m_host.ShowBox(QMessageBox::Warning, missing.arg(record->DisplayName()));
+        return std::nullopt;
+    }
 
     if ((page.checked & ConfigFlag::kStartAtTime)
         && !(m_records.clock().addSecs(kMinStartLeadSeconds) < page.startAt)) {
@@ -245,8 +291,12 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     settings.timeZoneDaylight = m_settings.timeZoneDaylight;
     settings.celsius = m_settings.celsius != 0;
     const qint32 entered = m_records.EnteredPasswordFor(record->listId);
+    // The fields the page does not define come from the configuration the
+    // logger holds, or held before this program erased it.
+    const ConfigImage::Bytes read = std::exchange(record->imageRead, ErasedMemory::BaseImage(*record));
     const EncodedConfig encoded =
         ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
+    record->imageRead = read;
     encoded.ApplyTo(*record);
     record->sampleCount = 0;
     PreparedProgram prepared;
@@ -275,9 +325,10 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     }
 
     // The memory writes are computed against what the logger holds: its
-    // configuration as read, or erased memory after a factory reset.
+    // configuration as read, or erased memory after a factory reset or
+    // when it holds no whole configuration, which then is written whole.
     ProgramQueued queued;
-    if (eraseFirst)
+    if (eraseFirst || ErasedMemory::HoldsNoConfiguration(record))
         queued.before.fill(kErasedByte);
     else
         queued.before = record.imageRead;
@@ -306,6 +357,20 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     }
     queued.frames = QueueTransfer(*live, row, queued.before, prepared.loggerOrder);
     return queued;
+}
+
+ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased)
+{
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (!record)
+        return {};
+    // The configuration the stopped programming was writing, written whole.
+    ErasedMemory::Adopt(*record, erased);
+    m_records.ForgetErasedLogger(record->portName);
+    PreparedProgram prepared;
+    prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
+    prepared.record = std::move(record);
+    return CommitProgramming(row, prepared, false);
 }
 
 int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,

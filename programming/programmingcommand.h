@@ -126,6 +126,9 @@ private:
     // was told).
     std::optional<PreparedProgram> PrepareProgramming(int row, const TypedPage &typed);
     ProgramQueued QueueProgramming(int row, const TypedPage &typed);
+    // The erased logger put back on the row's port, said by the user to be
+    // `erased`, programmed with what this program knows of it.
+    ProgramQueued ProgramErasedLogger(int row, const LoggerRecord &erased);
     // Starts a series: the new configuration into the record and its
     // frames queued, after the factory reset's erase with `eraseFirst`.
     ProgramQueued CommitProgramming(int row, PreparedProgram &prepared, bool eraseFirst);
