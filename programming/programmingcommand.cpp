@@ -52,10 +52,15 @@ const QString kErasedLoggerQuestion =
     QStringLiteral("Question?\n\nThe logger on %1 holds no configuration. Logger %2 was erased on %1 before its "
                    "programming stopped: is this logger %2?\nOk programs it with the configuration of logger %2.");
 
-// Why the configuration of the record cannot be written; empty when it
-// can. The memory size goes into the newer and the extended older layout.
+// Why the configuration of the record cannot be written whole; empty when
+// it can. A logger that holds no whole configuration gets every field from
+// the programming: one it does not know would be written as 0, and the
+// logger could not record. The memory size goes into the newer and the
+// extended older layout.
 QString MissingValue(const LoggerRecord &record)
 {
+    if (!ErasedMemory::HoldsNoConfiguration(record))
+        return QString();
     const bool sizeWritten = !record.rawImageFile && record.firmwareVersion >= ConfigImage::kFirstExtendedFirmware;
     if (sizeWritten && record.memorySize < ConfigImage::kMemoryPageBytes)
         return kMemorySizeUnknown;
