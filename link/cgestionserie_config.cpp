@@ -114,15 +114,13 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
             record.expectedSerial.reset();
             record.erasedFirmware = 0;
         }
-        // Memory this program erased (a factory reset that stopped half way):
-        // the record keeps the identity and configuration it knows of the
-        // logger, which the programming that mends it writes again (decoded,
-        // erased memory would leave it with no serial number, or with the
-        // factory one), and readings it holds keep the configuration they
-        // were recorded under, which a data file saves with them. The record
-        // takes only what the logger now holds, and the newer layout offers
-        // the factory reset again, as for any erased logger.
-        if (verdict.erasedByThisProgram) {
+        // Memory this program erased (a factory reset that stopped half way)
+        // while the record holds readings: the readings keep the
+        // configuration they were recorded under, which a data file saves
+        // with them. The record takes only what the logger now holds, for
+        // the programming that follows, and the newer layout offers the
+        // factory reset again, as for any erased logger.
+        if (verdict.erasedByThisProgram && record.dataPresent) {
             record.imageRead = received;
             ++record.configReads;
             if (image.newLayout)

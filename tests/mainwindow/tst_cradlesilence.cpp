@@ -447,6 +447,22 @@ MendRow ResetStoppedThenBack()
     return row;
 }
 
+MendRow ResetStoppedThenBackAndRead()
+{
+    MendRow row = ResetStoppedThenBack();
+    row.name = QStringLiteral("factory reset stopped, the cradle empty, then A back and read");
+    row.stop = [](Cradle &r) {
+        ResetStoppedUnanswered(r);
+        QVERIFY(r.SwapNow());
+        // A read whole, as the list's double click reads it; the factory
+        // reset its erased memory offers is declined.
+        r.CancelLaterBoxes();
+        r.ReadAgain();
+        QVERIFY2(r.Settle(), r.LogText());
+    };
+    return row;
+}
+
 MendRow ResetStoppedOtherReadThenBack()
 {
     MendRow row;
@@ -549,6 +565,7 @@ const std::vector<MendRow> &MendRows()
 {
     static const std::vector<MendRow> rows{
         ResetStoppedThenBack(),
+        ResetStoppedThenBackAndRead(),
         ResetStoppedOtherReadThenBack(),
         DownloadStoppedUnanswered(),
         BlankMemorySizeUnknown(),
