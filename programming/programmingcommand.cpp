@@ -134,9 +134,7 @@ void ProgrammingCommand::Trigger()
     // A logger this program erased on the port and lost to another logger
     // may be the erased one now read there: what is known of it is taken
     // now, and offered once the user says it is that logger.
-    std::unique_ptr<LoggerRecord> erased = onPage ? m_records.ErasedLoggerOn(record->portName) : nullptr;
-    if (erased && !ErasedMemory::MayBe(*record, *erased))
-        erased.reset();
+    const std::unique_ptr<LoggerRecord> erased = onPage ? ErasedLoggerFor(*record) : nullptr;
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
@@ -145,8 +143,7 @@ void ProgrammingCommand::Trigger()
         if (!confirmed)
             m_host.EnableProgramAction(true);
     }
-    const bool mendErased =
-        confirmed && erased && m_host.Confirm(kErasedLoggerQuestion.arg(record->portName, erased->DisplayName()));
+    const bool mendErased = confirmed && erased && AskErasedLogger(*record, *erased);
     // The logger chosen, wherever it is now; gone, nothing is programmed
     // (and after a Cancel nothing needs saying).
     row = held->FindAgain(m_records.loggers, [this, confirmed](const QString &text) {
@@ -171,7 +168,7 @@ void ProgrammingCommand::Trigger()
         m_series.listId = record->listId;
         m_series.lineTexts = lineTexts;
         if (mendErased) {
-            const ProgramQueued queued = ProgramErasedLogger(row, *erased);
+            const ProgramQueued queued = ProgramErasedLogger(row, *erased, false);
             if (queued.frames > 0)
                 FollowProgramming(row, queued.frames, queued.before);
         } else if (onPage) {
@@ -364,7 +361,21 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     return queued;
 }
 
-ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased)
+std::unique_ptr<LoggerRecord> ProgrammingCommand::ErasedLoggerFor(const LoggerRecord &record) const
+{
+    std::unique_ptr<LoggerRecord> erased = m_records.ErasedLoggerOn(record.portName);
+    if (erased && !ErasedMemory::MayBe(record, *erased))
+        erased.reset();
+    return erased;
+}
+
+bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased)
+{
+    return m_host.Confirm(kErasedLoggerQuestion.arg(record.portName, erased.DisplayName()));
+}
+
+ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased,
+                                                                          bool eraseFirst)
 {
     std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record)
@@ -375,7 +386,7 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int ro
     PreparedProgram prepared;
     prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
     prepared.record = std::move(record);
-    return CommitProgramming(row, prepared, false);
+    return CommitProgramming(row, prepared, eraseFirst);
 }
 
 int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
@@ -436,12 +447,25 @@ void ProgrammingCommand::EraseAndProgram(int row)
     // erase is sent only when the programming that follows it can be done.
     if (!m_records.CanConfigure())
         return;
-    std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
-    if (!prepared)
-        return;
     m_series.retries = 0;
     m_series.lineTexts = PageLineTexts();
-    const ProgramQueued queued = CommitProgramming(row, *prepared, true);
+    ProgramQueued queued;
+    // The erased logger put back is reset to what this program knows of it,
+    // once the user says it is that logger; the page, filled from erased
+    // memory, knows nothing of it.
+    const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row);
+    const std::unique_ptr<LoggerRecord> erased = pressed ? ErasedLoggerFor(*pressed) : nullptr;
+    if (erased) {
+        const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
+        if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0)
+            return;
+        queued = ProgramErasedLogger(row, *erased, true);
+    } else {
+        std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
+        if (!prepared)
+            return;
+        queued = CommitProgramming(row, *prepared, true);
+    }
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);
 }

@@ -354,16 +354,20 @@ struct MendRow {
     std::function<void(OtherLogger &)> other = [](OtherLogger &) {};
     // The stop, and whatever is done before Program is pressed.
     std::function<void(Cradle &)> stop;
-    // The answers to the boxes of the press, in order; every later box is
+    // What the user does to mend the logger: Program pressed once, as F5
+    // presses it, at once, with no Download before it.
+    std::function<void(Cradle &)> mend = [](Cradle &r) {
+        QVERIFY2(r.PressProgram(),
+                 qPrintable(r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->toolTip()));
+    };
+    // The answers to the boxes of the mending, in order; every later box is
     // cancelled.
     QList<QMessageBox::StandardButton> answers;
-    // The boxes of the press, a null text for a question the row answers.
+    // The boxes of the mending, a null text for a question the row answers.
     std::function<QStringList(const Cradle &)> told;
     bool programmed = true;
     std::function<void(Cradle &)> checked = [](Cradle &) {};
 };
-
-const QString kQuestionPrefix = QStringLiteral("Question?");
 
 // What a factory reset of a corrupted A that nothing stopped leaves in the
 // logger: the memory of an emulated A after it.
@@ -491,6 +495,32 @@ MendRow ResetStoppedOtherReadThenBack()
     return row;
 }
 
+MendRow ResetStoppedOtherReadThenBackReset()
+{
+    MendRow row = ResetStoppedOtherReadThenBack();
+    row.name = QStringLiteral("factory reset stopped, B read in between, then A back, reset to factory");
+    row.stop = [](Cradle &r) {
+        FactoryReset(r);
+        QVERIFY2(r.Settle(), r.LogText());
+        QVERIFY(r.PutBack());
+    };
+    // A read whole, as the list's double click reads it: the factory reset
+    // its erased memory offers is accepted.
+    row.mend = [](Cradle &r) {
+        r.ReadAgain();
+        QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
+    };
+    // The two questions of the reset, then whether the logger is A.
+    row.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString(), QString(), QString()}; };
+    row.checked = [](Cradle &r) {
+        QVERIFY2(r.Prompts().messages.value(2).text.contains(r.readName),
+                 qPrintable(r.Prompts().messages.value(2).text));
+        CheckLikeAnUninterruptedReset(r);
+    };
+    return row;
+}
+
 MendRow DownloadStoppedUnanswered()
 {
     MendRow row;
@@ -567,6 +597,7 @@ const std::vector<MendRow> &MendRows()
         ResetStoppedThenBack(),
         ResetStoppedThenBackAndRead(),
         ResetStoppedOtherReadThenBack(),
+        ResetStoppedOtherReadThenBackReset(),
         DownloadStoppedUnanswered(),
         BlankMemorySizeUnknown(),
     };
@@ -586,8 +617,8 @@ private slots:
     }
     void loggerChangedWhileTheCradleIsSilent_data();
     void loggerChangedWhileTheCradleIsSilent();
-    void loggerMendedByProgram_data();
-    void loggerMendedByProgram();
+    void loggerMendedAfterAStop_data();
+    void loggerMendedAfterAStop();
 };
 
 void TestCradleSilence::loggerChangedWhileTheCradleIsSilent_data()
@@ -633,14 +664,14 @@ void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
     row.checked(r);
 }
 
-void TestCradleSilence::loggerMendedByProgram_data()
+void TestCradleSilence::loggerMendedAfterAStop_data()
 {
     QTest::addColumn<QString>("name");
     for (const MendRow &row : MendRows())
         QTest::newRow(qPrintable(row.name)) << row.name;
 }
 
-void TestCradleSilence::loggerMendedByProgram()
+void TestCradleSilence::loggerMendedAfterAStop()
 {
     QFETCH(QString, name);
     const MendRow &row = Named(MendRows(), name);
@@ -652,13 +683,13 @@ void TestCradleSilence::loggerMendedByProgram()
         return;
     QVERIFY2(r.Settle(), r.LogText());
 
-    // Program pressed once, as F5 presses it: at once, with no Download
-    // before it.
     r.Prompts().messages.clear();
     r.Prompts().answers = row.answers;
     for (int i = 0; i < kCancelledBoxes; ++i)
         r.Prompts().answers << QMessageBox::Cancel;
-    QVERIFY2(r.PressProgram(), qPrintable(r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->toolTip()));
+    row.mend(r);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(r.ProgrammingEnded(), r.LogText());
     QVERIFY2(r.Settle(), r.LogText());
 
@@ -667,7 +698,7 @@ void TestCradleSilence::loggerMendedByProgram()
     QVERIFY2(boxes.size() == expected.size(), qPrintable(boxes.join(QLatin1Char('|'))));
     for (int i = 0; i < boxes.size(); ++i) {
         if (expected.at(i).isNull())
-            QVERIFY2(boxes.at(i).startsWith(kQuestionPrefix), qPrintable(boxes.at(i)));
+            QVERIFY2(r.Prompts().messages.at(i).icon == QMessageBox::Question, qPrintable(boxes.at(i)));
         else
             QCOMPARE(boxes.at(i), expected.at(i));
     }
