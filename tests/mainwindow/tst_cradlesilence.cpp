@@ -412,6 +412,21 @@ void CheckLikeAnUninterruptedReset(const Cradle &r)
     QCOMPARE(heldBytes.toHex(), referenceBytes.toHex());
 }
 
+// The logger on the port read whole, as the list's double click reads it,
+// once its answer has landed; a question the read asks is declined.
+void ReadWhole(Cradle &r)
+{
+    const auto readOf = [&r] {
+        const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
+        return onPort ? std::make_pair(onPort->listId, onPort->configReads) : std::make_pair(quint64(0), 0u);
+    };
+    const auto before = readOf();
+    r.CancelLaterBoxes();
+    r.ReadAgain();
+    QVERIFY2(r.Drive([&] { return readOf() != before && LinksIdle(r.f); }), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+}
+
 // A start condition chosen on the page, as its Program tip asks.
 void ChooseStartWait(Cradle &r)
 {
@@ -458,11 +473,8 @@ MendRow ResetStoppedThenBackAndRead()
     row.stop = [](Cradle &r) {
         ResetStoppedUnanswered(r);
         QVERIFY(r.SwapNow());
-        // A read whole, as the list's double click reads it; the factory
-        // reset its erased memory offers is declined.
-        r.CancelLaterBoxes();
-        r.ReadAgain();
-        QVERIFY2(r.Settle(), r.LogText());
+        // The factory reset its erased memory offers is declined.
+        ReadWhole(r);
     };
     return row;
 }
@@ -476,12 +488,9 @@ MendRow ResetStoppedOtherReadThenBack()
         FactoryReset(r);
         QVERIFY2(r.Settle(), r.LogText());
         QVERIFY2(r.OnPort() && r.OnPort()->serialNumber == QString::fromLatin1(kOtherSerial), r.LogText());
-        // B out, the erased A back, and read as the list's double click
-        // reads it; a question its reads ask is declined.
+        // B out, the erased A back, and read.
         QVERIFY(r.PutBack());
-        r.CancelLaterBoxes();
-        r.ReadAgain();
-        QVERIFY2(r.Settle(), r.LogText());
+        ReadWhole(r);
         ChooseStartWait(r);
     };
     // The press's own question, then whether the logger is A.
@@ -561,9 +570,7 @@ MendRow BlankMemorySizeUnknown()
     };
     row.stop = [](Cradle &r) {
         QVERIFY(r.SwapNow());
-        r.CancelLaterBoxes();
-        r.ReadAgain();
-        QVERIFY2(r.Settle(), r.LogText());
+        ReadWhole(r);
         ChooseStartWait(r);
     };
     // Program pressed on the blank logger, or its factory reset accepted:
