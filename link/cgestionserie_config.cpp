@@ -51,6 +51,9 @@ std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record
     const auto head = std::tuple<quint16, QString, quint32, QDateTime, qint32>(reportHead(record));
     // A password typed for the logger that was taken out opens no other.
     app.ForgetEnteredPassword(record.listId);
+    // A logger this program erased and could not program again may come
+    // back: what is known of it is kept for then.
+    app.RememberErasedLogger(record);
     app.loggers.StartNewLoggerOnPort(record.portName);
     reportHead(record) = head;
     record.swappedIn = true;

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The flag bytes of the main window that link threads raise or read. The
@@ -339,8 +340,21 @@ public:
     // (GUI thread). Only a programming leaves this mark.
     bool TakeProgrammingStopped(quint64 listId);
 
+    // --- Loggers this program erased and lost ---------------------------------
+    // A record whose logger this program erased (a factory reset stopped
+    // after the erase) gives way to another logger put on its port: what the
+    // program knows of the erased logger (its configuration, the one the
+    // stopped programming was writing, its firmware) stays, one per port, so
+    // that the erased logger put back can be given it again. The receive
+    // side remembers it; the Program command takes it.
+    void RememberErasedLogger(const LoggerRecord &record);
+    // The erased logger remembered on the port; none when there is none.
+    std::unique_ptr<LoggerRecord> ErasedLoggerOn(const QString &portName) const;
+    void ForgetErasedLogger(const QString &portName);
+
 private:
     // Guarded by the lock of `loggers`.
+    QHash<QString, std::shared_ptr<const LoggerRecord>> m_erasedLoggers;
     QStringList m_foundPorts;
     QStringList m_linkErrors;
     QSet<quint64> m_stoppedProgrammings;

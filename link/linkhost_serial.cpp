@@ -165,6 +165,9 @@ void LinkHost::StopCommand(const StoppedCommand &stopped)
     const auto locked = loggers.Lock();
     if (stopped.kind == StoppedCommand::Kind::Programming)
         m_stoppedProgrammings.insert(stopped.listId);
+    // What the box asks for (program again, download again) is offered at
+    // once: the press that started the command disabled its action.
+    actionsRequest = true;
     if (stopped.Told())
         PostLinkError(stopped.Text());
 }
@@ -176,10 +179,8 @@ void LinkHost::StopCommandOnPort(const QString &portName, const QStringList &dro
     if (!record)
         return;
     const StoppedCommand stopped = StoppedCommand::Of(*record, dropped, StoppedCommand::Reason::NoAnswer);
-    if (stopped.kind == StoppedCommand::Kind::Download) {
+    if (stopped.kind == StoppedCommand::Kind::Download)
         record->downloadFailed = true;
-        actionsRequest = true;
-    }
     StopCommand(stopped);
 }
 
@@ -196,4 +197,25 @@ QStringList LinkHost::TakeLinkErrors()
     QStringList errors;
     errors.swap(m_linkErrors);
     return errors;
+}
+
+void LinkHost::RememberErasedLogger(const LoggerRecord &record)
+{
+    if (record.erasedFirmware == 0 || record.portName.isEmpty())
+        return;
+    const auto locked = loggers.Lock();
+    m_erasedLoggers.insert(record.portName, std::make_shared<const LoggerRecord>(record));
+}
+
+std::unique_ptr<LoggerRecord> LinkHost::ErasedLoggerOn(const QString &portName) const
+{
+    const auto locked = loggers.Lock();
+    const std::shared_ptr<const LoggerRecord> erased = m_erasedLoggers.value(portName);
+    return erased ? std::make_unique<LoggerRecord>(*erased) : nullptr;
+}
+
+void LinkHost::ForgetErasedLogger(const QString &portName)
+{
+    const auto locked = loggers.Lock();
+    m_erasedLoggers.remove(portName);
 }

@@ -2,6 +2,7 @@
 
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
+#include "programming/erasedmemory.h"
 
 namespace {
 
@@ -62,13 +63,16 @@ RecordVerdict JudgeRecord(const ActionInputs &in)
         }
     }
 
+    // A logger that needs a programming waits for nothing else; a download
+    // that failed is no longer running.
+    const bool mayWait = !in.programmingNeeded && !in.pageLocked;
     if (in.autoDownload) {
-        if (!in.dataPresent && !in.pageLocked
+        if (mayWait && !in.dataPresent && !in.downloadFailed
             && LinkHost::PasswordMatches(in.passwordWord, in.enteredPassword)) {
             verdict.tip += QLatin1String(ProgramTip::kDownloading);
             verdict.allowProgram = false;
         }
-    } else if (!in.ready && !in.pageLocked) {
+    } else if (mayWait && !in.ready) {
         verdict.tip += QLatin1String(ProgramTip::kNotReady);
         verdict.allowProgram = false;
     }
@@ -180,6 +184,7 @@ void ActionInputs::SetRecord(const LoggerRecord &record)
     dataPresent = record.dataPresent;
     autoDownloadRequested = record.autoDownloadRequested;
     downloadFailed = record.downloadFailed;
+    programmingNeeded = ErasedMemory::HoldsNoConfiguration(record) || record.expectedSerial.has_value();
     viewStored = record.viewStored;
     writeWithoutPassword = record.writeWithoutPassword;
     readWithoutPassword = record.readWithoutPassword;

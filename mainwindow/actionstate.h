@@ -22,6 +22,12 @@ struct ActionInputs {
     bool dataPresent = false;
     bool autoDownloadRequested = false;
     bool downloadFailed = false;
+    // The logger needs a programming and nothing before it: its memory
+    // holds no whole configuration (this program erased it, or it reads
+    // erased), or a programming of this program's stopped before the
+    // logger read it back. The link reads the logger before the first
+    // write, so no read or download need come first.
+    bool programmingNeeded = false;
     bool viewStored = false;
     // The password typed for this logger (0 when none was typed for it) and
     // the password dialog's Read and Write choices for it.

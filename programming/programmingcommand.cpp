@@ -15,6 +15,7 @@
 #include "link/configimage.h"
 #include "link/linkhost.h"
 #include "link/serialidentity.h"
+#include "programming/erasedmemory.h"
 #include "programming/programminghost.h"
 
 #include <utility>
@@ -40,6 +41,33 @@ constexpr int kDecimal = 10;
 constexpr int kEraseArgument = 0x01;
 constexpr int kWakesAfterErase = 26;
 constexpr quint8 kErasedByte = 0xFF;
+
+// A configuration a logger cannot record with is never written.
+const QString kMemorySizeUnknown =
+    QStringLiteral("Warning!\n\nLogger %1 was not programmed: its memory size is not known.");
+const QString kIntervalZero = QStringLiteral("Warning!\n\nLogger %1 was not programmed: its sample interval is 0.");
+// The erased logger put back, which nothing but its firmware tells from
+// another erased logger.
+const QString kErasedLoggerQuestion =
+    QStringLiteral("Question?\n\nThe logger on %1 holds no configuration. Logger %2 was erased on %1 before its "
+                   "programming stopped: is this logger %2?\nOk programs it with the configuration of logger %2.");
+
+// Why the configuration of the record cannot be written whole; empty when
+// it can. A logger that holds no whole configuration gets every field from
+// the programming: one it does not know would be written as 0, and the
+// logger could not record. The memory size goes into the newer and the
+// extended older layout.
+QString MissingValue(const LoggerRecord &record)
+{
+    if (!ErasedMemory::HoldsNoConfiguration(record))
+        return QString();
+    const bool sizeWritten = !record.rawImageFile && record.firmwareVersion >= ConfigImage::kFirstExtendedFirmware;
+    if (sizeWritten && record.memorySize < ConfigImage::kMemoryPageBytes)
+        return kMemorySizeUnknown;
+    if (record.intervalSeconds <= 0)
+        return kIntervalZero;
+    return QString();
+}
 
 } // namespace
 
@@ -103,6 +131,10 @@ void ProgrammingCommand::Trigger()
         typed.stored = lockedAtPress || !pressed ? m_host.ReadStoredPage() : StoredPage::Of(*pressed);
     }
     const LineTexts lineTexts = retry ? m_series.lineTexts : PageLineTexts();
+    // A logger this program erased on the port and lost to another logger
+    // may be the erased one now read there: what is known of it is taken
+    // now, and offered once the user says it is that logger.
+    const std::unique_ptr<LoggerRecord> erased = onPage ? ErasedLoggerFor(*record) : nullptr;
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
@@ -111,6 +143,7 @@ void ProgrammingCommand::Trigger()
         if (!confirmed)
             m_host.EnableProgramAction(true);
     }
+    const bool mendErased = confirmed && erased && AskErasedLogger(*record, *erased);
     // The logger chosen, wherever it is now; gone, nothing is programmed
     // (and after a Cancel nothing needs saying).
     row = held->FindAgain(m_records.loggers, [this, confirmed](const QString &text) {
@@ -134,7 +167,11 @@ void ProgrammingCommand::Trigger()
             m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.listId = record->listId;
         m_series.lineTexts = lineTexts;
-        if (onPage) {
+        if (mendErased) {
+            const ProgramQueued queued = ProgramErasedLogger(row, *erased, false);
+            if (queued.frames > 0)
+                FollowProgramming(row, queued.frames, queued.before);
+        } else if (onPage) {
             const ProgramQueued queued = QueueProgramming(row, typed);
             if (queued.frames > 0)
                 FollowProgramming(row, queued.frames, queued.before);
@@ -223,7 +260,18 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
         return std::nullopt;
     if (typed.stored)
         typed.stored->ApplyTo(*record);
-    const ProgramPage &page = typed.page;
+    ProgramPage page = typed.page;
+    // A logger this program erased takes the identity the stopped
+    // programming was writing, not what a page filled since shows.
+    if (const std::optional<ErasedMemory::Identity> known = ErasedMemory::KnownIdentity(*record)) {
+        page.serial = known->serial;
+        page.product = known->product;
+    }
+
+    if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
+        m_host.ShowBox(QMessageBox::Warning, missing.arg(record->DisplayName()));
+        return std::nullopt;
+    }
 
     if ((page.checked & ConfigFlag::kStartAtTime)
         && !(m_records.clock().addSecs(kMinStartLeadSeconds) < page.startAt)) {
@@ -245,8 +293,12 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     settings.timeZoneDaylight = m_settings.timeZoneDaylight;
     settings.celsius = m_settings.celsius != 0;
     const qint32 entered = m_records.EnteredPasswordFor(record->listId);
+    // The fields the page does not define come from the configuration the
+    // logger holds, or held before this program erased it.
+    const ConfigImage::Bytes read = std::exchange(record->imageRead, ErasedMemory::BaseImage(*record));
     const EncodedConfig encoded =
         ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
+    record->imageRead = read;
     encoded.ApplyTo(*record);
     record->sampleCount = 0;
     PreparedProgram prepared;
@@ -275,9 +327,10 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     }
 
     // The memory writes are computed against what the logger holds: its
-    // configuration as read, or erased memory after a factory reset.
+    // configuration as read, or erased memory after a factory reset or
+    // when it holds no whole configuration, which then is written whole.
     ProgramQueued queued;
-    if (eraseFirst)
+    if (eraseFirst || ErasedMemory::HoldsNoConfiguration(record))
         queued.before.fill(kErasedByte);
     else
         queued.before = record.imageRead;
@@ -306,6 +359,34 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     }
     queued.frames = QueueTransfer(*live, row, queued.before, prepared.loggerOrder);
     return queued;
+}
+
+std::unique_ptr<LoggerRecord> ProgrammingCommand::ErasedLoggerFor(const LoggerRecord &record) const
+{
+    std::unique_ptr<LoggerRecord> erased = m_records.ErasedLoggerOn(record.portName);
+    if (erased && !ErasedMemory::MayBe(record, *erased))
+        erased.reset();
+    return erased;
+}
+
+bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased)
+{
+    return m_host.Confirm(kErasedLoggerQuestion.arg(record.portName, erased.DisplayName()));
+}
+
+ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased,
+                                                                          bool eraseFirst)
+{
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (!record)
+        return {};
+    // The configuration the stopped programming was writing, written whole.
+    ErasedMemory::Adopt(*record, erased);
+    m_records.ForgetErasedLogger(record->portName);
+    PreparedProgram prepared;
+    prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
+    prepared.record = std::move(record);
+    return CommitProgramming(row, prepared, eraseFirst);
 }
 
 int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
@@ -366,12 +447,25 @@ void ProgrammingCommand::EraseAndProgram(int row)
     // erase is sent only when the programming that follows it can be done.
     if (!m_records.CanConfigure())
         return;
-    std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
-    if (!prepared)
-        return;
     m_series.retries = 0;
     m_series.lineTexts = PageLineTexts();
-    const ProgramQueued queued = CommitProgramming(row, *prepared, true);
+    ProgramQueued queued;
+    // The erased logger put back is reset to what this program knows of it,
+    // once the user says it is that logger; the page, filled from erased
+    // memory, knows nothing of it.
+    const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row);
+    const std::unique_ptr<LoggerRecord> erased = pressed ? ErasedLoggerFor(*pressed) : nullptr;
+    if (erased) {
+        const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
+        if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0)
+            return;
+        queued = ProgramErasedLogger(row, *erased, true);
+    } else {
+        std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
+        if (!prepared)
+            return;
+        queued = CommitProgramming(row, *prepared, true);
+    }
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);
 }

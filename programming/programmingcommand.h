@@ -126,6 +126,15 @@ private:
     // was told).
     std::optional<PreparedProgram> PrepareProgramming(int row, const TypedPage &typed);
     ProgramQueued QueueProgramming(int row, const TypedPage &typed);
+    // The logger this program erased on the record's port and lost to
+    // another, when the record's logger may be it; none otherwise.
+    std::unique_ptr<LoggerRecord> ErasedLoggerFor(const LoggerRecord &record) const;
+    // Asks whether the erased logger the record reads is `erased`.
+    bool AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased);
+    // The erased logger put back on the row's port, said by the user to be
+    // `erased`, programmed with what this program knows of it (after the
+    // factory reset's erase with `eraseFirst`).
+    ProgramQueued ProgramErasedLogger(int row, const LoggerRecord &erased, bool eraseFirst);
     // Starts a series: the new configuration into the record and its
     // frames queued, after the factory reset's erase with `eraseFirst`.
     ProgramQueued CommitProgramming(int row, PreparedProgram &prepared, bool eraseFirst);

@@ -12,6 +12,7 @@
 
 #include <QtTest>
 
+#include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -49,6 +50,7 @@ constexpr int kCancelledBoxes = 20;
 inline const QString kOtherLoggerLine = QStringLiteral("other logger");
 inline const QString kSwapArmedLine = QStringLiteral("swap armed");
 inline const QString kTakenOutLine = QStringLiteral("taken out");
+inline const QString kPutBackLine = QStringLiteral("put back");
 inline const QString kProgramUnsuccessful = QStringLiteral("Program unsuccessful");
 
 // A logger programmed before: its internal alarm levels in order (high
@@ -239,6 +241,12 @@ struct Cradle {
     {
         return ::kill(pid_t(emulator.ProcessId()), SIGUSR1) == 0 && WaitForLine(kOtherLoggerLine);
     }
+    // The logger taken out at the last swap is put back with the memory it
+    // held (the emulator runs with --swap-back).
+    bool PutBack() const
+    {
+        return ::kill(pid_t(emulator.ProcessId()), SIGUSR1) == 0 && WaitForLine(kPutBackLine);
+    }
     // The other logger is put in A's place as the next frame comes.
     bool ArmSwap() const
     {
@@ -287,6 +295,18 @@ struct Cradle {
             return false;
         Window().findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"))->setText(kTyped);
         return QTest::qWaitFor([&] { return LinksIdle(f); }, kWaitMs);
+    }
+
+    // Program pressed as F5 presses it: only while the action is enabled,
+    // as the 1 s timer's refresh of the list left it. False when it is not.
+    bool PressProgram()
+    {
+        Window().RefreshLoggerList(false);
+        QAction *action = Window().findChild<QAction *>(QStringLiteral("m_actionProgram"));
+        if (!action || !action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
     }
 
     // Program pressed and its question answered Ok, followed to its end.

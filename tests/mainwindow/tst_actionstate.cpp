@@ -270,6 +270,16 @@ void TestActionState::programTip_data()
     downloading.pageLocked = true;
     QTest::newRow("automatic download pending, page locked") << downloading << QString() << true;
 
+    // A download that got no answer is no longer running; a logger that
+    // needs a programming (erased, or its programming stopped) waits for
+    // no download.
+    downloading.pageLocked = false;
+    downloading.downloadFailed = true;
+    QTest::newRow("automatic download failed") << downloading << QString() << true;
+    downloading.downloadFailed = false;
+    downloading.programmingNeeded = true;
+    QTest::newRow("automatic download pending, programming needed") << downloading << QString() << true;
+
     ActionInputs protectedDownload = Row(Kind::LiveSerial, Pass::Accepted, User::Nobody);
     protectedDownload.autoDownload = true;
     protectedDownload.dataPresent = false;
@@ -284,6 +294,11 @@ void TestActionState::programTip_data()
     notReady.pageLocked = true;
     QTest::newRow("not ready, page locked")
         << notReady << QStringLiteral("No sensor selected\r") << false;
+
+    notReady.pageLocked = false;
+    notReady.sensorIntTempChecked = true;
+    notReady.programmingNeeded = true;
+    QTest::newRow("not ready, programming needed") << notReady << QString() << true;
 
     ActionInputs protectedNotReady = Row(Kind::LiveSerial, Pass::Protected, User::Nobody);
     protectedNotReady.ready = false;

@@ -18,6 +18,8 @@
 
 #include <QtTest>
 
+#include <QRadioButton>
+
 #include <functional>
 #include <vector>
 
@@ -342,6 +344,273 @@ const std::vector<Row> &Rows()
     return rows;
 }
 
+// A logger left without a whole configuration by a stop, then mended by
+// what the box asks for: one press of Program, answered as the rows say.
+struct MendRow {
+    QString name;
+    bool corrupted = true;
+    bool autoDownload = false;
+    QStringList options;
+    std::function<void(OtherLogger &)> other = [](OtherLogger &) {};
+    // The stop, and whatever is done before Program is pressed.
+    std::function<void(Cradle &)> stop;
+    // What the user does to mend the logger: Program pressed once, as F5
+    // presses it, at once, with no Download before it.
+    std::function<void(Cradle &)> mend = [](Cradle &r) {
+        QVERIFY2(r.PressProgram(),
+                 qPrintable(r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->toolTip()));
+    };
+    // The answers to the boxes of the mending, in order; every later box is
+    // cancelled.
+    QList<QMessageBox::StandardButton> answers;
+    // The boxes of the mending, a null text for a question the row answers.
+    std::function<QStringList(const Cradle &)> told;
+    bool programmed = true;
+    std::function<void(Cradle &)> checked = [](Cradle &) {};
+};
+
+// What a factory reset of a corrupted A that nothing stopped leaves in the
+// logger: the memory of an emulated A after it.
+QByteArray UninterruptedReset()
+{
+    Cradle r;
+    if (!r.Start(true, {}, false))
+        return QByteArray();
+    FactoryReset(r);
+    if (QTest::currentTestFailed() || !r.Settle())
+        return QByteArray();
+    return r.emulator.Image();
+}
+
+// The logger holds what an uninterrupted reset leaves: serial number and
+// serial check alike, product code and check, memory size, interval.
+void CheckLikeAnUninterruptedReset(const Cradle &r)
+{
+    const QByteArray reference = UninterruptedReset();
+    QVERIFY(!reference.isEmpty());
+    const std::unique_ptr<LoggerRecord> held = r.Held();
+    const std::unique_ptr<LoggerRecord> expected = DecodedImage(reference, kFirmware);
+    QCOMPARE(expected->serialNumber, QString::fromLatin1(kFirstSerialCheck));
+    QCOMPARE(held->serialNumber, expected->serialNumber);
+    QCOMPARE(held->serialCheck, expected->serialCheck);
+    QCOMPARE(held->productCode, expected->productCode);
+    QCOMPARE(held->productCheck, expected->productCheck);
+    QCOMPARE(held->memorySize, expected->memorySize);
+    QCOMPARE(held->intervalSeconds, expected->intervalSeconds);
+    QCOMPARE(held->maxTrips, expected->maxTrips);
+    QCOMPARE(held->tripCount, expected->tripCount);
+    QCOMPARE(held->rangeMin, expected->rangeMin);
+    QCOMPARE(held->rangeMax, expected->rangeMax);
+    QCOMPARE(held->flags, expected->flags);
+    QCOMPARE(held->description, expected->description);
+    QVERIFY(!CGestionSerie::IdentityCorrupted(*held));
+    // Byte for byte, but for who wrote it and when it was read.
+    QByteArray heldBytes = r.emulator.Image();
+    QByteArray referenceBytes = reference;
+    for (QByteArray *bytes : {&heldBytes, &referenceBytes})
+        bytes->replace(ConfigImage::New::kUserIdDownloaded, 1, "\0", 1);
+    QCOMPARE(heldBytes.toHex(), referenceBytes.toHex());
+}
+
+// The logger on the port read whole, as the list's double click reads it,
+// once its answer has landed; a question the read asks is declined.
+void ReadWhole(Cradle &r)
+{
+    const auto readOf = [&r] {
+        const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
+        return onPort ? std::make_pair(onPort->listId, onPort->configReads) : std::make_pair(quint64(0), 0u);
+    };
+    const auto before = readOf();
+    r.CancelLaterBoxes();
+    r.ReadAgain();
+    QVERIFY2(r.Drive([&] { return readOf() != before && LinksIdle(r.f); }), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+}
+
+// A start condition chosen on the page, as its Program tip asks.
+void ChooseStartWait(Cradle &r)
+{
+    r.Window().findChild<QRadioButton *>(QStringLiteral("m_radioButtonPrgStartWait"))->click();
+}
+
+// The factory reset of the corrupted A stops once A is erased and taken
+// out; nobody is put in, and the link gives up.
+void ResetStoppedUnanswered(Cradle &r)
+{
+    FactoryReset(r);
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY2(r.Prompts().Texts().contains(told::ProgramNoAnswer(r.firstName, r.Port(), Done::Erased)),
+             qPrintable(r.Prompts().Texts().join(QLatin1Char('|'))));
+}
+
+MendRow ResetStoppedThenBack()
+{
+    MendRow row;
+    row.name = QStringLiteral("factory reset stopped, the cradle empty, then A back");
+    row.options = QStringList{"--out-after", "0701:1"};
+    // A comes back as the erase left it.
+    row.other = [](OtherLogger &other) {
+        other.image.clear();
+        other.words.clear();
+    };
+    row.stop = [](Cradle &r) {
+        ResetStoppedUnanswered(r);
+        QVERIFY(r.SwapNow());
+    };
+    row.answers = {QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString()}; };
+    row.checked = [](Cradle &r) {
+        QVERIFY(r.OnPort() && r.OnPort()->listId == r.firstId);
+        CheckLikeAnUninterruptedReset(r);
+    };
+    return row;
+}
+
+MendRow ResetStoppedThenBackAndRead()
+{
+    MendRow row = ResetStoppedThenBack();
+    row.name = QStringLiteral("factory reset stopped, the cradle empty, then A back and read");
+    row.stop = [](Cradle &r) {
+        ResetStoppedUnanswered(r);
+        QVERIFY(r.SwapNow());
+        // The factory reset its erased memory offers is declined.
+        ReadWhole(r);
+    };
+    return row;
+}
+
+MendRow ResetStoppedOtherReadThenBack()
+{
+    MendRow row;
+    row.name = QStringLiteral("factory reset stopped, B read in between, then A back");
+    row.options = QStringList{"--out-after", "0701:1", "--empty-for", kGapSeconds, "--swap-back"};
+    row.stop = [](Cradle &r) {
+        FactoryReset(r);
+        QVERIFY2(r.Settle(), r.LogText());
+        QVERIFY2(r.OnPort() && r.OnPort()->serialNumber == QString::fromLatin1(kOtherSerial), r.LogText());
+        // B out, the erased A back, and read.
+        QVERIFY(r.PutBack());
+        ReadWhole(r);
+        ChooseStartWait(r);
+    };
+    // The press's own question, then whether the logger is A.
+    row.answers = {QMessageBox::Ok, QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
+    row.checked = [](Cradle &r) {
+        QVERIFY2(r.Prompts().messages.value(1).text.contains(r.readName),
+                 qPrintable(r.Prompts().messages.value(1).text));
+        CheckLikeAnUninterruptedReset(r);
+    };
+    return row;
+}
+
+MendRow ResetStoppedOtherReadThenBackReset()
+{
+    MendRow row = ResetStoppedOtherReadThenBack();
+    row.name = QStringLiteral("factory reset stopped, B read in between, then A back, reset to factory");
+    row.stop = [](Cradle &r) {
+        FactoryReset(r);
+        QVERIFY2(r.Settle(), r.LogText());
+        QVERIFY(r.PutBack());
+    };
+    // A read whole, as the list's double click reads it: the factory reset
+    // its erased memory offers is accepted.
+    row.mend = [](Cradle &r) {
+        r.ReadAgain();
+        QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
+    };
+    // The two questions of the reset, then whether the logger is A.
+    row.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString(), QString(), QString()}; };
+    row.checked = [](Cradle &r) {
+        QVERIFY2(r.Prompts().messages.value(2).text.contains(r.readName),
+                 qPrintable(r.Prompts().messages.value(2).text));
+        CheckLikeAnUninterruptedReset(r);
+    };
+    return row;
+}
+
+MendRow DownloadStoppedUnanswered()
+{
+    MendRow row;
+    row.name = QStringLiteral("automatic download unanswered, then A back");
+    row.corrupted = false;
+    row.autoDownload = true;
+    // A leaves once chosen, before its automatic download, and comes back
+    // as itself.
+    row.options = QStringList{"--out-after", "0C:2"};
+    row.other = [](OtherLogger &other) {
+        other.image = FirstImage(false);
+        other.words = kFirstWords;
+    };
+    row.stop = [](Cradle &r) {
+        QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
+        QVERIFY(r.First() && r.First()->downloadFailed && !r.First()->dataPresent);
+        QVERIFY(r.SwapNow());
+        QVERIFY(r.TypeOnPage());
+        ChooseStartWait(r);
+    };
+    row.answers = {QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString()}; };
+    row.checked = [](Cradle &r) {
+        CheckFirstListed(r);
+        CheckHoldsThePage(r);
+    };
+    return row;
+}
+
+MendRow BlankMemorySizeUnknown()
+{
+    MendRow row;
+    row.name = QStringLiteral("a blank logger put in, its memory size unknown, reset to factory");
+    row.corrupted = false;
+    row.other = [](OtherLogger &other) {
+        other.image.clear();
+        other.words.clear();
+    };
+    row.stop = [](Cradle &r) {
+        QVERIFY(r.SwapNow());
+        ReadWhole(r);
+        ChooseStartWait(r);
+    };
+    // Program pressed on the blank logger, or its factory reset accepted:
+    // the user is told, and nothing is written.
+    row.answers = {QMessageBox::Ok, QMessageBox::Ok};
+    row.told = [](const Cradle &r) {
+        return QStringList{QString(), QStringLiteral("Warning!\n\nLogger %1 was not programmed: its memory size is "
+                                                     "not known.")
+                                          .arg(NameOfOther(r))};
+    };
+    row.programmed = false;
+    row.checked = [](Cradle &r) {
+        QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
+        QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
+        // The factory reset the blank logger's read offers writes nothing
+        // either.
+        r.Prompts().messages.clear();
+        r.Prompts().answers = {QMessageBox::Ok, QMessageBox::Ok};
+        r.Window().m_memoryCorrupted = true;
+        QVERIFY2(r.Settle(), r.LogText());
+        QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
+        QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
+        QCOMPARE(r.Prompts().messages.size(), 3);
+    };
+    return row;
+}
+
+const std::vector<MendRow> &MendRows()
+{
+    static const std::vector<MendRow> rows{
+        ResetStoppedThenBack(),
+        ResetStoppedThenBackAndRead(),
+        ResetStoppedOtherReadThenBack(),
+        ResetStoppedOtherReadThenBackReset(),
+        DownloadStoppedUnanswered(),
+        BlankMemorySizeUnknown(),
+    };
+    return rows;
+}
+
 } // namespace
 
 class TestCradleSilence : public QObject {
@@ -355,6 +624,8 @@ private slots:
     }
     void loggerChangedWhileTheCradleIsSilent_data();
     void loggerChangedWhileTheCradleIsSilent();
+    void loggerMendedAfterAStop_data();
+    void loggerMendedAfterAStop();
 };
 
 void TestCradleSilence::loggerChangedWhileTheCradleIsSilent_data()
@@ -397,6 +668,48 @@ void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
         if (QTest::currentTestFailed())
             return;
     }
+    row.checked(r);
+}
+
+void TestCradleSilence::loggerMendedAfterAStop_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const MendRow &row : MendRows())
+        QTest::newRow(qPrintable(row.name)) << row.name;
+}
+
+void TestCradleSilence::loggerMendedAfterAStop()
+{
+    QFETCH(QString, name);
+    const MendRow &row = Named(MendRows(), name);
+    Cradle r;
+    row.other(r.other);
+    QVERIFY(r.Start(row.corrupted, row.options, row.autoDownload));
+    row.stop(r);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(r.Settle(), r.LogText());
+
+    r.Prompts().messages.clear();
+    r.Prompts().answers = row.answers;
+    for (int i = 0; i < kCancelledBoxes; ++i)
+        r.Prompts().answers << QMessageBox::Cancel;
+    row.mend(r);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+
+    const QStringList boxes = r.Prompts().Texts();
+    const QStringList expected = row.told(r);
+    QVERIFY2(boxes.size() == expected.size(), qPrintable(boxes.join(QLatin1Char('|'))));
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (expected.at(i).isNull())
+            QVERIFY2(r.Prompts().messages.at(i).icon == QMessageBox::Question, qPrintable(boxes.at(i)));
+        else
+            QCOMPARE(boxes.at(i), expected.at(i));
+    }
+    QCOMPARE(r.ReportedProgrammed(), row.programmed);
     row.checked(r);
 }
 

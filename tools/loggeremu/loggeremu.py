@@ -157,6 +157,9 @@ class Logger:
         self.held_reply = None
         self.unkept_writes = args.unkept_writes
         self.swap_armed = False
+        # --swap-back: the logger out of the cradle, (image, readings,
+        # firmware), which the next swap puts back.
+        self.set_aside = None
         self.random = random.Random(args.seed)
         self.busy_until = 0.0
         self.busy_seconds = dict(BUSY_SECONDS)
@@ -170,19 +173,27 @@ class Logger:
         configuration, readings (none unless given) and firmware. It has
         just been put in: it is not busy with anything the one taken out was
         told."""
-        self.image = bytearray(b"\xff" * IMAGE_BYTES)
-        with open(self.args.other_image, "rb") as f:
-            data = f.read(IMAGE_BYTES)
-        self.image[:len(data)] = data
-        self.readings = read_words(self.args.other_readings) if self.args.other_readings else []
-        if self.args.other_firmware is not None:
-            self.firmware = self.args.other_firmware
+        taken_out = (self.image, self.readings, self.firmware)
+        fresh = self.set_aside is None
+        if not fresh:
+            # --swap-back: the logger taken out before comes back as it left.
+            self.image, self.readings, self.firmware = self.set_aside
+        else:
+            self.image = bytearray(b"\xff" * IMAGE_BYTES)
+            with open(self.args.other_image, "rb") as f:
+                data = f.read(IMAGE_BYTES)
+            self.image[:len(data)] = data
+            self.readings = read_words(self.args.other_readings) if self.args.other_readings else []
+            if self.args.other_firmware is not None:
+                self.firmware = self.args.other_firmware
+        if self.args.swap_back:
+            self.set_aside = taken_out
         self.wrap = 0
         self.status = 0
         self.busy_until = 0.0
         self.out = False
         self.put_in_at = None
-        self.log("other logger")
+        self.log("other logger" if fresh else "put back")
         self.dump()
 
     def take_out(self):
@@ -615,6 +626,9 @@ def main():
     parser.add_argument("--other-readings", help="the other logger's sample words, big-endian, in time order")
     parser.add_argument("--other-firmware", type=int,
                         help="the other logger's firmware version (the first one's unless given)")
+    parser.add_argument("--swap-back", action="store_true",
+                        help="each swap after the first puts the logger taken out at the swap before "
+                             "back in, with the memory it held then")
     parser.add_argument("--swap-on", type=lambda code: "%02X" % int(code, 16),
                         help="the swap SIGUSR2 arms waits for the next frame of this code (hexadecimal)")
     parser.add_argument("--swap-after", type=frame_count,

@@ -1,0 +1,142 @@
+// Which logger holds no whole configuration, what its programming starts
+// from, and what the record of an erased logger put back takes of the one
+// this program erased.
+
+#include "programming/erasedmemory.h"
+
+#include "link/linkfixture.h"
+#include "programming/programmingfollowup.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(LoggerRecord)
+
+namespace {
+
+constexpr quint16 kNewer = 306;
+constexpr quint16 kOlder = 279;
+
+// A record whose last configuration read gave `image` (logger order).
+LoggerRecord ReadAs(const QByteArray &image, quint16 firmware)
+{
+    LoggerRecord record;
+    record.firmwareVersion = firmware;
+    record.imageRead = ToImage(image + QByteArray(kConfigImageBytes - image.size(), char(0xFF)));
+    record.configReads = 1;
+    return record;
+}
+
+// What the record erased by this program was being programmed with: the
+// serial number and product code given, in host order.
+LoggerRecord ErasedWhileProgramming(quint16 firmware, const QByteArray &serial, const QByteArray &product)
+{
+    ImageParams params;
+    params.serial = serial;
+    params.product = product;
+    LoggerRecord record = ReadAs(LayoutImage(params, firmware), firmware);
+    record.imageProgrammed = ToImage(LayoutImage(params, firmware));
+    if (firmware >= ConfigImage::kFirstNewLayoutFirmware)
+        LinkHost::SwapConfigByteOrder(record.imageProgrammed.data());
+    record.imageToProgram = record.imageProgrammed;
+    record.erasedFirmware = firmware;
+    record.expectedSerial = QString::fromLatin1(serial);
+    record.memorySize = 65536;
+    record.intervalSeconds = 60;
+    return record;
+}
+
+} // namespace
+
+class TestErasedMemory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void holdsNoConfiguration_data();
+    void holdsNoConfiguration();
+    void programmingStartsFromWhatTheStoppedOneWrote_data();
+    void programmingStartsFromWhatTheStoppedOneWrote();
+    void erasedLoggerPutBack();
+};
+
+void TestErasedMemory::holdsNoConfiguration_data()
+{
+    QTest::addColumn<LoggerRecord>("record");
+    QTest::addColumn<bool>("none");
+
+    ImageParams params;
+    QTest::newRow("configuration read") << ReadAs(NewLayoutImage(params), kNewer) << false;
+    QTest::newRow("erased memory read, newer layout") << ReadAs(QByteArray(), kNewer) << true;
+    QTest::newRow("erased memory read, older layout") << ReadAs(QByteArray(), kOlder) << true;
+    LoggerRecord neverRead = ReadAs(QByteArray(), kNewer);
+    neverRead.configReads = 0;
+    QTest::newRow("never read") << neverRead << false;
+    QTest::newRow("erased by this program") << ErasedWhileProgramming(kNewer, "KQ-1", "KQ-P") << true;
+    LoggerRecord otherFirmware = ErasedWhileProgramming(kNewer, "KQ-1", "KQ-P");
+    otherFirmware.firmwareVersion = kOlder;
+    otherFirmware.imageRead = ToImage(LayoutImage(params, kOlder));
+    QTest::newRow("erased by this program, another firmware read since") << otherFirmware << false;
+    LoggerRecord file = ReadAs(QByteArray(), kNewer);
+    file.fromFile = true;
+    QTest::newRow("data file") << file << false;
+}
+
+void TestErasedMemory::holdsNoConfiguration()
+{
+    QFETCH(LoggerRecord, record);
+    QFETCH(bool, none);
+    QCOMPARE(ErasedMemory::HoldsNoConfiguration(record), none);
+}
+
+void TestErasedMemory::programmingStartsFromWhatTheStoppedOneWrote_data()
+{
+    QTest::addColumn<quint16>("firmware");
+    QTest::newRow("newer layout") << kNewer;
+    QTest::newRow("older layout") << kOlder;
+}
+
+void TestErasedMemory::programmingStartsFromWhatTheStoppedOneWrote()
+{
+    QFETCH(quint16, firmware);
+    LoggerRecord record = ErasedWhileProgramming(firmware, "KQ-CC-000-0042", "KQ-CC-S-8-L");
+    // A read of the erased memory since changes nothing of it.
+    record.imageRead = ReadAs(QByteArray(), firmware).imageRead;
+    QCOMPARE(ErasedMemory::BaseImage(record),
+             ProgrammingFollowUp::LoggerOrder(record.imageProgrammed, firmware));
+    const std::optional<ErasedMemory::Identity> known = ErasedMemory::KnownIdentity(record);
+    QVERIFY(known);
+    QCOMPARE(known->serial, QStringLiteral("KQ-CC-000-0042"));
+    QCOMPARE(known->product, QStringLiteral("KQ-CC-S-8-L"));
+
+    // Once the written serial number read back, the logger holds its own.
+    record.erasedFirmware = 0;
+    QCOMPARE(ErasedMemory::BaseImage(record), record.imageRead);
+    QVERIFY(!ErasedMemory::KnownIdentity(record));
+}
+
+void TestErasedMemory::erasedLoggerPutBack()
+{
+    const LoggerRecord erased = ErasedWhileProgramming(kNewer, "KQ-CC-000-0042", "KQ-CC-S-8-L");
+    LoggerRecord putBack = ReadAs(QByteArray(), kNewer);
+    putBack.listId = 7;
+    putBack.portName = QStringLiteral("ttyUSB0");
+    QVERIFY(ErasedMemory::MayBe(putBack, erased));
+    // Nothing but the firmware tells erased loggers apart.
+    LoggerRecord older = ReadAs(QByteArray(), kOlder);
+    QVERIFY(!ErasedMemory::MayBe(older, erased));
+    QVERIFY(!ErasedMemory::MayBe(ReadAs(NewLayoutImage(ImageParams()), kNewer), erased));
+
+    ErasedMemory::Adopt(putBack, erased);
+    QCOMPARE(putBack.listId, quint64(7));
+    QCOMPARE(putBack.portName, QStringLiteral("ttyUSB0"));
+    QCOMPARE(putBack.imageRead, ReadAs(QByteArray(), kNewer).imageRead);
+    QCOMPARE(putBack.memorySize, 65536);
+    QCOMPARE(putBack.intervalSeconds, 60);
+    QCOMPARE(putBack.imageToProgram, erased.imageToProgram);
+    QCOMPARE(putBack.expectedSerial, erased.expectedSerial);
+    // Its programming writes the whole configuration the erase stopped.
+    QVERIFY(ErasedMemory::EraseStands(putBack));
+    QVERIFY(ErasedMemory::KnownIdentity(putBack));
+}
+
+QTEST_MAIN(TestErasedMemory)
+#include "tst_erasedmemory.moc"
