@@ -20,8 +20,10 @@ CradleRule::Step CradleRule::ForFrame(bool changesLogger) const
 void CradleRule::ReadSent(bool leads)
 {
     // A read still awaited when another goes out is answered first.
-    if (m_awaited)
+    if (m_awaited) {
         m_lateAnswerOwed = true;
+        m_owedConfirms = m_awaitedAnswer.confirmsOnly;
+    }
     m_awaited = true;
     m_answeredSinceSent = false;
     m_awaitedAnswer.confirmsOnly = std::exchange(m_nextReadConfirms, false);
@@ -33,7 +35,11 @@ CradleRule::Answer CradleRule::AnswerCame()
     m_answeredSinceSent = true;
     if (m_lateAnswerOwed) {
         m_lateAnswerOwed = false;
-        return Answer();
+        // It answers the read given up, of that read's kind: the answer to
+        // the link's own read leaves the record as the command left it.
+        Answer late;
+        late.confirmsOnly = m_owedConfirms;
+        return late;
     }
     if (!m_awaited)
         return Answer();
@@ -78,10 +84,16 @@ CradleRule::Step CradleRule::ReadTimedOut()
     // An answer that came in this read's time may have been the read's own,
     // taken for an older read's: then nothing is owed any more.
     m_lateAnswerOwed = !m_answeredSinceSent;
+    m_owedConfirms = m_awaitedAnswer.confirmsOnly;
     if (++m_unsettled <= kMaxRereads) {
         m_nextReadConfirms = m_awaitedAnswer.confirmsOnly;
         return Step::ReadFirst;
     }
+    // Each of the reads had its whole time and none was answered: the
+    // cradle is empty or its logger deaf, and no answer is on its way. The
+    // next command's read is answered by its own answer; were that taken
+    // for a late one, it would be read twice and judged as the wrong read.
+    m_lateAnswerOwed = false;
     m_unsettled = 0;
     return Step::GiveUp;
 }
@@ -96,6 +108,13 @@ void CradleRule::QueueDropped()
 {
     QueueEmptied();
     m_nextReadConfirms = false;
+    // The command is gone, and with it what was known of its reads: an
+    // answer still on its way comes with no read awaited and makes sure of
+    // nothing. Were the next command's read taken for one sent behind an
+    // awaited read, every answer after it would be taken for the read
+    // before its own.
+    m_awaited = false;
+    m_lateAnswerOwed = false;
 }
 
 void CradleRule::DownloadEnded()

@@ -20,7 +20,7 @@
 // the first one to come counts as the given-up read's and makes sure of
 // nothing. A given-up read is owed its answer until the read after it is
 // given up too, or until the line stayed quiet long enough for the link to
-// close its idle port.
+// close its idle port; a command given up or dropped owes none.
 //
 // A plain value: the link feeds it the events of its send path and asks it
 // what the head of its queue may do. It keeps no time of its own; the link
@@ -98,7 +98,7 @@ public:
     // time, and another logger may be in the cradle by then. A read still
     // awaited makes sure of nothing for it.
     void QueueEmptied();
-    // The queue was dropped.
+    // The queue was dropped: its reads are neither awaited nor owed.
     void QueueDropped();
     // Nothing is queued or awaited: the next command's reads count afresh.
     void CommandDone() { m_unsettled = 0; }
@@ -117,6 +117,8 @@ private:
     // A read given up may still answer: its answer comes before the awaited
     // one's.
     bool m_lateAnswerOwed = false;
+    // Whether the read owed its answer was the link's own.
+    bool m_owedConfirms = false;
     bool m_answeredSinceSent = false;
     // Reads in a row whose answer did not say the logger is the record's.
     int m_unsettled = 0;

@@ -129,14 +129,19 @@ void TestCradleRule::forFrame_data()
     QTest::newRow("one answer for two reads owes nothing more")
         << "own sent timeout sent records timeout sent records" << Steps{readFirst, send, readFirst, send} << send << send
         << true;
-    // A command given up for want of answers leaves its last read owed
-    // until the line has been quiet.
-    QTest::newRow("after a command given up, the next read's answer counts as the late one")
+    // A command given up after reads that each went unanswered owes no
+    // answer: the next command's read is answered by its own.
+    QTest::newRow("after a command given up, the next read's answer counts")
         << "own sent timeout sent timeout sent timeout done own sent records" << Steps{readFirst, readFirst, giveUp, send}
-        << wait << send << false;
-    QTest::newRow("after a command given up and a quiet line, the next read's answer counts")
-        << "own sent timeout sent timeout sent timeout done quiet own sent records"
-        << Steps{readFirst, readFirst, giveUp, send} << send << send << true;
+        << send << send << true;
+    // The queue dropped (another logger in the cradle) after an answer
+    // taken for a read given up: the newcomer's next read is answered by
+    // its own answer, and every answer after it too.
+    QTest::newRow("a late answer, the queue dropped: the next answer counts")
+        << "own sent timeout sent another dropped own sent records" << Steps{readFirst, send, send} << send << send
+        << true;
+    QTest::newRow("a read given up and still owed: a quiet line ends it")
+        << "own sent timeout quiet own sent records" << Steps{readFirst, send} << send << send << true;
     QTest::newRow("a read sent while another is awaited is answered second")
         << "sent sent records" << Steps{send} << wait << send << false;
     QTest::newRow("unsettled: read again") << "own sent unsettled" << Steps{readFirst} << readFirst << send << false;
@@ -186,7 +191,10 @@ void TestCradleRule::answerTellsWhichRead_data()
         << "own sent timeout sent records records" << true << true << true;
     QTest::newRow("read again after an unsettled answer")
         << "own sent unsettled sent records" << true << true << true;
-    QTest::newRow("the late answer") << "own sent timeout sent records" << false << false << false;
+    QTest::newRow("the late answer to the link's read") << "own sent timeout sent records" << false << true << false;
+    QTest::newRow("the late answer to a command's read") << "sent timeout sent records" << false << false << false;
+    QTest::newRow("the link's read after a command given up")
+        << "own sent timeout sent timeout sent timeout own sent records" << true << true << true;
     QTest::newRow("no read awaited") << "records" << false << false << false;
 }
 
