@@ -266,14 +266,17 @@ void CComm::ReadUnanswered()
         PrependRead(awaitedRead.confirmsOnly);
         return;
     }
-    GiveUpCommand();
+    GiveUpCommand(StoppedCommand::Reason::NoAnswer);
 }
 
-void CComm::GiveUpCommand()
+void CComm::GiveUpCommand(StoppedCommand::Reason reason)
 {
     unsettledReads = 0;
+    // The programming's follow-up finds the queue emptied and the stop's
+    // mark together, never an empty queue it would send more to.
+    const auto locked = app->loggers.Lock();
     const QStringList dropped = DropQueue();
-    app->StopCommandOnPort(PortName(), dropped);
+    app->StopCommandOnPort(PortName(), dropped, reason);
 }
 
 void CComm::RequeueWrite(const QString &frame)
@@ -288,19 +291,21 @@ void CComm::RequeueWrite(const QString &frame)
 
 void CComm::NoteProgrammingSent(const QString &frame)
 {
-    if (!ProgramsMemory(frame))
+    using Sent = StoppedCommand::Sent;
+    Sent sent;
+    if (frame.startsWith(kErasePrefix))
+        sent = Sent::Erase;
+    else if (frame.startsWith(kCommitPrefix))
+        sent = Sent::Commit;
+    else if (frame.startsWith(kPreparePrefix))
+        sent = Sent::Prepare;
+    else if (frame.startsWith(kWritePrefix))
+        sent = Sent::Write;
+    else if (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength)
+        sent = Sent::ClockSet;
+    else
         return;
-    const bool erase = frame.startsWith(kErasePrefix);
-    app->loggers.EditByPort(PortName(), [erase](LoggerRecord &record) {
-        if (erase) {
-            record.programming = LoggerRecord::Programming::Erased;
-            // Erased memory is this program's own only when the logger that
-            // reads erased is the one that was read before the erase.
-            record.erasedFirmware = record.firmwareVersion;
-        } else if (record.programming == LoggerRecord::Programming::Queued) {
-            record.programming = LoggerRecord::Programming::Written;
-        }
-    });
+    app->loggers.EditByPort(PortName(), [sent](LoggerRecord &record) { StoppedCommand::Advance(record, sent); });
 }
 
 QString CComm::PendingWrite() const
@@ -577,7 +582,7 @@ bool CComm::SendStep()
             return true;
         // The reads gave no answer that settles which logger is there.
         if (unsettledReads > kMaxConfirmRereads) {
-            GiveUpCommand();
+            GiveUpCommand(StoppedCommand::Reason::Unsettled);
             return false;
         }
         PrependRead(true);
@@ -648,9 +653,10 @@ bool CComm::SendStep()
 
 void CComm::GiveUpWrite()
 {
-    GiveUpTransfer(QCoreApplication::translate("CComm",
-        "The logger on %1 did not confirm a memory write after %2 attempts; "
-        "the programming was stopped.").arg(PortName()).arg(kMaxWriteResends + 1));
+    // Committing a half-written configuration would leave the logger with
+    // a mix of old and new fields: the rest of the programming is dropped,
+    // and it ends there, as any stopped programming does.
+    GiveUpCommand(StoppedCommand::Reason::WriteUnconfirmed);
 }
 
 void CComm::GiveUpTransfer(const QString &text)
@@ -667,10 +673,7 @@ void CComm::CheckDownloadStall()
         return;
     receiver->AbortDownload();
     ForgetLogger();
-    const QString name = PortName();
-    app->PostLinkError(QCoreApplication::translate("CComm",
-        "The download from the logger on %1 stopped: nothing was received for %2 s.")
-        .arg(name).arg(timings.downloadStallMs / 1000.0));
+    app->StopCommandOnPort(PortName(), QStringList(), StoppedCommand::Reason::DownloadStalled);
 }
 
 void CComm::RunScanPass()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/linktimings.h"
+#include "link/stoppedcommand.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -214,8 +215,9 @@ private:
     // The logger may have changed since it was last made sure of.
     void ForgetLogger();
     // Drops the queue: the logger on the port gives no answer that says it
-    // is the record's. The host tells the user what was stopped.
-    void GiveUpCommand();
+    // is the record's, or none to a write. The host tells the user what was
+    // stopped, and why.
+    void GiveUpCommand(StoppedCommand::Reason reason);
     // The record's account of a programming frame that went out.
     void NoteProgrammingSent(const QString &frame);
     void GiveUpWrite();
