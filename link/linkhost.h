@@ -327,10 +327,11 @@ public:
 
     // --- Commands a link stopped ---------------------------------------------
     // A link dropped the frames of a command because the logger in the
-    // cradle could not be made sure of (stoppedcommand.h). The user is told
-    // once, with what of the command was done; a download that got no answer
-    // counts as failed, so Download is offered again; a programming leaves a
-    // mark for its follow-up, which then ends without a second word.
+    // cradle could not be made sure of, or would not confirm a write, or a
+    // download stalled (stoppedcommand.h). The user is told once, with what
+    // of the command was done; a download stopped so counts as failed, so
+    // Download is offered again; a programming leaves a mark for its
+    // follow-up, which then ends without a second word or a retry.
     void StopCommand(const StoppedCommand &stopped);
     // The same for the record on `portName`, which keeps its place (no
     // answer came, none that settled which logger is there, no echo of a

@@ -123,33 +123,37 @@ Row MissingEcho()
     return row;
 }
 
-Row ErasedThenTakenOut()
+// A taken out once the frame `outAfter` names went out, and B put in after
+// a gap: the box says what of the programming (or of the factory reset of
+// a corrupted A) reached A by then.
+Row TakenOutAfter(const QString &name, const QString &outAfter, bool reset, Done done,
+                  const QStringList &options = QStringList())
 {
     Row row;
-    row.name = QStringLiteral("factory reset, A taken out after the erase, B in after a gap");
-    row.corrupted = true;
-    row.options = QStringList{"--out-after", "0701:1", "--empty-for", kGapSeconds};
-    row.run = FactoryReset;
-    row.told = [](const Cradle &r) {
-        return QStringList{QString(), QString(),
-                           told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), Done::Erased)};
+    row.name = name;
+    row.corrupted = reset;
+    row.options = QStringList{"--out-after", outAfter, "--empty-for", kGapSeconds} + options;
+    if (reset) {
+        row.run = FactoryReset;
+    } else {
+        row.prepare = [](Cradle &r) { return r.DownloadAndSave() && r.TypeOnPage(); };
+        row.run = [](Cradle &r) { QVERIFY2(r.Program(), r.LogText()); };
+    }
+    // The command's own questions come first.
+    row.told = [reset, done](const Cradle &r) {
+        QStringList told{QString()};
+        if (reset)
+            told << QString();
+        return told << told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), done);
     };
-    row.checked = [](Cradle &r) { QCOMPARE(r.Received(QStringLiteral("0701")), 1); };
     return row;
 }
 
-Row AfterTheCommit()
+Row ErasedThenTakenOut()
 {
-    Row row;
-    row.name = QStringLiteral("program, A taken out after the commit, B in after a gap");
-    row.options = QStringList{"--out-after", "0700:1", "--empty-for", kGapSeconds};
-    row.prepare = [](Cradle &r) { return r.DownloadAndSave() && r.TypeOnPage(); };
-    row.run = [](Cradle &r) { QVERIFY2(r.Program(), r.LogText()); };
-    // All of it was written and committed; only A's clock was not set.
-    row.told = [](const Cradle &r) {
-        return QStringList{QString(),
-                           told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), Done::Committed)};
-    };
+    Row row = TakenOutAfter(QStringLiteral("factory reset, A taken out after the erase, B in after a gap"),
+                            QStringLiteral("0701:1"), true, Done::Erased);
+    row.checked = [](Cradle &r) { QCOMPARE(r.Received(QStringLiteral("0701")), 1); };
     return row;
 }
 
@@ -391,7 +395,14 @@ const std::vector<Row> &Rows()
     static const std::vector<Row> rows{
         MissingEcho(),
         ErasedThenTakenOut(),
-        AfterTheCommit(),
+        // A stopped recording; nothing was written.
+        TakenOutAfter(QStringLiteral("program, A taken out after the prepare, B in after a gap"),
+                      QStringLiteral("0A00:1"), false, Done::Prepared, {"--status", "1"}),
+        // All of it was written and committed; only A's clock was not set.
+        TakenOutAfter(QStringLiteral("program, A taken out after the commit, B in after a gap"),
+                      QStringLiteral("0700:1"), false, Done::Committed),
+        TakenOutAfter(QStringLiteral("factory reset, A taken out after the commit, B in after a gap"),
+                      QStringLiteral("0700:1"), true, Done::Committed),
         WritesNeverEchoed(),
         ClockSettingToTheOther(),
         StalledDownload(),
