@@ -4,7 +4,6 @@
 #include "link/linkhost.h"
 #include "platform/serialports.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QSerialPort>
@@ -601,12 +600,8 @@ bool CComm::SendStep()
     if (head.startsWith(kClockPrefix) && !Pause(timings.pauseBeforeClockMs))
         return false;
     if (!WriteFrame(head)) {
-        if (++writeFailures > kMaxWriteResends) {
-            GiveUpTransfer(QCoreApplication::translate("CComm",
-                "Warning!\n\nThe port %1 did not take a command after %2 attempts; "
-                "the commands still waiting for the logger were dropped.")
-                .arg(PortName()).arg(kMaxWriteResends + 1));
-        }
+        if (++writeFailures > kMaxWriteResends)
+            GiveUpCommand(StoppedCommand::Reason::PortRefused);
         return false;
     }
     writeFailures = 0;
@@ -657,14 +652,6 @@ void CComm::GiveUpWrite()
     // a mix of old and new fields: the rest of the programming is dropped,
     // and it ends there, as any stopped programming does.
     GiveUpCommand(StoppedCommand::Reason::WriteUnconfirmed);
-}
-
-void CComm::GiveUpTransfer(const QString &text)
-{
-    // Committing a half-written configuration would leave the logger with
-    // a mix of old and new fields: drop the rest of the transfer.
-    DropQueue();
-    app->PostLinkError(text);
 }
 
 void CComm::CheckDownloadStall()

@@ -214,15 +214,14 @@ private:
     void ReadUnanswered();
     // The logger may have changed since it was last made sure of.
     void ForgetLogger();
-    // Drops the queue: the logger on the port gives no answer that says it
-    // is the record's, or none to a write. The host tells the user what was
-    // stopped, and why.
+    // Drops the queue and the pending write: the logger on the port gives
+    // no answer that says it is the record's, or none to a write, or the
+    // port takes no frame. The host tells the user what was stopped, and
+    // why.
     void GiveUpCommand(StoppedCommand::Reason reason);
     // The record's account of a programming frame that went out.
     void NoteProgrammingSent(const QString &frame);
     void GiveUpWrite();
-    // Drops the queue and the pending write and reports `text`.
-    void GiveUpTransfer(const QString &text);
     void CheckDownloadStall();
     int Append(const QStringList &frames);
     void SetPendingWrite(const QString &frame);

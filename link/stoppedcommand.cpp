@@ -13,6 +13,12 @@ QString Tr(const char *text)
     return QCoreApplication::translate("StoppedCommand", text);
 }
 
+// A frame the link gives up on was tried this often in all.
+int Attempts()
+{
+    return CComm::kMaxWriteResends + 1;
+}
+
 } // namespace
 
 StoppedCommand StoppedCommand::Of(const LoggerRecord &record, const QStringList &dropped, Reason reason)
@@ -86,6 +92,9 @@ QString StoppedCommand::Text() const
     const bool unread = logger == port;
     switch (kind) {
     case Kind::Read:
+        if (reason == Reason::PortRefused)
+            return Tr("Warning!\n\nThe port %1 did not take a command after %2 attempts; the commands still "
+                      "waiting for the logger were dropped.").arg(port).arg(Attempts());
         if (reason != Reason::NoAnswer) {
             if (unread)
                 return Tr("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did "
@@ -110,6 +119,11 @@ QString StoppedCommand::Text() const
             return Tr("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent nothing more. Nothing "
                       "of the download was saved: put logger %1 back in the cradle and press Download.")
                 .arg(logger, port);
+        case Reason::PortRefused:
+            return Tr("Warning!\n\nThe port %2 did not take a command for logger %1 after %3 attempts: logger %1 "
+                      "was not downloaded.")
+                .arg(logger, port)
+                .arg(Attempts());
         case Reason::NoAnswer:
         case Reason::WriteUnconfirmed:
             break;
@@ -145,7 +159,13 @@ QString StoppedCommand::ProgrammingText() const
         why = Tr("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not confirm a memory write after %3 "
                  "attempts.")
                   .arg(logger, port)
-                  .arg(CComm::kMaxWriteResends + 1);
+                  .arg(Attempts());
+        break;
+    case Reason::PortRefused:
+        why = Tr("Warning!\n\nProgram unsuccessful: the port %2 did not take a command for logger %1 after %3 "
+                 "attempts.")
+                  .arg(logger, port)
+                  .arg(Attempts());
         break;
     case Reason::NoAnswer:
     case Reason::DownloadStalled:

@@ -22,6 +22,8 @@ struct StoppedCommand {
         WriteUnconfirmed,
         // A download's readings stopped coming.
         DownloadStalled,
+        // The port would not take a frame, however often it was tried.
+        PortRefused,
     };
     // What the stopped frames were doing.
     enum class Kind { Read, Download, Programming };

@@ -144,6 +144,11 @@ void TestStoppedCommand::told_data()
                           "%3 attempts.\n\nPart of the new configuration may have been written to logger %1 before "
                           "the programming stopped: program logger %1 again.")
                .arg(a, kPort).arg(CComm::kMaxWriteResends + 1);
+    QTest::newRow("programming, the port takes no frame after a write")
+        << "SN-A" << P::Queued << SentFrames{"prepare", "write"} << false << 0 << Transfer() << R::PortRefused
+        << K::Programming
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: the port %1 did not take a command for logger %2 "
+                          "after 6 attempts.").arg(kPort, a) + part;
     // An earlier attempt of the series wrote, though this one's frames are
     // all still queued.
     QTest::newRow("retry, no answer, an earlier attempt written")
@@ -188,6 +193,10 @@ void TestStoppedCommand::told_data()
         << "SN-A" << P::None << none << false << 0 << Download() << R::Unsettled << K::Download
         << QStringLiteral("Warning!\n\nThe logger on %1 answered the reads that make sure it is logger %2, but its "
                           "answers did not say which logger it is: logger %2 was not downloaded.").arg(kPort, a);
+    QTest::newRow("download, the port takes no frame")
+        << "SN-A" << P::None << none << false << 0 << Download() << R::PortRefused << K::Download
+        << QStringLiteral("Warning!\n\nThe port %1 did not take a command for logger %2 after 6 attempts: logger "
+                          "%2 was not downloaded.").arg(kPort, a);
     const QString stalled = QStringLiteral("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent "
                                            "nothing more. Nothing of the download was saved: put logger %1 back in "
                                            "the cradle and press Download.")
@@ -207,6 +216,10 @@ void TestStoppedCommand::told_data()
         << "SN-A" << P::None << none << false << 0 << Read() << R::Unsettled << K::Read
         << QStringLiteral("Warning!\n\nThe logger on %1 answered a read of the configuration of logger %2, but its "
                           "answers did not say which logger it is.").arg(kPort, a);
+    QTest::newRow("a read, the port takes no frame")
+        << "SN-A" << P::None << none << false << 0 << Read() << R::PortRefused << K::Read
+        << QStringLiteral("Warning!\n\nThe port %1 did not take a command after 6 attempts; the commands still "
+                          "waiting for the logger were dropped.").arg(kPort);
     QTest::newRow("the first read of a logger plugged in, no answer")
         << "" << P::None << none << false << 0 << Read() << R::NoAnswer << K::Read
         << QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(kPort);
