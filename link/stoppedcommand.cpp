@@ -19,6 +19,28 @@ int Attempts()
     return CComm::kMaxWriteResends + 1;
 }
 
+LoggerRecord::Programming Next(LoggerRecord::Programming stage, StoppedCommand::Sent sent)
+{
+    using P = LoggerRecord::Programming;
+    using Sent = StoppedCommand::Sent;
+    if (stage == P::None)
+        return stage;
+    switch (sent) {
+    case Sent::Prepare:
+        return stage == P::Queued ? P::Prepared : stage;
+    case Sent::Write:
+        // Writes onto erased memory leave no configuration until the commit.
+        return stage == P::Erased ? stage : P::Written;
+    case Sent::Commit:
+        return P::Committed;
+    case Sent::Erase:
+        return P::Erased;
+    case Sent::ClockSet:
+        return stage == P::Committed ? P::ClockSet : stage;
+    }
+    return stage;
+}
+
 } // namespace
 
 StoppedCommand StoppedCommand::Of(const LoggerRecord &record, const QStringList &dropped, Reason reason)
@@ -44,32 +66,6 @@ StoppedCommand StoppedCommand::Of(const LoggerRecord &record, const QStringList 
     return stopped;
 }
 
-namespace {
-
-LoggerRecord::Programming Next(LoggerRecord::Programming stage, StoppedCommand::Sent sent)
-{
-    using P = LoggerRecord::Programming;
-    using Sent = StoppedCommand::Sent;
-    if (stage == P::None)
-        return stage;
-    switch (sent) {
-    case Sent::Prepare:
-        return stage == P::Queued ? P::Prepared : stage;
-    case Sent::Write:
-        // Writes onto erased memory leave no configuration until the commit.
-        return stage == P::Erased ? stage : P::Written;
-    case Sent::Commit:
-        return P::Committed;
-    case Sent::Erase:
-        return P::Erased;
-    case Sent::ClockSet:
-        return stage == P::Committed ? P::ClockSet : stage;
-    }
-    return stage;
-}
-
-} // namespace
-
 void StoppedCommand::Advance(LoggerRecord &record, Sent sent)
 {
     // Erased memory is this program's own only when the logger that reads
@@ -88,53 +84,63 @@ bool StoppedCommand::Told() const
 
 QString StoppedCommand::Text() const
 {
-    // A logger never read yet is known by its port alone.
-    const bool unread = logger == port;
     switch (kind) {
     case Kind::Read:
-        if (reason == Reason::PortRefused)
-            return Tr("Warning!\n\nThe port %1 did not take a command after %2 attempts; the commands still "
-                      "waiting for the logger were dropped.").arg(port).arg(Attempts());
-        if (reason != Reason::NoAnswer) {
-            if (unread)
-                return Tr("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did "
-                          "not say which logger it is.").arg(port);
-            return Tr("Warning!\n\nThe logger on %1 answered a read of the configuration of logger %2, but its "
-                      "answers did not say which logger it is.").arg(port, logger);
-        }
-        if (unread)
-            return Tr("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(port);
-        return Tr("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(logger, port);
+        return ReadText();
     case Kind::Download:
-        switch (reason) {
-        case Reason::AnotherLogger:
-            return Tr("Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: nothing of the command for "
-                      "logger %1 was done to logger %3, and logger %1 was not downloaded.")
-                .arg(logger, port, newcomer);
-        case Reason::Unsettled:
-            return Tr("Warning!\n\nThe logger on %2 answered the reads that make sure it is logger %1, but its "
-                      "answers did not say which logger it is: logger %1 was not downloaded.")
-                .arg(logger, port);
-        case Reason::DownloadStalled:
-            return Tr("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent nothing more. Nothing "
-                      "of the download was saved: put logger %1 back in the cradle and press Download.")
-                .arg(logger, port);
-        case Reason::PortRefused:
-            return Tr("Warning!\n\nThe port %2 did not take a command for logger %1 after %3 attempts: logger %1 "
-                      "was not downloaded.")
-                .arg(logger, port)
-                .arg(Attempts());
-        case Reason::NoAnswer:
-        case Reason::WriteUnconfirmed:
-            break;
-        }
-        return Tr("Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger in the "
-                  "cradle: it was not downloaded.")
-            .arg(logger, port);
+        return DownloadText();
     case Kind::Programming:
         break;
     }
     return ProgrammingText();
+}
+
+QString StoppedCommand::ReadText() const
+{
+    if (reason == Reason::PortRefused)
+        return Tr("Warning!\n\nThe port %1 did not take a command after %2 attempts; the commands still waiting "
+                  "for the logger were dropped.").arg(port).arg(Attempts());
+    // A logger never read yet is known by its port alone.
+    const bool unread = logger == port;
+    if (reason != Reason::NoAnswer) {
+        if (unread)
+            return Tr("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did not "
+                      "say which logger it is.").arg(port);
+        return Tr("Warning!\n\nThe logger on %1 answered a read of the configuration of logger %2, but its "
+                  "answers did not say which logger it is.").arg(port, logger);
+    }
+    if (unread)
+        return Tr("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(port);
+    return Tr("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(logger, port);
+}
+
+QString StoppedCommand::DownloadText() const
+{
+    switch (reason) {
+    case Reason::AnotherLogger:
+        return Tr("Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: nothing of the command for "
+                  "logger %1 was done to logger %3, and logger %1 was not downloaded.")
+            .arg(logger, port, newcomer);
+    case Reason::Unsettled:
+        return Tr("Warning!\n\nThe logger on %2 answered the reads that make sure it is logger %1, but its answers "
+                  "did not say which logger it is: logger %1 was not downloaded.")
+            .arg(logger, port);
+    case Reason::DownloadStalled:
+        return Tr("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent nothing more. Nothing of "
+                  "the download was saved: put logger %1 back in the cradle and press Download.")
+            .arg(logger, port);
+    case Reason::PortRefused:
+        return Tr("Warning!\n\nThe port %2 did not take a command for logger %1 after %3 attempts: logger %1 was "
+                  "not downloaded.")
+            .arg(logger, port)
+            .arg(Attempts());
+    case Reason::NoAnswer:
+    case Reason::WriteUnconfirmed:
+        break;
+    }
+    return Tr("Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger in the cradle: "
+              "it was not downloaded.")
+        .arg(logger, port);
 }
 
 QString StoppedCommand::ProgrammingText() const

@@ -59,5 +59,7 @@ struct StoppedCommand {
     static void Advance(LoggerRecord &record, Sent sent);
 
 private:
+    QString ReadText() const;
+    QString DownloadText() const;
     QString ProgrammingText() const;
 };
