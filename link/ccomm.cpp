@@ -4,7 +4,6 @@
 #include "link/linkhost.h"
 #include "platform/serialports.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QSerialPort>
@@ -261,14 +260,17 @@ void CComm::ReadUnanswered()
     if (rule.ReadTimedOut() == CradleRule::Step::ReadFirst)
         PrependRead();
     else
-        GiveUpCommand();
+        GiveUpCommand(StoppedCommand::Reason::NoAnswer);
 }
 
-void CComm::GiveUpCommand()
+void CComm::GiveUpCommand(StoppedCommand::Reason reason)
 {
     rule.CommandDone();
+    // The programming's follow-up finds the queue emptied and the stop's
+    // mark together, never an empty queue it would send more to.
+    const auto locked = app->loggers.Lock();
     const QStringList dropped = DropQueue();
-    app->StopCommandOnPort(PortName(), dropped);
+    app->StopCommandOnPort(PortName(), dropped, reason);
 }
 
 void CComm::RequeueWrite(const QString &frame)
@@ -283,19 +285,21 @@ void CComm::RequeueWrite(const QString &frame)
 
 void CComm::NoteProgrammingSent(const QString &frame)
 {
-    if (!ProgramsMemory(frame))
+    using Sent = StoppedCommand::Sent;
+    Sent sent;
+    if (frame.startsWith(kErasePrefix))
+        sent = Sent::Erase;
+    else if (frame.startsWith(kCommitPrefix))
+        sent = Sent::Commit;
+    else if (frame.startsWith(kPreparePrefix))
+        sent = Sent::Prepare;
+    else if (frame.startsWith(kWritePrefix))
+        sent = Sent::Write;
+    else if (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength)
+        sent = Sent::ClockSet;
+    else
         return;
-    const bool erase = frame.startsWith(kErasePrefix);
-    app->loggers.EditByPort(PortName(), [erase](LoggerRecord &record) {
-        if (erase) {
-            record.programming = LoggerRecord::Programming::Erased;
-            // Erased memory is this program's own only when the logger that
-            // reads erased is the one that was read before the erase.
-            record.erasedFirmware = record.firmwareVersion;
-        } else if (record.programming == LoggerRecord::Programming::Queued) {
-            record.programming = LoggerRecord::Programming::Written;
-        }
-    });
+    app->loggers.EditByPort(PortName(), [sent](LoggerRecord &record) { StoppedCommand::Advance(record, sent); });
 }
 
 QString CComm::PendingWrite() const
@@ -581,7 +585,7 @@ bool CComm::SendStep()
         // Keeps the port open.
         return true;
     case CradleRule::Step::GiveUp:
-        GiveUpCommand();
+        GiveUpCommand(StoppedCommand::Reason::Unsettled);
         return false;
     case CradleRule::Step::ReadFirst:
         PrependRead();
@@ -602,12 +606,8 @@ bool CComm::SendStep()
     if (head.startsWith(kClockPrefix) && !Pause(timings.pauseBeforeClockMs))
         return false;
     if (!WriteFrame(head)) {
-        if (++writeFailures > kMaxWriteResends) {
-            GiveUpTransfer(QCoreApplication::translate("CComm",
-                "Warning!\n\nThe port %1 did not take a command after %2 attempts; "
-                "the commands still waiting for the logger were dropped.")
-                .arg(PortName()).arg(kMaxWriteResends + 1));
-        }
+        if (++writeFailures > kMaxWriteResends)
+            GiveUpCommand(StoppedCommand::Reason::PortRefused);
         return false;
     }
     writeFailures = 0;
@@ -652,17 +652,10 @@ bool CComm::SendStep()
 
 void CComm::GiveUpWrite()
 {
-    GiveUpTransfer(QCoreApplication::translate("CComm",
-        "The logger on %1 did not confirm a memory write after %2 attempts; "
-        "the programming was stopped.").arg(PortName()).arg(kMaxWriteResends + 1));
-}
-
-void CComm::GiveUpTransfer(const QString &text)
-{
     // Committing a half-written configuration would leave the logger with
-    // a mix of old and new fields: drop the rest of the transfer.
-    DropQueue();
-    app->PostLinkError(text);
+    // a mix of old and new fields: the rest of the programming is dropped,
+    // and it ends there, as any stopped programming does.
+    GiveUpCommand(StoppedCommand::Reason::WriteUnconfirmed);
 }
 
 void CComm::CheckDownloadStall()
@@ -671,10 +664,7 @@ void CComm::CheckDownloadStall()
         return;
     receiver->AbortDownload();
     ForgetLogger();
-    const QString name = PortName();
-    app->PostLinkError(QCoreApplication::translate("CComm",
-        "The download from the logger on %1 stopped: nothing was received for %2 s.")
-        .arg(name).arg(timings.downloadStallMs / 1000.0));
+    app->StopCommandOnPort(PortName(), QStringList(), StoppedCommand::Reason::DownloadStalled);
 }
 
 void CComm::RunScanPass()

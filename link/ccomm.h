@@ -2,6 +2,7 @@
 
 #include "link/cradlerule.h"
 #include "link/linktimings.h"
+#include "link/stoppedcommand.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -194,14 +195,14 @@ private:
     void ForgetLogger();
     // What the rule says of the logger, for other threads.
     void PublishRule() { loggerKnown = rule.LoggerKnown(); }
-    // Drops the queue: the logger on the port gives no answer that says it
-    // is the record's. The host tells the user what was stopped.
-    void GiveUpCommand();
+    // Drops the queue and the pending write: the logger on the port gives
+    // no answer that says it is the record's, or none to a write, or the
+    // port takes no frame. The host tells the user what was stopped, and
+    // why.
+    void GiveUpCommand(StoppedCommand::Reason reason);
     // The record's account of a programming frame that went out.
     void NoteProgrammingSent(const QString &frame);
     void GiveUpWrite();
-    // Drops the queue and the pending write and reports `text`.
-    void GiveUpTransfer(const QString &text);
     void CheckDownloadStall();
     int Append(const QStringList &frames);
     void SetPendingWrite(const QString &frame);

@@ -112,6 +112,8 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         break;
     case SerialIdentity::Outcome::SameLogger:
         record.unconfirmedIdentity.reset();
+        // A clock setting sent before this read reached this logger.
+        record.clockSetUnread = false;
         link->ReadJudged(CComm::Judged::RecordsLogger, answer);
         // A read that only makes sure of the logger before a command leaves
         // the record as the command left it.

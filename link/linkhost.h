@@ -320,22 +320,25 @@ public:
     // attach them; a waiting port counts as in use.
     void ReportFoundPort(const QString &portName);
     QStringList TakeFoundPorts();
-    // Failures a link gives up on (a write never echoed, a stalled
-    // download), for the GUI to show.
+    // Failures a link gives up on (a port that takes no command, a command
+    // it stopped), for the GUI to show.
     std::atomic<bool> linkErrorRequest{false};
     void PostLinkError(const QString &text);
     QStringList TakeLinkErrors();
 
     // --- Commands a link stopped ---------------------------------------------
     // A link dropped the frames of a command because the logger in the
-    // cradle could not be made sure of (stoppedcommand.h). The user is told
-    // once, with what of the command was done; a download that got no answer
-    // counts as failed, so Download is offered again; a programming leaves a
-    // mark for its follow-up, which then ends without a second word.
+    // cradle could not be made sure of, or would not confirm a write, or a
+    // download stalled (stoppedcommand.h). The user is told once, with what
+    // of the command was done; a download stopped so counts as failed, so
+    // Download is offered again; a programming leaves a mark for its
+    // follow-up, which then ends without a second word or a retry.
     void StopCommand(const StoppedCommand &stopped);
-    // The same for the record on `portName`, which keeps its place, when no
-    // answer came; `dropped` are the frames that never went out.
-    void StopCommandOnPort(const QString &portName, const QStringList &dropped);
+    // The same for the record on `portName`, which keeps its place (no
+    // answer came, none that settled which logger is there, no echo of a
+    // write, or a download's readings stalled); `dropped` are the frames
+    // that never went out.
+    void StopCommandOnPort(const QString &portName, const QStringList &dropped, StoppedCommand::Reason reason);
     // Whether a programming of the record `listId` was stopped so; taken once
     // (GUI thread). Only a programming leaves this mark.
     bool TakeProgrammingStopped(quint64 listId);

@@ -172,13 +172,14 @@ void LinkHost::StopCommand(const StoppedCommand &stopped)
         PostLinkError(stopped.Text());
 }
 
-void LinkHost::StopCommandOnPort(const QString &portName, const QStringList &dropped)
+void LinkHost::StopCommandOnPort(const QString &portName, const QStringList &dropped,
+                                 StoppedCommand::Reason reason)
 {
     const auto locked = loggers.Lock();
     LoggerRecord *record = locked.FindByPort(portName);
     if (!record)
         return;
-    const StoppedCommand stopped = StoppedCommand::Of(*record, dropped, StoppedCommand::Reason::NoAnswer);
+    const StoppedCommand stopped = StoppedCommand::Of(*record, dropped, reason);
     if (stopped.kind == StoppedCommand::Kind::Download)
         record->downloadFailed = true;
     StopCommand(stopped);

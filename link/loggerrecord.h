@@ -213,12 +213,21 @@ struct LoggerRecord {
     quint16 erasedFirmware = 0;
     // Where a programming series of this logger stands, for what a command
     // stopped on the way tells the user: none runs; it runs and none of its
-    // frames has reached the logger; part of the new configuration was
-    // written; the memory was erased. The Program command sets Queued when
-    // a series starts, the link moves it on as the frames go out, and the
-    // follow-up sets None when the series ends.
-    enum class Programming : quint8 { None, Queued, Written, Erased };
+    // frames has reached the logger; the prepare went out (the logger
+    // stopped recording) and nothing was written; part of the new
+    // configuration was written; all of it was written and committed, the
+    // clock not set; the clock setting went out after that; the memory was
+    // erased, and nothing committed since. The Program command sets Queued
+    // when a series starts, the link moves it on as the frames go out
+    // (StoppedCommand::Advance), and the follow-up sets None when the series
+    // ends.
+    enum class Programming : quint8 { None, Queued, Prepared, Written, Committed, ClockSet, Erased };
     Programming programming = Programming::None;
+    // The series' clock setting went out since this logger was last read:
+    // another logger that the next read finds may have received it. Set by
+    // the link as the setting goes out; cleared by a read that names this
+    // logger and when the series ends.
+    bool clockSetUnread = false;
     // A read that named another logger without settling it (the older
     // layouts have no serial check, and the reply no checksum): the serial
     // number and serial check it named, each as read, until a second read

@@ -5,19 +5,30 @@
 #include <QString>
 #include <QStringList>
 
-// A command a link stopped because the logger in the cradle could not be
-// made sure of, and what the user is told of it: which logger was expected
-// and which (if any) answered, and what of the command reached the
-// expected logger before it stopped.
+// A command a link stopped, and what the user is told of it: which logger
+// was expected and which (if any) answered, why it stopped, and what of the
+// command reached the expected logger before it stopped.
 struct StoppedCommand {
     enum class Reason {
         // A read showed another logger in the record's place.
         AnotherLogger,
         // No read brought an answer that says which logger is there.
         NoAnswer,
+        // The logger answered the reads, but no answer said clearly which
+        // logger it is.
+        Unsettled,
+        // The logger answered reads but echoed no memory write, however
+        // often it was sent.
+        WriteUnconfirmed,
+        // A download's readings stopped coming.
+        DownloadStalled,
+        // The port would not take a frame, however often it was tried.
+        PortRefused,
     };
     // What the stopped frames were doing.
     enum class Kind { Read, Download, Programming };
+    // The frames of a programming that move it on as they go out.
+    enum class Sent { Prepare, Write, Commit, Erase, ClockSet };
 
     Reason reason = Reason::NoAnswer;
     Kind kind = Kind::Read;
@@ -28,15 +39,27 @@ struct StoppedCommand {
     QString port;
     // The logger found instead (AnotherLogger), as the user knows it.
     QString newcomer;
-    // What of a programming series had reached the record's logger.
+    // What of a programming series had reached the record's logger, and
+    // whether its clock setting went out after the logger was last read.
     LoggerRecord::Programming programming = LoggerRecord::Programming::None;
+    bool clockSetUnread = false;
 
     // The stop of the command of `record` whose frames `dropped` never went
     // out: a programming while a series of the record runs or the frames
-    // program it, a download when they download.
+    // program it, a download when they download or its readings stalled.
     static StoppedCommand Of(const LoggerRecord &record, const QStringList &dropped, Reason reason);
     // Whether the user hears of it. A read that finds another logger stops
     // nothing of the record's: the newcomer only shows in the list.
     bool Told() const;
     QString Text() const;
+
+    // The record's account of a programming frame that went out to its
+    // logger: where its series stands, whether the clock setting is unread,
+    // and the firmware an erase leaves its mark for.
+    static void Advance(LoggerRecord &record, Sent sent);
+
+private:
+    QString ReadText() const;
+    QString DownloadText() const;
+    QString ProgrammingText() const;
 };

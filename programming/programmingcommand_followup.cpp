@@ -99,23 +99,29 @@ void ProgrammingCommand::FollowTransfer()
     const ProgrammingFollowUp::Inputs &in = *inputs;
     const int maximum = m_host.WriteProgressMaximum();
     using Action = ProgrammingFollowUp::Action;
-    switch (m_followUp.Tick(in)) {
+    const Action action = m_followUp.Tick(in);
+    switch (action) {
     case Action::None:
         break;
     case Action::Progress:
         m_host.SetWriteProgress(0, qMax(maximum - in.queueLength, 0));
         break;
-    case Action::QueueClock: {
-        const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_series))
-            QueueClockSet(*record->link);
-        m_host.SetWriteProgress(0, maximum - 1);
-        break;
-    }
+    case Action::QueueClock:
     case Action::QueueReadBack: {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = TransferRecord(locked, m_series))
-            record->link->QueueCommand(CComm::kCmdEnd);
+        // A link that stopped the programming since this tick looked sends
+        // nothing more of it.
+        if (m_records.TakeProgrammingStopped(m_series.listId)) {
+            EndTransfer();
+            m_series.retries = 0;
+            break;
+        }
+        if (LoggerRecord *record = TransferRecord(locked, m_series)) {
+            if (action == Action::QueueClock)
+                QueueClockSet(*record->link);
+            else
+                record->link->QueueCommand(CComm::kCmdEnd);
+        }
         m_host.SetWriteProgress(0, maximum - 1);
         break;
     }
@@ -188,8 +194,10 @@ void ProgrammingCommand::EndTransfer()
     // written serial number. A stop from now on is no longer the series'.
     {
         const auto locked = m_records.loggers.Lock();
-        if (LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(m_series.listId, m_series.transferRow)))
+        if (LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(m_series.listId, m_series.transferRow))) {
             record->programming = LoggerRecord::Programming::None;
+            record->clockSetUnread = false;
+        }
     }
     m_records.window->m_transferRunning = false;
     m_followingTransfer = false;
@@ -229,6 +237,11 @@ int ProgrammingCommand::RequeueProgramming()
     LoggerRecord *record = locked.RecordAtRow(row);
     if (!record)
         return 0;
+    // The attempt did not verify: what the logger holds now is part of
+    // the new configuration, whatever of it went out.
+    using Stage = LoggerRecord::Programming;
+    if (record->programming == Stage::Committed || record->programming == Stage::ClockSet)
+        record->programming = Stage::Written;
     const ProgrammingFollowUp::Image kept = record->imageRead;
     const int queued = QueueTransfer(*record, row, kept, m_transferBytes.RetryImage(kept));
     record->imageProgrammed = record->imageToProgram;

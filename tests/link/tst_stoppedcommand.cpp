@@ -45,10 +45,30 @@ QStringList Read()
 
 } // namespace
 
+// The frames of a programming that went out, by name, in order.
+using SentFrames = QStringList;
+
+namespace {
+
+StoppedCommand::Sent SentOf(const QString &name)
+{
+    using S = StoppedCommand::Sent;
+    static const QHash<QString, S> names{
+        {"prepare", S::Prepare}, {"write", S::Write}, {"commit", S::Commit}, {"erase", S::Erase}, {"clock", S::ClockSet}};
+    return names.value(name);
+}
+
+} // namespace
+
 void TestStoppedCommand::told_data()
 {
     QTest::addColumn<QString>("serial");
+    // Where the series stood before the frames below went out.
     QTest::addColumn<LoggerRecord::Programming>("programming");
+    QTest::addColumn<SentFrames>("sent");
+    // A read named the record's logger after the frames went out.
+    QTest::addColumn<bool>("readSince");
+    QTest::addColumn<int>("downloadPosition");
     QTest::addColumn<QStringList>("dropped");
     QTest::addColumn<StoppedCommand::Reason>("reason");
     QTest::addColumn<StoppedCommand::Kind>("kind");
@@ -59,56 +79,163 @@ void TestStoppedCommand::told_data()
     using R = StoppedCommand::Reason;
     using K = StoppedCommand::Kind;
     const QString a = QStringLiteral("SN-A (Cold room A)");
-    const QString programAgain = QStringLiteral("\n\nPart of the new configuration was written to logger %1 before the "
-                                                "programming stopped: program logger %1 again.").arg(a);
-    const QString expected = QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 was expected on %2, but logger "
-                                            "%3 is there. Nothing of the programming was written to %3.")
-                                 .arg(a, kPort, kNewcomer);
+    const QString another = QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 was expected on %2, but "
+                                           "logger %3 is there. ")
+                                .arg(a, kPort, kNewcomer);
+    const QString expected = another + QStringLiteral("Nothing of the programming was written to %1.").arg(kNewcomer);
+    const QString clockToNewcomer = another
+        + QStringLiteral("Nothing of the programming was written to %1, but the clock setting for logger %2 may "
+                         "have reached it.").arg(kNewcomer, a);
     const QString silent = QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not answer the read "
                                           "that makes sure it is the logger in the cradle.")
                                .arg(a, kPort);
+    const QString unsettled = QStringLiteral("Warning!\n\nProgram unsuccessful: the logger on %1 answered the reads "
+                                             "that make sure it is logger %2, but its answers did not say which "
+                                             "logger it is.")
+                                  .arg(kPort, a);
+    const QString nothing = QStringLiteral("\n\nNothing was written to logger %1.").arg(a);
+    const QString prepared = QStringLiteral("\n\nLogger %1 stopped recording, but nothing of the new configuration "
+                                            "was written to it: program logger %1 again.").arg(a);
+    const QString part = QStringLiteral("\n\nPart of the new configuration was written to logger %1 before the "
+                                        "programming stopped: program logger %1 again.").arg(a);
+    const QString committed = QStringLiteral("\n\nAll of the new configuration was written to logger %1, but its "
+                                             "clock was not set: program logger %1 again.").arg(a);
+    const QString clockSent = QStringLiteral("\n\nAll of the new configuration was written to logger %1 and its "
+                                             "clock setting was sent, but the programming was not verified: "
+                                             "program logger %1 again.").arg(a);
+    const QString erased = QStringLiteral("\n\nLogger %1 was erased before the programming stopped and holds no "
+                                          "configuration: program logger %1 again.").arg(a);
+    const SentFrames none;
+    const SentFrames programmed{"prepare", "write", "write", "commit"};
+    const SentFrames reset{"erase", "prepare", "write", "write", "commit"};
 
-    QTest::newRow("programming, another logger, nothing written yet")
-        << "SN-A" << P::Queued << Transfer() << R::AnotherLogger << K::Programming
-        << expected + QStringLiteral("\n\nNothing was written to logger %1.").arg(a);
+    // A programming, stage by stage.
+    QTest::newRow("programming, another logger, nothing sent yet")
+        << "SN-A" << P::Queued << none << false << 0 << Transfer() << R::AnotherLogger << K::Programming
+        << expected + nothing;
+    QTest::newRow("programming, no answer after the prepare, before any write")
+        << "SN-A" << P::Queued << SentFrames{"prepare"} << false << 0 << Transfer() << R::NoAnswer << K::Programming
+        << silent + prepared;
     QTest::newRow("programming, another logger, part written")
-        << "SN-A" << P::Written << Transfer() << R::AnotherLogger << K::Programming << expected + programAgain;
+        << "SN-A" << P::Queued << SentFrames{"prepare", "write"} << false << 0 << Transfer() << R::AnotherLogger
+        << K::Programming << expected + part;
+    QTest::newRow("programming, another logger after the commit, before the clock setting")
+        << "SN-A" << P::Queued << programmed << false << 0 << QStringList() << R::AnotherLogger << K::Programming
+        << expected + committed;
+    // B put in after the read in front of the clock setting: the next read
+    // finds it, with nothing read between.
+    QTest::newRow("programming, the clock setting sent, then another logger")
+        << "SN-A" << P::Queued << programmed + SentFrames{"clock"} << false << 0 << QStringList()
+        << R::AnotherLogger << K::Programming << clockToNewcomer + clockSent;
+    QTest::newRow("programming, the clock setting sent and A read, then another logger")
+        << "SN-A" << P::Queued << programmed + SentFrames{"clock"} << true << 0 << QStringList() << R::AnotherLogger
+        << K::Programming << expected + clockSent;
+    QTest::newRow("programming, no answer after the clock setting")
+        << "SN-A" << P::Queued << programmed + SentFrames{"clock"} << false << 0 << QStringList() << R::NoAnswer
+        << K::Programming << silent + clockSent;
+    QTest::newRow("programming, answers that name no logger clearly")
+        << "SN-A" << P::Queued << SentFrames{"prepare"} << false << 0 << Transfer() << R::Unsettled << K::Programming
+        << unsettled + prepared;
+    // A logger that answers reads but echoes no write.
+    QTest::newRow("programming, a write never echoed")
+        << "SN-A" << P::Queued << SentFrames{"write"} << false << 0 << Transfer() << R::WriteUnconfirmed
+        << K::Programming
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not confirm a memory write after "
+                          "%3 attempts.\n\nPart of the new configuration may have been written to logger %1 before "
+                          "the programming stopped: program logger %1 again.")
+               .arg(a, kPort).arg(CComm::kMaxWriteResends + 1);
+    QTest::newRow("programming, the port takes no frame after a write")
+        << "SN-A" << P::Queued << SentFrames{"prepare", "write"} << false << 0 << Transfer() << R::PortRefused
+        << K::Programming
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: the port %1 did not take a command for logger %2 "
+                          "after 6 attempts.").arg(kPort, a) + part;
     // An earlier attempt of the series wrote, though this one's frames are
     // all still queued.
     QTest::newRow("retry, no answer, an earlier attempt written")
-        << "SN-A" << P::Written << Transfer() << R::NoAnswer << K::Programming << silent + programAgain;
+        << "SN-A" << P::Written << none << false << 0 << Transfer() << R::NoAnswer << K::Programming << silent + part;
+    QTest::newRow("retry, its prepare sent, an earlier attempt written")
+        << "SN-A" << P::Written << SentFrames{"prepare"} << false << 0 << Transfer() << R::NoAnswer
+        << K::Programming << silent + part;
+
+    // A factory reset, stage by stage.
     QTest::newRow("factory reset, no answer after the erase")
-        << "SN-A" << P::Erased << Transfer() << R::NoAnswer << K::Programming
-        << silent + QStringLiteral("\n\nLogger %1 was erased before the programming stopped and holds no "
-                                   "configuration: program logger %1 again.").arg(a);
+        << "SN-A" << P::Queued << SentFrames{"erase"} << false << 0 << Transfer() << R::NoAnswer << K::Programming
+        << silent + erased;
+    QTest::newRow("factory reset, another logger, erased and part written")
+        << "SN-A" << P::Queued << SentFrames{"erase", "prepare", "write"} << false << 0 << Transfer()
+        << R::AnotherLogger << K::Programming << expected + erased;
+    QTest::newRow("factory reset, another logger after the commit, before the clock setting")
+        << "SN-A" << P::Queued << reset << false << 0 << QStringList() << R::AnotherLogger << K::Programming
+        << expected + committed;
+    QTest::newRow("factory reset, the clock setting sent, then another logger")
+        << "SN-A" << P::Queued << reset + SentFrames{"clock"} << false << 0 << QStringList() << R::AnotherLogger
+        << K::Programming << clockToNewcomer + clockSent;
+
     // The series' read-back finds another logger: nothing was queued any more.
     QTest::newRow("programming's read-back, another logger")
-        << "SN-A" << P::Written << QStringList() << R::AnotherLogger << K::Programming << expected + programAgain;
+        << "SN-A" << P::Written << none << false << 0 << QStringList() << R::AnotherLogger << K::Programming
+        << expected + part;
     QTest::newRow("clock setting alone, no series")
-        << "SN-A" << P::None << QStringList{CComm::LongFrame(CComm::kCmdClock, 1)} << R::NoAnswer << K::Programming
-        << silent + QStringLiteral("\n\nNothing was written to logger %1.").arg(a);
+        << "SN-A" << P::None << SentFrames{"clock"} << false << 0 << QStringList{CComm::LongFrame(CComm::kCmdClock, 1)}
+        << R::NoAnswer << K::Programming << silent + nothing;
+
+    // Downloads.
     QTest::newRow("download, another logger")
-        << "SN-A" << P::None << Download() << R::AnotherLogger << K::Download
+        << "SN-A" << P::None << none << false << 0 << Download() << R::AnotherLogger << K::Download
         << QStringLiteral("Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: nothing of the command "
                           "for logger %1 was done to logger %3, and logger %1 was not downloaded.")
                .arg(a, kPort, kNewcomer);
     QTest::newRow("download, no answer")
-        << "SN-A" << P::None << Download() << R::NoAnswer << K::Download
+        << "SN-A" << P::None << none << false << 0 << Download() << R::NoAnswer << K::Download
         << QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger in "
                           "the cradle: it was not downloaded.").arg(a, kPort);
-    QTest::newRow("a read, another logger") << "SN-A" << P::None << Read() << R::AnotherLogger << K::Read << "";
+    QTest::newRow("download, answers that name no logger clearly")
+        << "SN-A" << P::None << none << false << 0 << Download() << R::Unsettled << K::Download
+        << QStringLiteral("Warning!\n\nThe logger on %1 answered the reads that make sure it is logger %2, but its "
+                          "answers did not say which logger it is: logger %2 was not downloaded.").arg(kPort, a);
+    QTest::newRow("download, the port takes no frame")
+        << "SN-A" << P::None << none << false << 0 << Download() << R::PortRefused << K::Download
+        << QStringLiteral("Warning!\n\nThe port %1 did not take a command for logger %2 after 6 attempts: logger "
+                          "%2 was not downloaded.").arg(kPort, a);
+    const QString stalled = QStringLiteral("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent "
+                                           "nothing more. Nothing of the download was saved: put logger %1 back in "
+                                           "the cradle and press Download.")
+                                .arg(a, kPort);
+    QTest::newRow("download stalled at 0 %")
+        << "SN-A" << P::None << none << false << 0 << QStringList() << R::DownloadStalled << K::Download << stalled;
+    QTest::newRow("download stalled part way")
+        << "SN-A" << P::None << none << false << 4000 << QStringList() << R::DownloadStalled << K::Download << stalled;
+
+    // Reads.
+    QTest::newRow("a read, another logger")
+        << "SN-A" << P::None << none << false << 0 << Read() << R::AnotherLogger << K::Read << "";
     QTest::newRow("a read, no answer")
-        << "SN-A" << P::None << Read() << R::NoAnswer << K::Read
+        << "SN-A" << P::None << none << false << 0 << Read() << R::NoAnswer << K::Read
         << QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(a, kPort);
+    QTest::newRow("a read, answers that name no logger clearly")
+        << "SN-A" << P::None << none << false << 0 << Read() << R::Unsettled << K::Read
+        << QStringLiteral("Warning!\n\nThe logger on %1 answered a read of the configuration of logger %2, but its "
+                          "answers did not say which logger it is.").arg(kPort, a);
+    QTest::newRow("a read, the port takes no frame")
+        << "SN-A" << P::None << none << false << 0 << Read() << R::PortRefused << K::Read
+        << QStringLiteral("Warning!\n\nThe port %1 did not take a command after 6 attempts; the commands still "
+                          "waiting for the logger were dropped.").arg(kPort);
     QTest::newRow("the first read of a logger plugged in, no answer")
-        << "" << P::None << Read() << R::NoAnswer << K::Read
+        << "" << P::None << none << false << 0 << Read() << R::NoAnswer << K::Read
         << QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(kPort);
+    QTest::newRow("the first read of a logger plugged in, answers that name no logger clearly")
+        << "" << P::None << none << false << 0 << Read() << R::Unsettled << K::Read
+        << QStringLiteral("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did "
+                          "not say which logger it is.").arg(kPort);
 }
 
 void TestStoppedCommand::told()
 {
     QFETCH(QString, serial);
     QFETCH(LoggerRecord::Programming, programming);
+    QFETCH(SentFrames, sent);
+    QFETCH(bool, readSince);
+    QFETCH(int, downloadPosition);
     QFETCH(QStringList, dropped);
     QFETCH(StoppedCommand::Reason, reason);
     QFETCH(StoppedCommand::Kind, kind);
@@ -121,6 +248,11 @@ void TestStoppedCommand::told()
         record.description = QStringLiteral("Cold room A");
     record.portName = kPort;
     record.programming = programming;
+    record.downloadPosition = downloadPosition;
+    for (const QString &frame : sent)
+        StoppedCommand::Advance(record, SentOf(frame));
+    if (readSince)
+        record.clockSetUnread = false;
     StoppedCommand stopped = StoppedCommand::Of(record, dropped, reason);
     stopped.newcomer = kNewcomer;
     QCOMPARE(stopped.listId, quint64(7));

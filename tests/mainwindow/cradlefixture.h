@@ -431,16 +431,28 @@ const Entry &Named(const std::vector<Entry> &entries, const QString &name)
 namespace told {
 
 // What the stopped programming did to A.
-enum class Done { Nothing, Written, Erased };
+enum class Done { Nothing, Prepared, Written, Committed, ClockSent, Erased };
 
 inline QString DoneTo(const QString &a, Done done)
 {
     switch (done) {
     case Done::Nothing:
         return QStringLiteral("Nothing was written to logger %1.").arg(a);
+    case Done::Prepared:
+        return QStringLiteral("Logger %1 stopped recording, but nothing of the new configuration was written to "
+                              "it: program logger %1 again.")
+            .arg(a);
     case Done::Written:
         return QStringLiteral("Part of the new configuration was written to logger %1 before the programming "
                               "stopped: program logger %1 again.")
+            .arg(a);
+    case Done::Committed:
+        return QStringLiteral("All of the new configuration was written to logger %1, but its clock was not set: "
+                              "program logger %1 again.")
+            .arg(a);
+    case Done::ClockSent:
+        return QStringLiteral("All of the new configuration was written to logger %1 and its clock setting was "
+                              "sent, but the programming was not verified: program logger %1 again.")
             .arg(a);
     case Done::Erased:
         return QStringLiteral("Logger %1 was erased before the programming stopped and holds no configuration: "
@@ -450,12 +462,19 @@ inline QString DoneTo(const QString &a, Done done)
     return QString();
 }
 
-inline QString ProgramFoundOther(const QString &a, const QString &p, const QString &b, Done done)
+// B came in place of A; `clockToOther` when A's clock setting went out
+// after A was last read, so that B may have received it.
+inline QString ProgramFoundOther(const QString &a, const QString &p, const QString &b, Done done,
+                                 bool clockToOther = false)
 {
+    const QString toOther = clockToOther
+        ? QStringLiteral("Nothing of the programming was written to %1, but the clock setting for logger %2 may "
+                         "have reached it.").arg(b, a)
+        : QStringLiteral("Nothing of the programming was written to %1.").arg(b);
     return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 was expected on %2, but logger %3 is "
-                          "there. Nothing of the programming was written to %3.\n\n")
+                          "there. ")
                .arg(a, p, b)
-           + DoneTo(a, done);
+           + toOther + QStringLiteral("\n\n") + DoneTo(a, done);
 }
 
 inline QString ProgramNoAnswer(const QString &a, const QString &p, Done done)
@@ -464,6 +483,15 @@ inline QString ProgramNoAnswer(const QString &a, const QString &p, Done done)
                           "sure it is the logger in the cradle.\n\n")
                .arg(a, p)
            + DoneTo(a, done);
+}
+
+// A answers reads but echoes none of its writes.
+inline QString ProgramWriteUnconfirmed(const QString &a, const QString &p)
+{
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not confirm a memory write "
+                          "after 6 attempts.\n\nPart of the new configuration may have been written to logger %1 "
+                          "before the programming stopped: program logger %1 again.")
+        .arg(a, p);
 }
 
 inline QString DownloadFoundOther(const QString &a, const QString &p, const QString &b)
@@ -488,11 +516,11 @@ inline QString ReadNoAnswer(const QString &a, const QString &p)
     return QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(a, p);
 }
 
-inline QString DownloadStalled(const QString &p)
+inline QString DownloadStalled(const QString &a, const QString &p)
 {
-    return QStringLiteral("The download from the logger on %1 stopped: nothing was received for %2 s.")
-        .arg(p)
-        .arg(CComm::Timings().downloadStallMs / 1000.0);
+    return QStringLiteral("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent nothing more. "
+                          "Nothing of the download was saved: put logger %1 back in the cradle and press Download.")
+        .arg(a, p);
 }
 
 } // namespace told

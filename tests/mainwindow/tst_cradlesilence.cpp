@@ -125,30 +125,95 @@ Row MissingEcho()
     return row;
 }
 
-Row ErasedThenTakenOut()
+// A taken out once the frame `outAfter` names went out, and B put in after
+// a gap: the box says what of the programming (or of the factory reset of
+// a corrupted A) reached A by then.
+Row TakenOutAfter(const QString &name, const QString &outAfter, bool reset, Done done,
+                  const QStringList &options = QStringList())
 {
     Row row;
-    row.name = QStringLiteral("factory reset, A taken out after the erase, B in after a gap");
-    row.corrupted = true;
-    row.options = QStringList{"--out-after", "0701:1", "--empty-for", kGapSeconds};
-    row.run = FactoryReset;
-    row.told = [](const Cradle &r) {
-        return QStringList{QString(), QString(),
-                           told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), Done::Erased)};
+    row.name = name;
+    row.corrupted = reset;
+    row.options = QStringList{"--out-after", outAfter, "--empty-for", kGapSeconds} + options;
+    if (reset) {
+        row.run = FactoryReset;
+    } else {
+        row.prepare = [](Cradle &r) { return r.DownloadAndSave() && r.TypeOnPage(); };
+        row.run = [](Cradle &r) { QVERIFY2(r.Program(), r.LogText()); };
+    }
+    // The command's own questions come first.
+    row.told = [reset, done](const Cradle &r) {
+        QStringList told{QString()};
+        if (reset)
+            told << QString();
+        return told << told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), done);
     };
+    return row;
+}
+
+Row ErasedThenTakenOut()
+{
+    Row row = TakenOutAfter(QStringLiteral("factory reset, A taken out after the erase, B in after a gap"),
+                            QStringLiteral("0701:1"), true, Done::Erased);
     row.checked = [](Cradle &r) { QCOMPARE(r.Received(QStringLiteral("0701")), 1); };
     return row;
 }
 
-Row AfterTheCommit()
+// A logger that answers every read but echoes no write (a line or a memory
+// that loses writes): the programming ends at once, with one box, and is
+// not tried again.
+Row WritesNeverEchoed()
 {
     Row row;
-    row.name = QStringLiteral("program, A taken out after the commit, B in after a gap");
-    row.options = QStringList{"--out-after", "0700:1", "--empty-for", kGapSeconds};
-    row.prepare = [](Cradle &r) { return r.DownloadAndSave() && r.TypeOnPage(); };
+    row.name = QStringLiteral("program, A answers reads but echoes no write");
+    row.options = QStringList{"--miss-echo", "1000"};
+    row.prepare = [](Cradle &r) { return r.TypeOnPage(); };
+    row.newcomer = false;
     row.run = [](Cradle &r) { QVERIFY2(r.Program(), r.LogText()); };
     row.told = [](const Cradle &r) {
-        return QStringList{QString(), told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r), Done::Written)};
+        return QStringList{QString(), told::ProgramWriteUnconfirmed(r.firstName, r.Port())};
+    };
+    row.checked = [](Cradle &r) {
+        // The first write, as often as the link sends a write, and nothing
+        // of the programming after it.
+        QStringList writes = r.emulator.Commands().filter(QRegularExpression(QStringLiteral("^04")));
+        QCOMPARE(writes.size(), CComm::kMaxWriteResends + 1);
+        QCOMPARE(writes.removeDuplicates(), CComm::kMaxWriteResends);
+        QCOMPARE(r.OnLine(QStringLiteral("07")), 0);
+        QCOMPARE(r.OnLine(QStringLiteral("06[0-9A-F]{8}")), 0);
+        CheckFirstListed(r);
+    };
+    return row;
+}
+
+// B put in during the pause before the clock setting, after the read-back
+// named A: whatever reaches B of A's programming, the box says so.
+Row ClockSettingToTheOther()
+{
+    Row row;
+    row.name = QStringLiteral("program, B in as the clock setting comes");
+    row.options = QStringList{"--swap-on", "06"};
+    // The link's first clock read is past: the next clock frame is the
+    // programming's setting.
+    row.prepare = [](Cradle &r) { return r.TypeOnPage() && r.ArmSwap(); };
+    row.newcomer = false;
+    row.run = [](Cradle &r) { QVERIFY2(r.Program(), r.LogText()); };
+    row.told = [](const Cradle &r) {
+        const bool clockToOther = !ChangingFrames(r.emulator.Commands(), false).isEmpty();
+        return QStringList{QString(), told::ProgramFoundOther(r.firstName, r.Port(), NameOfOther(r),
+                                                              clockToOther ? Done::ClockSent : Done::Committed,
+                                                              clockToOther)};
+    };
+    row.checked = [](Cradle &r) {
+        // B took at most the clock setting: its memory is its own, and it
+        // is listed as itself.
+        for (const QString &frame : ChangingFrames(r.emulator.Commands(), false))
+            QVERIFY2(frame.contains(QRegularExpression(QStringLiteral("^06[0-9A-F]{8}$"))), r.LogText());
+        QVERIFY(r.emulator.Image() == HeldImage(r.other.image));
+        const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
+        QVERIFY(onPort);
+        QCOMPARE(onPort->serialNumber, QString::fromLatin1(kOtherSerial));
+        CheckNothingFiledUnderFirst(r);
     };
     return row;
 }
@@ -167,7 +232,7 @@ Row StalledDownload()
         QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
     };
     row.told = [](const Cradle &r) {
-        return QStringList{told::DownloadStalled(r.Port()),
+        return QStringList{told::DownloadStalled(r.firstName, r.Port()),
                            told::DownloadFoundOther(r.firstName, r.Port(), NameOfOther(r))};
     };
     return row;
@@ -332,7 +397,16 @@ const std::vector<Row> &Rows()
     static const std::vector<Row> rows{
         MissingEcho(),
         ErasedThenTakenOut(),
-        AfterTheCommit(),
+        // A stopped recording; nothing was written.
+        TakenOutAfter(QStringLiteral("program, A taken out after the prepare, B in after a gap"),
+                      QStringLiteral("0A00:1"), false, Done::Prepared, {"--status", "1"}),
+        // All of it was written and committed; only A's clock was not set.
+        TakenOutAfter(QStringLiteral("program, A taken out after the commit, B in after a gap"),
+                      QStringLiteral("0700:1"), false, Done::Committed),
+        TakenOutAfter(QStringLiteral("factory reset, A taken out after the commit, B in after a gap"),
+                      QStringLiteral("0700:1"), true, Done::Committed),
+        WritesNeverEchoed(),
+        ClockSettingToTheOther(),
         StalledDownload(),
         FirstReadCutShort(QStringLiteral("first read cut short, B in at once"), QStringLiteral("0")),
         FirstReadCutShort(QStringLiteral("first read cut short, B in after a gap"), kGapSeconds),

@@ -215,7 +215,7 @@ Command AutomaticDownload()
 // attempt fail or the follow-up set the clock; B comes at the frame those
 // options name.
 Command ProgramFollowedUp(const QString &name, const std::function<QStringList(Swap)> &options,
-                          const std::function<void(Cradle &)> &acted)
+                          const std::function<void(Cradle &)> &acted, told::Done done)
 {
     Command command;
     command.name = name;
@@ -225,8 +225,12 @@ Command ProgramFollowedUp(const QString &name, const std::function<QStringList(S
     command.prepare = [](Cradle &c) { return c.Received(QStringLiteral("06")) == 0 && c.TypeOnPage(); };
     command.run = [](Cradle &c, Swap) { return ProgramFromTheAction(c, Swap::None); };
     command.acted = acted;
-    // The first attempt, or the transfer, wrote A before B came.
-    command.told = ProgrammingStopped(told::Done::Written);
+    // The first attempt, or the transfer, wrote A before B came, and B came
+    // after a clock setting with no read of A after it: B may have received
+    // the setting.
+    command.told = [done](const QString &a, const QString &p, const QString &b) {
+        return told::ProgramFoundOther(a, p, b, done, true);
+    };
     return command;
 }
 
@@ -248,7 +252,9 @@ Command ProgramRetry()
         [](Cradle &c) {
             CheckProgrammed(c);
             QCOMPARE(c.Received(QStringLiteral("0700")), 2);
-        });
+        },
+        // The attempt did not verify: A holds part of the configuration.
+        told::Done::Written);
 }
 
 Command ProgramClockSetAgain()
@@ -266,7 +272,8 @@ Command ProgramClockSetAgain()
         [](Cradle &c) {
             CheckProgrammed(c);
             QVERIFY(c.Received(QStringLiteral("06[0-9A-F]{8}")) >= 2);
-        });
+        },
+        told::Done::ClockSent);
 }
 
 const std::vector<Command> &Commands()
