@@ -249,6 +249,7 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
         ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
     encoded.ApplyTo(*record);
     record->sampleCount = 0;
+    record->readings.viewWords = 0;
     PreparedProgram prepared;
     prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
     prepared.record = std::move(record);

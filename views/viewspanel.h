@@ -50,8 +50,9 @@ public:
     // from the window's plots, and stays so when the window rebuilds them.
     // None while the window shows none.
     Plots MakeShownPlots(int row);
-    // Refills the data table for the rows; nothing when one of them holds no
-    // readings.
+    // Refills the data table for the rows; empties it when there are none or
+    // one of them holds no readings, so that no row shows readings that are
+    // not its own.
     void RefreshTableViews(const QList<int> &rows);
     // The summary tab for the selected rows, from the statistics the last
     // rebuild stored.

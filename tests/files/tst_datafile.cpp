@@ -67,12 +67,12 @@ std::unique_ptr<LoggerRecord> SampleRecord(quint16 version, const QString &comme
     r->statusWord = 0x80000181;
     for (int i = 0; i < kConfigImageBytes; ++i)
         r->imageWork[i] = quint8(i * 3);
-    r->startSeconds = 0x12345678;
+    r->readings.startSeconds = 0x12345678;
     r->samples[0] = qint16(0x0805);
     r->samples[1] = qint16(quint16(0xFFFE));
-    r->samples[2] = 0x111; // beyond the untrimmed count: not written
-    r->untrimmedCount = 2;
-    r->sampleCount = 1;
+    r->samples[2] = 0x111; // beyond the readings held: not written
+    r->readings.words = 2;
+    r->readings.viewWords = 1;
     r->comment = comment;
     r->cursor1 = 1;
     r->cursor2 = 30000;
@@ -121,6 +121,7 @@ std::unique_ptr<LoggerRecord> Sentinel()
     r->comment = "keep me";
     r->samples[0] = 77;
     r->sampleCount = 5;
+    r->readings.words = 5;
     r->imageWork[0] = 0x42;
     r->saved = false;
     return r;
@@ -133,6 +134,7 @@ void VerifySentinel(const LoggerRecord &r)
     QCOMPARE(r.comment, QString("keep me"));
     QCOMPARE(r.samples[0], qint16(77));
     QCOMPARE(r.sampleCount, 5);
+    QCOMPARE(r.readings.words, 5);
     QCOMPARE(r.imageWork[0], quint8(0x42));
     QVERIFY(!r.fromFile);
     QVERIFY(!r.saved);
@@ -210,6 +212,8 @@ void TestDataFile::readsSpelledOutBytes()
                        [](quint8 a, char b) { return a == quint8(b); }));
     QCOMPARE(r->startSeconds, 0x12345678);
     QCOMPARE(r->sampleCount, 2);
+    QCOMPARE(r->readings.startSeconds, 0x12345678);
+    QCOMPARE(r->readings.words, 2);
     QCOMPARE(r->samples[0], qint16(0x0805));
     QCOMPARE(r->samples[1], qint16(quint16(0xFFFE)));
     QCOMPARE(r->comment, comment);
@@ -248,12 +252,12 @@ void TestDataFile::versionHeadBytes()
 void TestDataFile::oldLayoutCountLimit()
 {
     auto record = SampleRecord(276, QString());
-    record->untrimmedCount = 65536;
+    record->readings.words = 65536;
     QVERIFY(!CFileStore::EncodeDataFile(*record));
-    record->untrimmedCount = 65535;
+    record->readings.words = 65535;
     QVERIFY(CFileStore::EncodeDataFile(*record));
     record->firmwareVersion = 277;
-    record->untrimmedCount = kMaxSampleWords;
+    record->readings.words = kMaxSampleWords;
     const auto bytes = CFileStore::EncodeDataFile(*record);
     QVERIFY(bytes);
     auto back = std::make_unique<LoggerRecord>();
@@ -415,7 +419,7 @@ void TestDataFile::saveFailureKeepsOldFile()
 {
     FakeHost host;
     auto record = SampleRecord(276, "");
-    record->untrimmedCount = 70000;
+    record->readings.words = 70000;
     host.loggers.Append(*record);
     CFileStore store(&host);
     QTemporaryDir dir;
@@ -460,7 +464,7 @@ void TestDataFile::openDecodesAndTrims()
     const QByteArray serial("TL123456");
     std::copy(serial.begin(), serial.end(), written->imageWork.begin() + 64);
     written->imageWork[15] = 60;
-    written->untrimmedCount = 4;
+    written->readings.words = 4;
     for (int i = 0; i < 4; ++i)
         written->samples[i] = qint16(100 + i);
     written->cursor1 = 1;
@@ -478,8 +482,10 @@ void TestDataFile::openDecodesAndTrims()
     QCOMPARE(g_conversions, 0);
     QCOMPARE(r->serialNumber, QString("TL123456"));
     QCOMPARE(r->intervalSeconds, 60);
+    QCOMPARE(r->readings.intervalSeconds, 60);
+    QCOMPARE(r->readings.words, 4);
     QCOMPARE(r->untrimmedCount, 4);
-    QCOMPARE(r->sampleCount, 2);
+    QCOMPARE(r->readings.viewWords, 2);
     QVERIFY(r->viewStored);
 
     auto untouched = Sentinel();
@@ -548,10 +554,12 @@ void TestDataFile::openCountHeldToFileWords_data()
         return bytes;
     };
     QTest::newRow("older layout announces 100") << dataFile(276, 32, Be16(200)) << 4;
-    QTest::newRow("older layout announces 3") << dataFile(276, 32, Be16(6)) << 3;
+    // The file's own count stands where its image, read before the logger
+    // recorded its last readings, announces fewer.
+    QTest::newRow("older layout announces 3") << dataFile(276, 32, Be16(6)) << 4;
     QTest::newRow("extension announces 100") << dataFile(279, 184, Be32(200)) << 4;
     QTest::newRow("newer layout announces 1000") << dataFile(282, 56, Be32(2000)) << 4;
-    QTest::newRow("newer layout announces 2") << dataFile(282, 56, Be32(4)) << 2;
+    QTest::newRow("newer layout announces 2") << dataFile(282, 56, Be32(4)) << 4;
     QTest::newRow("raw image announces 100") << rawImage(200) << 44;
     QTest::newRow("raw image announces 10") << rawImage(20) << 10;
     QTest::newRow("raw image of 300 bytes announces 400") << rawImage(800, 300) << 0;
@@ -577,8 +585,8 @@ void TestDataFile::openCountHeldToFileWords()
     CFileStore store(&host);
     auto r = std::make_unique<LoggerRecord>();
     QVERIFY(store.OpenDataFile(path, *r, nullptr));
-    QCOMPARE(r->sampleCount, sampleCount);
-    QVERIFY(r->downloadedCount <= sampleCount);
+    QCOMPARE(r->readings.words, sampleCount);
+    QCOMPARE(r->readings.viewWords, sampleCount);
     QCOMPARE(r->untrimmedCount, sampleCount);
 
     // The caller learns when fewer words were taken than announced.

@@ -99,8 +99,7 @@ bool IsConfigurationRead(const QString &frame)
     return frame.startsWith(QLatin1String("0C")) || frame.startsWith(QLatin1String("030000"));
 }
 
-// The readings a record holds, downloaded or read from a data file (whose
-// count it reads into sampleCount).
+// The readings a record holds, downloaded or read from a data file.
 QList<qint16> Readings(const LoggerRecord &record, int count)
 {
     QList<qint16> words;
@@ -111,7 +110,7 @@ QList<qint16> Readings(const LoggerRecord &record, int count)
 
 QList<qint16> Downloaded(const LoggerRecord &record)
 {
-    return record.dataPresent ? Readings(record, record.downloadedCount) : QList<qint16>();
+    return record.dataPresent ? Readings(record, record.readings.words) : QList<qint16>();
 }
 
 // The serial number in the configuration a data file keeps with its
@@ -279,7 +278,7 @@ struct Cradle : Programming {
             QFile file(QDir(f.DataFolder()).filePath(name));
             auto decoded = std::make_unique<LoggerRecord>();
             if (file.open(QIODevice::ReadOnly) && CFileStore::DecodeDataFile(file.readAll(), *decoded))
-                written[SerialOfFile(*decoded)] << Readings(*decoded, decoded->sampleCount);
+                written[SerialOfFile(*decoded)] << Readings(*decoded, decoded->readings.words);
         }
         return written;
     }
