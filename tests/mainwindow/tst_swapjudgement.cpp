@@ -179,22 +179,14 @@ struct Cradle : Programming {
             f.prompts.answers << QMessageBox::Cancel;
     }
 
-    // The timers of the window and the controller, as long as the logger
-    // takes frames or the link sends, until done() holds. A record seen to
-    // have become another logger's is noted before the timers run again.
+    // The timers, until done() holds. A record seen to have become another
+    // logger's is noted before the timers run again.
     bool Follow(const std::function<bool()> &done)
     {
-        return progresswait::WaitWhileMoving(
-            [this, &done] {
-                NoteJudged();
-                if (done())
-                    return true;
-                App().Timer();
-                f.window->Timer();
-                f.window->Timer100ms();
-                return false;
-            },
-            [this] { return std::make_tuple(emulator.LogSize(), Link().QueueLength(), Link().WritePending()); });
+        return Programming::Follow([this, &done] {
+            NoteJudged();
+            return done();
+        });
     }
 
     void NoteJudged()
