@@ -133,6 +133,13 @@ void ViewsPanel::RefreshSummary()
     m_table.FillSummary(m_summary, selection, false);
 }
 
+void ViewsPanel::ShowNoReadings(int row)
+{
+    RebuildPlots(row);
+    m_table.Clear();
+    m_table.PrepareSummary(m_summary, {});
+}
+
 QWidget *ViewsPanel::GraphWidget() const
 {
     return m_plot != nullptr ? static_cast<QWidget *>(m_plot) : m_graphTab;

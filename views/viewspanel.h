@@ -57,6 +57,10 @@ public:
     // The summary tab for the selected rows, from the statistics the last
     // rebuild stored.
     void RefreshSummary();
+    // The row holds no readings yet (a logger whose configuration is still
+    // being read): graph, histogram, data table and summary show none,
+    // rather than those of the row chosen before.
+    void ShowNoReadings(int row);
 
     // The graph and the histogram as shown (their tab containers before the
     // first rebuild), for pictures, the clipboard and the report.

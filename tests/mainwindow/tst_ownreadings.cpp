@@ -335,6 +335,16 @@ void TestOwnReadings::viewsFollowTheList()
     QTRY_VERIFY_WITH_TIMEOUT((f.Tick(), !f.window->m_rebuildViews), kWaitMs);
     QCOMPARE(f.Record(0).serialNumber, QStringLiteral("SN-B"));
     QCOMPARE(shownRows(), 0);
+
+    // A logger never downloaded, chosen after one whose readings are shown,
+    // shows none until its configuration is read.
+    const int other = f.AddLogger([](LoggerRecord &record) { record.serialNumber = QStringLiteral("SN-C"); });
+    f.FinishDownload(other);
+    f.Select(other);
+    QTRY_VERIFY_WITH_TIMEOUT((f.Tick(), !f.window->m_rebuildViews && shownRows() > 0), kWaitMs);
+    f.Select(0);
+    f.Tick();
+    QCOMPARE(shownRows(), 0);
 }
 
 QTEST_MAIN(TestOwnReadings)
