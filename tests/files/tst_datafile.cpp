@@ -167,6 +167,8 @@ private slots:
     void openRawImageConvertsFirst();
     void openCountHeldToFileWords_data();
     void openCountHeldToFileWords();
+    void openedAndSavedAgainKeepsItsReadings_data();
+    void openedAndSavedAgainKeepsItsReadings();
 };
 
 void TestDataFile::writesSpelledOutBytes_data()
@@ -595,6 +597,96 @@ void TestDataFile::openCountHeldToFileWords()
     QVERIFY(outcome);
     QCOMPARE(outcome.takenWords, sampleCount);
     QCOMPARE(outcome.CutShort(), outcome.announcedWords > sampleCount);
+}
+
+namespace {
+
+constexpr qint32 kLoggerStart = 600000000;
+constexpr qint32 kDayEarly = kLoggerStart - 86400;
+constexpr int kFileWords = 4;
+
+// A data file of four readings of one channel, 5 s apart, whose image gives
+// the logger's start and announces `announced` words, and whose own start
+// field holds `fileStart`.
+QByteArray ReadingsFile(quint16 version, qint32 fileStart, int announced)
+{
+    QByteArray image(768, '\0');
+    const bool newer = version >= 282;
+    image.replace(40, 4, Be32(quint32(kLoggerStart)));
+    if (newer) {
+        image[6] = 1; // one 4096-byte memory page
+        image.replace(8, 4, Be32(0x01000040));
+        image.replace(20, 2, Be16(5));
+        image.replace(56, 4, Be32(quint32(2 * announced)));
+        image[192] = 1;
+    } else {
+        image[30] = 1;
+        image.replace(14, 2, Be16(5));
+        image.replace(16, 2, Be16(0x0040));
+        image[124] = 1;
+        image.replace(126, 2, Be16(0x0100));
+        image.replace(184, 4, Be32(quint32(2 * announced)));
+    }
+    QByteArray body = Be16(version) + Str("") + Be32(0) + Be16(768) + image + Be32(quint32(fileStart))
+                      + Be32(kFileWords);
+    for (int i = 0; i < kFileWords; ++i)
+        body += Be16(quint16(200 + i));
+    body += Str("") + Be16(0) + Be16(0) + QByteArray(1, '\0');
+    for (int i = 0; i < 9; ++i)
+        body += BeDouble(0.0);
+    return WithSum(body);
+}
+
+} // namespace
+
+void TestDataFile::openedAndSavedAgainKeepsItsReadings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint32>("start");
+    QTest::addColumn<bool>("sameBytes");
+
+    QTest::newRow("newer layout, saved after its download")
+        << ReadingsFile(282, kLoggerStart, kFileWords) << kLoggerStart << true;
+    // The image was read before the logger recorded its last readings.
+    QTest::newRow("newer layout, image counting fewer words")
+        << ReadingsFile(282, kLoggerStart, 2) << kLoggerStart << true;
+    QTest::newRow("older layout, image counting fewer words")
+        << ReadingsFile(279, kLoggerStart, 2) << kLoggerStart << true;
+    // Saved by an earlier version after the configuration was read again:
+    // the day-early start of that read. Shown at its image's start, as it
+    // always was, and saved again with it.
+    QTest::newRow("newer layout, day-early start of an earlier version")
+        << ReadingsFile(282, kDayEarly, kFileWords) << kLoggerStart << false;
+    QTest::newRow("older layout, day-early start of an earlier version")
+        << ReadingsFile(279, kDayEarly, kFileWords) << kLoggerStart << false;
+}
+
+void TestDataFile::openedAndSavedAgainKeepsItsReadings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint32, start);
+    QFETCH(bool, sameBytes);
+    FakeHost host;
+    CFileStore store(&host);
+    auto opened = std::make_unique<LoggerRecord>();
+    QVERIFY(store.OpenDataBytes(file, *opened, nullptr));
+    QCOMPARE(opened->readings.startSeconds, start);
+    QCOMPARE(opened->readings.startTime, LinkHost::SecondsToDateTime(start));
+    QCOMPARE(opened->readings.viewStart, LinkHost::SecondsToDateTime(start));
+    QCOMPARE(opened->readings.words, kFileWords);
+    QCOMPARE(opened->readings.viewWords, kFileWords);
+    QCOMPARE(opened->readings.intervalSeconds, 5);
+
+    const std::optional<QByteArray> saved = CFileStore::EncodeDataFile(*opened);
+    QVERIFY(saved);
+    if (sameBytes)
+        QCOMPARE(*saved, file);
+    auto again = std::make_unique<LoggerRecord>();
+    QVERIFY(CFileStore::DecodeDataFile(*saved, *again));
+    QCOMPARE(again->readings.startSeconds, start);
+    QCOMPARE(again->readings.words, kFileWords);
+    for (int i = 0; i < kFileWords; ++i)
+        QCOMPARE(again->samples[size_t(i)], qint16(200 + i));
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)
