@@ -356,7 +356,8 @@ void CPlot::SetTimeAxis(const LoggerRecord &record)
         return;
     const bool several = m_context.selection.size() >= 2;
     if (!several) {
-        setAxisScaleDraw(xBottom, new TimeScaleDraw(record.readings.viewStart, record.readings.intervalSeconds, m_context.settings.dateFormat));
+        setAxisScaleDraw(xBottom, new TimeScaleDraw(record.readings.viewStart, record.readings.intervalSeconds,
+                                                    m_context.settings.dateFormat));
         setAxisTitle(xBottom, Text(kTextDateTime));
     } else if (m_context.settings.multiLinkSyncDateTime) {
         setAxisScaleDraw(xBottom, new TimeScaleDraw(m_firstStart, 1, m_context.settings.dateFormat));

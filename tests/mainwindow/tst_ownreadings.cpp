@@ -166,7 +166,8 @@ struct Logger : Programming {
                             "--start-seconds", QString::number(kStartSeconds),
                             "--end-seconds",   QString::number(kStartSeconds + (kFirstWords - 1) * kIntervalSeconds)};
         if (keepsRecording)
-            options << "--keep-recording" << QStringLiteral("%1:%2").arg(kRecordedWords).arg(kRecordedWords * kIntervalSeconds);
+            options << "--keep-recording"
+                    << QStringLiteral("%1:%2").arg(kRecordedWords).arg(kRecordedWords * kIntervalSeconds);
         if (!Start(firmwareVersion, LoggerImage(firmwareVersion), options) || !PageSettled())
             return false;
         Link().QueueCommand(CComm::kCmdWake);
@@ -323,7 +324,8 @@ void TestOwnReadings::viewsFollowTheList()
     f.FinishDownload(downloaded);
     f.Select(downloaded);
     const auto shownRows = [&f] {
-        const QAbstractItemModel *table = f.window->findChild<QTableView *>(QStringLiteral("m_tableWidgetTable"))->model();
+        const auto *view = f.window->findChild<QTableView *>(QStringLiteral("m_tableWidgetTable"));
+        const QAbstractItemModel *table = view->model();
         return table ? table->rowCount() : 0;
     };
     QTRY_VERIFY_WITH_TIMEOUT((f.Tick(), !f.window->m_rebuildViews && shownRows() > 0), kWaitMs);
