@@ -340,7 +340,7 @@ double RunDownloads(benchmark::State &state, int words, QueueFrames queueFrames,
         },
         [&] {
             const int received =
-                host.Read<int>(logger.port, [](const LoggerRecord &r) { return r.downloadedCount; });
+                host.Read<int>(logger.port, [](const LoggerRecord &r) { return r.readings.words; });
             return received == words ? nullptr : "download incomplete";
         });
 }

@@ -28,8 +28,8 @@ inline std::unique_ptr<LoggerRecord> FullLogger(const QString &serial, const QDa
         record->sensorPresence |= SensorPresence::kExternal | SensorPresence::kDigital;
     }
     record->channelCount = channels;
-    record->intervalSeconds = 60;
-    record->startTime = start;
+    record->readings.intervalSeconds = 60;
+    record->readings.startTime = record->readings.viewStart = start;
     record->intLL = record->extLL = -10.0;
     record->intL = record->extL = 2.0;
     record->intH = record->extH = 8.0;
@@ -46,8 +46,7 @@ inline std::unique_ptr<LoggerRecord> FullLogger(const QString &serial, const QDa
             record->samples[i + 2] = qint16(50 - step / 4);
         }
     }
-    record->sampleCount = kMaxSampleWords;
-    record->downloadedCount = kMaxSampleWords;
+    record->readings.words = record->readings.viewWords = kMaxSampleWords;
     record->dataPresent = true;
     return record;
 }

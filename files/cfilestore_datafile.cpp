@@ -58,6 +58,41 @@ int RawImageWords(const QByteArray &bytes)
 // Erased logger memory reads as all ones.
 constexpr qint16 kErasedWord = qint16(-1);
 
+// The configuration read of a serial logger gives its start one day early
+// (the logger counts its start from the day before). Files this program
+// saved after such a read, before the readings kept their own start, hold
+// that value as the start of their readings; the image inside them holds
+// the logger's own start, which is what they were always shown at.
+constexpr qint32 kReadStartOffsetSeconds = 86400;
+
+qint32 SerialFileStart(const LoggerRecord &record, qint32 fileStart)
+{
+    const qint32 imageStart = qint32(ConfigImage::U32(record.imageWork, ConfigImage::New::kLoggerStart));
+    static_assert(ConfigImage::New::kLoggerStart == ConfigImage::Old::kLoggerStart);
+    return qint64(fileStart) == qint64(imageStart) - kReadStartOffsetSeconds ? imageStart : fileStart;
+}
+
+// The readings of an opened file: a data file's own start and count; the
+// USB model's start from its image, as its files hold no start of their
+// own that says more. The interval is the one the image was recorded at.
+LoggerRecord::Readings OpenedReadings(const LoggerRecord &record, bool rawImage, int words)
+{
+    LoggerRecord::Readings readings = record.readings;
+    readings.words = words;
+    readings.intervalSeconds = record.intervalSeconds;
+    if (rawImage)
+        readings.startSeconds = record.startSeconds;
+    if (record.usbModel) {
+        readings.startTime = record.startTime;
+    } else {
+        readings.startSeconds = SerialFileStart(record, readings.startSeconds);
+        readings.startTime = LinkHost::SecondsToDateTime(readings.startSeconds);
+    }
+    const qint64 count = record.channelCount > 0 ? words / record.channelCount : 0;
+    readings.endSeconds = qint32(readings.startSeconds + qMax<qint64>(count - 1, 0) * readings.intervalSeconds);
+    return readings;
+}
+
 bool DecodeRawImage(const QByteArray &bytes, LoggerRecord &record)
 {
     // Longer than any logger memory, even by half a word: not a logger's.
@@ -69,6 +104,7 @@ bool DecodeRawImage(const QByteArray &bytes, LoggerRecord &record)
     record.autoDownloadRequested = false;
     record.disconnected = false;
     record.sampleCount = 0;
+    record.readings.words = 0;
     record.rawFileBytes = bytes;
     for (int i = 0; i < kRawHeadBytes; ++i)
         record.imageWork[i] = i < bytes.size() ? quint8(bytes[i]) : 0;
@@ -114,6 +150,8 @@ bool DecodeStream(QDataStream &in, LoggerRecord &record)
         return false;
     record.startSeconds = start;
     record.sampleCount = count;
+    record.readings.startSeconds = start;
+    record.readings.words = count;
     for (int i = 0; i < count; ++i) {
         if (OldLayout(record.firmwareVersion)) {
             qint32 wide = 0;
@@ -159,8 +197,8 @@ bool DecodeStream(QDataStream &in, LoggerRecord &record)
 
 std::optional<QByteArray> CFileStore::EncodeDataFile(const LoggerRecord &record)
 {
-    // The untrimmed readings are kept; a cursor window only narrows the view.
-    const int count = qBound(0, record.untrimmedCount, kMaxSampleWords);
+    // All the readings are kept; a cursor window only narrows the view.
+    const int count = qBound(0, record.readings.words, kMaxSampleWords);
     const bool oldLayout = OldLayout(record.firmwareVersion);
     if (oldLayout && count > kOldLayoutMaxCount)
         return std::nullopt;
@@ -173,7 +211,7 @@ std::optional<QByteArray> CFileStore::EncodeDataFile(const LoggerRecord &record)
         out << record.firmwareVersion << record.firmwareText << qint32(record.statusWord)
             << quint16(kConfigImageBytes);
         out.writeRawData(reinterpret_cast<const char *>(record.imageWork.data()), kConfigImageBytes);
-        out << qint32(record.startSeconds);
+        out << qint32(record.readings.startSeconds);
         if (oldLayout) {
             out << quint16(count);
             for (int i = 0; i < count; ++i)
@@ -269,7 +307,7 @@ CFileStore::OpenOutcome CFileStore::OpenDataBytes(const QByteArray &bytes, Logge
     // own count; where it announces more (a file cut short or altered before
     // its checksum was written), the words past the file's end were never
     // read and would show as readings of 0.0.
-    int held = rawImage ? RawImageWords(opened->rawFileBytes) : opened->sampleCount;
+    int held = rawImage ? RawImageWords(opened->rawFileBytes) : opened->readings.words;
     if (rawImage && rawToHostOrder)
         rawToHostOrder(opened->imageWork.data());
     m_host->DecodeConfigImage(*opened);
@@ -286,8 +324,12 @@ CFileStore::OpenOutcome CFileStore::OpenDataBytes(const QByteArray &bytes, Logge
     }
     opened->sampleCount = qMin(opened->sampleCount, held);
     opened->downloadedCount = qMin(opened->downloadedCount, held);
-    outcome.takenWords = qMax(opened->sampleCount, 0);
-    LinkHost::ApplyTrimWindow(*opened);
+    // A data file's readings are the words it holds, also where its image,
+    // read before the logger recorded its last readings, counts fewer.
+    const int words = rawImage ? qMax(opened->sampleCount, 0) : held;
+    outcome.takenWords = words;
+    // The stored cursor window narrows the view again.
+    LinkHost::RetakeReadings(*opened, OpenedReadings(*opened, rawImage, words));
     record = *opened;
     outcome.opened = true;
     return outcome;

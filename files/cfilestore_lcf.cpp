@@ -141,14 +141,15 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     r.sensorPresence = kInternalThermistor;
     r.intervalSeconds = kImportedIntervalSeconds;
     r.downloadedCount = r.sampleCount;
-    r.untrimmedCount = r.sampleCount;
-    r.untrimmedDownloadedCount = r.sampleCount;
     r.endSeconds = r.sampleCount > 0 ? (r.sampleCount - 1) * kImportedIntervalSeconds : 0;
     r.startTime = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-    r.untrimmedStart = r.startTime;
-    r.cursor1 = 0;
-    r.cursor2 = 0;
-    r.viewStored = false;
+    LoggerRecord::Readings readings;
+    readings.startSeconds = r.startSeconds;
+    readings.endSeconds = r.endSeconds;
+    readings.startTime = r.startTime;
+    readings.words = r.sampleCount;
+    readings.intervalSeconds = kImportedIntervalSeconds;
+    LinkHost::TakeReadings(r, readings);
     WriteImportedImage(r);
     return true;
 }

@@ -151,7 +151,6 @@ bool CGestionSerie::DecodeConfigOld(LoggerRecord &record, LinkHost &host)
         record.sampleCount = ClampSampleCount(U16(image, Old::kWritePointer) / kBytesPerSampleWord);
         record.memorySize = qint32(U16(image, Old::kMemorySize));
     }
-    record.untrimmedCount = record.sampleCount;
 
     record.rangeMin = SignedByte(image, Old::kRangeMin);
     record.rangeMax = SignedByte(image, Old::kRangeMax);
@@ -230,7 +229,6 @@ bool CGestionSerie::DecodeConfigNew(LoggerRecord &record, bool fromFile, LinkHos
     }
     record.sampleCount = ClampSampleCount(count);
     record.downloadedCount = record.sampleCount;
-    record.untrimmedCount = record.sampleCount;
 
     record.stopAfterReadings = U32(image, New::kStopAfterReadings);
     record.rangeMin = SignedByte(image, New::kRangeMin);

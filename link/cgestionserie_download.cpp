@@ -190,10 +190,17 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
         record.userIdDownloaded = user.employeeNumber;
         record.userNameDownloaded = user.shortName;
     }
-    if (!shortOffsets || wrapped) {
+    if (!shortOffsets || wrapped)
         record.sampleCount = n;
-        record.untrimmedCount = n;
-    }
+    // The readings keep the trailer's count and times, and the interval
+    // they were recorded at, whatever a later read or the Logger tab says.
+    LoggerRecord::Readings readings;
+    readings.startSeconds = record.startSeconds;
+    readings.endSeconds = record.endSeconds;
+    readings.startTime = record.startTime;
+    readings.words = n;
+    readings.intervalSeconds = record.intervalSeconds;
+    LinkHost::TakeReadings(record, readings);
     record.dataPresent = true;
     record.downloadFailed = false;
     // New readings are not in any data file yet: closing asks again.

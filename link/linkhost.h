@@ -268,6 +268,12 @@ public:
     // Record level; the caller holds the list locked for a record of it.
     static void ApplyTrimWindow(LoggerRecord &record);
     static void RestoreUntrimmedWindow(LoggerRecord &record);
+    // The record holds these readings now, and the views show all of them:
+    // the cursors of the readings it held before are dropped.
+    static void TakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings);
+    // The same readings with other values (a start set by hand): the cursor
+    // window the record holds narrows the view again.
+    static void RetakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings);
     // Act on the record of currentLogger and ask for a refresh.
     void ResetTrim();
     void ApplyTrim();

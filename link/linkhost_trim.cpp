@@ -6,37 +6,63 @@
 
 void LinkHost::ApplyTrimWindow(LoggerRecord &record)
 {
-    record.untrimmedStart = record.startTime;
-    record.untrimmedDownloadedCount = record.downloadedCount;
-    record.untrimmedCount = record.sampleCount;
+    LoggerRecord::Readings &readings = record.readings;
+    record.untrimmedStart = readings.viewStart;
+    record.untrimmedDownloadedCount = readings.words;
+    record.untrimmedCount = readings.viewWords;
     if (record.cursor1 == 0 && record.cursor2 == 0)
         return;
     if (record.channelCount <= 0)
         return;
-    const int readings = std::min(std::max(record.sampleCount, 0), kMaxSampleWords) / record.channelCount;
-    if (readings == 0)
+    const int count = std::min(std::max(readings.viewWords, 0), kMaxSampleWords) / record.channelCount;
+    if (count == 0)
         return;
 
     // The cursors may be placed in either order and past the readings; an
     // unset second cursor means the last reading. They are stored back in
     // order, as the views start at the first cursor's reading.
-    const int lastReading = readings - 1;
+    const int lastReading = count - 1;
     const int first = std::clamp(record.cursor1, 0, lastReading);
     const int second = record.cursor2 == 0 ? lastReading : std::clamp(record.cursor2, 0, lastReading);
     record.cursor1 = std::min(first, second);
     record.cursor2 = std::max(first, second);
 
-    record.sampleCount = (record.cursor2 - record.cursor1) * record.channelCount + 1;
-    record.startTime = ReadingClock(record.untrimmedStart, record.intervalSeconds).At(record.cursor1);
+    readings.viewWords = (record.cursor2 - record.cursor1) * record.channelCount + 1;
+    readings.viewStart = ReadingClock(record.untrimmedStart, readings.intervalSeconds).At(record.cursor1);
     record.viewStored = true;
 }
 
 void LinkHost::RestoreUntrimmedWindow(LoggerRecord &record)
 {
-    record.startTime = record.untrimmedStart;
-    record.downloadedCount = record.untrimmedDownloadedCount;
-    record.sampleCount = record.untrimmedCount;
+    record.readings.viewStart = record.untrimmedStart;
+    record.readings.words = record.untrimmedDownloadedCount;
+    record.readings.viewWords = record.untrimmedCount;
     record.viewStored = true;
+}
+
+void LinkHost::TakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings)
+{
+    record.readings = readings;
+    record.readings.viewStart = readings.startTime;
+    record.readings.viewWords = readings.words;
+    record.cursor1 = 0;
+    record.cursor2 = 0;
+    record.viewStored = false;
+    record.untrimmedStart = readings.startTime;
+    record.untrimmedCount = readings.words;
+    record.untrimmedDownloadedCount = readings.words;
+}
+
+void LinkHost::RetakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings)
+{
+    const int cursor1 = record.cursor1;
+    const int cursor2 = record.cursor2;
+    const bool viewStored = record.viewStored;
+    TakeReadings(record, readings);
+    record.cursor1 = cursor1;
+    record.cursor2 = cursor2;
+    record.viewStored = viewStored;
+    ApplyTrimWindow(record);
 }
 
 void LinkHost::ResetTrim()
@@ -51,8 +77,8 @@ void LinkHost::ResetTrim()
         // Only a narrowed view has saved untrimmed values to go back to; a
         // record that was never trimmed already shows all its readings.
         if (record->viewStored) {
-            record->sampleCount = record->untrimmedCount;
-            record->startTime = record->untrimmedStart;
+            record->readings.viewWords = record->untrimmedCount;
+            record->readings.viewStart = record->untrimmedStart;
         }
         record->viewStored = false;
     }

@@ -69,7 +69,7 @@ int LoggerRecord::SampleIndex(int reading, Channel channel) const
     if (reading < 0 || position < 0 || position >= channelCount)
         return -1;
     const qint64 index = qint64(reading) * channelCount + position;
-    const int held = std::clamp(downloadedCount, 0, kMaxSampleWords);
+    const int held = std::clamp(readings.words, 0, kMaxSampleWords);
     if (index >= held)
         return -1;
     return int(index);
@@ -79,7 +79,7 @@ int LoggerRecord::ReadingCount() const
 {
     if (channelCount <= 0)
         return 0;
-    return std::clamp(downloadedCount, 0, kMaxSampleWords) / channelCount;
+    return std::clamp(readings.words, 0, kMaxSampleWords) / channelCount;
 }
 
 std::unique_ptr<LoggerRecord> LoggerRecord::OnPort(const QString &portName, CComm *link, int flowControl)

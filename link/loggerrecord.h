@@ -276,6 +276,29 @@ struct LoggerRecord {
     QDateTime untrimmedStart;
     qint32 untrimmedCount = 0, untrimmedDownloadedCount = 0;
 
+    // The readings the record holds, with their own start, count and
+    // interval. Set by a download's trailer, by opening a data file (from
+    // the file's own start and count, not from the image inside it), by the
+    // .lcf import and by the USB model's image; a programming, which clears
+    // the logger, leaves their view empty. A configuration read and the
+    // Logger tab's settings for the next trip never touch them:
+    // sampleCount, startSeconds, startTime, endSeconds and intervalSeconds
+    // above are the configuration's (a re-read of a logger that keeps
+    // recording counts words never downloaded; its start is a day off).
+    // The views, exports, reports, trim and data files read these.
+    struct Readings {
+        qint32 startSeconds = 0; // logger time of the first reading
+        qint32 endSeconds = 0;   // logger time of the last reading
+        QDateTime startTime;     // date-time of the first reading
+        qint32 words = 0;        // sample words held
+        qint32 intervalSeconds = 0;
+        // What the views show: all of them, or the span between the graph
+        // cursors (LinkHost::ApplyTrimWindow).
+        QDateTime viewStart;
+        qint32 viewWords = 0;
+    };
+    Readings readings;
+
     // Channel helpers
     bool ChannelEnabled(Channel channel) const;
     // Position of the channel among the enabled ones, -1 when disabled.

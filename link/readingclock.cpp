@@ -102,7 +102,10 @@ ReadingClock::ReadingClock(const QDateTime &start, qint64 intervalSeconds)
 {
 }
 
-ReadingClock::ReadingClock(const LoggerRecord &record) : ReadingClock(record.startTime, record.intervalSeconds) {}
+ReadingClock::ReadingClock(const LoggerRecord &record)
+    : ReadingClock(record.readings.viewStart, record.readings.intervalSeconds)
+{
+}
 
 QDateTime ReadingClock::At(qint64 reading) const
 {

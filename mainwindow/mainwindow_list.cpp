@@ -11,6 +11,7 @@
 #include "mainwindow/loggerlist.h"
 #include "programming/loggerpage.h"
 #include "useradmin/cuseradmin.h"
+#include "views/viewspanel.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -205,6 +206,7 @@ void MainWindow::SelectLogger(int row)
             if (!m_pageLocked)
                 m_loggerPage->AwaitConfiguration();
         }
+        m_views->ShowNoReadings(row);
         m_rebuildViews = false;
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "core/heldrecord.h"
 #include "link/ccomm.h"
+#include "link/linkhost.h"
 #include "mainwindow/cstarttime.h"
 
 namespace {
@@ -79,12 +80,21 @@ void MainWindow::on_m_actionChangeStartDateTime_triggered()
     if (!held)
         return;
     const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
-    CStartTime dialog(this, record->startTime, m_app->settings.dateFormat);
+    CStartTime dialog(this, record->readings.startTime, m_app->settings.dateFormat);
     m_prompts->Run(dialog);
     if (!dialog.m_applied)
         return;
-    if (!m_app->loggers.Edit(FindHeld(*held),
-                             [&dialog](LoggerRecord &found) { found.startTime = dialog.m_newStartTime; }))
+    // The readings move as a whole, so that a data file saved afterwards
+    // keeps the start too.
+    const auto moveReadings = [&dialog](LoggerRecord &found) {
+        LoggerRecord::Readings moved = found.readings;
+        const qint32 start = LinkHost::DateTimeToSeconds(dialog.m_newStartTime);
+        moved.endSeconds = qint32(qint64(moved.endSeconds) + start - moved.startSeconds);
+        moved.startSeconds = start;
+        moved.startTime = dialog.m_newStartTime;
+        LinkHost::RetakeReadings(found, moved);
+    };
+    if (!m_app->loggers.Edit(FindHeld(*held), moveReadings))
         return;
     m_rebuildViews = true;
 }

@@ -173,7 +173,7 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
             printer->newPage();
         firstPainted = false;
     };
-    const bool plots = record.downloadedCount > 0 && record.dataPresent;
+    const bool plots = record.readings.words > 0 && record.dataPresent;
 
     // The graph's top is where page 1's box ends; page 2's histogram starts
     // there too, also when page 1 is not printed.
@@ -252,7 +252,7 @@ void CPrint::PaintHeader()
         const QRect label(left, Trunc(hb - 2 * d - U(kHeaderGapUnits)), d, d);
         m_painter.setBrush(Qt::white);
         m_painter.drawText(label, Qt::AlignCenter, QString::fromLatin1(lamp.label));
-        const bool lit = lamp.bits == kAnyAlarm ? (record.statusWord & kAnyAlarm) == 0 && record.downloadedCount != 0
+        const bool lit = lamp.bits == kAnyAlarm ? (record.statusWord & kAnyAlarm) == 0 && record.readings.words != 0
                                                 : (record.statusWord & lamp.bits) != 0;
         if (lit)
             m_painter.setBrush(lamp.lit);

@@ -13,11 +13,11 @@ View ReportView(const LoggerRecord &record)
     const int channels = record.channelCount;
     if (channels <= 0)
         return view;
-    const int held = std::clamp(record.downloadedCount, 0, kMaxSampleWords);
+    const int held = std::clamp(record.readings.words, 0, kMaxSampleWords);
     view.firstWord = cut ? std::clamp(record.cursor1, 0, kMaxSampleWords) * channels : 0;
     view.firstWord = std::min(view.firstWord, held);
     // The words listed never run past the words held.
-    const int wanted = cut ? std::max(record.sampleCount, 0) : held;
+    const int wanted = cut ? std::max(record.readings.viewWords, 0) : held;
     view.words = std::min(wanted, held - view.firstWord);
     view.readings = view.words / channels;
     return view;

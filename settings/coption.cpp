@@ -228,8 +228,8 @@ void COption::RefreshDataTab()
         return;
     // The cursors count readings from the start of the whole recording;
     // once the trim is applied the view starts at the first cursor.
-    const ReadingClock clock(record->viewStored ? record->untrimmedStart : record->startTime,
-                             record->intervalSeconds);
+    const ReadingClock clock(record->viewStored ? record->untrimmedStart : record->readings.viewStart,
+                             record->readings.intervalSeconds);
     m_ui->m_dateTimeEditGraphTrimStart->setDateTime(clock.At(record->cursor1));
     m_ui->m_dateTimeEditGraphTrimStop->setDateTime(clock.At(record->cursor2));
 }

@@ -88,7 +88,7 @@ void CHistogram::AddRecordItems(int row)
     const std::unique_ptr<LoggerRecord> record = m_context.host->loggers.Copy(row);
     if (record == nullptr)
         return;
-    if (record->downloadedCount <= 0)
+    if (record->readings.words <= 0)
         return;
     const AppSettings &look = m_context.settings;
     for (const Channel channel : {Channel::Internal, Channel::Humidity, Channel::External}) {

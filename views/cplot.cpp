@@ -295,7 +295,7 @@ bool CPlot::DrawFile(int row)
     auto record = RecordCopy(row);
     if (!record)
         return false;
-    m_drawStart = record->startTime;
+    m_drawStart = record->readings.viewStart;
     const int first = PlotData::FirstReading(*record, m_context.settings.graphTrimMode);
     if (!record->fromFile && !record->dataPresent)
         return false;
@@ -308,7 +308,7 @@ bool CPlot::DrawFile(int row)
     const int channels = record->channelCount;
     const int readings = PlotData::ViewReadings(*record, channels, first);
     m_drawFirst = first;
-    m_drawInterval = record->intervalSeconds;
+    m_drawInterval = record->readings.intervalSeconds;
 
     const QString unit = m_context.Celsius() ? QStringLiteral("°C") : QStringLiteral("°F");
     if (record->sensorPresence & SensorPresence::kDigital)
@@ -322,10 +322,10 @@ bool CPlot::DrawFile(int row)
     input.readings = readings;
     const bool several = m_context.selection.size() >= 2;
     const bool dateTime = several && m_context.settings.multiLinkSyncDateTime;
-    const bool hasWords = record->downloadedCount > 0;
+    const bool hasWords = record->readings.words > 0;
     if (dateTime) {
-        input.xStep = record->intervalSeconds;
-        input.xOffset = double(m_firstStart.secsTo(record->startTime));
+        input.xStep = record->readings.intervalSeconds;
+        input.xOffset = double(m_firstStart.secsTo(record->readings.viewStart));
     } else {
         m_span = readings;
     }
@@ -352,17 +352,18 @@ bool CPlot::DrawFile(int row)
 
 void CPlot::SetTimeAxis(const LoggerRecord &record)
 {
-    if (!m_context.settings.graphShowTime || record.downloadedCount <= 0)
+    if (!m_context.settings.graphShowTime || record.readings.words <= 0)
         return;
     const bool several = m_context.selection.size() >= 2;
     if (!several) {
-        setAxisScaleDraw(xBottom, new TimeScaleDraw(record.startTime, record.intervalSeconds, m_context.settings.dateFormat));
+        setAxisScaleDraw(xBottom, new TimeScaleDraw(record.readings.viewStart, record.readings.intervalSeconds,
+                                                    m_context.settings.dateFormat));
         setAxisTitle(xBottom, Text(kTextDateTime));
     } else if (m_context.settings.multiLinkSyncDateTime) {
         setAxisScaleDraw(xBottom, new TimeScaleDraw(m_firstStart, 1, m_context.settings.dateFormat));
         setAxisTitle(xBottom, Text(kTextDateTime));
     } else if (m_context.settings.multiLinkSyncElapsed) {
-        setAxisScaleDraw(xBottom, new ElapsedTimeScaleDraw(record.intervalSeconds));
+        setAxisScaleDraw(xBottom, new ElapsedTimeScaleDraw(record.readings.intervalSeconds));
         setAxisTitle(xBottom, Text(kTextElapsed));
     }
 }

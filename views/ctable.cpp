@@ -193,6 +193,13 @@ CTable::RecordRows CTable::RowsOfRecords(const QList<int> &rows) const
     return made;
 }
 
+void CTable::Clear()
+{
+    m_shownFile = -1;
+    m_headerLabels.clear();
+    m_model.SetHeader({});
+}
+
 bool CTable::FillHeader(const QList<int> &requested)
 {
     const auto locked = m_host.loggers.Lock();

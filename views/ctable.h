@@ -49,6 +49,8 @@ public:
     bool FillHeader(const QList<int> &rows);
     // Rows for the same list.
     void FillTable(const QList<int> &rows);
+    // No columns and no rows: the listed records hold no readings.
+    void Clear();
     // Computes the statistics of the listed records and stores them in the
     // records (zone counts, extremes with their cell texts, means, MKT).
     void StoreStatistics(const QList<int> &rows);

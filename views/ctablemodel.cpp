@@ -85,10 +85,10 @@ void CTableModel::Build(const QList<const LoggerRecord *> &records, const Option
                 source.formats.append(CellFormat::Of(*record, layout.shown.at(position), options.celsius));
                 m_columns.push_back({int(m_sources.size()), position});
             }
-            source.intervalSeconds = record->intervalSeconds;
-            source.timeKnown = record->startTime.isValid();
+            source.intervalSeconds = record->readings.intervalSeconds;
+            source.timeKnown = record->readings.viewStart.isValid();
             if (source.timeKnown)
-                source.startMs = record->startTime.toMSecsSinceEpoch();
+                source.startMs = record->readings.viewStart.toMSecsSinceEpoch();
             source.clock = ReadingClock(*record);
             m_sources.push_back(std::move(source));
         }

@@ -27,8 +27,8 @@ ChannelBins Count(const LoggerRecord &record, Channel channel, bool celsius)
         return bins;
     const bool cursorSet = record.cursor1 != 0 || record.cursor2 != 0;
     const qint64 viewStart = record.viewStored && cursorSet ? qint64(std::max(record.cursor1, 0)) * channels : 0;
-    const qint64 held = std::clamp(record.downloadedCount, 0, kMaxSampleWords);
-    const qint64 viewEnd = std::min(viewStart + std::max(record.sampleCount, 0), held);
+    const qint64 held = std::clamp(record.readings.words, 0, kMaxSampleWords);
+    const qint64 viewEnd = std::min(viewStart + std::max(record.readings.viewWords, 0), held);
     const bool fahrenheit = channel != Channel::Humidity && !celsius;
 
     // Every value lies within the 11-bit range of a sample word, so the

@@ -12,7 +12,7 @@ namespace PlotData {
 namespace {
 int HeldWords(const LoggerRecord &record)
 {
-    return std::clamp(record.downloadedCount, 0, kMaxSampleWords);
+    return std::clamp(record.readings.words, 0, kMaxSampleWords);
 }
 } // namespace
 
@@ -24,17 +24,18 @@ DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord *> &records)
         if (record == nullptr)
             continue;
         if (firstFile) {
-            axis.firstStart = axis.lastEnd = record->startTime;
-            axis.smallestInterval = record->intervalSeconds;
+            axis.firstStart = axis.lastEnd = record->readings.viewStart;
+            axis.smallestInterval = record->readings.intervalSeconds;
             firstFile = false;
         }
-        axis.firstStart = std::min(axis.firstStart, record->startTime);
-        if (record->intervalSeconds > 0)
+        axis.firstStart = std::min(axis.firstStart, record->readings.viewStart);
+        if (record->readings.intervalSeconds > 0)
             axis.smallestInterval = axis.smallestInterval > 0
-                ? std::min(axis.smallestInterval, record->intervalSeconds)
-                : record->intervalSeconds;
+                ? std::min(axis.smallestInterval, record->readings.intervalSeconds)
+                : record->readings.intervalSeconds;
         // A record without channels has no readings and ends where it starts.
-        const int readings = record->channelCount > 0 ? std::max(record->sampleCount, 0) / record->channelCount : 0;
+        const int readings =
+            record->channelCount > 0 ? std::max(record->readings.viewWords, 0) / record->channelCount : 0;
         axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*record).At(std::max(readings - 1, 0)));
     }
     axis.span = firstFile ? 0 : int(axis.firstStart.secsTo(axis.lastEnd));
@@ -51,7 +52,7 @@ int ViewReadings(const LoggerRecord &record, int channelCount, int first)
 {
     if (channelCount <= 0)
         return 0;
-    const int view = std::max(record.sampleCount, 0) / channelCount;
+    const int view = std::max(record.readings.viewWords, 0) / channelCount;
     const int held = HeldWords(record) / channelCount - first;
     return std::max(std::min(view, held), 0);
 }

@@ -27,7 +27,7 @@ ReadingLayout ReadingLayout::Of(const LoggerRecord &record)
     layout.shown = ShownChannels(record);
     layout.channelCount = record.firmwareVersion < kFirstMultiChannelFirmware ? 1 : record.channelCount;
     const int cc = layout.channelCount;
-    if (cc <= 0 || record.intervalSeconds <= 0 || record.sampleCount <= 0)
+    if (cc <= 0 || record.readings.intervalSeconds <= 0 || record.readings.viewWords <= 0)
         return layout;
     const qint64 firstWord = record.viewStored ? qint64(record.cursor1) * cc : 0;
     // A shown channel past the channel count reads into the next reading's
@@ -36,7 +36,7 @@ ReadingLayout ReadingLayout::Of(const LoggerRecord &record)
     const qint64 room = kMaxSampleWords - firstWord - span;
     if (firstWord < 0 || room < 0)
         return layout;
-    const qint64 byCount = (qint64(record.sampleCount) + cc - 1) / cc;
+    const qint64 byCount = (qint64(record.readings.viewWords) + cc - 1) / cc;
     const qint64 byStore = room / cc + 1;
     layout.firstWord = int(firstWord);
     layout.readings = int(std::min(byCount, byStore));

@@ -233,7 +233,7 @@ private:
             return (r.flags & ConfigFlag::kStopAfterReadings) ? QString::number(r.stopAfterReadings) : NoValue();
         });
         Add(Text(kTextInterval), [](const LoggerRecord &r) {
-            return QTime(0, 0).addSecs(r.intervalSeconds).toString(QStringLiteral("HH'h'mm'm'ss's'"));
+            return QTime(0, 0).addSecs(r.readings.intervalSeconds).toString(QStringLiteral("HH'h'mm'm'ss's'"));
         });
         const struct {
             int label;
@@ -255,18 +255,18 @@ private:
             // Sizes no logger has leave no capacity to measure against.
             if (capacity <= 0)
                 return NoValue();
-            return QString::number(qint64(r.sampleCount) * kPercent / capacity) + QLatin1Char('%');
+            return QString::number(qint64(r.readings.viewWords) * kPercent / capacity) + QLatin1Char('%');
         });
-        Add(Text(kTextRecordCount), [](const LoggerRecord &r) { return QString::number(r.sampleCount); });
+        Add(Text(kTextRecordCount), [](const LoggerRecord &r) { return QString::number(r.readings.viewWords); });
         Add(Text(kTextStarted), [this](const LoggerRecord &r) {
-            return r.sampleCount == 0 ? NoValue() : DateTimeText(r.startTime, true);
+            return r.readings.viewWords == 0 ? NoValue() : DateTimeText(r.readings.viewStart, true);
         });
         Add(Text(kTextStopped), [this](const LoggerRecord &r) {
-            if (r.sampleCount == 0)
+            if (r.readings.viewWords == 0)
                 return NoValue();
             if (r.rawImageFile || r.usbModel)
                 return DateTimeText(r.endTime, true);
-            qint64 span = (qint64(r.sampleCount) - r.channelCount) * r.intervalSeconds;
+            qint64 span = (qint64(r.readings.viewWords) - r.channelCount) * r.readings.intervalSeconds;
             if (r.channelCount > 0)
                 span /= r.channelCount;
             return DateTimeText(ReadingClock(r).After(span), true);
@@ -362,12 +362,12 @@ private:
         for (int zone = 0; zone < kZoneCount; ++zone)
             Add(Joined(prefix, Text(kTextOutOfSpec) + QLatin1Char(' ') + QLatin1String(kZoneNames[zone])),
                 [&, zone](const LoggerRecord &r) {
-                    if (!alarmOn(r, zone) || (channel == Channel::Internal && r.downloadedCount == 0))
+                    if (!alarmOn(r, zone) || (channel == Channel::Internal && r.readings.words == 0))
                         return NoValue();
                     // The counts are those of the last view rebuild; a record
                     // whose readings went since (a programming clears them)
                     // spent no time out of specification.
-                    if (r.sampleCount <= 0)
+                    if (r.readings.viewWords <= 0)
                         return SummaryTable::DurationText(0);
                     // H counts the HH readings too, and L the LL ones.
                     const auto &counts = r.zoneCounts[int(channel)];
@@ -376,11 +376,11 @@ private:
                         readings += counts[kZoneHH];
                     if (zone == kZoneL)
                         readings += counts[kZoneLL];
-                    return SummaryTable::DurationText(readings * r.intervalSeconds);
+                    return SummaryTable::DurationText(readings * r.readings.intervalSeconds);
                 },
                 background);
 
-        const auto withReadings = [on](const LoggerRecord &r) { return on(r) && r.sampleCount > 0; };
+        const auto withReadings = [on](const LoggerRecord &r) { return on(r) && r.readings.viewWords > 0; };
         const auto shown = [&](double value) { return humidity ? value : Shown(value); };
         const auto extreme = [&](const LoggerRecord &r, QString LoggerRecord::*text, bool maximum) {
             if (!withReadings(r))

@@ -39,14 +39,14 @@ Reading ReadingAtMoment(const Inputs &in, qint64 n)
     found.moment = ReadingClock(in.firstStart, in.smallestInterval).At(k);
     int holders = 0;
     for (const LoggerRecord *record : in.selected) {
-        if (record == nullptr || record->channelCount <= 0 || record->intervalSeconds <= 0)
+        if (record == nullptr || record->channelCount <= 0 || record->readings.intervalSeconds <= 0)
             continue;
-        const QDateTime start = record->startTime;
-        const QDateTime end = ReadingClock(*record).At(record->downloadedCount / record->channelCount);
+        const QDateTime start = record->readings.viewStart;
+        const QDateTime end = ReadingClock(*record).At(record->readings.words / record->channelCount);
         if (start <= found.moment && found.moment <= end) {
             if (++holders == 1) {
                 found.record = record;
-                found.index = FloorDiv(start.secsTo(found.moment) - 1, record->intervalSeconds);
+                found.index = FloorDiv(start.secsTo(found.moment) - 1, record->readings.intervalSeconds);
             }
         }
     }
@@ -88,10 +88,10 @@ Result Build(const Inputs &in)
         reading.index = n;
     }
     const LoggerRecord *r = reading.record;
-    if (r == nullptr || r->downloadedCount <= 0 || r->channelCount <= 0)
+    if (r == nullptr || r->readings.words <= 0 || r->channelCount <= 0)
         return result;
     const qint64 s = reading.index;
-    const qint64 held = std::min(r->downloadedCount, kMaxSampleWords);
+    const qint64 held = std::min(r->readings.words, kMaxSampleWords);
     if (s < 0 || s * r->channelCount >= held)
         return result;
 
@@ -103,7 +103,7 @@ Result Build(const Inputs &in)
 
     const QDateTime time = severalFiles && in.syncDateTime
         ? reading.moment
-        : ReadingClock(severalFiles ? r->startTime : in.drawStart, r->intervalSeconds).At(s);
+        : ReadingClock(severalFiles ? r->readings.viewStart : in.drawStart, r->readings.intervalSeconds).At(s);
     QString text = QStringLiteral("#%1-%2").arg(s + 1).arg(time.toString(QStringLiteral("hh:mm:ss")));
 
     const bool twoProbe = ChannelNames::IsTwoProbe(*r);

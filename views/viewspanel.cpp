@@ -104,16 +104,18 @@ void ViewsPanel::LayOutAsShown(const Plots &plots) const
 
 void ViewsPanel::RefreshTableViews(const QList<int> &rows)
 {
-    if (rows.isEmpty())
-        return;
+    bool held = !rows.isEmpty();
     {
         LinkHost &records = *m_context().host;
         const auto locked = records.loggers.Lock();
         for (const int row : rows) {
             const LoggerRecord *record = locked.RecordAtRow(row);
-            if (!record || !record->dataPresent)
-                return;
+            held = held && record && record->dataPresent;
         }
+    }
+    if (!held) {
+        m_table.Clear();
+        return;
     }
     // The statistics belong to the records (the data file keeps them); they
     // are stored here, at every rebuild after a download, an open or a
@@ -129,6 +131,13 @@ void ViewsPanel::RefreshSummary()
     const QList<int> selection = m_context().selection;
     m_table.PrepareSummary(m_summary, selection);
     m_table.FillSummary(m_summary, selection, false);
+}
+
+void ViewsPanel::ShowNoReadings(int row)
+{
+    RebuildPlots(row);
+    m_table.Clear();
+    m_table.PrepareSummary(m_summary, {});
 }
 
 QWidget *ViewsPanel::GraphWidget() const

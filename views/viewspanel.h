@@ -50,12 +50,17 @@ public:
     // from the window's plots, and stays so when the window rebuilds them.
     // None while the window shows none.
     Plots MakeShownPlots(int row);
-    // Refills the data table for the rows; nothing when one of them holds no
-    // readings.
+    // Refills the data table for the rows; empties it when there are none or
+    // one of them holds no readings, so that no row shows readings that are
+    // not its own.
     void RefreshTableViews(const QList<int> &rows);
     // The summary tab for the selected rows, from the statistics the last
     // rebuild stored.
     void RefreshSummary();
+    // The row holds no readings yet (a logger whose configuration is still
+    // being read): graph, histogram, data table and summary show none,
+    // rather than those of the row chosen before.
+    void ShowNoReadings(int row);
 
     // The graph and the histogram as shown (their tab containers before the
     // first rebuild), for pictures, the clipboard and the report.

@@ -879,6 +879,8 @@ void TestCMainApp::usbFileAttachesAsLiveLogger()
         QCOMPARE(record.serialNumber, QStringLiteral("USB-77"));
         QCOMPARE(record.intervalSeconds, 60);
         QCOMPARE(record.sampleCount, 4);
+        QCOMPARE(record.readings.words, 4);
+        QCOMPARE(record.readings.intervalSeconds, 60);
         for (int i = 0; i < words.size(); ++i)
             QCOMPARE(quint16(record.samples[i]), words[i]);
     }
@@ -912,6 +914,7 @@ void TestCMainApp::usbFileCutShortIsTold()
     QVERIFY(app.msd->FindLoggerDrive());
     QVERIFY(app.AttachLogger(path, CMainApp::AttachKind::UsbFile));
     QCOMPARE(app.loggers.Lock()->at(0).sampleCount, 4);
+    QCOMPARE(app.loggers.Lock()->at(0).readings.words, 4);
     app.Timer();
     app.Timer();
     QCOMPARE(window.informations.size(), told ? 1 : 0);

@@ -67,12 +67,12 @@ std::unique_ptr<LoggerRecord> SampleRecord(quint16 version, const QString &comme
     r->statusWord = 0x80000181;
     for (int i = 0; i < kConfigImageBytes; ++i)
         r->imageWork[i] = quint8(i * 3);
-    r->startSeconds = 0x12345678;
+    r->readings.startSeconds = 0x12345678;
     r->samples[0] = qint16(0x0805);
     r->samples[1] = qint16(quint16(0xFFFE));
-    r->samples[2] = 0x111; // beyond the untrimmed count: not written
-    r->untrimmedCount = 2;
-    r->sampleCount = 1;
+    r->samples[2] = 0x111; // beyond the readings held: not written
+    r->readings.words = 2;
+    r->readings.viewWords = 1;
     r->comment = comment;
     r->cursor1 = 1;
     r->cursor2 = 30000;
@@ -121,6 +121,7 @@ std::unique_ptr<LoggerRecord> Sentinel()
     r->comment = "keep me";
     r->samples[0] = 77;
     r->sampleCount = 5;
+    r->readings.words = 5;
     r->imageWork[0] = 0x42;
     r->saved = false;
     return r;
@@ -133,6 +134,7 @@ void VerifySentinel(const LoggerRecord &r)
     QCOMPARE(r.comment, QString("keep me"));
     QCOMPARE(r.samples[0], qint16(77));
     QCOMPARE(r.sampleCount, 5);
+    QCOMPARE(r.readings.words, 5);
     QCOMPARE(r.imageWork[0], quint8(0x42));
     QVERIFY(!r.fromFile);
     QVERIFY(!r.saved);
@@ -165,6 +167,8 @@ private slots:
     void openRawImageConvertsFirst();
     void openCountHeldToFileWords_data();
     void openCountHeldToFileWords();
+    void openedAndSavedAgainKeepsItsReadings_data();
+    void openedAndSavedAgainKeepsItsReadings();
 };
 
 void TestDataFile::writesSpelledOutBytes_data()
@@ -210,6 +214,8 @@ void TestDataFile::readsSpelledOutBytes()
                        [](quint8 a, char b) { return a == quint8(b); }));
     QCOMPARE(r->startSeconds, 0x12345678);
     QCOMPARE(r->sampleCount, 2);
+    QCOMPARE(r->readings.startSeconds, 0x12345678);
+    QCOMPARE(r->readings.words, 2);
     QCOMPARE(r->samples[0], qint16(0x0805));
     QCOMPARE(r->samples[1], qint16(quint16(0xFFFE)));
     QCOMPARE(r->comment, comment);
@@ -248,12 +254,12 @@ void TestDataFile::versionHeadBytes()
 void TestDataFile::oldLayoutCountLimit()
 {
     auto record = SampleRecord(276, QString());
-    record->untrimmedCount = 65536;
+    record->readings.words = 65536;
     QVERIFY(!CFileStore::EncodeDataFile(*record));
-    record->untrimmedCount = 65535;
+    record->readings.words = 65535;
     QVERIFY(CFileStore::EncodeDataFile(*record));
     record->firmwareVersion = 277;
-    record->untrimmedCount = kMaxSampleWords;
+    record->readings.words = kMaxSampleWords;
     const auto bytes = CFileStore::EncodeDataFile(*record);
     QVERIFY(bytes);
     auto back = std::make_unique<LoggerRecord>();
@@ -415,7 +421,7 @@ void TestDataFile::saveFailureKeepsOldFile()
 {
     FakeHost host;
     auto record = SampleRecord(276, "");
-    record->untrimmedCount = 70000;
+    record->readings.words = 70000;
     host.loggers.Append(*record);
     CFileStore store(&host);
     QTemporaryDir dir;
@@ -460,7 +466,7 @@ void TestDataFile::openDecodesAndTrims()
     const QByteArray serial("TL123456");
     std::copy(serial.begin(), serial.end(), written->imageWork.begin() + 64);
     written->imageWork[15] = 60;
-    written->untrimmedCount = 4;
+    written->readings.words = 4;
     for (int i = 0; i < 4; ++i)
         written->samples[i] = qint16(100 + i);
     written->cursor1 = 1;
@@ -478,8 +484,10 @@ void TestDataFile::openDecodesAndTrims()
     QCOMPARE(g_conversions, 0);
     QCOMPARE(r->serialNumber, QString("TL123456"));
     QCOMPARE(r->intervalSeconds, 60);
+    QCOMPARE(r->readings.intervalSeconds, 60);
+    QCOMPARE(r->readings.words, 4);
     QCOMPARE(r->untrimmedCount, 4);
-    QCOMPARE(r->sampleCount, 2);
+    QCOMPARE(r->readings.viewWords, 2);
     QVERIFY(r->viewStored);
 
     auto untouched = Sentinel();
@@ -548,10 +556,12 @@ void TestDataFile::openCountHeldToFileWords_data()
         return bytes;
     };
     QTest::newRow("older layout announces 100") << dataFile(276, 32, Be16(200)) << 4;
-    QTest::newRow("older layout announces 3") << dataFile(276, 32, Be16(6)) << 3;
+    // The file's own count stands where its image, read before the logger
+    // recorded its last readings, announces fewer.
+    QTest::newRow("older layout announces 3") << dataFile(276, 32, Be16(6)) << 4;
     QTest::newRow("extension announces 100") << dataFile(279, 184, Be32(200)) << 4;
     QTest::newRow("newer layout announces 1000") << dataFile(282, 56, Be32(2000)) << 4;
-    QTest::newRow("newer layout announces 2") << dataFile(282, 56, Be32(4)) << 2;
+    QTest::newRow("newer layout announces 2") << dataFile(282, 56, Be32(4)) << 4;
     QTest::newRow("raw image announces 100") << rawImage(200) << 44;
     QTest::newRow("raw image announces 10") << rawImage(20) << 10;
     QTest::newRow("raw image of 300 bytes announces 400") << rawImage(800, 300) << 0;
@@ -577,8 +587,8 @@ void TestDataFile::openCountHeldToFileWords()
     CFileStore store(&host);
     auto r = std::make_unique<LoggerRecord>();
     QVERIFY(store.OpenDataFile(path, *r, nullptr));
-    QCOMPARE(r->sampleCount, sampleCount);
-    QVERIFY(r->downloadedCount <= sampleCount);
+    QCOMPARE(r->readings.words, sampleCount);
+    QCOMPARE(r->readings.viewWords, sampleCount);
     QCOMPARE(r->untrimmedCount, sampleCount);
 
     // The caller learns when fewer words were taken than announced.
@@ -587,6 +597,96 @@ void TestDataFile::openCountHeldToFileWords()
     QVERIFY(outcome);
     QCOMPARE(outcome.takenWords, sampleCount);
     QCOMPARE(outcome.CutShort(), outcome.announcedWords > sampleCount);
+}
+
+namespace {
+
+constexpr qint32 kLoggerStart = 600000000;
+constexpr qint32 kDayEarly = kLoggerStart - 86400;
+constexpr int kFileWords = 4;
+
+// A data file of four readings of one channel, 5 s apart, whose image gives
+// the logger's start and announces `announced` words, and whose own start
+// field holds `fileStart`.
+QByteArray ReadingsFile(quint16 version, qint32 fileStart, int announced)
+{
+    QByteArray image(768, '\0');
+    const bool newer = version >= 282;
+    image.replace(40, 4, Be32(quint32(kLoggerStart)));
+    if (newer) {
+        image[6] = 1; // one 4096-byte memory page
+        image.replace(8, 4, Be32(0x01000040));
+        image.replace(20, 2, Be16(5));
+        image.replace(56, 4, Be32(quint32(2 * announced)));
+        image[192] = 1;
+    } else {
+        image[30] = 1;
+        image.replace(14, 2, Be16(5));
+        image.replace(16, 2, Be16(0x0040));
+        image[124] = 1;
+        image.replace(126, 2, Be16(0x0100));
+        image.replace(184, 4, Be32(quint32(2 * announced)));
+    }
+    QByteArray body = Be16(version) + Str("") + Be32(0) + Be16(768) + image + Be32(quint32(fileStart))
+                      + Be32(kFileWords);
+    for (int i = 0; i < kFileWords; ++i)
+        body += Be16(quint16(200 + i));
+    body += Str("") + Be16(0) + Be16(0) + QByteArray(1, '\0');
+    for (int i = 0; i < 9; ++i)
+        body += BeDouble(0.0);
+    return WithSum(body);
+}
+
+} // namespace
+
+void TestDataFile::openedAndSavedAgainKeepsItsReadings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint32>("start");
+    QTest::addColumn<bool>("sameBytes");
+
+    QTest::newRow("newer layout, saved after its download")
+        << ReadingsFile(282, kLoggerStart, kFileWords) << kLoggerStart << true;
+    // The image was read before the logger recorded its last readings.
+    QTest::newRow("newer layout, image counting fewer words")
+        << ReadingsFile(282, kLoggerStart, 2) << kLoggerStart << true;
+    QTest::newRow("older layout, image counting fewer words")
+        << ReadingsFile(279, kLoggerStart, 2) << kLoggerStart << true;
+    // Saved by an earlier version after the configuration was read again:
+    // the day-early start of that read. Shown at its image's start, as it
+    // always was, and saved again with it.
+    QTest::newRow("newer layout, day-early start of an earlier version")
+        << ReadingsFile(282, kDayEarly, kFileWords) << kLoggerStart << false;
+    QTest::newRow("older layout, day-early start of an earlier version")
+        << ReadingsFile(279, kDayEarly, kFileWords) << kLoggerStart << false;
+}
+
+void TestDataFile::openedAndSavedAgainKeepsItsReadings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint32, start);
+    QFETCH(bool, sameBytes);
+    FakeHost host;
+    CFileStore store(&host);
+    auto opened = std::make_unique<LoggerRecord>();
+    QVERIFY(store.OpenDataBytes(file, *opened, nullptr));
+    QCOMPARE(opened->readings.startSeconds, start);
+    QCOMPARE(opened->readings.startTime, LinkHost::SecondsToDateTime(start));
+    QCOMPARE(opened->readings.viewStart, LinkHost::SecondsToDateTime(start));
+    QCOMPARE(opened->readings.words, kFileWords);
+    QCOMPARE(opened->readings.viewWords, kFileWords);
+    QCOMPARE(opened->readings.intervalSeconds, 5);
+
+    const std::optional<QByteArray> saved = CFileStore::EncodeDataFile(*opened);
+    QVERIFY(saved);
+    if (sameBytes)
+        QCOMPARE(*saved, file);
+    auto again = std::make_unique<LoggerRecord>();
+    QVERIFY(CFileStore::DecodeDataFile(*saved, *again));
+    QCOMPARE(again->readings.startSeconds, start);
+    QCOMPARE(again->readings.words, kFileWords);
+    for (int i = 0; i < kFileWords; ++i)
+        QCOMPARE(again->samples[size_t(i)], qint16(200 + i));
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)

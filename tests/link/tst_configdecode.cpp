@@ -184,7 +184,8 @@ void TestConfigDecode::oldLayoutCounts()
     QVERIFY(CGestionSerie::DecodeConfigOld(*record, host));
     QCOMPARE(record->memorySize, memorySize);
     QCOMPARE(record->sampleCount, sampleCount);
-    QCOMPARE(record->untrimmedCount, sampleCount);
+    // The readings the record holds keep their own count.
+    QCOMPARE(record->readings.words, 0);
     QCOMPARE(record->flags, quint32(flags));
     QCOMPARE(int(record->sensorPresence), presence);
     QCOMPARE(record->channelCount, channelCount);
@@ -499,7 +500,7 @@ void TestConfigDecode::newLayoutSampleCount()
     CGestionSerie::DecodeConfigNew(*record, fromFile, host);
     QCOMPARE(record->sampleCount, count);
     QCOMPARE(record->downloadedCount, count);
-    QCOMPARE(record->untrimmedCount, count);
+    QCOMPARE(record->readings.words, 0);
     QCOMPARE(record->autoDownloadBlocked, notInitialised);
     QCOMPARE(host.window->m_memoryNotInitialised.load(), notInitialised);
     QCOMPARE(record->cursor1, 0);

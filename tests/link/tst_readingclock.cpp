@@ -189,8 +189,8 @@ void TestReadingClock::againstTheCLibrary()
     UseZone(zone);
     const qint64 start = Utc(utcStart).toSecsSinceEpoch();
     LoggerRecord record;
-    record.startTime = LinkHost::SecondsToDateTime(LinkHost::DateTimeToSeconds(Utc(utcStart)));
-    record.intervalSeconds = interval;
+    record.readings.viewStart = LinkHost::SecondsToDateTime(LinkHost::DateTimeToSeconds(Utc(utcStart)));
+    record.readings.intervalSeconds = interval;
 
     QStringList wrong;
     const ReadingClock clock(record);
@@ -201,7 +201,7 @@ void TestReadingClock::againstTheCLibrary()
             wrong << QStringLiteral("reading %1: %2, C library %3").arg(i).arg(Text(time), CLibraryText(instant));
     }
     QCOMPARE(wrong, QStringList());
-    QCOMPARE(Text(record.startTime), CLibraryText(start));
+    QCOMPARE(Text(record.readings.viewStart), CLibraryText(start));
 }
 
 void TestReadingClock::startIsAnInstant_data()
@@ -227,7 +227,7 @@ void TestReadingClock::startIsAnInstant()
 void TestReadingClock::recordWithoutStart()
 {
     LoggerRecord record;
-    record.intervalSeconds = 60;
+    record.readings.intervalSeconds = 60;
     QVERIFY(!ReadingClock(record).At(5).isValid());
     QVERIFY(!ReadingClock().After(60).isValid());
 }

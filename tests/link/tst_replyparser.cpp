@@ -346,6 +346,11 @@ void TestReplyParser::wrappedMemoryInTimeOrder()
     QCOMPARE(record.endSeconds, end);
     QCOMPARE(record.startSeconds, start);
     QCOMPARE(record.startTime, LinkHost::SecondsToDateTime(start));
+    QCOMPARE(record.readings.words, count);
+    QCOMPARE(record.readings.startSeconds, start);
+    QCOMPARE(record.readings.endSeconds, end);
+    QCOMPARE(record.readings.startTime, LinkHost::SecondsToDateTime(start));
+    QCOMPARE(record.readings.intervalSeconds, interval);
     if (!shortOffsets) {
         QCOMPARE(LinkHost::GetBigEndian(record.imageWork.data(), 40, 32), quint32(start));
         QCOMPARE(record.userIdDownloaded, 42);
@@ -368,7 +373,9 @@ void TestReplyParser::olderFirmwareKeepsConfiguredCount()
     QVERIFY(record.dataPresent);
     QCOMPARE(record.downloadedCount, 64);
     QCOMPARE(record.sampleCount, 64);
-    QCOMPARE(record.untrimmedCount, 0);
+    // The readings hold the trailer's count and start.
+    QCOMPARE(record.readings.words, 64);
+    QCOMPARE(record.readings.startSeconds, 3600);
     QCOMPARE(record.startSeconds, 3600);
     QCOMPARE(record.endSeconds, 7200);
     QCOMPARE(record.userIdDownloaded, 0);

@@ -125,7 +125,7 @@ void TestSampleWord::sampleIndex()
     record->sensorPresence = quint8(presence);
     record->flags = flags;
     record->channelCount = channelCount;
-    record->downloadedCount = downloadedCount;
+    record->readings.words = downloadedCount;
     QCOMPARE(record->SampleIndex(reading, channel), index);
 }
 
@@ -150,7 +150,7 @@ void TestSampleWord::readingCount()
 
     auto record = std::make_unique<LoggerRecord>();
     record->channelCount = channelCount;
-    record->downloadedCount = downloadedCount;
+    record->readings.words = downloadedCount;
     QCOMPARE(record->ReadingCount(), readings);
 }
 

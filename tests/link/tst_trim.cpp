@@ -11,10 +11,10 @@ LoggerRecord Recording(int channels, int readings, int interval)
 {
     LoggerRecord record;
     record.channelCount = channels;
-    record.sampleCount = channels * readings;
-    record.downloadedCount = channels * readings;
-    record.intervalSeconds = interval;
-    record.startTime = kStart;
+    record.readings.viewWords = channels * readings;
+    record.readings.words = channels * readings;
+    record.readings.intervalSeconds = interval;
+    record.readings.viewStart = kStart;
     return record;
 }
 
@@ -95,12 +95,12 @@ void TestTrim::applyTrim()
     host.ApplyTrim();
 
     const LoggerRecord &record = host.loggers.Lock()->at(0);
-    QCOMPARE(record.sampleCount, expectedCount);
-    QCOMPARE(record.startTime, kStart.addSecs(expectedStartOffset));
+    QCOMPARE(record.readings.viewWords, expectedCount);
+    QCOMPARE(record.readings.viewStart, kStart.addSecs(expectedStartOffset));
     QCOMPARE(record.cursor1, expectedCursor1);
     QCOMPARE(record.cursor2, expectedCursor2);
     QVERIFY(record.viewStored);
-    QCOMPARE(record.downloadedCount, channels * readings);
+    QCOMPARE(record.readings.words, channels * readings);
     QCOMPARE(record.untrimmedCount, channels * readings);
     QCOMPARE(record.untrimmedDownloadedCount, channels * readings);
     QCOMPARE(record.untrimmedStart, kStart);
@@ -115,8 +115,8 @@ void TestTrim::applyTrimWithoutCursors()
     host.ApplyTrim();
 
     const LoggerRecord &record = host.loggers.Lock()->at(0);
-    QCOMPARE(record.sampleCount, 100);
-    QCOMPARE(record.startTime, kStart);
+    QCOMPARE(record.readings.viewWords, 100);
+    QCOMPARE(record.readings.viewStart, kStart);
     QVERIFY(!record.viewStored);
     QVERIFY(NothingRequested(host));
 }
@@ -140,7 +140,7 @@ void TestTrim::applyTrimWithoutCurrentRecord()
     host.ApplyTrim();
     host.ResetTrim();
 
-    QCOMPARE(host.loggers.Lock()->at(0).sampleCount, 100);
+    QCOMPARE(host.loggers.Lock()->at(0).readings.viewWords, 100);
     QCOMPARE(host.loggers.Lock()->at(0).cursor1, 10);
     QVERIFY(NothingRequested(host));
 }
@@ -157,12 +157,12 @@ void TestTrim::applyTrimTwiceKeepsTheWholeRecording()
     (*host.loggers.Lock())[0].cursor1 = 40;
     (*host.loggers.Lock())[0].cursor2 = 70;
     host.ApplyTrim();
-    QCOMPARE(host.loggers.Lock()->at(0).sampleCount, 31);
-    QCOMPARE(host.loggers.Lock()->at(0).startTime, kStart.addSecs(2400));
+    QCOMPARE(host.loggers.Lock()->at(0).readings.viewWords, 31);
+    QCOMPARE(host.loggers.Lock()->at(0).readings.viewStart, kStart.addSecs(2400));
 
     host.ResetTrim();
-    QCOMPARE(host.loggers.Lock()->at(0).sampleCount, 100);
-    QCOMPARE(host.loggers.Lock()->at(0).startTime, kStart);
+    QCOMPARE(host.loggers.Lock()->at(0).readings.viewWords, 100);
+    QCOMPARE(host.loggers.Lock()->at(0).readings.viewStart, kStart);
 }
 
 void TestTrim::resetTrim()
@@ -173,14 +173,14 @@ void TestTrim::resetTrim()
     (*host.loggers.Lock())[0].cursor2 = 20;
     host.ApplyTrim();
     QVERIFY(RefreshRequested(host));
-    (*host.loggers.Lock())[0].downloadedCount = 77;
+    (*host.loggers.Lock())[0].readings.words = 77;
 
     host.ResetTrim();
 
     const LoggerRecord &record = host.loggers.Lock()->at(0);
-    QCOMPARE(record.sampleCount, 100);
-    QCOMPARE(record.startTime, kStart);
-    QCOMPARE(record.downloadedCount, 77);
+    QCOMPARE(record.readings.viewWords, 100);
+    QCOMPARE(record.readings.viewStart, kStart);
+    QCOMPARE(record.readings.words, 77);
     QCOMPARE(record.cursor1, 0);
     QCOMPARE(record.cursor2, 0);
     QVERIFY(!record.viewStored);
@@ -196,8 +196,8 @@ void TestTrim::resetTrimOfAnUntrimmedRecord()
 
     host.ResetTrim();
 
-    QCOMPARE(host.loggers.Lock()->at(0).sampleCount, 100);
-    QCOMPARE(host.loggers.Lock()->at(0).startTime, kStart);
+    QCOMPARE(host.loggers.Lock()->at(0).readings.viewWords, 100);
+    QCOMPARE(host.loggers.Lock()->at(0).readings.viewStart, kStart);
     QCOMPARE(host.loggers.Lock()->at(0).cursor1, 0);
     QVERIFY(RefreshRequested(host));
 }
@@ -210,18 +210,18 @@ void TestTrim::rebuildCycle()
     record.cursor1 = 5;
     record.cursor2 = 15;
     LinkHost::ApplyTrimWindow(record);
-    QCOMPARE(record.sampleCount, 21);
-    record.downloadedCount = 3;
+    QCOMPARE(record.readings.viewWords, 21);
+    record.readings.words = 3;
 
     for (int cycle = 0; cycle < 2; ++cycle) {
         LinkHost::RestoreUntrimmedWindow(record);
-        QCOMPARE(record.sampleCount, 100);
-        QCOMPARE(record.downloadedCount, 100);
-        QCOMPARE(record.startTime, kStart);
+        QCOMPARE(record.readings.viewWords, 100);
+        QCOMPARE(record.readings.words, 100);
+        QCOMPARE(record.readings.viewStart, kStart);
         QVERIFY(record.viewStored);
         LinkHost::ApplyTrimWindow(record);
-        QCOMPARE(record.sampleCount, 21);
-        QCOMPARE(record.startTime, kStart.addSecs(150));
+        QCOMPARE(record.readings.viewWords, 21);
+        QCOMPARE(record.readings.viewStart, kStart.addSecs(150));
         QCOMPARE(record.untrimmedCount, 100);
     }
 }
@@ -243,16 +243,16 @@ void TestTrim::applyTrimWindowGuards()
     QFETCH(int, sampleCount);
     LoggerRecord record;
     record.channelCount = channels;
-    record.sampleCount = sampleCount;
-    record.startTime = kStart;
-    record.intervalSeconds = 60;
+    record.readings.viewWords = sampleCount;
+    record.readings.viewStart = kStart;
+    record.readings.intervalSeconds = 60;
     record.cursor1 = 10;
     record.cursor2 = 20;
 
     LinkHost::ApplyTrimWindow(record);
 
-    QCOMPARE(record.sampleCount, sampleCount);
-    QCOMPARE(record.startTime, kStart);
+    QCOMPARE(record.readings.viewWords, sampleCount);
+    QCOMPARE(record.readings.viewStart, kStart);
     QCOMPARE(record.untrimmedCount, sampleCount);
     QVERIFY(!record.viewStored);
 }

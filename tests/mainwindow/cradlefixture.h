@@ -278,7 +278,7 @@ struct Cradle {
     {
         Window().on_m_actionDownload_triggered();
         if (!DownloadEnded([](const LoggerRecord &r) { return r.dataPresent; }) || !First()
-            || First()->downloadedCount != kFirstReadings)
+            || First()->readings.words != kFirstReadings)
             return false;
         savedPath = QDir(f.DataFolder()).filePath(QStringLiteral("first.wlg"));
         f.prompts.saveAnswer = savedPath;
@@ -380,7 +380,7 @@ inline void CheckNewcomerUntouched(const Cradle &r, bool otherMayBeDownloaded)
     if (const std::unique_ptr<LoggerRecord> first = r.First())
         QFAIL(qPrintable(QStringLiteral("A's record is listed as %1 with %2 readings")
                              .arg(first->serialNumber)
-                             .arg(first->downloadedCount)));
+                             .arg(first->readings.words)));
     const std::unique_ptr<LoggerRecord> newcomer = r.OnPort();
     QVERIFY(newcomer);
     QVERIFY(newcomer->listId > r.firstId);
@@ -391,9 +391,9 @@ inline void CheckNewcomerUntouched(const Cradle &r, bool otherMayBeDownloaded)
     QCOMPARE(newcomer->tripCount, own->tripCount);
     const int ownReadings = r.other.words.size() / 2;
     if (otherMayBeDownloaded)
-        QVERIFY(newcomer->downloadedCount == 0 || newcomer->downloadedCount == ownReadings);
+        QVERIFY(newcomer->readings.words == 0 || newcomer->readings.words == ownReadings);
     else
-        QCOMPARE(newcomer->downloadedCount, 0);
+        QCOMPARE(newcomer->readings.words, 0);
 }
 
 // Nothing of the newcomer's is filed under A: A's data file is as it was,

@@ -184,7 +184,7 @@ struct Rig {
         const auto locked = f.window->App()->loggers.Lock();
         for (const LoggerRecord &r : *locked) {
             if (r.link == comm)
-                return Trace{r.serialNumber,  r.description,         r.startTime,       r.intervalSeconds,
+                return Trace{r.serialNumber,  r.description,         r.readings.startTime, r.intervalSeconds,
                              r.filePath,      r.pdfPath,             r.saved,           r.tripCount,
                              r.readWithoutPassword, r.passwordAccepted, r.disconnected, f.Frames(link)};
         }

@@ -105,8 +105,10 @@ struct TimerFixture {
         record->channelCount = 1;
         record->sensorPresence = SensorPresence::kInternal;
         record->intervalSeconds = 60;
+        record->readings.intervalSeconds = 60;
         record->firmwareVersion = 306;
         record->startTime = QDateTime(QDate(2024, 5, 6), QTime(8, 0), Qt::LocalTime);
+        record->readings.startTime = record->readings.viewStart = record->startTime;
         setUp(*record);
         app.loggers.Append(*record);
         return row;
@@ -157,7 +159,7 @@ struct TimerFixture {
             LoggerRecord &record = (*locked)[row];
             for (int i = 0; i < kWords.size(); ++i)
                 record.samples[size_t(i)] = kWords[i];
-            record.downloadedCount = record.sampleCount = record.untrimmedCount = kWords.size();
+            record.readings.words = record.readings.viewWords = record.untrimmedCount = kWords.size();
             record.dataPresent = true;
             record.saved = false;
         }

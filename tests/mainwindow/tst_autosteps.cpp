@@ -87,7 +87,7 @@ struct Steps {
         record->firmwareVersion = 282;
         record->serialNumber = serial;
         std::copy(kReadings.begin(), kReadings.end(), record->samples.begin());
-        record->sampleCount = record->untrimmedCount = int(kReadings.size());
+        record->readings.words = record->readings.viewWords = int(kReadings.size());
         record->ready = true;
         record->dataPresent = true;
         record->autoPhase = LoggerRecord::AutoPhase::ViewsBuilt;

@@ -127,7 +127,7 @@ void CheckFirstReadings(Cradle &c)
 {
     const std::unique_ptr<LoggerRecord> first = c.First();
     QVERIFY(first && first->dataPresent);
-    QCOMPARE(first->downloadedCount, kFirstReadings);
+    QCOMPARE(first->readings.words, kFirstReadings);
 }
 
 Command Program()

@@ -34,8 +34,7 @@ QByteArray DataFileBytes(const QString &serial)
     record->serialNumber = serial;
     record->samples[0] = 0x00F5;
     record->samples[1] = 0x00F6;
-    record->sampleCount = 2;
-    record->untrimmedCount = 2;
+    record->readings.words = 2;
     return *CFileStore::EncodeDataFile(*record);
 }
 
@@ -204,8 +203,7 @@ int TestFileCommands::AddRecord(const QString &serial, int maxTrips, int tripCou
     record->maxTrips = maxTrips;
     record->tripCount = tripCount;
     record->samples[0] = 0x00F5;
-    record->sampleCount = 1;
-    record->untrimmedCount = 1;
+    record->readings.words = 1;
     m_host->loggers.Append(*record);
     return m_host->loggers.Count() - 1;
 }
@@ -753,9 +751,9 @@ void TestFileCommands::graphCommands()
     const int row = AddRecord("S1");
     LoggerRecord &record = (*m_host->loggers.Lock())[row];
     record.channelCount = 1;
-    record.intervalSeconds = 60;
-    record.sampleCount = 100;
-    record.startTime = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+    record.readings.intervalSeconds = 60;
+    record.readings.words = record.readings.viewWords = 100;
+    record.readings.startTime = record.readings.viewStart = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
     record.cursor1 = 10;
     record.cursor2 = 20;
     LinkHost::ApplyTrimWindow(record);
@@ -777,9 +775,9 @@ void TestFileCommands::graphCommands()
     const LoggerRecord &after = (*m_host->loggers.Lock())[row];
     QCOMPARE(after.cursor1, cursor1After);
     QCOMPARE(after.cursor2, cursor2After);
-    QCOMPARE(after.sampleCount, countAfter);
+    QCOMPARE(after.readings.viewWords, countAfter);
     QCOMPARE(after.viewStored, trimmedAfter);
-    QCOMPARE(after.startTime, QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(trimmedAfter ? 600 : 0));
+    QCOMPARE(after.readings.viewStart, QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(trimmedAfter ? 600 : 0));
     QVERIFY(m_host->window->m_rebuildViews.load());
 }
 

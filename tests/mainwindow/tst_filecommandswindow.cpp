@@ -46,8 +46,7 @@ QByteArray DataFileBytes(const QString &serial, int maxTrips = 1, int trip = 0)
     LinkHost::PutBigEndian(record->imageWork.data(), 22, quint32(trip), 16);
     LinkHost::PutBigEndian(record->imageWork.data(), 24, quint32(maxTrips), 16);
     record->samples[0] = 0x00F5;
-    record->sampleCount = 1;
-    record->untrimmedCount = 1;
+    record->readings.words = 1;
     return *CFileStore::EncodeDataFile(*record);
 }
 

@@ -66,7 +66,7 @@ struct Outputs {
                 r.description = logger.description;
                 for (int i = 0; i < logger.words.size(); ++i)
                     r.samples[size_t(i)] = logger.words[i];
-                r.downloadedCount = r.sampleCount = r.untrimmedCount = logger.words.size();
+                r.readings.words = r.readings.viewWords = r.untrimmedCount = logger.words.size();
                 r.dataPresent = true;
             });
         }

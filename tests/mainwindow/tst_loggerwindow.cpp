@@ -187,6 +187,7 @@ LoggerRecord FileWithReadings(const QString &path, const QDateTime &start)
     record.flags = ConfigFlag::kIntEnabled | ConfigFlag::kCelsius;
     record.channelCount = 1;
     record.intervalSeconds = 60;
+    record.readings.intervalSeconds = 60;
     record.sensorPresence = SensorPresence::kInternal;
     record.intHH = 30;
     record.intH = 25;
@@ -195,9 +196,9 @@ LoggerRecord FileWithReadings(const QString &path, const QDateTime &start)
     constexpr int kReadings = 20;
     for (int i = 0; i < kReadings; ++i)
         record.samples[size_t(i)] = qint16(40 + i);
-    record.sampleCount = kReadings;
-    record.downloadedCount = kReadings;
-    record.startTime = start;
+    record.readings.words = record.readings.viewWords = kReadings;
+    record.readings.startSeconds = LinkHost::DateTimeToSeconds(start);
+    record.readings.startTime = record.readings.viewStart = start;
     record.endTime = start.addSecs(60 * (kReadings - 1));
     return record;
 }
@@ -737,7 +738,7 @@ void TestLoggerWindow::changeStartTimeRebuildsViews()
     };
     f.window->on_m_actionChangeStartDateTime_triggered();
     QCOMPARE(f.prompts.dialogs, QStringList{"CStartTime"});
-    QCOMPARE(f.Record(row).startTime, moved);
+    QCOMPARE(f.Record(row).readings.startTime, moved);
     QVERIFY(f.window->m_rebuildViews);
 
     // The main loop builds the views again; the data table starts at the
@@ -765,7 +766,7 @@ void TestLoggerWindow::changeStartTimeCancelled()
     f.window->m_rebuildViews = false;
     f.prompts.onDialog = [](QDialog &) { return int(QDialog::Rejected); };
     f.window->on_m_actionChangeStartDateTime_triggered();
-    QCOMPARE(f.Record(row).startTime, start);
+    QCOMPARE(f.Record(row).readings.startTime, start);
     QVERIFY(!f.window->m_rebuildViews);
 }
 
@@ -793,8 +794,8 @@ void TestLoggerWindow::changeStartTimeFindsItsRecordAfterTheListChanged()
     };
     f.window->on_m_actionChangeStartDateTime_triggered();
     QCOMPARE(f.Record(0).filePath, QStringLiteral("/data/a.wlg"));
-    QCOMPARE(f.Record(0).startTime, moved);
-    QCOMPARE(f.Record(1).startTime, start);
+    QCOMPARE(f.Record(0).readings.startTime, moved);
+    QCOMPARE(f.Record(1).readings.startTime, start);
 }
 
 void TestLoggerWindow::emulatedLoggerSelectedAndDownloaded()
@@ -830,7 +831,7 @@ void TestLoggerWindow::emulatedLoggerSelectedAndDownloaded()
     download.trigger();
     QTRY_VERIFY_WITH_TIMEOUT(f.Record(f.App().loggers.Lock().RowOfPort(port)).dataPresent, kWaitMs);
     QVERIFY(emulator.Commands().contains(QStringLiteral("0F")));
-    QCOMPARE(f.Record(f.App().loggers.Lock().RowOfPort(port)).downloadedCount, kWords);
+    QCOMPARE(f.Record(f.App().loggers.Lock().RowOfPort(port)).readings.words, kWords);
     QVERIFY(f.Audit().contains(QStringLiteral("Downloaded logger: SN-4711")));
 }
 

@@ -99,8 +99,7 @@ bool IsConfigurationRead(const QString &frame)
     return frame.startsWith(QLatin1String("0C")) || frame.startsWith(QLatin1String("030000"));
 }
 
-// The readings a record holds, downloaded or read from a data file (whose
-// count it reads into sampleCount).
+// The readings a record holds, downloaded or read from a data file.
 QList<qint16> Readings(const LoggerRecord &record, int count)
 {
     QList<qint16> words;
@@ -111,7 +110,7 @@ QList<qint16> Readings(const LoggerRecord &record, int count)
 
 QList<qint16> Downloaded(const LoggerRecord &record)
 {
-    return record.dataPresent ? Readings(record, record.downloadedCount) : QList<qint16>();
+    return record.dataPresent ? Readings(record, record.readings.words) : QList<qint16>();
 }
 
 // The serial number in the configuration a data file keeps with its
@@ -180,22 +179,14 @@ struct Cradle : Programming {
             f.prompts.answers << QMessageBox::Cancel;
     }
 
-    // The timers of the window and the controller, as long as the logger
-    // takes frames or the link sends, until done() holds. A record seen to
-    // have become another logger's is noted before the timers run again.
+    // The timers, until done() holds. A record seen to have become another
+    // logger's is noted before the timers run again.
     bool Follow(const std::function<bool()> &done)
     {
-        return progresswait::WaitWhileMoving(
-            [this, &done] {
-                NoteJudged();
-                if (done())
-                    return true;
-                App().Timer();
-                f.window->Timer();
-                f.window->Timer100ms();
-                return false;
-            },
-            [this] { return std::make_tuple(emulator.LogSize(), Link().QueueLength(), Link().WritePending()); });
+        return Programming::Follow([this, &done] {
+            NoteJudged();
+            return done();
+        });
     }
 
     void NoteJudged()
@@ -279,7 +270,7 @@ struct Cradle : Programming {
             QFile file(QDir(f.DataFolder()).filePath(name));
             auto decoded = std::make_unique<LoggerRecord>();
             if (file.open(QIODevice::ReadOnly) && CFileStore::DecodeDataFile(file.readAll(), *decoded))
-                written[SerialOfFile(*decoded)] << Readings(*decoded, decoded->sampleCount);
+                written[SerialOfFile(*decoded)] << Readings(*decoded, decoded->readings.words);
         }
         return written;
     }

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -68,12 +69,13 @@ inline bool PageSettled(TimerFixture &f)
            && !f.window->m_rebuildViews;
 }
 
-// The links of the loggers listed have sent all they were given.
+// The links of the loggers listed have sent all they were given (data
+// files have none).
 inline bool LinksIdle(const TimerFixture &f)
 {
     const auto locked = f.Window()->App()->loggers.Lock();
     for (const LoggerRecord &record : *locked)
-        if (record.link->QueueLength() != 0 || record.link->WritePending())
+        if (record.link && (record.link->QueueLength() != 0 || record.link->WritePending()))
             return false;
     return true;
 }
@@ -128,6 +130,23 @@ struct Programming {
                 return !f.window->m_transferRunning;
             },
             [this, bar] { return std::make_tuple(emulator.LogSize(), bar->value(), bar->format()); });
+    }
+
+    // The timers of the window and the controller, as long as the logger
+    // takes frames or its link sends, until done() holds.
+    bool Follow(const std::function<bool()> &done)
+    {
+        CComm &link = *f.links.at(size_t(row));
+        return progresswait::WaitWhileMoving(
+            [this, &done] {
+                if (done())
+                    return true;
+                f.window->App()->Timer();
+                f.window->Timer();
+                f.window->Timer100ms();
+                return false;
+            },
+            [this, &link] { return std::make_tuple(emulator.LogSize(), link.QueueLength(), link.WritePending()); });
     }
 
     QStringList Commands() const { return emulator.Commands(); }

@@ -242,7 +242,7 @@ void TestCPrint::viewOfACutRecord()
     record->viewStored = true;
     record->cursor1 = 10;
     record->cursor2 = 60;
-    record->sampleCount = 50 * 3 + 1;
+    record->readings.viewWords = 50 * 3 + 1;
     ReportLayout::View view = ReportLayout::ReportView(*record);
     QCOMPARE(view.firstWord, 30);
     QCOMPARE(view.readings, 50);
@@ -359,7 +359,7 @@ void TestCPrint::programmedLoggerReportsNoOldTimes()
     };
     QVERIFY(!times(report.table.SummaryRows({0}, true)).isEmpty());
 
-    const auto clear = [](LoggerRecord &programmed) { programmed.sampleCount = programmed.downloadedCount = 0; };
+    const auto clear = [](LoggerRecord &programmed) { programmed.readings.viewWords = programmed.readings.words = 0; };
     report.host.loggers.Edit(0, clear);
     clear(*report.record);
     const QVector<SummaryRow> summary = report.table.SummaryRows({0}, true);
@@ -389,8 +389,8 @@ void TestCPrint::cutRecordListsItsView()
     record->viewStored = true;
     record->cursor1 = 10;
     record->cursor2 = 160;
-    record->sampleCount = 150 + 1;
-    record->startTime = record->startTime.addSecs(10 * 60);
+    record->readings.viewWords = 150 + 1;
+    record->readings.viewStart = record->readings.viewStart.addSecs(10 * 60);
     Report report(std::move(record));
     QVERIFY(report.print.SavePdf(path, report.record.get()));
     QCOMPARE(PdfPages(path), 4);

@@ -130,9 +130,9 @@ void TestReadingTimes::everyViewGivesOneTime()
     QVERIFY(print.SavePdf(pdf, record.get()));
     const QString report = PdfText(pdf);
 
-    const TimeScaleDraw axis(record->startTime, interval, 0);
+    const TimeScaleDraw axis(record->readings.viewStart, interval, 0);
     TrackerText::Inputs tracker;
-    tracker.drawStart = record->startTime;
+    tracker.drawStart = record->readings.viewStart;
     tracker.selected = {record.get()};
     tracker.own = record.get();
 

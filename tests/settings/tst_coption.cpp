@@ -569,16 +569,16 @@ void TestCOption::dataTabShowsTrim()
     {
         const auto locked = f.app->loggers.Lock();
         LoggerRecord record;
-        record.startTime = start;
-        record.intervalSeconds = 60;
+        record.readings.viewStart = start;
+        record.readings.intervalSeconds = 60;
         record.channelCount = 1;
-        record.sampleCount = 1000;
+        record.readings.viewWords = 1000;
         record.cursor1 = 100;
         record.cursor2 = 400;
         if (applied) {
             LinkHost::ApplyTrimWindow(record);
             QVERIFY(record.viewStored);
-            QCOMPARE(record.startTime, start.addSecs(6000));
+            QCOMPARE(record.readings.viewStart, start.addSecs(6000));
         }
         (*locked) << record;
     }

@@ -40,7 +40,8 @@ inline std::unique_ptr<LoggerRecord> Make(const Shape &shape, const QVector<doub
     record->productCode = shape.productCode;
     record->firmwareVersion = shape.firmware;
     record->intervalSeconds = shape.interval;
-    record->startTime = shape.start;
+    record->readings.intervalSeconds = shape.interval;
+    record->readings.startTime = record->readings.viewStart = shape.start;
     record->rangeMin = -40;
     record->rangeMax = 80;
     int channels = 0;
@@ -62,8 +63,7 @@ inline std::unique_ptr<LoggerRecord> Make(const Shape &shape, const QVector<doub
     record->channelCount = channels;
     for (int i = 0; i < values.size() && i < kMaxSampleWords; ++i)
         record->samples[std::size_t(i)] = WordOf(values[i], marks.contains(i));
-    record->sampleCount = values.size();
-    record->downloadedCount = values.size();
+    record->readings.words = record->readings.viewWords = values.size();
     record->dataPresent = true;
     return record;
 }

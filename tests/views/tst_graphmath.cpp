@@ -210,7 +210,7 @@ void TestGraphMath::filesOnOneDateTimeAxis()
     const auto fileB = RecordBuilder::Make(b, {4, 5, 6});
     auto noChannels = RecordBuilder::Make(a, {});
     noChannels->channelCount = 0;
-    noChannels->sampleCount = 12;
+    noChannels->readings.viewWords = 12;
 
     const PlotData::DateTimeAxis axis = PlotData::SpanOfFiles({fileA.get(), fileB.get(), noChannels.get()});
     QCOMPARE(axis.firstStart, a.start);
@@ -221,8 +221,8 @@ void TestGraphMath::filesOnOneDateTimeAxis()
     const auto xOf = [&axis](const LoggerRecord &record) {
         PlotData::CurveInput in;
         in.readings = 3;
-        in.xStep = record.intervalSeconds;
-        in.xOffset = axis.firstStart.secsTo(record.startTime);
+        in.xStep = record.readings.intervalSeconds;
+        in.xOffset = axis.firstStart.secsTo(record.readings.viewStart);
         return PlotData::ChannelCurve(record, in).x;
     };
     QCOMPARE(xOf(*fileA), (std::vector<double>{0, 60, 120}));
@@ -256,7 +256,7 @@ void TestGraphMath::curvePoints()
     RecordBuilder::Shape shape;
     shape.humidity = true;
     auto record = RecordBuilder::Make(shape, {1.5, 50, -0.1, 51, 2.5, 52, 3.5, 53}, {2});
-    record->sampleCount = sampleCount;
+    record->readings.viewWords = sampleCount;
     PlotData::CurveInput in;
     in.channelCount = 2;
     in.first = first;

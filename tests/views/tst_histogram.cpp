@@ -65,7 +65,7 @@ void TestHistogram::binsOfACutView()
     auto record = RecordBuilder::Make(shape, {1, 11, 2, 12, 3, 13, 4, 14});
     record->viewStored = true;
     record->cursor1 = 2;
-    record->sampleCount = 4;
+    record->readings.viewWords = 4;
     const HistogramBins::ChannelBins internal = HistogramBins::Count(*record, Channel::Internal, true);
     const HistogramBins::ChannelBins external = HistogramBins::Count(*record, Channel::External, true);
     QCOMPARE(internal.lower, 3);

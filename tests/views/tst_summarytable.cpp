@@ -56,10 +56,10 @@ std::unique_ptr<LoggerRecord> Logger(const QString &serial)
     r->sensorPresence = SensorPresence::kInternal;
     r->flags = ConfigFlag::kIntEnabled | 0xF | ConfigFlag::kCelsius;
     r->channelCount = 1;
-    r->intervalSeconds = 300;
-    r->sampleCount = 16000;
-    r->downloadedCount = 16000;
-    r->startTime = kStart;
+    r->readings.intervalSeconds = 300;
+    r->readings.viewWords = 16000;
+    r->readings.words = 16000;
+    r->readings.viewStart = kStart;
     r->intHH = 25.0;
     r->intH = 8.0;
     r->intL = 2.0;
@@ -194,11 +194,11 @@ void TestSummaryTable::values()
     else if (field == "status")
         r->statusWord = quint32(value);
     else if (field == "interval")
-        r->intervalSeconds = value;
+        r->readings.intervalSeconds = value;
     else if (field == "flags")
         r->flags |= quint32(value);
     else if (field == "samples")
-        r->sampleCount = value;
+        r->readings.viewWords = value;
     else if (field == "zone") {
         r->loggerZoneHours = quint8(qint8(value));
         r->loggerDaylight = 1;
@@ -206,7 +206,7 @@ void TestSummaryTable::values()
         r->userIdConfigured = value;
     if (field == "samples") {
         r->channelCount = 3;
-        r->intervalSeconds = 60;
+        r->readings.intervalSeconds = 60;
     }
     QCOMPARE(Value(SummaryTable::Rows({r.get()}, Options()), label), expected);
 }
@@ -269,7 +269,7 @@ void TestSummaryTable::labels()
     auto b = Logger("B2");
     b->productCode = " Ri-2D-7 ";
     b->flags &= ~quint32(ConfigFlag::kIntH);
-    b->downloadedCount = 0;
+    b->readings.words = 0;
     const QVector<SummaryRow> screen = SummaryTable::Rows({a.get(), b.get()}, Options());
     // A first record of the combined probe keeps its prefix; the two-probe
     // logger renames the external rows for the whole selection.
@@ -409,8 +409,8 @@ void TestSummaryTable::clearedReadingsLeaveNoTimes()
     r->flags |= ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled | 0xF00000 | 0xF0000;
     for (auto &counts : r->zoneCounts)
         std::fill(std::begin(counts), std::end(counts), 7);
-    r->sampleCount = 0;
-    r->downloadedCount = downloaded;
+    r->readings.viewWords = 0;
+    r->readings.words = downloaded;
     for (const bool forReport : {false, true}) {
         const QVector<SummaryRow> rows = SummaryTable::Rows({r.get()}, Options(forReport));
         QCOMPARE(Value(rows, "Number of Records"), QString("0"));

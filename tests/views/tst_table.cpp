@@ -49,12 +49,12 @@ LoggerRecord MakeRecord(const QString &serial, quint32 channelBits, const QVecto
         ++channels;
     }
     record.channelCount = channels;
-    record.intervalSeconds = interval;
-    record.startTime = start;
+    record.readings.intervalSeconds = interval;
+    record.readings.viewStart = start;
     for (int i = 0; i < words.size(); ++i)
         record.samples[i] = words.at(i);
-    record.sampleCount = words.size();
-    record.downloadedCount = words.size();
+    record.readings.viewWords = words.size();
+    record.readings.words = words.size();
     record.dataPresent = true;
     return record;
 }
@@ -610,13 +610,13 @@ void TestTable::trimmedWindow()
         record.samples[2 * i] = Word(i);
         record.samples[2 * i + 1] = Word(40.0 + i);
     }
-    record.downloadedCount = 60;
+    record.readings.words = 60;
     // The view narrowed to the readings of cursors 10 and 20.
     record.cursor1 = 10;
     record.cursor2 = 20;
     record.viewStored = true;
-    record.sampleCount = (20 - 10) * 2 + 1;
-    record.startTime = kStart.addSecs(10 * 60);
+    record.readings.viewWords = (20 - 10) * 2 + 1;
+    record.readings.viewStart = kStart.addSecs(10 * 60);
     f.host.loggers.Append(record);
     f.Fill({0});
 
@@ -663,7 +663,7 @@ void TestTable::degenerateRecords()
     Fixture f;
     LoggerRecord record = MakeRecord("D", ConfigFlag::kIntEnabled, {}, interval);
     record.channelCount = channelCount;
-    record.sampleCount = sampleCount;
+    record.readings.viewWords = sampleCount;
     record.cursor1 = cursor1;
     record.viewStored = cursor1 != 0;
     f.host.loggers.Append(record);
@@ -745,7 +745,7 @@ void TestTable::scrollToLastReading()
     for (int i = 0; i < kMaxSampleWords; ++i)
         record->samples[i] = Word((i % 1000) / 10.0);
     record->samples[kMaxSampleWords - 1] = Word(-12.3);
-    record->sampleCount = kMaxSampleWords;
+    record->readings.viewWords = kMaxSampleWords;
     f.host.loggers.Append(*record);
     f.Fill({0});
     QCOMPARE(f.RowCount(), kMaxSampleWords);

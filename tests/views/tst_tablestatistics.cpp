@@ -28,15 +28,15 @@ std::unique_ptr<LoggerRecord> MakeRecord(quint32 channelBits, const QVector<qint
     record->channelCount = ((channelBits & ConfigFlag::kIntEnabled) ? 1 : 0)
                            + ((channelBits & ConfigFlag::kHumEnabled) ? 1 : 0)
                            + ((channelBits & ConfigFlag::kExtEnabled) ? 1 : 0);
-    record->intervalSeconds = 60;
-    record->startTime = kStart;
+    record->readings.intervalSeconds = 60;
+    record->readings.viewStart = kStart;
     record->intLL = record->humLL = record->extLL = 0.0;
     record->intL = record->humL = record->extL = 10.0;
     record->intH = record->humH = record->extH = 30.0;
     record->intHH = record->humHH = record->extHH = 40.0;
     for (int i = 0; i < words.size(); ++i)
         record->samples[i] = words.at(i);
-    record->sampleCount = words.size();
+    record->readings.viewWords = words.size();
     return record;
 }
 
@@ -125,7 +125,7 @@ void TestTableStatistics::compute()
     if (cursor >= 0) {
         record->viewStored = true;
         record->cursor1 = cursor;
-        record->sampleCount = words.size() - cursor * record->channelCount;
+        record->readings.viewWords = words.size() - cursor * record->channelCount;
     }
     const auto stats = TableStatistics::Compute(*record, celsius, kEnergy).Of(Channel(channel));
     QCOMPARE(stats.count, expected.count);

@@ -404,6 +404,27 @@ class Logger:
             self.report()
         elif code == 0x0F:
             self.download()
+        if self.args.keep_recording and code in (0x0C, 0x0F):
+            self.record_more()
+
+    def record_more(self):
+        """Still recording in the cradle: after each report of its
+        configuration and each download the logger has taken more words
+        (its readings again from the first), and its write pointer and the
+        end of the recording have moved on with them."""
+        words, seconds = self.args.keep_recording
+        if not self.readings:
+            return
+        self.readings += [self.readings[i % len(self.readings)] for i in range(words)]
+        self.args.end_seconds += seconds
+        pointer = 2 * len(self.readings)
+        if self.firmware >= FIRST_NEW_LAYOUT_FIRMWARE:
+            self.image[56:60] = pointer.to_bytes(4, "little")
+        elif self.firmware > LAST_SHORT_OFFSET_FIRMWARE:
+            self.image[184:188] = pointer.to_bytes(4, "big")
+        else:
+            self.image[32:34] = (pointer & 0xFFFF).to_bytes(2, "big")
+        self.dump()
 
     def write_memory(self, args):
         address, length = int(args[0:4], 16), int(args[4:6], 16)
@@ -665,6 +686,10 @@ def main():
     parser.add_argument("--deaf-while-streaming", action="store_true",
                         help="frames coming while a download streams are lost (logged as busy), as "
                              "on a logger that does not listen while it sends")
+    parser.add_argument("--keep-recording", type=lambda text: tuple(int(v) for v in text.split(":")),
+                        help="WORDS:SECONDS: a logger still recording in the cradle, which takes this "
+                             "many more words after each report of its configuration (0C) and each "
+                             "download, the end of its recording this many seconds later")
     args = parser.parse_args()
 
     master, slave = pty.openpty()
