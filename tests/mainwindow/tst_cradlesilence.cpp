@@ -368,6 +368,9 @@ Row ErasedOtherFirmware()
         QVERIFY2(r.First(), r.LogText());
         QVERIFY(r.SwapNow());
         r.ReadAgain();
+        // The queue is empty as soon as the read's 0C is out: its answer,
+        // which lists the newcomer, is waited for.
+        QVERIFY2(r.Drive([&r] { return !r.First() && LinksIdle(r.f); }), r.LogText());
         QVERIFY2(r.Settle(), r.LogText());
     };
     // The newcomer, read with nothing queued for A, gets no box of its own.
