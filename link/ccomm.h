@@ -49,9 +49,6 @@ public:
     static constexpr int kIdleTurnsBeforeClose = 20;
     // After this many resends without an echo the transfer is given up.
     static constexpr int kMaxWriteResends = 5;
-    // A configuration read whose answer does not say the logger is the
-    // record's is sent this many more times before the queue is given up.
-    static constexpr int kMaxConfirmRereads = CradleRule::kMaxRereads;
 
     // The pauses and time-outs links made from now on use, for the whole
     // process; LinkTimings' defaults unless a test set others.

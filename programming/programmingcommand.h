@@ -162,6 +162,10 @@ private:
     std::optional<ProgrammingFollowUp::Inputs> TransferInputs() const;
     void FollowTransfer();
     void EndTransfer();
+    // The link stopped the programming and told the user why and what of it
+    // reached the logger: the series ends as failed, with no second word and
+    // no retry. False while no stop stands.
+    bool EndIfLinkStopped();
     // The transfer ended without success: the user is warned.
     void FailTransfer();
     // The audit and production-log lines of an automatic retry.

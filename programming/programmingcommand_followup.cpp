@@ -81,16 +81,12 @@ void ProgrammingCommand::FollowTransfer()
         else
             m_followUp.StartAttempt();
     }
-    // The link stopped the programming and told the user why (another
-    // logger in the cradle, or no answer to the read that makes sure of it)
-    // and what of it reached the logger: it counts as failed, with no second
-    // word.
-    if (m_records.TakeProgrammingStopped(m_series.listId)) {
-        EndTransfer();
-        m_series.retries = 0;
-        return;
-    }
+    // The inputs are taken before the stop is looked for: a link that stops
+    // the programming drops the record and sets the stop together, and a
+    // record found gone is then the stop's, told once already.
     const std::optional<ProgrammingFollowUp::Inputs> inputs = TransferInputs();
+    if (EndIfLinkStopped())
+        return;
     if (!inputs) {
         // Unplugged while programming: the rows may now hold another logger.
         FailTransfer();
@@ -111,11 +107,8 @@ void ProgrammingCommand::FollowTransfer()
         const auto locked = m_records.loggers.Lock();
         // A link that stopped the programming since this tick looked sends
         // nothing more of it.
-        if (m_records.TakeProgrammingStopped(m_series.listId)) {
-            EndTransfer();
-            m_series.retries = 0;
+        if (EndIfLinkStopped())
             break;
-        }
         if (LoggerRecord *record = TransferRecord(locked, m_series)) {
             if (action == Action::QueueClock)
                 QueueClockSet(*record->link);
@@ -185,6 +178,15 @@ void ProgrammingCommand::FollowProgramming(int row, int queued, const Programmin
     // an earlier one was still followed.
     m_followingTransfer = false;
     m_records.window->m_transferRunning = true;
+}
+
+bool ProgrammingCommand::EndIfLinkStopped()
+{
+    if (!m_records.TakeProgrammingStopped(m_series.listId))
+        return false;
+    EndTransfer();
+    m_series.retries = 0;
+    return true;
 }
 
 void ProgrammingCommand::EndTransfer()

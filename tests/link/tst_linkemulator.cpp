@@ -306,7 +306,7 @@ void TestLinkEmulator::changesGoOnlyToTheRecordsLogger()
         QCOMPARE(emulator.Image().mid(ConfigImage::New::kDescription, 16), before.mid(ConfigImage::New::kDescription, 16));
     // The logger was read before the write, and the write came only after
     // it; a logger that does not answer is read a few times, then given up.
-    QCOMPARE(sent.filter(QStringLiteral("0C")).size(), silent ? 1 + CComm::kMaxConfirmRereads : 1);
+    QCOMPARE(sent.filter(QStringLiteral("0C")).size(), silent ? 1 + CradleRule::kMaxRereads : 1);
     if (written)
         QVERIFY(sent.indexOf(QStringLiteral("0C")) < sent.indexOf(QRegularExpression(QStringLiteral("04.*"))));
 

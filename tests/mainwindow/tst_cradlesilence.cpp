@@ -39,7 +39,7 @@ const QString kLongGapSeconds = QStringLiteral("4");
 const QString kWritesBeforeOut = QStringLiteral("5");
 // A read of the configuration with no whole answer is sent this often in
 // all before the link gives up.
-constexpr int kReadsWithoutAnswer = 1 + CComm::kMaxConfirmRereads;
+constexpr int kReadsWithoutAnswer = 1 + CradleRule::kMaxRereads;
 // The password typed for A.
 constexpr qint32 kFirstPassword = 4321;
 
