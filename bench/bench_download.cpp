@@ -82,8 +82,7 @@ struct PacedLogger {
             return QStringLiteral("emulator did not start");
         row = host.AddLogger(port, link);
         link->StartLink(port, SerialPorts::kLoggerBaud, SerialPorts::kFlowOff);
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommand(CComm::kCmdEnd);
+        link->QueueWokenCommand(CComm::kCmdEnd);
         if (!WaitFor([&] { return host.Read<bool>(port, [](const LoggerRecord &r) { return r.ready; }); }))
             return QStringLiteral("logger not ready");
         return QString();
@@ -140,8 +139,7 @@ struct PacedLogger {
     {
         return Time(
             [&] {
-                link->QueueCommand(CComm::kCmdWake);
-                link->QueueCommand(CComm::kCmdEnd);
+                link->QueueWokenCommand(CComm::kCmdEnd);
                 queue();
             },
             [&] { return link->QueueLength() <= 1; }, done);
@@ -349,8 +347,7 @@ void BM_Download(benchmark::State &state)
 {
     // What the Download action queues.
     const auto queue = [](CComm &link) {
-        link.QueueCommand(CComm::kCmdWake);
-        link.QueueCommand(CComm::kCmdDownload);
+        link.QueueWokenCommand(CComm::kCmdDownload);
     };
     RunDownloads(state, int(state.range(0)), queue, DownloadTimed::FromQueue);
 }

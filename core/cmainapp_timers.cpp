@@ -138,8 +138,7 @@ void CMainApp::RunPasswordStep()
             if (!choiceMade)
                 record->passwordAccepted = true;
             if (CComm *link = record->link) {
-                link->QueueCommand(CComm::kCmdWake);
-                link->QueueCommand(CComm::kCmdEnd);
+                link->QueueWokenCommand(CComm::kCmdEnd);
                 link->QueueReadBytes(kConfigReadAddress, kConfigReadLength);
             }
         }
@@ -406,8 +405,7 @@ bool CMainApp::StartLinkIfWanted(int index)
     // Another logger put on a running link's port is shown as one whose link
     // starts: its row made current, its clock read.
     mainWindow->RefreshListAndSelect(index);
-    link->QueueCommand(CComm::kCmdWake);
-    link->QueueCommand(CComm::kCmdClock);
+    link->QueueWokenCommand(CComm::kCmdClock);
     // The views no longer show the readings of the logger taken out.
     if (swappedIn)
         window->m_rebuildViews = true;

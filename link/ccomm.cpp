@@ -61,15 +61,25 @@ QStringList ConfigurationReadFrames()
     return {CComm::WakeLine(), CComm::CommandFrame(CComm::kCmdWake), CComm::CommandFrame(CComm::kCmdEnd)};
 }
 
-// The frame the head of the queue leads to: a command's wake (the line of
-// dots and 00) is sent for the frame after it, and a read that makes sure of
-// the logger goes in front of the wake, not between it and its frame.
-QString LedFrame(const QStringList &queue)
+bool IsWakeFrame(const QString &frame)
 {
+    return frame == CComm::WakeLine() || frame == CComm::CommandFrame(CComm::kCmdWake);
+}
+
+// What the head of the queue leads to: a command's wake (the line of dots
+// and 00) is sent for the frame after it, and a read that makes sure of the
+// logger goes in front of the wake, not between it and its frame. A queue of
+// wakes alone may have the command they are for still to come: it counts as
+// leading to a frame that changes the logger, so the read goes first.
+CradleRule::Frame HeadFrame(const QStringList &queue)
+{
+    if (std::all_of(queue.begin(), queue.end(), IsWakeFrame))
+        return CradleRule::Frame::ChangesLogger;
     const QStringList wake{CComm::WakeLine(), CComm::CommandFrame(CComm::kCmdWake)};
-    if (queue.size() > wake.size() && queue.mid(0, wake.size()) == wake)
-        return queue.at(wake.size());
-    return queue.first();
+    const QString &led = queue.mid(0, wake.size()) == wake ? queue.at(wake.size()) : queue.first();
+    if (led.startsWith(kEndPrefix))
+        return CradleRule::Frame::Read;
+    return CComm::ChangesLogger(led) ? CradleRule::Frame::ChangesLogger : CradleRule::Frame::Other;
 }
 
 QMutex g_timingsLock;
@@ -159,6 +169,16 @@ int CComm::QueueCommand(int code)
     return Append({CommandFrame(code)});
 }
 
+int CComm::QueueWokenCommand(int code)
+{
+    return Append({WakeLine(), CommandFrame(kCmdWake), CommandFrame(code)});
+}
+
+int CComm::QueueWokenCommandByte(int code, int value)
+{
+    return Append({WakeLine(), CommandFrame(kCmdWake), ByteFrame(code, value)});
+}
+
 int CComm::QueueCommandByte(int code, int value)
 {
     return Append({ByteFrame(code, value)});
@@ -240,6 +260,11 @@ void CComm::ReadJudged(Judged judged, const ReadAnswer &answer)
 {
     if (rule.Judge(judged, answer) == CradleRule::Step::ReadFirst)
         PrependRead();
+}
+
+void CComm::ReplyHeard()
+{
+    rule.Heard();
 }
 
 void CComm::ReplyCutShort()
@@ -501,8 +526,10 @@ void CComm::RunLoggerLoop()
         }
         if (portOpen) {
             for (int read = 0; read < kReadsPerWindow && !ackReceived && !stopRequested; ++read) {
-                if (ReadAvailable(timings.readWaitMs) > 0)
+                if (ReadAvailable(timings.readWaitMs) > 0) {
                     idleTurns = kIdleTurnsBeforeClose;
+                    lineActive.restart();
+                }
                 if (!portOpen)
                     break;
             }
@@ -511,19 +538,22 @@ void CComm::RunLoggerLoop()
         // The trailer, a stall or a failure ended the download.
         if (rule.Downloading() && !receiver->DownloadActive())
             rule.DownloadEnded();
+        // No read may be answered any more once the line stayed quiet long
+        // enough after the last one.
+        if (rule.AnswerMayCome() && !rule.ReadAwaited() && lineActive.elapsed() >= timings.lateAnswerQuietMs)
+            rule.LineQuiet();
         // A download keeps the port open across a slow logger's gaps, and a
-        // read its time for the answer.
-        if (receiver->DownloadActive() || rule.ReadAwaited())
+        // read its time for the answer; the port stays open while a late
+        // answer may come, so that the quiet line is heard, not a closed port.
+        if (receiver->DownloadActive() || rule.ReadAwaited() || rule.AnswerMayCome())
             idleTurns = kIdleTurnsBeforeClose;
         // Nothing left to send or to wait for: the next command's reads
         // count afresh.
         else if (QueueLength() == 0 && !writePending)
             rule.CommandDone();
         PublishRule();
-        if (idleTurns > 0 && --idleTurns == 0) {
+        if (idleTurns > 0 && --idleTurns == 0)
             ClosePortInThread();
-            rule.LineQuiet();
-        }
         if (stopRequested)
             return;
         if (resendCountdown > 0)
@@ -570,16 +600,24 @@ bool CComm::SendStep()
     }
 
     QString head;
-    bool changesLogger = false;
+    CradleRule::Step step = CradleRule::Step::Send;
     {
         QMutexLocker lock(&queueLock);
         if (commandQueue.isEmpty())
             return false;
         head = commandQueue.first();
-        changesLogger = ChangesLogger(LedFrame(commandQueue));
+        step = rule.ForFrame(HeadFrame(commandQueue));
     }
-    switch (rule.ForFrame(changesLogger)) {
+    if (step == CradleRule::Step::ReadFirst) {
+        PrependRead();
+        rule.ReadPutInFront();
+        head = ConfigurationReadFrames().first();
+        // The read itself may have to wait for a quiet line.
+        step = rule.ForFrame(CradleRule::Frame::Read);
+    }
+    switch (step) {
     case CradleRule::Step::Send:
+    case CradleRule::Step::ReadFirst:
         break;
     case CradleRule::Step::Wait:
         // Keeps the port open.
@@ -587,11 +625,6 @@ bool CComm::SendStep()
     case CradleRule::Step::GiveUp:
         GiveUpCommand(StoppedCommand::Reason::Unsettled);
         return false;
-    case CradleRule::Step::ReadFirst:
-        PrependRead();
-        rule.ReadPutInFront();
-        head = ConfigurationReadFrames().first();
-        break;
     }
     // A frame the port would not take is tried again after the same turns
     // as an unconfirmed write, and as often.
@@ -629,6 +662,7 @@ bool CComm::SendStep()
     // The configuration this end command brings back is awaited from now.
     if (endCommandSent) {
         readSent.restart();
+        lineActive.restart();
         rule.ReadSent(QueueLength() > 1);
     }
     if (head.startsWith(kPreparePrefix))
@@ -646,7 +680,7 @@ bool CComm::SendStep()
     // time, and another logger may be in the cradle by then. A read still
     // awaited makes sure of nothing for it.
     if (commandQueue.isEmpty())
-        rule.QueueEmptied();
+        ForgetLogger();
     return true;
 }
 

@@ -75,6 +75,10 @@ public:
     // --- Command queue (GUI thread) -----------------------------------------
     // Each appends whole frames and returns the queue length afterwards.
     int QueueCommand(int code);
+    // A command behind its wake, in one step: the link never finds the wake
+    // at the head without the command it wakes the logger for.
+    int QueueWokenCommand(int code);
+    int QueueWokenCommandByte(int code, int value);
     int QueueCommandByte(int code, int value);
     int QueueCommandLong(int code, quint32 value);
     int QueueReadBytes(int address, int length);
@@ -94,10 +98,13 @@ public:
     // 0C) in front of the frame, or in front of the command's wake that
     // leads to it, and holds the frame until the read's answer is judged; a
     // read the command makes anyway (the transfer's read-back before its
-    // clock setting) serves. The read finding another logger drops the queue
-    // (the receive side); no whole answer to the third read in a row drops
-    // it too, and the user is told. Nothing leaves while a download streams:
-    // the logger does not listen until its trailer.
+    // clock setting) serves. A read goes out only when no earlier one can
+    // still be answered: after a read that went without its answer the link
+    // waits for a quiet line (LinkTimings::lateAnswerQuietMs). The read
+    // finding another logger drops the queue (the receive side); no whole
+    // answer to the third read in a row drops it too, and the user is told.
+    // Nothing leaves while a download streams: the logger does not listen
+    // until its trailer.
 
     // Whether the frame changes the logger (a memory write, the prepare, the
     // commit or erase, a clock setting) or starts a download.
@@ -108,9 +115,11 @@ public:
     // --- Hand-over with the receive side (link thread) -------------------
     using ReadAnswer = CradleRule::Answer;
     using Judged = CradleRule::Judged;
-    // The receive side has a whole answer to a configuration read: which
-    // read it answers.
+    // The receive side has a whole answer to a configuration read (a full
+    // image): whether it may make sure of the logger.
     ReadAnswer TakeReadAnswer();
+    // The logger sent a reply line: it is in the cradle (receive side).
+    void ReplyHeard();
     // What the receive side judged that answer to show.
     void ReadJudged(Judged judged, const ReadAnswer &answer);
     // A configuration reply ended before every byte its read asked for: it
@@ -236,6 +245,8 @@ private:
     // included), and when the awaited read's end command went out.
     CradleRule rule;
     QElapsedTimer readSent;
+    // Since the last byte came or the last configuration read went out.
+    QElapsedTimer lineActive;
     // The rule's word on the logger as last published, for any thread.
     std::atomic<bool> loggerKnown{false};
     // A write sent again keeps the count of its resends.

@@ -188,6 +188,7 @@ void CGestionSerie::HandleReply()
     }
     if (link->Index() == CComm::kScannerIndex)
         return;
+    link->ReplyHeard();
 
     // The link writes into its own record only, found by its port; a reply
     // for a record that was dropped meanwhile is lost with it.

@@ -70,13 +70,19 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
 
     // The reply carries up to 768 image bytes. Its length byte holds only
     // the low eight bits of the count, so a full image (the answer to 0C)
-    // says 00. A line with fewer data bytes than its read asked for was cut
-    // short (a stray carriage return ends it as well as the true one): it is
-    // ignored, and the link reads again when the answer's time is up. Bytes
-    // a shorter read does not cover keep what this logger's last read gave.
+    // says 00. Only a full image answers a configuration read: a memory read
+    // (03) asks for 255 bytes at most, so the count, not the length byte the
+    // line brings, tells the two apart. A shorter line answers a memory read
+    // of address 0 (the read after the password step) when it holds every
+    // byte its length byte says: it is taken, but makes sure of nothing.
+    // Any other line was cut short (a stray carriage return ends it as well
+    // as the true one): it is ignored, and counts as an answer to the
+    // awaited read that settles nothing. Bytes a shorter read does not cover
+    // keep what this logger's last read gave.
     const int dataBytes = (PayloadChars() - kMemoryHeadChars) / kDigitsPerByte;
     const int asked = byteFields[kMemoryLengthEntry];
-    if (dataBytes < (asked == 0 ? kConfigImageBytes : asked)) {
+    const bool fullImage = dataBytes >= kConfigImageBytes;
+    if (!fullImage && (asked == 0 || dataBytes < asked)) {
         link->ReplyCutShort();
         return;
     }
@@ -87,7 +93,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
 
     // Which logger answered is judged before anything of the image goes
     // into the record.
-    const CComm::ReadAnswer answer = link->TakeReadAnswer();
+    const CComm::ReadAnswer answer = fullImage ? link->TakeReadAnswer() : CComm::ReadAnswer();
     // A record knows its logger once a read named it (an empty serial
     // number too) or it holds a serial number.
     const bool heldRead = record.configReads > 0 || !record.serialNumber.isEmpty();

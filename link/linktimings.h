@@ -26,9 +26,17 @@ struct LinkTimings {
     int downloadStallMs = 10000;
     // A configuration read's whole answer is awaited this long from when its
     // end command (0C) went out, the logger's pause after it included; then
-    // the logger counts as silent, and it is read again (an answer that comes
-    // later counts as the given-up read's and makes sure of nothing).
+    // the logger counts as silent, and it is read again once the line is
+    // quiet (lateAnswerQuietMs).
     int confirmReplyWaitMs = 3000;
+    // An answer carries no tag saying which read it answers, and a read given
+    // up may still be answered: a slow logger, or a loaded host whose
+    // adapter holds the bytes, has its answer come 3 to 6 s after the read,
+    // and over 7 s after it has been seen. After a read went without its
+    // answer, the next read that may make sure of the logger waits until
+    // nothing came on the line, and no read went out, for this long; an
+    // answer later than this would be taken for the next read's.
+    int lateAnswerQuietMs = 8000;
     // Probe of the scanner: two probe frames probePauseMs apart, then up to
     // probeReplyWaitMs for the answer.
     int probeWriteWaitMs = 100;

@@ -200,8 +200,7 @@ void MainWindow::SelectLogger(int row)
     m_loggerPage->ForgetShownIdentity();
     if (readFirst) {
         if (link) {
-            link->QueueCommand(CComm::kCmdWake);
-            link->QueueCommand(CComm::kCmdEnd);
+            link->QueueWokenCommand(CComm::kCmdEnd);
             // A locked page keeps what it shows whatever the logger holds.
             if (!m_pageLocked)
                 m_loggerPage->AwaitConfiguration();

@@ -37,8 +37,7 @@ void MainWindow::on_m_actionDownload_triggered()
             // logger in the cradle either comes first and the record is not
             // found, or comes later and drops these frames. The link makes
             // sure of the logger before the download goes.
-            link->QueueCommand(CComm::kCmdWake);
-            link->QueueCommand(CComm::kCmdDownload);
+            link->QueueWokenCommand(CComm::kCmdDownload);
         }
         serial = record->serialNumber;
     }
@@ -60,8 +59,7 @@ void MainWindow::on_m_tableWidgetLogger_doubleClicked(const QModelIndex &index)
             return;
         link = record->link;
     }
-    link->QueueCommand(CComm::kCmdWake);
-    link->QueueCommand(CComm::kCmdEnd);
+    link->QueueWokenCommand(CComm::kCmdEnd);
     m_rebuildViews = false;
 }
 

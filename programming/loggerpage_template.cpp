@@ -231,8 +231,7 @@ bool LoggerPage::CheckTemplateCompatible()
     const auto locked = m_records.loggers.Lock();
     if (LoggerRecord *checked = locked.RecordAtRow(found)) {
         if (!checked->fromFile && checked->link) {
-            checked->link->QueueCommand(CComm::kCmdWake);
-            checked->link->QueueCommand(CComm::kCmdEnd);
+            checked->link->QueueWokenCommand(CComm::kCmdEnd);
             // The read refills the page; the views of another logger made
             // current meanwhile are still rebuilt.
             if (found == CurrentLoggerRow())

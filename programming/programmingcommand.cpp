@@ -353,8 +353,7 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     m_records.TakeProgrammingStopped(record.listId);
     if (eraseFirst) {
         CComm *link = live->link;
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommandByte(CComm::kCmdCommit, kEraseArgument);
+        link->QueueWokenCommandByte(CComm::kCmdCommit, kEraseArgument);
         for (int i = 0; i < kWakesAfterErase; ++i)
             link->QueueCommand(CComm::kCmdWake);
     }
@@ -402,8 +401,7 @@ int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const
     link->QueueCommand(CComm::kCmdEnd);
     int queued = QueueClockSet(*link);
     if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
-        link->QueueCommand(CComm::kCmdWake);
-        queued = link->QueueCommand(CComm::kCmdEnd);
+        queued = link->QueueWokenCommand(CComm::kCmdEnd);
     }
     return queued;
 }

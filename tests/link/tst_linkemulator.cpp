@@ -264,6 +264,7 @@ void TestLinkEmulator::changesGoOnlyToTheRecordsLogger()
     // another logger put in the cradle, nor a logger that could not be read.
     LinkTimings timings = CComm::Timings();
     timings.confirmReplyWaitMs = 500;
+    timings.lateAnswerQuietMs = 1000;
     const ScopedLinkTimings shortWait(timings);
     ImageParams first;
     ImageParams other;
@@ -454,8 +455,10 @@ void TestLinkEmulator::silencesMakeTheLinkReadAgain()
     // machine; one that never does is given up sooner.
     const bool silent = options.contains(QStringLiteral("--busy"));
     LinkTimings timings = CComm::Timings();
-    if (silent)
+    if (silent) {
         timings.confirmReplyWaitMs = 500;
+        timings.lateAnswerQuietMs = 1000;
+    }
     const ScopedLinkTimings shortWait(timings);
     LinkSession s;
     QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}

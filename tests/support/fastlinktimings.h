@@ -30,6 +30,9 @@ inline LinkTimings FastLinkTimings()
     fast.readWaitMs = 1;
     fast.resendTurns = 20;
     fast.downloadStallMs = 2000;
+    // Longer than a read's own wait, which stays: the emulated logger's
+    // late answers in tests come within it.
+    fast.lateAnswerQuietMs = 4000;
     return fast;
 }
 
