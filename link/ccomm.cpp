@@ -543,13 +543,15 @@ void CComm::RunLoggerLoop()
         if (rule.AnswerMayCome() && !rule.ReadAwaited() && lineActive.elapsed() >= timings.lateAnswerQuietMs)
             rule.LineQuiet();
         // A download keeps the port open across a slow logger's gaps, and a
-        // read its time for the answer; the port stays open while a late
-        // answer may come, so that the quiet line is heard, not a closed port.
-        if (receiver->DownloadActive() || rule.ReadAwaited() || rule.AnswerMayCome())
+        // read its time for the answer.
+        const bool busy = receiver->DownloadActive() || rule.ReadAwaited();
+        // The port stays open while a late answer may come: the quiet line
+        // is heard, not a closed port's.
+        if (busy || rule.AnswerMayCome())
             idleTurns = kIdleTurnsBeforeClose;
         // Nothing left to send or to wait for: the next command's reads
         // count afresh.
-        else if (QueueLength() == 0 && !writePending)
+        if (!busy && QueueLength() == 0 && !writePending)
             rule.CommandDone();
         PublishRule();
         if (idleTurns > 0 && --idleTurns == 0)

@@ -205,8 +205,7 @@ void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
     app.userAdmin->SetCurrentUser(0);
     QTRY_VERIFY_WITH_TIMEOUT(app.loggers.Lock().RowOfPort(port) != -1, kWaitMs);
     QVERIFY(LinkHolds(app, port, [](CComm &link) {
-        link.QueueCommand(CComm::kCmdWake);
-        link.QueueCommand(CComm::kCmdEnd);
+        link.QueueWokenCommand(CComm::kCmdEnd);
         return true;
     }));
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -214,8 +213,7 @@ void TestCMainAppEndToEnd::loggerLostDuringTransferIsTold()
         kWaitMs);
     if (download) {
         QVERIFY(LinkHolds(app, port, [](CComm &link) {
-            link.QueueCommand(CComm::kCmdWake);
-            link.QueueCommand(CComm::kCmdDownload);
+            link.QueueWokenCommand(CComm::kCmdDownload);
             return true;
         }));
         QTRY_VERIFY_WITH_TIMEOUT(

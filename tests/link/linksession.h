@@ -59,7 +59,6 @@ struct LinkSession {
     }
     void ReadConfiguration()
     {
-        link->QueueCommand(CComm::kCmdWake);
-        link->QueueCommand(CComm::kCmdEnd);
+        link->QueueWokenCommand(CComm::kCmdEnd);
     }
 };

@@ -78,8 +78,7 @@ void TestLinkDownload::download()
     QVERIFY(s.Start(options));
     s.ReadConfiguration();
     QVERIFY(s.WaitFor([&] { return s.Ready(); }));
-    s.link->QueueCommand(CComm::kCmdWake);
-    s.link->QueueCommand(CComm::kCmdDownload);
+    s.link->QueueWokenCommand(CComm::kCmdDownload);
     QVERIFY(s.WaitFor([&] { return s.HasData(); }));
 
     const auto locked = s.host.loggers.Lock();
@@ -136,8 +135,7 @@ void TestLinkDownload::incompleteDownloadFails()
         record.dataPresent = true;
         record.downloadedCount = 10;
     }
-    s.link->QueueCommand(CComm::kCmdWake);
-    s.link->QueueCommand(CComm::kCmdDownload);
+    s.link->QueueWokenCommand(CComm::kCmdDownload);
     QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
     const QStringList errors = s.host.TakeLinkErrors();
     QCOMPARE(errors.size(), 1);
@@ -167,8 +165,7 @@ void TestLinkDownload::stalledDownloadFails()
                      "--stop-download-after", "1"}));
     s.ReadConfiguration();
     QVERIFY(s.WaitFor([&] { return s.Ready(); }));
-    s.link->QueueCommand(CComm::kCmdWake);
-    s.link->QueueCommand(CComm::kCmdDownload);
+    s.link->QueueWokenCommand(CComm::kCmdDownload);
     QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
     QVERIFY(!s.HasData());
     QVERIFY(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }));

@@ -38,6 +38,8 @@ private slots:
     void answersOutOfStepMakeSureOfNothing_data();
     void answersOutOfStepMakeSureOfNothing();
     void nothingLeavesWhileADownloadStreams();
+    void aWakeAloneIsReadBefore_data();
+    void aWakeAloneIsReadBefore();
     void loggerGoesAway();
     void lostPortIsNotOpenedAgain();
     void emulatorEndsWithItsTest();
@@ -92,8 +94,7 @@ void TestLinkEmulator::clockRead()
 {
     LinkSession s;
     QVERIFY(s.Start({"--firmware", "306", "--clock-offset", "1000"}));
-    s.link->QueueCommand(CComm::kCmdWake);
-    s.link->QueueCommand(CComm::kCmdClock);
+    s.link->QueueWokenCommand(CComm::kCmdClock);
     QTRY_VERIFY_WITH_TIMEOUT(s.Read<qint32>([](const LoggerRecord &r) { return r.loggerClockSeconds; }) != 0,
                              kWaitMs);
     const qint32 clock = s.Read<qint32>([](const LoggerRecord &r) { return r.loggerClockSeconds; });
@@ -170,8 +171,7 @@ void TestLinkEmulator::passwordFlow()
     QCOMPARE(s.host.PasswordRecord(), listId);
     s.host.SetEnteredPassword(listId, 1234);
     s.host.passwordRequest = false;
-    s.link->QueueCommand(CComm::kCmdWake);
-    s.link->QueueCommand(CComm::kCmdEnd);
+    s.link->QueueWokenCommand(CComm::kCmdEnd);
     s.link->QueueReadBytes(0, 255);
     QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
     // The read is the last frame: the link is idle once it has sent it,
@@ -207,8 +207,7 @@ void TestLinkEmulator::anotherLoggerInTheCradle()
         });
     };
     QVERIFY(readAgain());
-    s.link->QueueCommand(CComm::kCmdWake);
-    s.link->QueueCommand(CComm::kCmdDownload);
+    s.link->QueueWokenCommand(CComm::kCmdDownload);
     QVERIFY(s.WaitFor([&] { return s.HasData(); }));
     s.host.loggers.Edit(0, [](LoggerRecord &r) {
         r.filePath = r.pdfPath = QStringLiteral("/data/SN-1001.wlg");
@@ -355,8 +354,7 @@ void QueueOn(CComm &link, Queued queued)
         link.QueueCommandByte(CComm::kCmdCommit, 0);
         break;
     case Queued::Erase:
-        link.QueueCommand(CComm::kCmdWake);
-        link.QueueCommandByte(CComm::kCmdCommit, 1);
+        link.QueueWokenCommandByte(CComm::kCmdCommit, 1);
         link.QueueCommand(CComm::kCmdWake);
         link.QueueWriteBlock(ConfigImage::New::kDescription, first, sizeof first);
         link.QueueCommandByte(CComm::kCmdCommit, 0);
@@ -368,12 +366,10 @@ void QueueOn(CComm &link, Queued queued)
         link.QueueCommandLong(CComm::kCmdClock, 0x12345678);
         break;
     case Queued::Read:
-        link.QueueCommand(CComm::kCmdWake);
-        link.QueueCommand(CComm::kCmdEnd);
+        link.QueueWokenCommand(CComm::kCmdEnd);
         break;
     case Queued::Download:
-        link.QueueCommand(CComm::kCmdWake);
-        link.QueueCommand(CComm::kCmdDownload);
+        link.QueueWokenCommand(CComm::kCmdDownload);
         break;
     }
 }
@@ -498,32 +494,62 @@ void TestLinkEmulator::answersOutOfStepMakeSureOfNothing_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("waitMs");
+    // The password step's reads are queued before the write: a read of the
+    // configuration, then 255 bytes of memory at address 0.
+    QTest::addColumn<bool>("passwordStep");
+    // The codes the logger received before the write, the last read answered
+    // whole in its time.
+    QTest::addColumn<QStringList>("beforeWrite");
     // Answers the log says left late before the write came in.
     QTest::addColumn<int>("lateBeforeWrite");
 
     // The link's read before the write is the logger's second 0C. Its answer
-    // leaves after the link gave it up and read again; the answer to that
-    // read comes after the pause that follows its 0C, but in its time.
+    // leaves after the link gave it up; the read sent in its place waits for
+    // the quiet line, and its answer comes after the pause that follows its
+    // 0C, but in its time.
     const int waitMs = CComm::Timings().confirmReplyWaitMs;
     const QString lateSeconds = QString::number((waitMs + waitMs / 10) / 1000.0);
     const QString inTimeSeconds = QString::number(waitMs / 3 / 1000.0);
+    const QStringList read{"00", "0C"};
     QTest::newRow("a late answer, then the answer to the read sent in its place")
-        << QStringList{"--late-answer", "0C:2=" + lateSeconds, "--late-answer", "0C:3=" + inTimeSeconds} << waitMs << 2;
+        << QStringList{"--late-answer", "0C:2=" + lateSeconds, "--late-answer", "0C:3=" + inTimeSeconds} << waitMs
+        << false << read + read << 2;
+    // A slow logger: each answer comes after its read was given up, while
+    // the line is awaited quiet, and is taken for no read.
+    const QString halfSecondLate = QString::number((waitMs + 500) / 1000.0);
+    QStringList late;
+    for (const char *read : {"0C:2=", "0C:3=", "0C:4="})
+        late << "--late-answer" << QLatin1String(read) + halfSecondLate;
+    QTest::newRow("answers one read late") << late << waitMs << false << read + read + read + read << 3;
     // The full image's length byte is 00: the line holds fewer bytes than
     // its read asked for however many it holds.
-    QTest::newRow("a reply cut short by a stray carriage return") << QStringList{"--stray-cr", "0C:2"} << 1000 << 0;
+    QTest::newRow("a reply cut short by a stray carriage return")
+        << QStringList{"--stray-cr", "0C:2"} << 1000 << false << read + read << 0;
+    // A line error that cut the image and its length byte alike: the reply
+    // is whole by its own count, but not the image the read asked for.
+    QTest::newRow("a forged short length")
+        << QStringList{"--short-image", "0C:2=64"} << 1000 << false << read + read << 0;
+    // The memory read's answer comes while the configuration read's is
+    // late: it holds what its read asked for, but no full image.
+    QTest::newRow("the password step's memory read")
+        << QStringList{"--late-answer", "0C:2=" + lateSeconds} << waitMs << true << read + QStringList{"03"} + read
+        << 1;
 }
 
 void TestLinkEmulator::answersOutOfStepMakeSureOfNothing()
 {
     QFETCH(QStringList, options);
     QFETCH(int, waitMs);
+    QFETCH(bool, passwordStep);
+    QFETCH(QStringList, beforeWrite);
     QFETCH(int, lateBeforeWrite);
     // The write waits for the whole answer to the read in front of it: an
     // answer out of step with the reads shows the record's logger but makes
     // sure of nothing.
     LinkTimings timings = CComm::Timings();
     timings.confirmReplyWaitMs = waitMs;
+    // Well past the late answers, however late a loaded machine makes them.
+    timings.lateAnswerQuietMs = waitMs + 3000;
     const ScopedLinkTimings wait(timings);
     LinkSession s;
     QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}
@@ -532,15 +558,17 @@ void TestLinkEmulator::answersOutOfStepMakeSureOfNothing()
     QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
     const int logBefore = s.emulator.Commands().size();
     const quint8 description[] = {'N', 'e', 'w'};
+    if (passwordStep) {
+        s.link->QueueWokenCommand(CComm::kCmdEnd);
+        s.link->QueueReadBytes(0, 0xFF);
+    }
     s.link->QueueWriteBlock(ConfigImage::New::kDescription, description, sizeof description);
     QVERIFY(s.WaitFor([&] { return s.Idle() && s.emulator.Image().mid(ConfigImage::New::kDescription, 3) == "New"; }));
 
     const QStringList log = s.emulator.Commands().mid(logBefore);
     const int write = log.indexOf(QRegularExpression(QStringLiteral("^04.*")));
     QVERIFY2(write >= 0, qPrintable(log.join(' ')));
-    // Two reads, the second one answered whole before the write left.
-    QCOMPARE(Codes(log.mid(0, write).filter(QRegularExpression(QStringLiteral("^[0-9A-F]{2}")))),
-             (QStringList{"00", "0C", "00", "0C"}));
+    QCOMPARE(Codes(log.mid(0, write).filter(QRegularExpression(QStringLiteral("^[0-9A-F]{2}")))), beforeWrite);
     QCOMPARE(log.mid(0, write).filter(QRegularExpression(QStringLiteral("^late "))).size(), lateBeforeWrite);
     const QStringList errors = s.host.TakeLinkErrors();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
@@ -561,8 +589,7 @@ void TestLinkEmulator::nothingLeavesWhileADownloadStreams()
     QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
     const int logBefore = s.emulator.Commands().size();
     const quint32 readsBefore = s.Read<quint32>([](const LoggerRecord &r) { return r.configReads; });
-    s.link->QueueCommand(CComm::kCmdWake);
-    s.link->QueueCommand(CComm::kCmdDownload);
+    s.link->QueueWokenCommand(CComm::kCmdDownload);
     QTRY_VERIFY_WITH_TIMEOUT(s.link->Receiver()->DownloadActive(), kWaitMs);
     s.ReadConfiguration();
     QVERIFY(s.WaitFor([&] {
@@ -573,6 +600,41 @@ void TestLinkEmulator::nothingLeavesWhileADownloadStreams()
     const QStringList log = s.emulator.Commands().mid(logBefore);
     QCOMPARE(log.filter(QStringLiteral("busy")), QStringList());
     QCOMPARE(Codes(log), (QStringList{"00", "0C", "00", "0F", "00", "0C"}));
+}
+
+void TestLinkEmulator::aWakeAloneIsReadBefore_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("argument");
+    QTest::addColumn<QString>("changing");
+
+    QTest::newRow("a download") << CComm::kCmdDownload << -1 << "0F";
+    QTest::newRow("an erase") << CComm::kCmdCommit << 1 << "0701";
+}
+
+void TestLinkEmulator::aWakeAloneIsReadBefore()
+{
+    QFETCH(int, code);
+    QFETCH(int, argument);
+    QFETCH(QString, changing);
+    // A caller that queues a wake and only later its command: the link,
+    // finding the wake alone, reads the logger before it, never between the
+    // wake and the command.
+    LinkSession s;
+    QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}));
+    s.ReadConfiguration();
+    QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
+    QTRY_VERIFY_WITH_TIMEOUT(!s.link->LoggerKnown(), kWaitMs);
+    const int logBefore = s.emulator.Commands().size();
+    s.link->QueueCommand(CComm::kCmdWake);
+    QVERIFY(s.WaitFor([&] { return s.emulator.Commands().size() > logBefore; }));
+    if (argument < 0)
+        s.link->QueueCommand(code);
+    else
+        s.link->QueueCommandByte(code, argument);
+    QTRY_VERIFY_WITH_TIMEOUT(Codes(s.emulator.Commands().mid(logBefore)).contains(changing), kWaitMs);
+    const QStringList codes = Codes(s.emulator.Commands().mid(logBefore));
+    QVERIFY2(codes.mid(0, 4) == (QStringList{"00", "0C", "00", changing}), qPrintable(codes.join(' ')));
 }
 
 void TestLinkEmulator::loggerGoesAway()

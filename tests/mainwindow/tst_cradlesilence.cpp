@@ -257,7 +257,9 @@ Row FirstReadCutShort(const QString &name, const QString &gap)
         row.told = [](const Cradle &r) { return QStringList{told::ReadNoAnswer(r.firstName, r.Port())}; };
         row.checked = [](Cradle &r) {
             QVERIFY2(!r.emulator.Commands().contains(kOtherLoggerLine), r.LogText());
-            QVERIFY2(r.OnLine(QStringLiteral("0C")) == kReadsWithoutAnswer, r.LogText());
+            // The read answered half way shows a logger was there: only the
+            // reads after it, with nothing in their time, count as unanswered.
+            QVERIFY2(r.OnLine(QStringLiteral("0C")) == 1 + kReadsWithoutAnswer, r.LogText());
         };
         return row;
     }
@@ -311,6 +313,35 @@ Row DownloadThenProgram()
         CheckHoldsThePage(r);
         // The follow-up mended the write A did not keep.
         QVERIFY2(r.Received(QStringLiteral("0700")) == 2, r.LogText());
+    };
+    return row;
+}
+
+// Download pressed while the cradle is empty for a moment: A is taken out
+// once chosen and put back as itself `emptySeconds` later, while the link's
+// reads of it go unanswered. The read it hears shows it: it is downloaded as
+// if it had been there, and nobody is told of anything.
+Row PutBackDuringTheReads(const QString &name, const QString &emptySeconds)
+{
+    Row row;
+    row.name = name;
+    row.other = [](OtherLogger &other) {
+        other.image = FirstImage(false);
+        other.words = kFirstWords;
+    };
+    row.options = QStringList{"--out-after", "0C:2", "--empty-for", emptySeconds};
+    row.newcomer = false;
+    row.run = [](Cradle &r) {
+        r.Window().on_m_actionDownload_triggered();
+        QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
+    };
+    row.told = [](const Cradle &) { return QStringList(); };
+    row.checked = [](Cradle &r) {
+        CheckFirstListed(r);
+        const std::unique_ptr<LoggerRecord> first = r.First();
+        QVERIFY(!first->downloadFailed);
+        QCOMPARE(first->readings.words, kFirstReadings);
+        QVERIFY2(r.Received(QStringLiteral("0F")) == 1, r.LogText());
     };
     return row;
 }
@@ -415,6 +446,10 @@ const std::vector<Row> &Rows()
         FirstReadCutShort(QStringLiteral("first read cut short, B in after a gap"), kGapSeconds),
         FirstReadCutShort(QStringLiteral("first read cut short, nobody put in"), QString()),
         DownloadThenProgram(),
+        // Seconds after A left: past the time of the link's first read, and
+        // past the time of its second had it followed the first at once.
+        PutBackDuringTheReads(QStringLiteral("download, A put back during the second read"), QStringLiteral("4.5")),
+        PutBackDuringTheReads(QStringLiteral("download, A put back during the third read"), QStringLiteral("7.5")),
         RetryUnanswered(),
         ErasedOtherFirmware(),
     };

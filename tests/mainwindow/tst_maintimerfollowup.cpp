@@ -286,8 +286,7 @@ void TestMainTimerFollowUp::finishedDownloadClearsTheSavedState()
         // Readings of an earlier download that were saved.
         record.saved = true;
         record.dataPresent = false;
-        record.link->QueueCommand(CComm::kCmdWake);
-        record.link->QueueCommand(CComm::kCmdDownload);
+        record.link->QueueWokenCommand(CComm::kCmdDownload);
     }
     QTRY_VERIFY_WITH_TIMEOUT(logger.f.Record(logger.row).dataPresent, kWaitMs);
     QVERIFY2(!logger.f.Record(logger.row).saved, "new readings are in no data file yet");

@@ -170,11 +170,9 @@ struct Logger : Programming {
                     << QStringLiteral("%1:%2").arg(kRecordedWords).arg(kRecordedWords * kIntervalSeconds);
         if (!Start(firmwareVersion, LoggerImage(firmwareVersion), options) || !PageSettled())
             return false;
-        Link().QueueCommand(CComm::kCmdWake);
-        Link().QueueCommand(CComm::kCmdDownload);
+        Link().QueueWokenCommand(CComm::kCmdDownload);
         if (readBehind) {
-            Link().QueueCommand(CComm::kCmdWake);
-            Link().QueueCommand(CComm::kCmdEnd);
+            Link().QueueWokenCommand(CComm::kCmdEnd);
         }
         if (!Follow([this] { return Record().dataPresent && LinksIdle(f) && !f.window->m_rebuildViews; }))
             return false;

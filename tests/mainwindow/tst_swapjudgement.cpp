@@ -160,8 +160,7 @@ struct Cradle : Programming {
         if (logger.password != 0
             && !Follow([this] { return Record().ready && App().EnteredPasswordFor(Record().listId) != 0; }))
             return false;
-        Link().QueueCommand(CComm::kCmdWake);
-        Link().QueueCommand(CComm::kCmdDownload);
+        Link().QueueWokenCommand(CComm::kCmdDownload);
         if (!Follow([this] { return Record().dataPresent && LinksIdle(f); }))
             return false;
         if (!QTest::qWaitFor([this] { return PageSettled(); }, kWaitMs))
@@ -229,8 +228,7 @@ struct Cradle : Programming {
 
     void ReadConfiguration()
     {
-        Link().QueueCommand(CComm::kCmdWake);
-        Link().QueueCommand(CComm::kCmdEnd);
+        Link().QueueWokenCommand(CComm::kCmdEnd);
     }
 
     // The factory reset offered for the corrupted logger, both questions

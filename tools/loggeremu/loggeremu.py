@@ -162,6 +162,8 @@ class Logger:
         self.set_aside = None
         self.random = random.Random(args.seed)
         self.busy_until = 0.0
+        # Image bytes the configuration report being made carries.
+        self.image_bytes = IMAGE_BYTES
         self.busy_seconds = dict(BUSY_SECONDS)
         for code, milliseconds in args.busy:
             self.busy_seconds[code] = milliseconds / 1000.0
@@ -322,6 +324,7 @@ class Logger:
         cut = self.args.cut_reply is not None and self.args.cut_reply.counts(frame)
         late = self.late_answer_seconds(frame)
         stray_cr = self.args.stray_cr is not None and self.args.stray_cr.counts(frame)
+        self.image_bytes = self.short_image_bytes(frame)
         if cut or late is not None or stray_cr:
             self.held_reply = bytearray()
         try:
@@ -351,6 +354,12 @@ class Logger:
         # Every entry counts the frame.
         named = [seconds for count, seconds in self.args.late_answer if count.counts(frame)]
         return named[0] if named else None
+
+    def short_image_bytes(self, frame):
+        """The bytes this frame's configuration report carries: fewer when
+        --short-image names it."""
+        named = [count for frames, count in self.args.short_image if frames.counts(frame)]
+        return named[0] if named else IMAGE_BYTES
 
     def answer_late(self, frame, seconds):
         """The answer goes out after the delay, while frames coming meanwhile
@@ -456,7 +465,7 @@ class Logger:
         self.reply(".02Tallo Ver_00000")
         self.reply(".0B%08X" % self.status)
         self.reply(".06%08X" % self.clock())
-        self.reply(self.memory_reply(0, IMAGE_BYTES, self.sent_image(0, IMAGE_BYTES)))
+        self.reply(self.memory_reply(0, self.image_bytes, self.sent_image(0, self.image_bytes)))
 
     def physical_memory(self):
         words = self.readings
@@ -601,6 +610,18 @@ def late_answer(text):
         raise argparse.ArgumentTypeError("expected FRAME:N=S, e.g. 0C:1=3.5") from None
 
 
+def short_image(text):
+    """FRAME:N=BYTES, as --short-image takes it."""
+    count, _, size = text.partition("=")
+    try:
+        size = int(size)
+    except ValueError:
+        size = -1
+    if not 0 < size < IMAGE_BYTES:
+        raise argparse.ArgumentTypeError("expected FRAME:N=BYTES, BYTES below %d, e.g. 0C:2=64" % IMAGE_BYTES)
+    return frame_count(count), size
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--firmware", type=int, default=306)
@@ -683,6 +704,11 @@ def main():
     parser.add_argument("--stray-cr", type=frame_count,
                         help="FRAME:N: the answer to the Nth frame starting with these hexadecimal "
                              "digits is cut at half and ended by a stray carriage return")
+    parser.add_argument("--short-image", type=short_image, action="append", default=[],
+                        help="FRAME:N=BYTES: the configuration report answering the Nth frame starting "
+                             "with these hexadecimal digits carries only the image's first BYTES bytes, "
+                             "its length byte saying as many (a line error that cut the image and its "
+                             "count alike)")
     parser.add_argument("--deaf-while-streaming", action="store_true",
                         help="frames coming while a download streams are lost (logged as busy), as "
                              "on a logger that does not listen while it sends")
