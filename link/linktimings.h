@@ -30,12 +30,13 @@ struct LinkTimings {
     // quiet (lateAnswerQuietMs).
     int confirmReplyWaitMs = 3000;
     // An answer carries no tag saying which read it answers, and a read given
-    // up may still be answered: a slow logger, or a loaded host whose
-    // adapter holds the bytes, has its answer come 3 to 6 s after the read,
-    // and over 7 s after it has been seen. After a read went without its
-    // answer, the next read that may make sure of the logger waits until
-    // nothing came on the line, and no read went out, for this long; an
-    // answer later than this would be taken for the next read's.
+    // up may still be answered: a slow logger or a loaded host brings answers
+    // 3 to 6 s after their read, and the last read of a command given up has
+    // been answered over 7 s after it went out. After a read went without
+    // its answer (in its time, or with its command dropped), the next read
+    // that may make sure of the logger waits until nothing came on the line,
+    // and no read went out, for this long; an answer later still would be
+    // taken for that read's.
     int lateAnswerQuietMs = 8000;
     // Probe of the scanner: two probe frames probePauseMs apart, then up to
     // probeReplyWaitMs for the answer.
