@@ -274,6 +274,9 @@ public:
     // The same readings with other values (a start set by hand): the cursor
     // window the record holds narrows the view again.
     static void RetakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings);
+    // A programming cleared the logger: the views show none of the readings
+    // the record still holds (a data file saved later keeps them).
+    static void EmptyReadingsView(LoggerRecord &record);
     // Act on the record of currentLogger and ask for a refresh.
     void ResetTrim();
     void ApplyTrim();

@@ -301,7 +301,7 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     record->imageRead = read;
     encoded.ApplyTo(*record);
     record->sampleCount = 0;
-    record->readings.viewWords = 0;
+    LinkHost::EmptyReadingsView(*record);
     PreparedProgram prepared;
     prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
     prepared.record = std::move(record);

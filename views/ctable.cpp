@@ -96,12 +96,12 @@ QList<int> CTable::ValidRows(const QList<int> &rows) const
 
 void CTable::KeepSingleChannel(LoggerRecord &record)
 {
-    if (record.firmwareVersion >= kFirstMultiChannelFirmware)
+    if (record.readings.recorded.firmwareVersion >= kFirstMultiChannelFirmware)
         return;
-    record.channelCount = 1;
-    record.sensorPresence = (record.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
+    record.readings.recorded.channelCount = 1;
+    record.readings.recorded.sensorPresence = (record.readings.recorded.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
                             | SensorPresence::kInternal;
-    record.flags |= ConfigFlag::kIntEnabled;
+    record.readings.recorded.flags |= ConfigFlag::kIntEnabled;
 }
 
 CTable::Header CTable::HeaderOf(const QList<const LoggerRecord *> &records) const

@@ -35,7 +35,7 @@ DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord *> &records)
                 : record->readings.intervalSeconds;
         // A record without channels has no readings and ends where it starts.
         const int readings =
-            record->channelCount > 0 ? std::max(record->readings.viewWords, 0) / record->channelCount : 0;
+            record->readings.recorded.channelCount > 0 ? std::max(record->readings.viewWords, 0) / record->readings.recorded.channelCount : 0;
         axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*record).At(std::max(readings - 1, 0)));
     }
     axis.span = firstFile ? 0 : int(axis.firstStart.secsTo(axis.lastEnd));
