@@ -81,6 +81,7 @@ LoggerRecord::Readings OpenedReadings(const LoggerRecord &record, bool rawImage,
 {
     LoggerRecord::Readings readings = record.readings;
     readings.recorded = record;
+    LinkHost::ProgramTimesFromSeconds(readings.recorded);
     readings.image = record.imageWork;
     readings.words = words;
     readings.intervalSeconds = record.intervalSeconds;

@@ -151,6 +151,7 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     readings.intervalSeconds = kImportedIntervalSeconds;
     WriteImportedImage(r);
     readings.recorded = r;
+    LinkHost::ProgramTimesFromSeconds(readings.recorded);
     readings.image = r.imageWork;
     LinkHost::TakeReadings(r, readings);
     return true;

@@ -46,6 +46,7 @@ LoggerConfiguration CGestionSerie::ConfigurationAsRead(const LoggerRecord &recor
         DecodeConfigOld(*scratch, App());
     else
         DecodeConfigNew(*scratch, false, App());
+    LinkHost::ProgramTimesFromSeconds(*scratch);
     return *scratch;
 }
 

@@ -62,6 +62,24 @@ void LinkHost::EmptyReadingsView(LoggerRecord &record)
     record.untrimmedCount = 0;
 }
 
+void LinkHost::CarryReadings(const LoggerRecord &from, LoggerRecord &into)
+{
+    into.samples = from.samples;
+    into.downloadedCount = from.downloadedCount;
+    into.readings = from.readings;
+    into.dataPresent = from.dataPresent;
+    into.saved = from.saved;
+    into.downloadFailed = from.downloadFailed;
+    into.userIdDownloaded = from.userIdDownloaded;
+    into.userNameDownloaded = from.userNameDownloaded;
+    into.cursor1 = from.cursor1;
+    into.cursor2 = from.cursor2;
+    into.viewStored = from.viewStored;
+    into.untrimmedStart = from.untrimmedStart;
+    into.untrimmedCount = from.untrimmedCount;
+    into.untrimmedDownloadedCount = from.untrimmedDownloadedCount;
+}
+
 void LinkHost::RetakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings)
 {
     const int cursor1 = record.cursor1;
