@@ -21,10 +21,11 @@ struct ChannelAlarmFields {
 
 const ChannelAlarmFields &AlarmFieldsOf(Channel channel)
 {
+    using C = LoggerConfiguration;
     static const ChannelAlarmFields kAlarmFields[] = {
-        {0, {&LoggerConfiguration::intHH, &LoggerConfiguration::intH, &LoggerConfiguration::intL, &LoggerConfiguration::intLL}},
-        {kHumAlarmShift, {&LoggerConfiguration::humHH, &LoggerConfiguration::humH, &LoggerConfiguration::humL, &LoggerConfiguration::humLL}},
-        {kExtAlarmShift, {&LoggerConfiguration::extHH, &LoggerConfiguration::extH, &LoggerConfiguration::extL, &LoggerConfiguration::extLL}},
+        {0, {&C::intHH, &C::intH, &C::intL, &C::intLL}},
+        {kHumAlarmShift, {&C::humHH, &C::humH, &C::humL, &C::humLL}},
+        {kExtAlarmShift, {&C::extHH, &C::extH, &C::extL, &C::extLL}},
     };
     return kAlarmFields[static_cast<int>(channel)];
 }

@@ -120,9 +120,10 @@ void CHistogram::UpdateRange()
     if (m_context.settings.histogramShowFullRange && m_context.host != nullptr) {
         const auto locked = m_context.host->loggers.Lock();
         if (const LoggerRecord *own = locked.RecordAtRow(m_recordIndex)) {
-            const bool temperature = (m_shown[std::size_t(Channel::Internal)] && own->readings.ChannelEnabled(Channel::Internal))
-                || (m_shown[std::size_t(Channel::External)] && own->readings.ChannelEnabled(Channel::External));
-            const bool humidity = m_shown[std::size_t(Channel::Humidity)] && own->readings.ChannelEnabled(Channel::Humidity);
+            const LoggerRecord::Readings &readings = own->readings;
+            const bool temperature = (m_shown[std::size_t(Channel::Internal)] && readings.ChannelEnabled(Channel::Internal))
+                || (m_shown[std::size_t(Channel::External)] && readings.ChannelEnabled(Channel::External));
+            const bool humidity = m_shown[std::size_t(Channel::Humidity)] && readings.ChannelEnabled(Channel::Humidity);
             bounds = HistogramBins::FullRange(*own, temperature, humidity, m_context.Celsius());
         }
     } else {

@@ -80,10 +80,11 @@ constexpr Channel kChannels[kChannelCount] = {Channel::Internal, Channel::Humidi
 // temperature channel whatever their configuration says.
 void AsOldFirmware(LoggerRecord &record)
 {
-    record.readings.recorded.channelCount = 1;
-    record.readings.recorded.sensorPresence = (record.readings.recorded.sensorPresence | SensorPresence::kInternal)
+    LoggerConfiguration &recorded = record.readings.recorded;
+    recorded.channelCount = 1;
+    recorded.sensorPresence = (recorded.sensorPresence | SensorPresence::kInternal)
         & ~(SensorPresence::kExternal | SensorPresence::kDigital);
-    record.readings.recorded.flags |= ConfigFlag::kIntEnabled;
+    recorded.flags |= ConfigFlag::kIntEnabled;
 }
 
 bool IsOldFirmware(const LoggerRecord &record)
@@ -93,10 +94,11 @@ bool IsOldFirmware(const LoggerRecord &record)
 
 double Levels(const LoggerRecord &r, Channel channel, int zone)
 {
+    const LoggerConfiguration &c = r.readings.recorded;
     const double levels[kChannelCount][kZoneCount] = {
-        {r.readings.recorded.intHH, r.readings.recorded.intH, r.readings.recorded.intL, r.readings.recorded.intLL},
-        {r.readings.recorded.humHH, r.readings.recorded.humH, r.readings.recorded.humL, r.readings.recorded.humLL},
-        {r.readings.recorded.extHH, r.readings.recorded.extH, r.readings.recorded.extL, r.readings.recorded.extLL},
+        {c.intHH, c.intH, c.intL, c.intLL},
+        {c.humHH, c.humH, c.humL, c.humLL},
+        {c.extHH, c.extH, c.extL, c.extLL},
     };
     return levels[std::size_t(channel)][zone];
 }
@@ -510,9 +512,9 @@ void CPlot::DrawThresholdBands()
         if (!m_shown[std::size_t(channel)])
             continue;
         const quint32 *bits = kAlarmBits[std::size_t(channel)];
-        const ThresholdBands::Alarms alarms{(record->readings.recorded.flags & bits[kZoneHH]) != 0, (record->readings.recorded.flags & bits[kZoneH]) != 0,
-                                            (record->readings.recorded.flags & bits[kZoneL]) != 0,
-                                            (record->readings.recorded.flags & bits[kZoneLL]) != 0};
+        const quint32 flags = record->readings.recorded.flags;
+        const ThresholdBands::Alarms alarms{(flags & bits[kZoneHH]) != 0, (flags & bits[kZoneH]) != 0,
+                                            (flags & bits[kZoneL]) != 0, (flags & bits[kZoneLL]) != 0};
         for (const ThresholdBands::Band &band : ThresholdBands::ForSection(levels, alarms, singleChannel)) {
             auto *item = new BandItem;
             item->setRenderHint(QwtPlotItem::RenderAntialiased, true);

@@ -98,10 +98,11 @@ void CTable::KeepSingleChannel(LoggerRecord &record)
 {
     if (record.readings.recorded.firmwareVersion >= kFirstMultiChannelFirmware)
         return;
-    record.readings.recorded.channelCount = 1;
-    record.readings.recorded.sensorPresence = (record.readings.recorded.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
-                            | SensorPresence::kInternal;
-    record.readings.recorded.flags |= ConfigFlag::kIntEnabled;
+    LoggerConfiguration &recorded = record.readings.recorded;
+    recorded.channelCount = 1;
+    recorded.sensorPresence = (recorded.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
+                              | SensorPresence::kInternal;
+    recorded.flags |= ConfigFlag::kIntEnabled;
 }
 
 CTable::Header CTable::HeaderOf(const QList<const LoggerRecord *> &records) const

@@ -25,7 +25,8 @@ ReadingLayout ReadingLayout::Of(const LoggerRecord &record)
 {
     ReadingLayout layout;
     layout.shown = ShownChannels(record);
-    layout.channelCount = record.readings.recorded.firmwareVersion < kFirstMultiChannelFirmware ? 1 : record.readings.recorded.channelCount;
+    const LoggerConfiguration &recorded = record.readings.recorded;
+    layout.channelCount = recorded.firmwareVersion < kFirstMultiChannelFirmware ? 1 : recorded.channelCount;
     const int cc = layout.channelCount;
     if (cc <= 0 || record.readings.intervalSeconds <= 0 || record.readings.viewWords <= 0)
         return layout;

@@ -195,8 +195,9 @@ private:
                                        : Text(kTextTemperature);
         // Each record shows the humidity range of its own sensor.
         Add(rangeLabel, [this](const LoggerRecord &r) {
-            QString range = SummaryTable::RangeText(r.readings.recorded.rangeMin, r.readings.recorded.rangeMax, m_options.celsius) + m_unit;
-            if (r.readings.recorded.sensorPresence & SensorPresence::kDigital)
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            QString range = SummaryTable::RangeText(recorded.rangeMin, recorded.rangeMax, m_options.celsius) + m_unit;
+            if (recorded.sensorPresence & SensorPresence::kDigital)
                 range += QStringLiteral("   0-100%");
             return range;
         });
@@ -204,34 +205,41 @@ private:
             return Text((r.readings.recorded.statusWord & LoggerStatus::kLowBattery) ? kTextLow : kTextHigh);
         });
         Add(Text(kTextTripZone), [](const LoggerRecord &r) {
-            QString text = QStringLiteral("%1 / UTC:%2").arg(r.readings.recorded.tripCount).arg(int(qint8(r.readings.recorded.loggerZoneHours)));
-            if (r.readings.recorded.loggerDaylight != 0)
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            QString text = QStringLiteral("%1 / UTC:%2").arg(recorded.tripCount).arg(int(qint8(recorded.loggerZoneHours)));
+            if (recorded.loggerDaylight != 0)
                 text += QStringLiteral(" DST");
             return text;
         });
         Add(Text(kTextDescription), [](const LoggerRecord &r) { return r.description; });
         Add(Text(kTextUnitMode), [](const LoggerRecord &r) {
-            return (r.readings.recorded.flags & ConfigFlag::kCelsius) ? QStringLiteral("Celsius (°C)") : QStringLiteral("Fahrenheit (°F)");
+            return (r.readings.recorded.flags & ConfigFlag::kCelsius) ? QStringLiteral("Celsius (°C)")
+                                                                      : QStringLiteral("Fahrenheit (°F)");
         });
     }
 
     void ProgramRows()
     {
         Add(Text(kTextStartAt), [this](const LoggerRecord &r) {
-            return (r.readings.recorded.flags & ConfigFlag::kStartAtTime) ? DateTimeText(r.readings.recorded.startAt, false) : NoValue();
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            return (recorded.flags & ConfigFlag::kStartAtTime) ? DateTimeText(recorded.startAt, false) : NoValue();
         });
         Add(Text(kTextStartButton), [](const LoggerRecord &r) {
             // The delay is held as a date-time whose two-digit year counts
             // the whole days.
-            return (r.readings.recorded.flags & ConfigFlag::kStartAfterDelay) && r.readings.recorded.startWait.isValid()
-                       ? r.readings.recorded.startWait.toString(QStringLiteral("yy'd' hh:mm"))
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            return (recorded.flags & ConfigFlag::kStartAfterDelay) && recorded.startWait.isValid()
+                       ? recorded.startWait.toString(QStringLiteral("yy'd' hh:mm"))
                        : NoValue();
         });
         Add(Text(kTextStopAt), [this](const LoggerRecord &r) {
-            return (r.readings.recorded.flags & ConfigFlag::kStopAtTime) ? DateTimeText(r.readings.recorded.stopAt, false) : NoValue();
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            return (recorded.flags & ConfigFlag::kStopAtTime) ? DateTimeText(recorded.stopAt, false) : NoValue();
         });
         Add(Text(kTextStopAfter), [](const LoggerRecord &r) {
-            return (r.readings.recorded.flags & ConfigFlag::kStopAfterReadings) ? QString::number(r.readings.recorded.stopAfterReadings) : NoValue();
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            return (recorded.flags & ConfigFlag::kStopAfterReadings) ? QString::number(recorded.stopAfterReadings)
+                                                                     : NoValue();
         });
         Add(Text(kTextInterval), [](const LoggerRecord &r) {
             return QTime(0, 0).addSecs(r.readings.intervalSeconds).toString(QStringLiteral("HH'h'mm'm'ss's'"));
@@ -247,11 +255,13 @@ private:
                 return (r.readings.recorded.flags & row.flag) ? Text(kTextYes) : NoValue();
             });
         Add(Text(kTextMemoryUsed), [](const LoggerRecord &r) {
-            if (r.readings.recorded.statusWord & LoggerStatus::kMemoryWrapped)
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            if (recorded.statusWord & LoggerStatus::kMemoryWrapped)
                 return QStringLiteral("Roll over 100%");
-            if (r.readings.recorded.memorySize == 0)
+            if (recorded.memorySize == 0)
                 return QStringLiteral("0%");
-            const qint64 bytes = r.rawImageFile || r.readings.recorded.usbModel ? r.readings.recorded.memorySize : qint64(r.readings.recorded.memorySize) - kConfigAreaBytes;
+            const qint64 bytes = r.rawImageFile || recorded.usbModel ? recorded.memorySize
+                                                                     : qint64(recorded.memorySize) - kConfigAreaBytes;
             const qint64 capacity = bytes >> 1;
             // Sizes no logger has leave no capacity to measure against.
             if (capacity <= 0)
@@ -267,9 +277,10 @@ private:
                 return NoValue();
             if (r.rawImageFile || r.readings.recorded.usbModel)
                 return DateTimeText(r.endTime, true);
-            qint64 span = (qint64(r.readings.viewWords) - r.readings.recorded.channelCount) * r.readings.intervalSeconds;
-            if (r.readings.recorded.channelCount > 0)
-                span /= r.readings.recorded.channelCount;
+            const int channels = r.readings.recorded.channelCount;
+            qint64 span = (qint64(r.readings.viewWords) - channels) * r.readings.intervalSeconds;
+            if (channels > 0)
+                span /= channels;
             return DateTimeText(ReadingClock(r).After(span), true);
         });
         Add(QStringLiteral("Configured / Downloaded by"), [](const LoggerRecord &r) {
@@ -335,7 +346,9 @@ private:
         const QString prefix = Prefix(channel);
         const QColor background = humidity ? kHumidityBackground : kTemperatureBackground;
         const QString valueUnit = humidity ? QStringLiteral("%") : m_unit;
-        const auto on = [&fields](const LoggerRecord &r) { return (r.readings.recorded.flags & fields.enableBit) != 0; };
+        const auto on = [&fields](const LoggerRecord &r) {
+            return (r.readings.recorded.flags & fields.enableBit) != 0;
+        };
         const auto alarmOn = [&fields, on](const LoggerRecord &r, int zone) {
             return on(r) && (r.readings.recorded.flags & (quint32(1) << (zone + fields.alarmShift))) != 0;
         };
@@ -358,7 +371,9 @@ private:
                       {kTextTotalDelay, "Total alarm delay", fields.totalDelay}};
         for (const auto &delay : delays)
             Add(DelayLabel(channel, prefix, Text(delay.text), QLatin1String(delay.fixedText)),
-                [&](const LoggerRecord &r) { return on(r) ? QString::number(r.readings.recorded.*delay.delay) : NoValue(); },
+                [&](const LoggerRecord &r) {
+                    return on(r) ? QString::number(r.readings.recorded.*delay.delay) : NoValue();
+                },
                 background);
         for (int zone = 0; zone < kZoneCount; ++zone)
             Add(Joined(prefix, Text(kTextOutOfSpec) + QLatin1Char(' ') + QLatin1String(kZoneNames[zone])),

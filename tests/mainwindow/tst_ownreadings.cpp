@@ -354,9 +354,12 @@ struct Logger : Programming {
     }
 
     // The readings downloaded a moment ago, programmed over: another
-    // interval, the humidity channel off.
+    // interval, the humidity channel off, a start after a delay rather than
+    // at the recorded start time, which has passed.
     bool ProgramAnotherTrip()
     {
+        Widget<QRadioButton>("m_radioButtonPrgStartWait")->click();
+        Widget<QRadioButton>("m_radioButtonPrgStartAt")->click();
         Widget<QDateTimeEdit>("m_dateTimeEditPrgInterval")->setTime(QTime(0, 0).addSecs(kTypedIntervalSeconds));
         Widget<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableIntHum")->click();
         f.window->on_m_actionProgram_triggered();
@@ -640,7 +643,7 @@ void TestOwnReadings::programmedOverKeepsTheRecording()
     const DataFile downloaded = ReadDataFile(logger.SaveAs(QStringLiteral("downloaded.wlg")));
     QVERIFY(downloaded.read);
 
-    QVERIFY(logger.ProgramAnotherTrip());
+    QVERIFY2(logger.ProgramAnotherTrip(), qPrintable(logger.f.prompts.Texts().join(QLatin1Char('|'))));
     // The programming cleared the logger; the downloaded readings are kept
     // with their start, count and the image they were recorded under.
     const QString saved = logger.SaveAs(QStringLiteral("programmed.wlg"));
@@ -687,7 +690,7 @@ void TestOwnReadings::programmedInTrimModeShowsNoReadings()
     };
     QCOMPARE(shownRows(), 4);
 
-    QVERIFY(logger.ProgramAnotherTrip());
+    QVERIFY2(logger.ProgramAnotherTrip(), qPrintable(logger.f.prompts.Texts().join(QLatin1Char('|'))));
     QVERIFY(logger.ViewsRebuilt());
     QCOMPARE(shownRows(), 0);
     QCOMPARE(logger.Record().readings.viewWords, 0);
