@@ -134,7 +134,8 @@ struct LoggerConfiguration {
 };
 
 // One attached logger or one opened data file. Copied member by member;
-// the arrays are held by value so a copy owns its own readings.
+// the arrays are held by value so a copy owns its own readings. The
+// configuration fields it inherits are the logger's for its next trip.
 struct LoggerRecord : LoggerConfiguration {
     // The record's own number in the logger list: the store gives it when
     // the record enters the list and never gives it again in the run, so it
@@ -163,20 +164,20 @@ struct LoggerRecord : LoggerConfiguration {
     bool fromFile = false;
     quint32 passwordWord = 0;
 
-    // Internal temperature channel
+    // Statistics of the internal temperature channel
     double intMin = 0, intMax = 0, intLoggerStat = 0, intMkt = 0;
     double intViewMin = 0, intViewMax = 0, intAverage = 0;
-    // External temperature channel
+    // Statistics of the external temperature channel
     double extMin = 0, extMax = 0, extLoggerStat = 0, extMkt = 0;
     float extViewMin = 0, extViewMax = 0, extAverage = 0;
-    // Humidity channel
+    // Statistics of the humidity channel
     double humMin = 0, humMax = 0, humLoggerStat = 0;
     float humViewMin = 0, humViewMax = 0, humAverage = 0;
     // Texts of the data-table cells that hold the shown extremes (intMin..
     // humMax), blanks trimmed; set by the data table.
     QString intMinText, intMaxText, extMinText, extMaxText, humMinText, humMaxText;
 
-    // Programmed times and link
+    // Link and files
     QString portName;
     QString filePath;
     QString pdfPath;
