@@ -25,6 +25,7 @@ std::unique_ptr<LoggerRecord> FullLogger(int channels)
     record->intH = 30;
     record->intL = 0;
     record->intLL = -5;
+    RecordBuilder::Recorded(*record);
     return record;
 }
 

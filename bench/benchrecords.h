@@ -47,6 +47,8 @@ inline std::unique_ptr<LoggerRecord> FullLogger(const QString &serial, const QDa
         }
     }
     record->readings.words = record->readings.viewWords = kMaxSampleWords;
+    // Recorded under the configuration set above.
+    record->readings.recorded = *record;
     record->dataPresent = true;
     return record;
 }

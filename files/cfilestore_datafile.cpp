@@ -67,6 +67,8 @@ constexpr qint32 kReadStartOffsetSeconds = 86400;
 
 qint32 SerialFileStart(const LoggerRecord &record, qint32 fileStart)
 {
+    // A start moved by hand is written into the saved image too, so this
+    // rule never takes it for the day-early one.
     const qint32 imageStart = qint32(ConfigImage::U32(record.imageWork, ConfigImage::New::kLoggerStart));
     static_assert(ConfigImage::New::kLoggerStart == ConfigImage::Old::kLoggerStart);
     return qint64(fileStart) == qint64(imageStart) - kReadStartOffsetSeconds ? imageStart : fileStart;
@@ -74,10 +76,13 @@ qint32 SerialFileStart(const LoggerRecord &record, qint32 fileStart)
 
 // The readings of an opened file: a data file's own start and count; the
 // USB model's start from its image, as its files hold no start of their
-// own that says more. The interval is the one the image was recorded at.
+// own that says more. The configuration is the file's image, decoded.
 LoggerRecord::Readings OpenedReadings(const LoggerRecord &record, bool rawImage, int words)
 {
     LoggerRecord::Readings readings = record.readings;
+    readings.recorded = record;
+    LinkHost::ProgramTimesFromSeconds(readings.recorded);
+    readings.image = record.imageWork;
     readings.words = words;
     readings.intervalSeconds = record.intervalSeconds;
     if (rawImage)
@@ -198,8 +203,11 @@ bool DecodeStream(QDataStream &in, LoggerRecord &record)
 std::optional<QByteArray> CFileStore::EncodeDataFile(const LoggerRecord &record)
 {
     // All the readings are kept; a cursor window only narrows the view.
-    const int count = qBound(0, record.readings.words, kMaxSampleWords);
-    const bool oldLayout = OldLayout(record.firmwareVersion);
+    // The readings are written with the configuration they were recorded
+    // under, whatever the record holds for the logger's next trip.
+    const LoggerRecord::Readings &readings = record.readings;
+    const int count = qBound(0, readings.words, kMaxSampleWords);
+    const bool oldLayout = OldLayout(readings.recorded.firmwareVersion);
     if (oldLayout && count > kOldLayoutMaxCount)
         return std::nullopt;
 
@@ -208,10 +216,10 @@ std::optional<QByteArray> CFileStore::EncodeDataFile(const LoggerRecord &record)
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_4_8);
         out.setFloatingPointPrecision(QDataStream::DoublePrecision);
-        out << record.firmwareVersion << record.firmwareText << qint32(record.statusWord)
+        out << readings.recorded.firmwareVersion << record.firmwareText << qint32(readings.recorded.statusWord)
             << quint16(kConfigImageBytes);
-        out.writeRawData(reinterpret_cast<const char *>(record.imageWork.data()), kConfigImageBytes);
-        out << qint32(record.readings.startSeconds);
+        out.writeRawData(reinterpret_cast<const char *>(readings.image.data()), kConfigImageBytes);
+        out << qint32(readings.startSeconds);
         if (oldLayout) {
             out << quint16(count);
             for (int i = 0; i < count; ++i)

@@ -149,8 +149,11 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     readings.startTime = r.startTime;
     readings.words = r.sampleCount;
     readings.intervalSeconds = kImportedIntervalSeconds;
-    LinkHost::TakeReadings(r, readings);
     WriteImportedImage(r);
+    readings.recorded = r;
+    LinkHost::ProgramTimesFromSeconds(readings.recorded);
+    readings.image = r.imageWork;
+    LinkHost::TakeReadings(r, readings);
     return true;
 }
 

@@ -113,6 +113,10 @@ private:
     // logger's layout: Failed for a newer-layout image that fails its
     // checks (blank memory too).
     ConfigOutcome DecodeConfiguration(LoggerRecord &record, const ConfigImage::Bytes &received);
+    // The configuration the logger holds as its last read gave it, decoded
+    // again from the record's image: the record's own fields may hold the
+    // Logger tab's edits for the next trip meanwhile.
+    LoggerConfiguration ConfigurationAsRead(const LoggerRecord &record);
     // The configuration just read is another logger's: its record starts
     // afresh, keeping what the logger's report lines before the image gave,
     // and what was queued for the logger taken out is dropped. The command

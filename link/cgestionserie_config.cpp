@@ -5,6 +5,7 @@
 #include "link/serialidentity.h"
 
 
+#include <memory>
 #include <tuple>
 
 namespace {
@@ -34,6 +35,19 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
         return DecodeConfigOld(record, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
     LinkHost::SwapConfigByteOrder(record.imageWork.data());
     return DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
+}
+
+LoggerConfiguration CGestionSerie::ConfigurationAsRead(const LoggerRecord &record)
+{
+    // A scratch copy goes through the decoder the read went through, so that
+    // the one decoder stays the one reading of an image.
+    auto scratch = std::make_unique<LoggerRecord>(record);
+    if (scratch->firmwareVersion < ConfigImage::kFirstNewLayoutFirmware)
+        DecodeConfigOld(*scratch, App());
+    else
+        DecodeConfigNew(*scratch, false, App());
+    LinkHost::ProgramTimesFromSeconds(*scratch);
+    return *scratch;
 }
 
 std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record)

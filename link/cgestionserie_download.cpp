@@ -165,6 +165,10 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
     record.endSeconds = qint32(endSeconds);
     record.startTime = LinkHost::SecondsToDateTime(record.startSeconds);
 
+    // The readings were recorded under the configuration the logger was
+    // read with, whatever the Logger tab holds for the next trip: its
+    // interval and channel layout place the readings in time.
+    const LoggerConfiguration recorded = ConfigurationAsRead(record);
     const bool wrapped = (record.statusWord & LoggerStatus::kMemoryWrapped) != 0;
     if (wrapped) {
         // The memory wrapped round: the oldest reading sits where the write
@@ -175,10 +179,10 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
         }
         // The trailer's end is the time of the last reading held, so with R
         // readings the first one lies R - 1 intervals before it.
-        if (record.channelCount > 0 && n >= record.channelCount) {
-            const qint64 readings = n / record.channelCount;
+        if (recorded.channelCount > 0 && n >= recorded.channelCount) {
+            const qint64 readings = n / recorded.channelCount;
             record.startSeconds = qint32(qint64(record.endSeconds)
-                                         - (readings - 1) * record.intervalSeconds);
+                                         - (readings - 1) * recorded.intervalSeconds);
             if (!shortOffsets)
                 LinkHost::PutBigEndian(record.imageWork.data(), ConfigImage::New::kLoggerStart,
                                        quint32(record.startSeconds), 32);
@@ -192,14 +196,17 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
     }
     if (!shortOffsets || wrapped)
         record.sampleCount = n;
-    // The readings keep the trailer's count and times, and the interval
-    // they were recorded at, whatever a later read or the Logger tab says.
+    // The readings keep the trailer's count and times, and the
+    // configuration they were recorded under, whatever a later read, a
+    // programming or the Logger tab says.
     LoggerRecord::Readings readings;
     readings.startSeconds = record.startSeconds;
     readings.endSeconds = record.endSeconds;
     readings.startTime = record.startTime;
     readings.words = n;
-    readings.intervalSeconds = record.intervalSeconds;
+    readings.intervalSeconds = recorded.intervalSeconds;
+    readings.recorded = recorded;
+    readings.image = record.imageWork;
     LinkHost::TakeReadings(record, readings);
     record.dataPresent = true;
     record.downloadFailed = false;

@@ -263,6 +263,8 @@ public:
     // Start-at, stop-at, start-wait and duration of the record of the main
     // window's current row, from its logger-time fields (GUI thread).
     void RecomputeProgramTimes();
+    // The same for a configuration the decoders just read.
+    static void ProgramTimesFromSeconds(LoggerConfiguration &config);
 
     // --- View trim window (linkhost_trim.cpp) ------------------------------
     // Record level; the caller holds the list locked for a record of it.
@@ -274,6 +276,13 @@ public:
     // The same readings with other values (a start set by hand): the cursor
     // window the record holds narrows the view again.
     static void RetakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings);
+    // A programming cleared the logger: the views show none of the readings
+    // the record still holds (a data file saved later keeps them).
+    static void EmptyReadingsView(LoggerRecord &record);
+    // The readings `from` holds, with their view and cursors, go into
+    // `into`, whose configuration fields stay: a command that prepared a
+    // copy writes it back without undoing a download that came meanwhile.
+    static void CarryReadings(const LoggerRecord &from, LoggerRecord &into);
     // Act on the record of currentLogger and ask for a refresh.
     void ResetTrim();
     void ApplyTrim();

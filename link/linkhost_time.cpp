@@ -137,13 +137,17 @@ void LinkHost::RecomputeProgramTimes()
     LoggerRecord *found = locked.RecordAtRow(row);
     if (found == nullptr)
         return;
-    LoggerRecord &record = *found;
-    record.startAt = SecondsToDateTime(static_cast<qint32>(record.startAtSeconds));
-    record.stopAt = SecondsToDateTime(static_cast<qint32>(record.stopAtSeconds));
+    ProgramTimesFromSeconds(*found);
+}
 
-    record.startWait = StartWaitFromMinutes(record.startDelayMinutes);
+void LinkHost::ProgramTimesFromSeconds(LoggerConfiguration &config)
+{
+    config.startAt = SecondsToDateTime(static_cast<qint32>(config.startAtSeconds));
+    config.stopAt = SecondsToDateTime(static_cast<qint32>(config.stopAtSeconds));
+
+    config.startWait = StartWaitFromMinutes(config.startDelayMinutes);
 
     // A stop before the start gives a negative duration; the programming
     // page shows it as it is.
-    record.durationSeconds = static_cast<qint32>(record.stopAtSeconds - record.startAtSeconds);
+    config.durationSeconds = static_cast<qint32>(config.stopAtSeconds - config.startAtSeconds);
 }

@@ -12,9 +12,10 @@ void LinkHost::ApplyTrimWindow(LoggerRecord &record)
     record.untrimmedCount = readings.viewWords;
     if (record.cursor1 == 0 && record.cursor2 == 0)
         return;
-    if (record.channelCount <= 0)
+    const int channels = readings.recorded.channelCount;
+    if (channels <= 0)
         return;
-    const int count = std::min(std::max(readings.viewWords, 0), kMaxSampleWords) / record.channelCount;
+    const int count = std::min(std::max(readings.viewWords, 0), kMaxSampleWords) / channels;
     if (count == 0)
         return;
 
@@ -27,7 +28,7 @@ void LinkHost::ApplyTrimWindow(LoggerRecord &record)
     record.cursor1 = std::min(first, second);
     record.cursor2 = std::max(first, second);
 
-    readings.viewWords = (record.cursor2 - record.cursor1) * record.channelCount + 1;
+    readings.viewWords = (record.cursor2 - record.cursor1) * channels + 1;
     readings.viewStart = ReadingClock(record.untrimmedStart, readings.intervalSeconds).At(record.cursor1);
     record.viewStored = true;
 }
@@ -51,6 +52,32 @@ void LinkHost::TakeReadings(LoggerRecord &record, const LoggerRecord::Readings &
     record.untrimmedStart = readings.startTime;
     record.untrimmedCount = readings.words;
     record.untrimmedDownloadedCount = readings.words;
+}
+
+void LinkHost::EmptyReadingsView(LoggerRecord &record)
+{
+    // The whole view goes, the one a trim narrowed and the untrimmed one the
+    // graph's trim mode shows, so that no rebuild brings it back.
+    record.readings.viewWords = 0;
+    record.untrimmedCount = 0;
+}
+
+void LinkHost::CarryReadings(const LoggerRecord &from, LoggerRecord &into)
+{
+    into.samples = from.samples;
+    into.downloadedCount = from.downloadedCount;
+    into.readings = from.readings;
+    into.dataPresent = from.dataPresent;
+    into.saved = from.saved;
+    into.downloadFailed = from.downloadFailed;
+    into.userIdDownloaded = from.userIdDownloaded;
+    into.userNameDownloaded = from.userNameDownloaded;
+    into.cursor1 = from.cursor1;
+    into.cursor2 = from.cursor2;
+    into.viewStored = from.viewStored;
+    into.untrimmedStart = from.untrimmedStart;
+    into.untrimmedCount = from.untrimmedCount;
+    into.untrimmedDownloadedCount = from.untrimmedDownloadedCount;
 }
 
 void LinkHost::RetakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings)

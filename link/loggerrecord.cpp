@@ -31,24 +31,26 @@ int RawCount(qint16 word)
 
 } // namespace SampleWord
 
-bool LoggerRecord::ChannelEnabled(Channel channel) const
+bool LoggerRecord::Readings::ChannelEnabled(Channel channel) const
 {
     // A channel is recorded when its sensor is fitted and its enable bit is
     // set; the internal temperature comes from the thermistor or from the
     // digital sensor.
+    const quint8 presence = recorded.sensorPresence;
+    const quint32 flags = recorded.flags;
     switch (channel) {
     case Channel::Internal:
-        return (sensorPresence & (SensorPresence::kInternal | SensorPresence::kDigital))
+        return (presence & (SensorPresence::kInternal | SensorPresence::kDigital))
             && (flags & ConfigFlag::kIntEnabled);
     case Channel::Humidity:
-        return (sensorPresence & SensorPresence::kDigital) && (flags & ConfigFlag::kHumEnabled);
+        return (presence & SensorPresence::kDigital) && (flags & ConfigFlag::kHumEnabled);
     case Channel::External:
-        return (sensorPresence & SensorPresence::kExternal) && (flags & ConfigFlag::kExtEnabled);
+        return (presence & SensorPresence::kExternal) && (flags & ConfigFlag::kExtEnabled);
     }
     return false;
 }
 
-int LoggerRecord::ChannelPosition(Channel channel) const
+int LoggerRecord::Readings::ChannelPosition(Channel channel) const
 {
     if (!ChannelEnabled(channel))
         return -1;
@@ -63,23 +65,24 @@ int LoggerRecord::ChannelPosition(Channel channel) const
     return position;
 }
 
-int LoggerRecord::SampleIndex(int reading, Channel channel) const
+int LoggerRecord::Readings::SampleIndex(int reading, Channel channel) const
 {
     const int position = ChannelPosition(channel);
+    const int channelCount = recorded.channelCount;
     if (reading < 0 || position < 0 || position >= channelCount)
         return -1;
     const qint64 index = qint64(reading) * channelCount + position;
-    const int held = std::clamp(readings.words, 0, kMaxSampleWords);
+    const int held = std::clamp(words, 0, kMaxSampleWords);
     if (index >= held)
         return -1;
     return int(index);
 }
 
-int LoggerRecord::ReadingCount() const
+int LoggerRecord::Readings::ReadingCount() const
 {
-    if (channelCount <= 0)
+    if (recorded.channelCount <= 0)
         return 0;
-    return std::clamp(readings.words, 0, kMaxSampleWords) / channelCount;
+    return std::clamp(words, 0, kMaxSampleWords) / recorded.channelCount;
 }
 
 std::unique_ptr<LoggerRecord> LoggerRecord::OnPort(const QString &portName, CComm *link, int flowControl)

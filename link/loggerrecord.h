@@ -94,9 +94,49 @@ enum ZoneChannel { kZoneInt = 0, kZoneHum = 1, kZoneExt = 2 };
 // Position of a channel among the three possible sample words of a reading.
 enum class Channel { Internal, Humidity, External };
 
+// What a logger is programmed with, as the record's decoders read it from
+// a configuration image: channel layout, alarm levels and delays, start and
+// stop modes, interval, zone, and the head words outputs branch on. A record
+// holds two: its own fields, which the Logger tab edits for the next trip
+// and every read rewrites, and the one its readings were recorded under
+// (LoggerRecord::Readings::recorded).
+struct LoggerConfiguration {
+    quint8 deviceType = 0;
+    quint16 firmwareVersion = 0;
+    quint32 statusWord = 0;
+    qint32 memorySize = 0;
+    qint32 tripCount = 0;
+    qint32 maxTrips = 0;
+    quint32 flags = 0;
+    qint32 rangeMin = 0;
+    qint32 rangeMax = 0;
+    // Alarm levels and delays of the internal, external and humidity channels
+    double intHH = 0, intH = 0, intL = 0, intLL = 0;
+    quint16 intConsecutiveDelay = 0, intTotalDelay = 0;
+    double extHH = 0, extH = 0, extL = 0, extLL = 0;
+    quint16 extConsecutiveDelay = 0, extTotalDelay = 0;
+    double humHH = 0, humH = 0, humL = 0, humLL = 0;
+    quint16 humConsecutiveDelay = 0, humTotalDelay = 0;
+    // Programmed times
+    qint32 durationSeconds = 0;
+    qint32 intervalSeconds = 0;
+    quint16 startDelayMinutes = 0;
+    quint32 stopAfterReadings = 0;
+    quint32 startAtSeconds = 0, stopAtSeconds = 0;
+    QDateTime startAt, stopAt;
+    QDateTime startWait;
+    // Channel layout: the enabled channels of flags among the sensors fitted
+    qint32 channelCount = 0;
+    quint8 sensorPresence = 0;
+    quint8 loggerZoneHours = 0;
+    quint8 loggerDaylight = 0;
+    bool usbModel = false;
+};
+
 // One attached logger or one opened data file. Copied member by member;
-// the arrays are held by value so a copy owns its own readings.
-struct LoggerRecord {
+// the arrays are held by value so a copy owns its own readings. The
+// configuration fields it inherits are the logger's for its next trip.
+struct LoggerRecord : LoggerConfiguration {
     // The record's own number in the logger list: the store gives it when
     // the record enters the list and never gives it again in the run, so it
     // tells this record from a later one of the same logger, port or file.
@@ -105,22 +145,15 @@ struct LoggerRecord {
 
     // Identity and logger head
     quint8 imageByte0 = 0;
-    quint8 deviceType = 0;
     quint16 imageWord2 = 0;
     QString serialNumber;
     QString serialCheck;
     QString productCode;
     QString productCheck;
     QString description;
-    quint16 firmwareVersion = 0;
     QString firmwareText;
-    quint32 statusWord = 0;
-    qint32 memorySize = 0;
     QDateTime loggerClock;
     qint32 loggerClockSeconds = 0;
-    qint32 tripCount = 0;
-    qint32 maxTrips = 0;
-    quint32 flags = 0;
     qint32 sampleCount = 0;
     qint32 downloadPosition = 0;
     qint32 startSeconds = 0;
@@ -128,38 +161,23 @@ struct LoggerRecord {
     QDateTime startTime;
     QDateTime endTime;
     QDateTime loggerEndTime;
-    qint32 rangeMin = 0;
-    qint32 rangeMax = 0;
     bool fromFile = false;
     quint32 passwordWord = 0;
 
-    // Internal temperature channel
-    double intHH = 0, intH = 0, intL = 0, intLL = 0;
-    quint16 intConsecutiveDelay = 0, intTotalDelay = 0;
+    // Statistics of the internal temperature channel
     double intMin = 0, intMax = 0, intLoggerStat = 0, intMkt = 0;
     double intViewMin = 0, intViewMax = 0, intAverage = 0;
-    // External temperature channel
-    double extHH = 0, extH = 0, extL = 0, extLL = 0;
-    quint16 extConsecutiveDelay = 0, extTotalDelay = 0;
+    // Statistics of the external temperature channel
     double extMin = 0, extMax = 0, extLoggerStat = 0, extMkt = 0;
     float extViewMin = 0, extViewMax = 0, extAverage = 0;
-    // Humidity channel
-    double humHH = 0, humH = 0, humL = 0, humLL = 0;
-    quint16 humConsecutiveDelay = 0, humTotalDelay = 0;
+    // Statistics of the humidity channel
     double humMin = 0, humMax = 0, humLoggerStat = 0;
     float humViewMin = 0, humViewMax = 0, humAverage = 0;
     // Texts of the data-table cells that hold the shown extremes (intMin..
     // humMax), blanks trimmed; set by the data table.
     QString intMinText, intMaxText, extMinText, extMaxText, humMinText, humMaxText;
 
-    // Programmed times and link
-    qint32 durationSeconds = 0;
-    qint32 intervalSeconds = 0;
-    quint16 startDelayMinutes = 0;
-    quint32 stopAfterReadings = 0;
-    quint32 startAtSeconds = 0, stopAtSeconds = 0;
-    QDateTime startAt, stopAt;
-    QDateTime startWait;
+    // Link and files
     QString portName;
     QString filePath;
     QString pdfPath;
@@ -257,14 +275,9 @@ struct LoggerRecord {
     qint32 downloadedCount = 0;
     std::array<quint8, kConfigImageBytes> imageWork{};
     QByteArray rawFileBytes;
-    qint32 channelCount = 0;
-    quint8 sensorPresence = 0;
     QString usbFilePath;
     bool rawImageFile = false;
-    quint8 loggerZoneHours = 0;
-    quint8 loggerDaylight = 0;
     qint32 zoneCounts[kChannelCount][kZoneCount] = {};
-    bool usbModel = false;
     QString comment;
     qint32 userIdConfigured = 0, userIdDownloaded = 0;
     QString userNameConfigured, userNameDownloaded;
@@ -276,16 +289,19 @@ struct LoggerRecord {
     QDateTime untrimmedStart;
     qint32 untrimmedCount = 0, untrimmedDownloadedCount = 0;
 
-    // The readings the record holds, with their own start, count and
-    // interval. Set by a download's trailer, by opening a data file (from
-    // the file's own start and count, not from the image inside it), by the
-    // .lcf import and by the USB model's image; a programming, which clears
-    // the logger, leaves their view empty. A configuration read and the
-    // Logger tab's settings for the next trip never touch them:
-    // sampleCount, startSeconds, startTime, endSeconds and intervalSeconds
-    // above are the configuration's (a re-read of a logger that keeps
-    // recording counts words never downloaded; its start is a day off).
-    // The views, exports, reports, trim and data files read these.
+    // The recording: the readings the record holds, with their own start,
+    // count and interval, and the configuration they were recorded under.
+    // Set as a whole by a download's trailer (from the image the logger was
+    // last read with, not from the record's fields), by opening a data file
+    // (from the file's own start, count and image), by the .lcf import and
+    // by the USB model's image; the start-time dialog moves it as a whole; a
+    // programming, which clears the logger, leaves its view empty. A
+    // configuration read, a programming and the Logger tab's settings for
+    // the next trip never touch it: the record's own configuration fields,
+    // sampleCount, startSeconds and startTime are the logger's as last read
+    // or as edited (a re-read of a logger that keeps recording counts words
+    // never downloaded; its start is a day off). Every view, export, report,
+    // statistic and data file reads the recording only.
     struct Readings {
         qint32 startSeconds = 0; // logger time of the first reading
         qint32 endSeconds = 0;   // logger time of the last reading
@@ -296,18 +312,21 @@ struct LoggerRecord {
         // cursors (LinkHost::ApplyTrimWindow).
         QDateTime viewStart;
         qint32 viewWords = 0;
+        // The configuration the readings were recorded under, and the image
+        // it was decoded from, which a data file saves with them.
+        LoggerConfiguration recorded;
+        std::array<quint8, kConfigImageBytes> image{};
+
+        bool ChannelEnabled(Channel channel) const;
+        // Position of the channel among the enabled ones, -1 when disabled.
+        int ChannelPosition(Channel channel) const;
+        // Sample index of reading i of a channel, -1 when out of the array
+        // or past the words held.
+        int SampleIndex(int reading, Channel channel) const;
+        // Number of whole readings in the words held (bounded by the array).
+        int ReadingCount() const;
     };
     Readings readings;
-
-    // Channel helpers
-    bool ChannelEnabled(Channel channel) const;
-    // Position of the channel among the enabled ones, -1 when disabled.
-    int ChannelPosition(Channel channel) const;
-    // Sample index of reading i of a channel, -1 when out of the array or
-    // past the words held.
-    int SampleIndex(int reading, Channel channel) const;
-    // Number of whole readings in the words held (bounded by the array).
-    int ReadingCount() const;
 
     // The logger as the user knows it, for the boxes that name it: its
     // serial number (its port, drive file or data file when it has none)

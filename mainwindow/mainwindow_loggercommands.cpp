@@ -9,6 +9,7 @@
 
 #include "core/heldrecord.h"
 #include "link/ccomm.h"
+#include "link/configimage.h"
 #include "link/linkhost.h"
 #include "mainwindow/cstarttime.h"
 
@@ -90,6 +91,12 @@ void MainWindow::on_m_actionChangeStartDateTime_triggered()
         moved.endSeconds = qint32(qint64(moved.endSeconds) + start - moved.startSeconds);
         moved.startSeconds = start;
         moved.startTime = dialog.m_newStartTime;
+        // The saved image says the same start as the file's own field: an
+        // opener takes a file start one day before its image's start for
+        // the day-early start of an earlier version. The USB model's start
+        // lies elsewhere in its image.
+        if (!moved.recorded.usbModel)
+            LinkHost::PutBigEndian(moved.image.data(), ConfigImage::New::kLoggerStart, quint32(start), 32);
         LinkHost::RetakeReadings(found, moved);
     };
     if (!m_app->loggers.Edit(FindHeld(*held), moveReadings))

@@ -301,7 +301,7 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     record->imageRead = read;
     encoded.ApplyTo(*record);
     record->sampleCount = 0;
-    record->readings.viewWords = 0;
+    LinkHost::EmptyReadingsView(*record);
     PreparedProgram prepared;
     prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
     prepared.record = std::move(record);
@@ -349,6 +349,13 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     // of the series is queued yet, so the link has written nothing of it;
     // a mark a stopped programming left before is not this series', and the
     // list's lock keeps the link from stopping this one meanwhile.
+    // The readings are not the programming's: a download's trailer that
+    // landed since the copy was taken is kept, its view emptied where the
+    // programming emptied the copy's.
+    const bool viewEmptied = record.readings.viewWords == 0;
+    LinkHost::CarryReadings(*live, record);
+    if (viewEmptied)
+        LinkHost::EmptyReadingsView(record);
     *live = record;
     m_records.TakeProgrammingStopped(record.listId);
     if (eraseFirst) {

@@ -252,8 +252,9 @@ void CPrint::PaintHeader()
         const QRect label(left, Trunc(hb - 2 * d - U(kHeaderGapUnits)), d, d);
         m_painter.setBrush(Qt::white);
         m_painter.drawText(label, Qt::AlignCenter, QString::fromLatin1(lamp.label));
-        const bool lit = lamp.bits == kAnyAlarm ? (record.statusWord & kAnyAlarm) == 0 && record.readings.words != 0
-                                                : (record.statusWord & lamp.bits) != 0;
+        const quint32 status = record.readings.recorded.statusWord;
+        const bool lit = lamp.bits == kAnyAlarm ? (status & kAnyAlarm) == 0 && record.readings.words != 0
+                                                : (status & lamp.bits) != 0;
         if (lit)
             m_painter.setBrush(lamp.lit);
         m_painter.drawEllipse(circle);

@@ -136,7 +136,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.drawText(QRect(QPoint(x, y), QPoint(x + col2 - 1, bandBottom - 1)), Qt::AlignCenter, tr("Alarms"));
 
     const bool twoProbe = ChannelNames::IsTwoProbe(record);
-    const bool internal = record.ChannelEnabled(Channel::Internal);
+    const bool internal = record.readings.ChannelEnabled(Channel::Internal);
     struct Column {
         Channel channel;
         int left;
@@ -152,7 +152,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.setFont(ReportFont("Helvetica", 16, QFont::Bold));
     const int headingWidth = internal ? colW : width / 3;
     for (const Column &column : columns) {
-        if (!record.ChannelEnabled(column.channel))
+        if (!record.readings.ChannelEnabled(column.channel))
             continue;
         m_painter.setPen(black);
         m_painter.drawText(QRect(QPoint(column.left, y), QPoint(column.left + headingWidth - 1, bandBottom - 1)),
@@ -173,7 +173,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.setFont(ReportFont("Courier New", 12));
     for (int c = 0; c < ReportLayout::kAlarmChannels; ++c) {
         // The first column always holds the internal channel's values.
-        if (c > 0 && !record.ChannelEnabled(kChannels[c]))
+        if (c > 0 && !record.readings.ChannelEnabled(kChannels[c]))
             continue;
         const int valueX = Trunc(x + col2 + c * colW + U(kAlarmValueIndentUnits));
         for (int i = 0; i < rows; ++i)
@@ -244,10 +244,10 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
             bool mark = false;
             for (std::size_t c = 0; c < std::size(kChannels); ++c) {
                 const Channel channel = kChannels[c];
-                const int position = record.ChannelPosition(channel);
-                if (position < 0 || position >= record.channelCount)
+                const int position = record.readings.ChannelPosition(channel);
+                if (position < 0 || position >= record.readings.recorded.channelCount)
                     continue;
-                const int word = m_view.firstWord + reading * record.channelCount + position;
+                const int word = m_view.firstWord + reading * record.readings.recorded.channelCount + position;
                 QString text;
                 QColor colour = Qt::black;
                 if (m_sources.table != nullptr) {

@@ -10,7 +10,7 @@ View ReportView(const LoggerRecord &record)
 {
     View view;
     const bool cut = record.viewStored && (record.cursor1 != 0 || record.cursor2 != 0);
-    const int channels = record.channelCount;
+    const int channels = record.readings.recorded.channelCount;
     if (channels <= 0)
         return view;
     const int held = std::clamp(record.readings.words, 0, kMaxSampleWords);

@@ -16,15 +16,16 @@ constexpr quint32 kIntAlarms = ConfigFlag::kIntHH | ConfigFlag::kIntH | ConfigFl
 struct ChannelAlarmFields {
     int alarmShift;
     // Levels in the order of ZoneColumn: HH, H, L, LL.
-    double LoggerRecord::*levels[kZoneCount];
+    double LoggerConfiguration::*levels[kZoneCount];
 };
 
 const ChannelAlarmFields &AlarmFieldsOf(Channel channel)
 {
+    using C = LoggerConfiguration;
     static const ChannelAlarmFields kAlarmFields[] = {
-        {0, {&LoggerRecord::intHH, &LoggerRecord::intH, &LoggerRecord::intL, &LoggerRecord::intLL}},
-        {kHumAlarmShift, {&LoggerRecord::humHH, &LoggerRecord::humH, &LoggerRecord::humL, &LoggerRecord::humLL}},
-        {kExtAlarmShift, {&LoggerRecord::extHH, &LoggerRecord::extH, &LoggerRecord::extL, &LoggerRecord::extLL}},
+        {0, {&C::intHH, &C::intH, &C::intL, &C::intLL}},
+        {kHumAlarmShift, {&C::humHH, &C::humH, &C::humL, &C::humLL}},
+        {kExtAlarmShift, {&C::extHH, &C::extH, &C::extL, &C::extLL}},
     };
     return kAlarmFields[static_cast<int>(channel)];
 }
@@ -53,12 +54,12 @@ CellFormat CellFormat::Of(const LoggerRecord &record, Channel channel, bool cels
 {
     CellFormat format;
     format.channel = channel;
-    format.raw = record.deviceType >= SampleWord::kFirstRawDeviceType && channel != Channel::Humidity;
+    format.raw = record.readings.recorded.deviceType >= SampleWord::kFirstRawDeviceType && channel != Channel::Humidity;
     format.celsius = celsius || channel == Channel::Humidity;
     const ChannelAlarmFields &fields = AlarmFieldsOf(channel);
-    format.alarms = (record.flags & (kIntAlarms << fields.alarmShift)) != 0;
+    format.alarms = (record.readings.recorded.flags & (kIntAlarms << fields.alarmShift)) != 0;
     for (int zone = 0; zone < kZoneCount; ++zone)
-        format.levels[zone] = record.*fields.levels[zone];
+        format.levels[zone] = record.readings.recorded.*fields.levels[zone];
     return format;
 }
 

@@ -12,7 +12,7 @@ QString SeriesSuffix(const LoggerRecord &record, Channel channel, Style style)
     const bool graph = style == Style::Graph;
     switch (channel) {
     case Channel::Internal:
-        if (!(record.sensorPresence & SensorPresence::kInternal))
+        if (!(record.readings.recorded.sensorPresence & SensorPresence::kInternal))
             return QStringLiteral(" Int.Temp.(Digital)");
         if (IsTwoProbe(record))
             return graph ? QStringLiteral(" Left Ext Temp.(NTC)") : QStringLiteral(" Left.Ext.Temp.(NTC)");

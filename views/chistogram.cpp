@@ -52,8 +52,8 @@ void CHistogram::Build()
     if (m_context.host != nullptr) {
         const auto locked = m_context.host->loggers.Lock();
         const LoggerRecord *own = locked.RecordAtRow(m_recordIndex);
-        if (own != nullptr && (own->sensorPresence & SensorPresence::kDigital)
-            && (own->flags & ConfigFlag::kHumEnabled))
+        if (own != nullptr && (own->readings.recorded.sensorPresence & SensorPresence::kDigital)
+            && (own->readings.recorded.flags & ConfigFlag::kHumEnabled))
             bottomTitle += tr(" / %1 (%)").arg(Text(kTextHumidity));
     }
     setAxisTitle(xBottom, bottomTitle);
@@ -97,7 +97,7 @@ void CHistogram::AddRecordItems(int row)
             continue;
         QColor colour = channel == Channel::Humidity ? look.graphLineHumColor
             : channel == Channel::External           ? look.graphLineExtColor
-            : record->channelCount == 1              ? look.histogramLineColor
+            : record->readings.recorded.channelCount == 1              ? look.histogramLineColor
                                                      : look.graphLineColor;
         auto *series = new Histogram(record->serialNumber + ChannelNames::SeriesSuffix(*record, channel, ChannelNames::Style::Histogram), colour, channel);
         series->SetBinCounts(bins);
@@ -120,9 +120,10 @@ void CHistogram::UpdateRange()
     if (m_context.settings.histogramShowFullRange && m_context.host != nullptr) {
         const auto locked = m_context.host->loggers.Lock();
         if (const LoggerRecord *own = locked.RecordAtRow(m_recordIndex)) {
-            const bool temperature = (m_shown[std::size_t(Channel::Internal)] && own->ChannelEnabled(Channel::Internal))
-                || (m_shown[std::size_t(Channel::External)] && own->ChannelEnabled(Channel::External));
-            const bool humidity = m_shown[std::size_t(Channel::Humidity)] && own->ChannelEnabled(Channel::Humidity);
+            const LoggerRecord::Readings &readings = own->readings;
+            const bool temperature = (m_shown[std::size_t(Channel::Internal)] && readings.ChannelEnabled(Channel::Internal))
+                || (m_shown[std::size_t(Channel::External)] && readings.ChannelEnabled(Channel::External));
+            const bool humidity = m_shown[std::size_t(Channel::Humidity)] && readings.ChannelEnabled(Channel::Humidity);
             bounds = HistogramBins::FullRange(*own, temperature, humidity, m_context.Celsius());
         }
     } else {

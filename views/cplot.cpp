@@ -80,23 +80,25 @@ constexpr Channel kChannels[kChannelCount] = {Channel::Internal, Channel::Humidi
 // temperature channel whatever their configuration says.
 void AsOldFirmware(LoggerRecord &record)
 {
-    record.channelCount = 1;
-    record.sensorPresence = (record.sensorPresence | SensorPresence::kInternal)
+    LoggerConfiguration &recorded = record.readings.recorded;
+    recorded.channelCount = 1;
+    recorded.sensorPresence = (recorded.sensorPresence | SensorPresence::kInternal)
         & ~(SensorPresence::kExternal | SensorPresence::kDigital);
-    record.flags |= ConfigFlag::kIntEnabled;
+    recorded.flags |= ConfigFlag::kIntEnabled;
 }
 
 bool IsOldFirmware(const LoggerRecord &record)
 {
-    return record.firmwareVersion < CTable::kFirstMultiChannelFirmware;
+    return record.readings.recorded.firmwareVersion < CTable::kFirstMultiChannelFirmware;
 }
 
 double Levels(const LoggerRecord &r, Channel channel, int zone)
 {
+    const LoggerConfiguration &c = r.readings.recorded;
     const double levels[kChannelCount][kZoneCount] = {
-        {r.intHH, r.intH, r.intL, r.intLL},
-        {r.humHH, r.humH, r.humL, r.humLL},
-        {r.extHH, r.extH, r.extL, r.extLL},
+        {c.intHH, c.intH, c.intL, c.intLL},
+        {c.humHH, c.humH, c.humL, c.humLL},
+        {c.extHH, c.extH, c.extL, c.extLL},
     };
     return levels[std::size_t(channel)][zone];
 }
@@ -216,8 +218,8 @@ void CPlot::SetLevelsAndRange()
             m_shown[std::size_t(Channel::External)] = false;
         }
         m_shownCount = CountShownChannels(*record);
-        double top = record->rangeMax;
-        double bottom = record->rangeMin;
+        double top = record->readings.recorded.rangeMax;
+        double bottom = record->readings.recorded.rangeMin;
         const bool tempShown = m_shown[std::size_t(Channel::Internal)] || m_shown[std::size_t(Channel::External)];
         if (m_shownCount == 1 && m_context.selection.size() == 1) {
             const auto shown = std::find(m_shown.cbegin(), m_shown.cend(), true) - m_shown.cbegin();
@@ -240,7 +242,7 @@ void CPlot::SetLevelsAndRange()
                 bottom = unit(bottom);
             }
         }
-        if (m_shown[std::size_t(Channel::Humidity)] && record->ChannelEnabled(Channel::Humidity)) {
+        if (m_shown[std::size_t(Channel::Humidity)] && record->readings.ChannelEnabled(Channel::Humidity)) {
             top = std::max(top, kHumidityTop);
             bottom = std::min(bottom, kHumidityBottom);
         }
@@ -258,7 +260,7 @@ int CPlot::CountShownChannels(const LoggerRecord &record)
     // Flags are only ever cleared: a channel one file lacks is shown for
     // none of the files.
     for (const Channel channel : kChannels)
-        if (!record.ChannelEnabled(channel))
+        if (!record.readings.ChannelEnabled(channel))
             m_shown[std::size_t(channel)] = false;
     return int(std::count(m_shown.cbegin(), m_shown.cend(), true));
 }
@@ -302,16 +304,16 @@ bool CPlot::DrawFile(int row)
     if (IsOldFirmware(*record)) {
         AsOldFirmware(*record);
         m_shown = {{true, false, false}};
-    } else if (record->channelCount <= 0) {
+    } else if (record->readings.recorded.channelCount <= 0) {
         return false;
     }
-    const int channels = record->channelCount;
+    const int channels = record->readings.recorded.channelCount;
     const int readings = PlotData::ViewReadings(*record, channels, first);
     m_drawFirst = first;
     m_drawInterval = record->readings.intervalSeconds;
 
     const QString unit = m_context.Celsius() ? QStringLiteral("°C") : QStringLiteral("°F");
-    if (record->sensorPresence & SensorPresence::kDigital)
+    if (record->readings.recorded.sensorPresence & SensorPresence::kDigital)
         setAxisTitle(yLeft, tr("%1 (%2) / %3 (%)").arg(Text(kTextTemperature), unit, Text(kTextHumidity)));
     else
         setAxisTitle(yLeft, tr("%1 (%2)").arg(Text(kTextTemperature), unit));
@@ -339,7 +341,7 @@ bool CPlot::DrawFile(int row)
 
     if (hasWords) {
         for (const Channel channel : kChannels) {
-            input.position = record->ChannelPosition(channel);
+            input.position = record->readings.ChannelPosition(channel);
             if (input.position >= 0)
                 AddCurve(*record, channel, row, input);
         }
@@ -483,7 +485,7 @@ void CPlot::DrawThresholdBands()
     const auto record = RecordCopy(m_index);
     if (!record)
         return;
-    const double width = ThresholdBands::BandWidth(m_span, record->channelCount);
+    const double width = ThresholdBands::BandWidth(m_span, record->readings.recorded.channelCount);
     m_shownCount = CountShownChannels(*record);
     const bool singleChannel = m_shownCount == 1 && m_context.selection.size() < 2;
     const AppSettings &look = m_context.settings;
@@ -510,9 +512,9 @@ void CPlot::DrawThresholdBands()
         if (!m_shown[std::size_t(channel)])
             continue;
         const quint32 *bits = kAlarmBits[std::size_t(channel)];
-        const ThresholdBands::Alarms alarms{(record->flags & bits[kZoneHH]) != 0, (record->flags & bits[kZoneH]) != 0,
-                                            (record->flags & bits[kZoneL]) != 0,
-                                            (record->flags & bits[kZoneLL]) != 0};
+        const quint32 flags = record->readings.recorded.flags;
+        const ThresholdBands::Alarms alarms{(flags & bits[kZoneHH]) != 0, (flags & bits[kZoneH]) != 0,
+                                            (flags & bits[kZoneL]) != 0, (flags & bits[kZoneLL]) != 0};
         for (const ThresholdBands::Band &band : ThresholdBands::ForSection(levels, alarms, singleChannel)) {
             auto *item = new BandItem;
             item->setRenderHint(QwtPlotItem::RenderAntialiased, true);

@@ -96,12 +96,13 @@ QList<int> CTable::ValidRows(const QList<int> &rows) const
 
 void CTable::KeepSingleChannel(LoggerRecord &record)
 {
-    if (record.firmwareVersion >= kFirstMultiChannelFirmware)
+    if (record.readings.recorded.firmwareVersion >= kFirstMultiChannelFirmware)
         return;
-    record.channelCount = 1;
-    record.sensorPresence = (record.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
-                            | SensorPresence::kInternal;
-    record.flags |= ConfigFlag::kIntEnabled;
+    LoggerConfiguration &recorded = record.readings.recorded;
+    recorded.channelCount = 1;
+    recorded.sensorPresence = (recorded.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
+                              | SensorPresence::kInternal;
+    recorded.flags |= ConfigFlag::kIntEnabled;
 }
 
 CTable::Header CTable::HeaderOf(const QList<const LoggerRecord *> &records) const

@@ -21,8 +21,8 @@ ChannelBins Count(const LoggerRecord &record, Channel channel, bool celsius)
 {
     ChannelBins bins;
     bins.channel = channel;
-    const int position = record.ChannelPosition(channel);
-    const int channels = record.channelCount;
+    const int position = record.readings.ChannelPosition(channel);
+    const int channels = record.readings.recorded.channelCount;
     if (position < 0 || position >= channels)
         return bins;
     const bool cursorSet = record.cursor1 != 0 || record.cursor2 != 0;
@@ -74,7 +74,7 @@ Bounds FullRange(const LoggerRecord &record, bool temperatureShown, bool humidit
     Bounds bounds;
     const auto unit = [celsius](double value) { return celsius ? value : LinkHost::CelsiusToFahrenheit(value); };
     if (temperatureShown) {
-        bounds = {unit(record.rangeMin), unit(record.rangeMax), true};
+        bounds = {unit(record.readings.recorded.rangeMin), unit(record.readings.recorded.rangeMax), true};
     }
     if (humidityShown) {
         bounds.lower = bounds.valid ? std::min(bounds.lower, kHumidityBottom) : kHumidityBottom;

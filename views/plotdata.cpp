@@ -34,8 +34,8 @@ DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord *> &records)
                 ? std::min(axis.smallestInterval, record->readings.intervalSeconds)
                 : record->readings.intervalSeconds;
         // A record without channels has no readings and ends where it starts.
-        const int readings =
-            record->channelCount > 0 ? std::max(record->readings.viewWords, 0) / record->channelCount : 0;
+        const int channels = record->readings.recorded.channelCount;
+        const int readings = channels > 0 ? std::max(record->readings.viewWords, 0) / channels : 0;
         axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*record).At(std::max(readings - 1, 0)));
     }
     axis.span = firstFile ? 0 : int(axis.firstStart.secsTo(axis.lastEnd));

@@ -11,11 +11,11 @@ int ReadingLayout::Span() const
 
 QList<Channel> ReadingLayout::ShownChannels(const LoggerRecord &record)
 {
-    if (record.firmwareVersion < kFirstMultiChannelFirmware)
+    if (record.readings.recorded.firmwareVersion < kFirstMultiChannelFirmware)
         return {Channel::Internal};
     QList<Channel> shown;
     for (Channel channel : {Channel::Internal, Channel::Humidity, Channel::External}) {
-        if (record.ChannelEnabled(channel))
+        if (record.readings.ChannelEnabled(channel))
             shown.append(channel);
     }
     return shown;
@@ -25,7 +25,8 @@ ReadingLayout ReadingLayout::Of(const LoggerRecord &record)
 {
     ReadingLayout layout;
     layout.shown = ShownChannels(record);
-    layout.channelCount = record.firmwareVersion < kFirstMultiChannelFirmware ? 1 : record.channelCount;
+    const LoggerConfiguration &recorded = record.readings.recorded;
+    layout.channelCount = recorded.firmwareVersion < kFirstMultiChannelFirmware ? 1 : recorded.channelCount;
     const int cc = layout.channelCount;
     if (cc <= 0 || record.readings.intervalSeconds <= 0 || record.readings.viewWords <= 0)
         return layout;

@@ -81,9 +81,10 @@ struct ChannelFields {
     Channel channel;
     quint32 enableBit;
     int alarmShift;
-    double LoggerRecord::*levels[kZoneCount]; // HH, H, L, LL
-    quint16 LoggerRecord::*consecutiveDelay;
-    quint16 LoggerRecord::*totalDelay;
+    // How the readings were recorded: fields of Readings::recorded.
+    double LoggerConfiguration::*levels[kZoneCount]; // HH, H, L, LL
+    quint16 LoggerConfiguration::*consecutiveDelay;
+    quint16 LoggerConfiguration::*totalDelay;
     QString LoggerRecord::*maxText;
     QString LoggerRecord::*minText;
     double LoggerRecord::*loggerMean;
@@ -91,16 +92,16 @@ struct ChannelFields {
 
 const ChannelFields kChannels[] = {
     {Channel::Internal, ConfigFlag::kIntEnabled, 0,
-     {&LoggerRecord::intHH, &LoggerRecord::intH, &LoggerRecord::intL, &LoggerRecord::intLL},
-     &LoggerRecord::intConsecutiveDelay, &LoggerRecord::intTotalDelay, &LoggerRecord::intMaxText,
+     {&LoggerConfiguration::intHH, &LoggerConfiguration::intH, &LoggerConfiguration::intL, &LoggerConfiguration::intLL},
+     &LoggerConfiguration::intConsecutiveDelay, &LoggerConfiguration::intTotalDelay, &LoggerRecord::intMaxText,
      &LoggerRecord::intMinText, &LoggerRecord::intLoggerStat},
     {Channel::Humidity, ConfigFlag::kHumEnabled, 20,
-     {&LoggerRecord::humHH, &LoggerRecord::humH, &LoggerRecord::humL, &LoggerRecord::humLL},
-     &LoggerRecord::humConsecutiveDelay, &LoggerRecord::humTotalDelay, &LoggerRecord::humMaxText,
+     {&LoggerConfiguration::humHH, &LoggerConfiguration::humH, &LoggerConfiguration::humL, &LoggerConfiguration::humLL},
+     &LoggerConfiguration::humConsecutiveDelay, &LoggerConfiguration::humTotalDelay, &LoggerRecord::humMaxText,
      &LoggerRecord::humMinText, &LoggerRecord::humLoggerStat},
     {Channel::External, ConfigFlag::kExtEnabled, 16,
-     {&LoggerRecord::extHH, &LoggerRecord::extH, &LoggerRecord::extL, &LoggerRecord::extLL},
-     &LoggerRecord::extConsecutiveDelay, &LoggerRecord::extTotalDelay, &LoggerRecord::extMaxText,
+     {&LoggerConfiguration::extHH, &LoggerConfiguration::extH, &LoggerConfiguration::extL, &LoggerConfiguration::extLL},
+     &LoggerConfiguration::extConsecutiveDelay, &LoggerConfiguration::extTotalDelay, &LoggerRecord::extMaxText,
      &LoggerRecord::extMinText, &LoggerRecord::extLoggerStat},
 };
 
@@ -182,55 +183,63 @@ private:
             return firmware + QStringLiteral(" / VentraPlus:%1").arg(m_options.version);
         });
         Add(Text(kTextMemSize), [](const LoggerRecord &r) {
-            const qint64 kilo = (qint64(std::max(r.memorySize, 0)) + 1) / kBytesPerKilo;
+            const qint64 kilo = (qint64(std::max(r.readings.recorded.memorySize, 0)) + 1) / kBytesPerKilo;
             // Two bytes a reading: half the kilobytes are thousands of readings.
             return QStringLiteral("%1K Rec.").arg(QString::number(kilo / 2.0, 'g', 6));
         });
         bool anyHumidity = false;
         for (const LoggerRecord *record : m_records)
-            anyHumidity = anyHumidity || (record->sensorPresence & SensorPresence::kDigital);
+            anyHumidity = anyHumidity || (record->readings.recorded.sensorPresence & SensorPresence::kDigital);
         const QString rangeLabel = anyHumidity
                                        ? QStringLiteral("%1 / %2").arg(Text(kTextTemperature), Text(kTextHumidity))
                                        : Text(kTextTemperature);
         // Each record shows the humidity range of its own sensor.
         Add(rangeLabel, [this](const LoggerRecord &r) {
-            QString range = SummaryTable::RangeText(r.rangeMin, r.rangeMax, m_options.celsius) + m_unit;
-            if (r.sensorPresence & SensorPresence::kDigital)
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            QString range = SummaryTable::RangeText(recorded.rangeMin, recorded.rangeMax, m_options.celsius) + m_unit;
+            if (recorded.sensorPresence & SensorPresence::kDigital)
                 range += QStringLiteral("   0-100%");
             return range;
         });
         Add(Text(kTextBattery), [this](const LoggerRecord &r) {
-            return Text((r.statusWord & LoggerStatus::kLowBattery) ? kTextLow : kTextHigh);
+            return Text((r.readings.recorded.statusWord & LoggerStatus::kLowBattery) ? kTextLow : kTextHigh);
         });
         Add(Text(kTextTripZone), [](const LoggerRecord &r) {
-            QString text = QStringLiteral("%1 / UTC:%2").arg(r.tripCount).arg(int(qint8(r.loggerZoneHours)));
-            if (r.loggerDaylight != 0)
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            QString text = QStringLiteral("%1 / UTC:%2").arg(recorded.tripCount).arg(int(qint8(recorded.loggerZoneHours)));
+            if (recorded.loggerDaylight != 0)
                 text += QStringLiteral(" DST");
             return text;
         });
         Add(Text(kTextDescription), [](const LoggerRecord &r) { return r.description; });
         Add(Text(kTextUnitMode), [](const LoggerRecord &r) {
-            return (r.flags & ConfigFlag::kCelsius) ? QStringLiteral("Celsius (°C)") : QStringLiteral("Fahrenheit (°F)");
+            return (r.readings.recorded.flags & ConfigFlag::kCelsius) ? QStringLiteral("Celsius (°C)")
+                                                                      : QStringLiteral("Fahrenheit (°F)");
         });
     }
 
     void ProgramRows()
     {
         Add(Text(kTextStartAt), [this](const LoggerRecord &r) {
-            return (r.flags & ConfigFlag::kStartAtTime) ? DateTimeText(r.startAt, false) : NoValue();
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            return (recorded.flags & ConfigFlag::kStartAtTime) ? DateTimeText(recorded.startAt, false) : NoValue();
         });
         Add(Text(kTextStartButton), [](const LoggerRecord &r) {
             // The delay is held as a date-time whose two-digit year counts
             // the whole days.
-            return (r.flags & ConfigFlag::kStartAfterDelay) && r.startWait.isValid()
-                       ? r.startWait.toString(QStringLiteral("yy'd' hh:mm"))
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            return (recorded.flags & ConfigFlag::kStartAfterDelay) && recorded.startWait.isValid()
+                       ? recorded.startWait.toString(QStringLiteral("yy'd' hh:mm"))
                        : NoValue();
         });
         Add(Text(kTextStopAt), [this](const LoggerRecord &r) {
-            return (r.flags & ConfigFlag::kStopAtTime) ? DateTimeText(r.stopAt, false) : NoValue();
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            return (recorded.flags & ConfigFlag::kStopAtTime) ? DateTimeText(recorded.stopAt, false) : NoValue();
         });
         Add(Text(kTextStopAfter), [](const LoggerRecord &r) {
-            return (r.flags & ConfigFlag::kStopAfterReadings) ? QString::number(r.stopAfterReadings) : NoValue();
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            return (recorded.flags & ConfigFlag::kStopAfterReadings) ? QString::number(recorded.stopAfterReadings)
+                                                                     : NoValue();
         });
         Add(Text(kTextInterval), [](const LoggerRecord &r) {
             return QTime(0, 0).addSecs(r.readings.intervalSeconds).toString(QStringLiteral("HH'h'mm'm'ss's'"));
@@ -243,14 +252,16 @@ private:
                        {kTextAutoRestart, ConfigFlag::kAutoRestart}};
         for (const auto &row : yesRows)
             Add(Text(row.label), [this, &row](const LoggerRecord &r) {
-                return (r.flags & row.flag) ? Text(kTextYes) : NoValue();
+                return (r.readings.recorded.flags & row.flag) ? Text(kTextYes) : NoValue();
             });
         Add(Text(kTextMemoryUsed), [](const LoggerRecord &r) {
-            if (r.statusWord & LoggerStatus::kMemoryWrapped)
+            const LoggerConfiguration &recorded = r.readings.recorded;
+            if (recorded.statusWord & LoggerStatus::kMemoryWrapped)
                 return QStringLiteral("Roll over 100%");
-            if (r.memorySize == 0)
+            if (recorded.memorySize == 0)
                 return QStringLiteral("0%");
-            const qint64 bytes = r.rawImageFile || r.usbModel ? r.memorySize : qint64(r.memorySize) - kConfigAreaBytes;
+            const qint64 bytes = r.rawImageFile || recorded.usbModel ? recorded.memorySize
+                                                                     : qint64(recorded.memorySize) - kConfigAreaBytes;
             const qint64 capacity = bytes >> 1;
             // Sizes no logger has leave no capacity to measure against.
             if (capacity <= 0)
@@ -264,11 +275,12 @@ private:
         Add(Text(kTextStopped), [this](const LoggerRecord &r) {
             if (r.readings.viewWords == 0)
                 return NoValue();
-            if (r.rawImageFile || r.usbModel)
+            if (r.rawImageFile || r.readings.recorded.usbModel)
                 return DateTimeText(r.endTime, true);
-            qint64 span = (qint64(r.readings.viewWords) - r.channelCount) * r.readings.intervalSeconds;
-            if (r.channelCount > 0)
-                span /= r.channelCount;
+            const int channels = r.readings.recorded.channelCount;
+            qint64 span = (qint64(r.readings.viewWords) - channels) * r.readings.intervalSeconds;
+            if (channels > 0)
+                span /= channels;
             return DateTimeText(ReadingClock(r).After(span), true);
         });
         Add(QStringLiteral("Configured / Downloaded by"), [](const LoggerRecord &r) {
@@ -334,9 +346,11 @@ private:
         const QString prefix = Prefix(channel);
         const QColor background = humidity ? kHumidityBackground : kTemperatureBackground;
         const QString valueUnit = humidity ? QStringLiteral("%") : m_unit;
-        const auto on = [&fields](const LoggerRecord &r) { return (r.flags & fields.enableBit) != 0; };
+        const auto on = [&fields](const LoggerRecord &r) {
+            return (r.readings.recorded.flags & fields.enableBit) != 0;
+        };
         const auto alarmOn = [&fields, on](const LoggerRecord &r, int zone) {
-            return on(r) && (r.flags & (quint32(1) << (zone + fields.alarmShift))) != 0;
+            return on(r) && (r.readings.recorded.flags & (quint32(1) << (zone + fields.alarmShift))) != 0;
         };
         static const char *const kZoneNames[kZoneCount] = {"HH", "H", "L", "LL"};
 
@@ -345,19 +359,21 @@ private:
                 [&, zone](const LoggerRecord &r) {
                     if (!alarmOn(r, zone))
                         return NoValue();
-                    const double level = r.*fields.levels[zone];
+                    const double level = r.readings.recorded.*fields.levels[zone];
                     return humidity ? Fixed1(level) + QStringLiteral(" (%)") : Fixed1(Shown(level)) + m_unit;
                 },
                 background);
         const struct {
             int text;
             const char *fixedText;
-            quint16 LoggerRecord::*delay;
+            quint16 LoggerConfiguration::*delay;
         } delays[] = {{kTextConsecutiveDelay, "Consecutive alarm delay", fields.consecutiveDelay},
                       {kTextTotalDelay, "Total alarm delay", fields.totalDelay}};
         for (const auto &delay : delays)
             Add(DelayLabel(channel, prefix, Text(delay.text), QLatin1String(delay.fixedText)),
-                [&](const LoggerRecord &r) { return on(r) ? QString::number(r.*delay.delay) : NoValue(); },
+                [&](const LoggerRecord &r) {
+                    return on(r) ? QString::number(r.readings.recorded.*delay.delay) : NoValue();
+                },
                 background);
         for (int zone = 0; zone < kZoneCount; ++zone)
             Add(Joined(prefix, Text(kTextOutOfSpec) + QLatin1Char(' ') + QLatin1String(kZoneNames[zone])),

@@ -39,10 +39,10 @@ Reading ReadingAtMoment(const Inputs &in, qint64 n)
     found.moment = ReadingClock(in.firstStart, in.smallestInterval).At(k);
     int holders = 0;
     for (const LoggerRecord *record : in.selected) {
-        if (record == nullptr || record->channelCount <= 0 || record->readings.intervalSeconds <= 0)
+        if (record == nullptr || record->readings.recorded.channelCount <= 0 || record->readings.intervalSeconds <= 0)
             continue;
         const QDateTime start = record->readings.viewStart;
-        const QDateTime end = ReadingClock(*record).At(record->readings.words / record->channelCount);
+        const QDateTime end = ReadingClock(*record).At(record->readings.words / record->readings.recorded.channelCount);
         if (start <= found.moment && found.moment <= end) {
             if (++holders == 1) {
                 found.record = record;
@@ -88,17 +88,17 @@ Result Build(const Inputs &in)
         reading.index = n;
     }
     const LoggerRecord *r = reading.record;
-    if (r == nullptr || r->readings.words <= 0 || r->channelCount <= 0)
+    if (r == nullptr || r->readings.words <= 0 || r->readings.recorded.channelCount <= 0)
         return result;
     const qint64 s = reading.index;
     const qint64 held = std::min(r->readings.words, kMaxSampleWords);
-    if (s < 0 || s * r->channelCount >= held)
+    if (s < 0 || s * r->readings.recorded.channelCount >= held)
         return result;
 
     const bool cursorSet = r->cursor1 != 0 || r->cursor2 != 0;
     const qint64 offset = r->viewStored && cursorSet && !in.trimMode ? std::max(r->cursor1, 0) : 0;
-    const qint64 first = r->channelCount * (s + offset);
-    if (first + r->channelCount > held)
+    const qint64 first = r->readings.recorded.channelCount * (s + offset);
+    if (first + r->readings.recorded.channelCount > held)
         return result;
 
     const QDateTime time = severalFiles && in.syncDateTime
@@ -121,9 +121,9 @@ Result Build(const Inputs &in)
         {Channel::External, in.showExt, twoProbe ? "extTR" : "extT", true},
     };
     for (const Column &column : columns) {
-        if (!r->ChannelEnabled(column.channel))
+        if (!r->readings.ChannelEnabled(column.channel))
             continue;
-        if (word < r->channelCount && column.shown) {
+        if (word < r->readings.recorded.channelCount && column.shown) {
             const double value = WordValue(r->samples[first + word], column.temperature, in.celsius);
             text += Entry(column.label, value, column.temperature ? degrees : "%");
         }

@@ -86,6 +86,9 @@ std::unique_ptr<LoggerRecord> SampleRecord(quint16 version, const QString &comme
     r->extViewMax = 99.9f;
     r->extViewMin = -40.0f;
     r->extAverage = 0.1f;
+    // Recorded under the version, status and image above.
+    r->readings.recorded = *r;
+    r->readings.image = r->imageWork;
     return r;
 }
 
@@ -258,7 +261,7 @@ void TestDataFile::oldLayoutCountLimit()
     QVERIFY(!CFileStore::EncodeDataFile(*record));
     record->readings.words = 65535;
     QVERIFY(CFileStore::EncodeDataFile(*record));
-    record->firmwareVersion = 277;
+    record->readings.recorded.firmwareVersion = 277;
     record->readings.words = kMaxSampleWords;
     const auto bytes = CFileStore::EncodeDataFile(*record);
     QVERIFY(bytes);
@@ -471,6 +474,8 @@ void TestDataFile::openDecodesAndTrims()
         written->samples[i] = qint16(100 + i);
     written->cursor1 = 1;
     written->cursor2 = 2;
+    written->readings.recorded = *written;
+    written->readings.image = written->imageWork;
     FakeHost host;
     host.loggers.Append(*written);
     CFileStore store(&host);

@@ -199,12 +199,12 @@ void TestLcf::importedRecordIsComplete()
     QCOMPARE(r->rangeMax, 100);
     QVERIFY(r->fromFile && r->saved && !r->rawImageFile && !r->disconnected && !r->autoDownloadRequested);
     QCOMPARE(r->channelCount, 1);
-    QVERIFY(r->ChannelEnabled(Channel::Internal));
-    QVERIFY(!r->ChannelEnabled(Channel::Humidity));
+    QVERIFY(r->readings.ChannelEnabled(Channel::Internal));
+    QVERIFY(!r->readings.ChannelEnabled(Channel::Humidity));
     QVERIFY(r->intervalSeconds > 0);
     QCOMPARE(r->downloadedCount, 4);
     QCOMPARE(r->untrimmedCount, 4);
-    QCOMPARE(r->ReadingCount(), 4);
+    QCOMPARE(r->readings.ReadingCount(), 4);
     QCOMPARE(r->startTime, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
 }
 

@@ -318,8 +318,18 @@ void TestReplyParser::wrappedMemoryInTimeOrder()
     record.memorySize = 65536;
     record.sampleCount = pointer;
     record.statusWord = LoggerStatus::kMemoryWrapped;
-    record.channelCount = channels;
-    record.intervalSeconds = interval;
+    // The readings take their interval and channel layout from the
+    // configuration the logger was read with, not from what the record
+    // holds for the next trip.
+    ImageParams params;
+    params.intervalSeconds = quint16(interval);
+    params.flags = ConfigFlag::kIntEnabled | (channels > 1 ? ConfigFlag::kHumEnabled : 0);
+    params.sensorPresence = channels > 1 ? SensorPresence::kDigital : SensorPresence::kInternal;
+    record.imageWork = ToImage(LayoutImage(params, firmware));
+    if (firmware >= ConfigImage::kFirstNewLayoutFirmware)
+        LinkHost::SwapConfigByteOrder(record.imageWork.data());
+    record.channelCount = 3;
+    record.intervalSeconds = 2 * interval;
 
     QVector<quint16> memory;
     for (int i = 0; i < count; ++i)

@@ -121,12 +121,12 @@ void TestSampleWord::sampleIndex()
     QFETCH(Channel, channel);
     QFETCH(int, index);
 
-    auto record = std::make_unique<LoggerRecord>();
-    record->sensorPresence = quint8(presence);
-    record->flags = flags;
-    record->channelCount = channelCount;
-    record->readings.words = downloadedCount;
-    QCOMPARE(record->SampleIndex(reading, channel), index);
+    LoggerRecord::Readings readings;
+    readings.recorded.sensorPresence = quint8(presence);
+    readings.recorded.flags = flags;
+    readings.recorded.channelCount = channelCount;
+    readings.words = downloadedCount;
+    QCOMPARE(readings.SampleIndex(reading, channel), index);
 }
 
 void TestSampleWord::readingCount_data()
@@ -148,10 +148,10 @@ void TestSampleWord::readingCount()
     QFETCH(int, downloadedCount);
     QFETCH(int, readings);
 
-    auto record = std::make_unique<LoggerRecord>();
-    record->channelCount = channelCount;
-    record->readings.words = downloadedCount;
-    QCOMPARE(record->ReadingCount(), readings);
+    LoggerRecord::Readings held;
+    held.recorded.channelCount = channelCount;
+    held.words = downloadedCount;
+    QCOMPARE(held.ReadingCount(), readings);
 }
 
 void TestSampleWord::copyOwnsSamples()

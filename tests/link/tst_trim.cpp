@@ -10,7 +10,7 @@ const QDateTime kStart(QDate(2020, 5, 4), QTime(8, 0, 0), Qt::UTC);
 LoggerRecord Recording(int channels, int readings, int interval)
 {
     LoggerRecord record;
-    record.channelCount = channels;
+    record.readings.recorded.channelCount = channels;
     record.readings.viewWords = channels * readings;
     record.readings.words = channels * readings;
     record.readings.intervalSeconds = interval;
@@ -242,7 +242,7 @@ void TestTrim::applyTrimWindowGuards()
     QFETCH(int, channels);
     QFETCH(int, sampleCount);
     LoggerRecord record;
-    record.channelCount = channels;
+    record.readings.recorded.channelCount = channels;
     record.readings.viewWords = sampleCount;
     record.readings.viewStart = kStart;
     record.readings.intervalSeconds = 60;

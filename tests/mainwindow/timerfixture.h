@@ -5,6 +5,7 @@
 // only the test ticks. Loggers are added with links of the test.
 
 #include "mainwindow/mainwindow.h"
+#include "support/recordbuilder.h"
 
 #include "core/controllerfixture.h"
 #include "link/ccomm.h"
@@ -160,6 +161,8 @@ struct TimerFixture {
             for (int i = 0; i < kWords.size(); ++i)
                 record.samples[size_t(i)] = kWords[i];
             record.readings.words = record.readings.viewWords = record.untrimmedCount = kWords.size();
+            // Recorded under the configuration the record holds.
+            RecordBuilder::Recorded(record);
             record.dataPresent = true;
             record.saved = false;
         }

@@ -1,4 +1,5 @@
 #include "mainwindow/autosteps.h"
+#include "support/recordbuilder.h"
 
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
@@ -88,6 +89,7 @@ struct Steps {
         record->serialNumber = serial;
         std::copy(kReadings.begin(), kReadings.end(), record->samples.begin());
         record->readings.words = record->readings.viewWords = int(kReadings.size());
+        RecordBuilder::Recorded(*record);
         record->ready = true;
         record->dataPresent = true;
         record->autoPhase = LoggerRecord::AutoPhase::ViewsBuilt;

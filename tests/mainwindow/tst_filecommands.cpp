@@ -1,4 +1,5 @@
 #include "mainwindow/filecommands.h"
+#include "support/recordbuilder.h"
 
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
@@ -35,6 +36,7 @@ QByteArray DataFileBytes(const QString &serial)
     record->samples[0] = 0x00F5;
     record->samples[1] = 0x00F6;
     record->readings.words = 2;
+    RecordBuilder::Recorded(*record);
     return *CFileStore::EncodeDataFile(*record);
 }
 
@@ -204,6 +206,7 @@ int TestFileCommands::AddRecord(const QString &serial, int maxTrips, int tripCou
     record->tripCount = tripCount;
     record->samples[0] = 0x00F5;
     record->readings.words = 1;
+    RecordBuilder::Recorded(*record);
     m_host->loggers.Append(*record);
     return m_host->loggers.Count() - 1;
 }
@@ -750,7 +753,7 @@ void TestFileCommands::graphCommands()
 
     const int row = AddRecord("S1");
     LoggerRecord &record = (*m_host->loggers.Lock())[row];
-    record.channelCount = 1;
+    record.readings.recorded.channelCount = 1;
     record.readings.intervalSeconds = 60;
     record.readings.words = record.readings.viewWords = 100;
     record.readings.startTime = record.readings.viewStart = QDateTime(QDate(2024, 1, 1), QTime(0, 0));

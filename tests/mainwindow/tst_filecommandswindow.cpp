@@ -4,6 +4,7 @@
 // lie in a temporary folder, which is also the working folder.
 
 #include "mainwindow/mainwindow.h"
+#include "support/recordbuilder.h"
 
 #include "core/controllerfixture.h"
 #include "files/cfilestore.h"
@@ -47,6 +48,7 @@ QByteArray DataFileBytes(const QString &serial, int maxTrips = 1, int trip = 0)
     LinkHost::PutBigEndian(record->imageWork.data(), 24, quint32(maxTrips), 16);
     record->samples[0] = 0x00F5;
     record->readings.words = 1;
+    RecordBuilder::Recorded(*record);
     return *CFileStore::EncodeDataFile(*record);
 }
 

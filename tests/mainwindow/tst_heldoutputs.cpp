@@ -8,6 +8,7 @@
 // while all of them are still listed.
 
 #include "mainwindow/timerfixture.h"
+#include "support/recordbuilder.h"
 
 #include "link/cmsd.h"
 #include "mainwindow/reportsend.h"
@@ -67,6 +68,7 @@ struct Outputs {
                 for (int i = 0; i < logger.words.size(); ++i)
                     r.samples[size_t(i)] = logger.words[i];
                 r.readings.words = r.readings.viewWords = r.untrimmedCount = logger.words.size();
+                RecordBuilder::Recorded(r);
                 r.dataPresent = true;
             });
         }

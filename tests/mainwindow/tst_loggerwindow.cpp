@@ -5,6 +5,7 @@
 // scan to the download. Boxes and dialogs are answered by a script.
 
 #include "mainwindow/mainwindow.h"
+#include "support/recordbuilder.h"
 
 #include "link/ccomm.h"
 #include "mainwindow/cstarttime.h"
@@ -200,6 +201,7 @@ LoggerRecord FileWithReadings(const QString &path, const QDateTime &start)
     record.readings.startSeconds = LinkHost::DateTimeToSeconds(start);
     record.readings.startTime = record.readings.viewStart = start;
     record.endTime = start.addSecs(60 * (kReadings - 1));
+    RecordBuilder::Recorded(record);
     return record;
 }
 

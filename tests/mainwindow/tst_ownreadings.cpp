@@ -8,6 +8,11 @@
 // export lists exactly those readings at their times. The files are read
 // back here byte by byte, not by the program's own reader. And a view never
 // shows readings under a row they do not belong to.
+//
+// The readings travel with the configuration they were recorded under:
+// nothing typed on the Logger tab for the next trip, no programming and no
+// read changes what an export, the data file, the summary, the report or
+// the table says about them.
 
 #include "tests/programming/programmingsession.h"
 
@@ -16,10 +21,18 @@
 
 #include <QtTest>
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDataStream>
 #include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
+
+#include "mainwindow/cstarttime.h"
+#include "support/poppler.h"
 
 #include <functional>
 
@@ -50,6 +63,11 @@ enum class Action {
     Reopen,
     // Another interval typed on the Logger tab.
     TypedInterval,
+    // Another interval typed on the Logger tab before Download is pressed.
+    TypedBeforeDownload,
+    // The start moved back one day by hand; the file saved, opened, and
+    // saved again.
+    StartMovedBack,
 };
 
 // The words the emulated logger sends, in time order: distinct values in
@@ -77,6 +95,43 @@ QByteArray LoggerImage(int firmware)
         PutLittle(image, ConfigImage::New::kLoggerStart, kStartSeconds, 4);
     else
         PutBig(image, ConfigImage::Old::kLoggerStart, kStartSeconds, 4);
+    return image;
+}
+
+// Readings of a three-channel logger (internal, humidity, external), each
+// channel's levels set so that some readings are in alarm, and the logger
+// set to start and stop at set times and to stop by its button.
+constexpr int kThreeChannelWords = 24;
+constexpr quint32 kThreeChannelFlags = ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled
+    | ConfigFlag::kCelsius | ConfigFlag::kProgrammed | ConfigFlag::kStartAtTime | ConfigFlag::kStopAtTime
+    | ConfigFlag::kStopByButton | 0xF | ConfigFlag::kExtAlarms | ConfigFlag::kHumAlarms;
+
+QByteArray ThreeChannelImage()
+{
+    ImageParams params;
+    params.serial = "SN-OWN";
+    params.intervalSeconds = kIntervalSeconds;
+    params.writePointerBytes = quint32(2 * kThreeChannelWords);
+    params.flags = kThreeChannelFlags;
+    params.sensorPresence = SensorPresence::kDigital | SensorPresence::kExternal;
+    QByteArray image = LayoutImage(params, kNewLayout);
+    PutLittle(image, ConfigImage::New::kLoggerStart, kStartSeconds, 4);
+    image[ConfigImage::New::kZoneHours] = 1;
+    PutLittle(image, ConfigImage::New::kStartAt, kStartSeconds - 3600, 4);
+    PutLittle(image, ConfigImage::New::kStopAt, kStartSeconds + 86400, 4);
+    PutLittle(image, ConfigImage::New::kStartDelayMinutes, 90, 2);
+    PutLittle(image, ConfigImage::New::kStopAfterReadings, 500, 4);
+    // Levels HH, H, L, LL in hundredths, then the two delays; the readings
+    // run from 20.0 up by 0.1 over the channels in turn.
+    const auto channel = [&image](const ConfigImage::ChannelBlock &block, std::array<int, 4> levels, int delay) {
+        for (int i = 0; i < 4; ++i)
+            PutLittle(image, block.levels + 2 * i, quint32(quint16(qint16(levels[size_t(i)]))), 2);
+        PutLittle(image, block.delays, quint32(delay), 2);
+        PutLittle(image, block.delays + 2, quint32(delay), 2);
+    };
+    channel(ConfigImage::New::kInternal, {3000, 2100, 1000, 0}, 1);
+    channel(ConfigImage::New::kHumidity, {9000, 2150, 1000, 500}, 2);
+    channel(ConfigImage::New::kExternal, {4000, 2050, 500, 0}, 1);
     return image;
 }
 
@@ -147,6 +202,12 @@ struct Logger : Programming {
     // What the download's trailer gave.
     int trailerWords = 0;
     QList<qint16> sent;
+    // The logger's memory (the single-channel one when empty), and its first
+    // words.
+    QByteArray image;
+    int firstWords = kFirstWords;
+    // What the user does on the page before pressing Download.
+    std::function<void()> beforeDownload;
 
     CMainApp &App() const { return *f.window->App(); }
     CComm &Link() const { return *f.links.at(size_t(row)); }
@@ -162,14 +223,19 @@ struct Logger : Programming {
     // download when asked.
     bool Download(int firmwareVersion, bool keepsRecording, bool readBehind)
     {
-        QStringList options{"--readings",      emulator.WriteFile(QStringLiteral("words.bin"), Words(kFirstWords)),
+        const int channels = image.isEmpty() ? 1 : 3;
+        const int lastReading = firstWords / channels - 1;
+        QStringList options{"--readings",      emulator.WriteFile(QStringLiteral("words.bin"), Words(firstWords)),
                             "--start-seconds", QString::number(kStartSeconds),
-                            "--end-seconds",   QString::number(kStartSeconds + (kFirstWords - 1) * kIntervalSeconds)};
+                            "--end-seconds",   QString::number(kStartSeconds + lastReading * kIntervalSeconds)};
         if (keepsRecording)
             options << "--keep-recording"
                     << QStringLiteral("%1:%2").arg(kRecordedWords).arg(kRecordedWords * kIntervalSeconds);
-        if (!Start(firmwareVersion, LoggerImage(firmwareVersion), options) || !PageSettled())
+        if (!Start(firmwareVersion, image.isEmpty() ? LoggerImage(firmwareVersion) : image, options)
+            || !PageSettled())
             return false;
+        if (beforeDownload)
+            beforeDownload();
         Link().QueueWokenCommand(CComm::kCmdDownload);
         if (readBehind) {
             Link().QueueWokenCommand(CComm::kCmdEnd);
@@ -182,11 +248,11 @@ struct Logger : Programming {
         const QStringList log = Commands();
         const int download = log.indexOf(QStringLiteral("0F"));
         const int reports = keepsRecording ? log.mid(0, download).count(QStringLiteral("0C")) : 0;
-        trailerWords = kFirstWords + kRecordedWords * reports;
-        const QByteArray first = Words(kFirstWords);
+        trailerWords = firstWords + kRecordedWords * reports;
+        const QByteArray first = Words(firstWords);
         // A logger still recording takes its first words again each time.
         for (int i = 0; i < trailerWords; ++i) {
-            const int at = 2 * (i < kFirstWords ? i : (i - kFirstWords) % kRecordedWords);
+            const int at = 2 * (i < firstWords ? i : (i - firstWords) % kRecordedWords);
             sent << qint16(quint16(quint8(first[at]) << 8 | quint8(first[at + 1])));
         }
         return download >= 0 && Record().readings.words == trailerWords;
@@ -228,7 +294,143 @@ struct Logger : Programming {
                 return i;
         return -1;
     }
+
+    // Everything the window says about the readings shown.
+    struct Said {
+        QStringList csv, txt, report, summary, table;
+        QByteArray dataFile;
+    };
+    Said Outputs(const QString &tag)
+    {
+        const auto lines = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'))
+                                                  : QStringList();
+        };
+        Said said;
+        said.csv = lines(SaveAs(tag + QStringLiteral(".csv")));
+        said.txt = lines(SaveAs(tag + QStringLiteral(".txt")));
+        QFile data(SaveAs(tag + QStringLiteral(".wlg")));
+        if (data.open(QIODevice::ReadOnly))
+            said.dataFile = data.readAll();
+        // The report's own time of making stands beside today's date.
+        const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        for (const QString &line : Poppler(QStringLiteral("pdftotext"),
+                                           {QStringLiteral("-layout"), SaveAs(tag + QStringLiteral(".pdf")),
+                                            QStringLiteral("-")})
+                                       .split(QLatin1Char('\n')))
+            if (!line.contains(today) && !line.simplified().isEmpty())
+                said.report << line.simplified();
+        const auto *summary = Widget<QTableWidget>("m_tableWidgetTableSummary");
+        for (int r = 0; r < summary->rowCount(); ++r)
+            for (int c = 0; c < summary->columnCount(); ++c)
+                if (const QTableWidgetItem *item = summary->item(r, c))
+                    said.summary << QStringLiteral("%1,%2: %3").arg(r).arg(c).arg(item->text());
+        if (const QAbstractItemModel *table = Widget<QTableView>("m_tableWidgetTable")->model()) {
+            const auto colour = [table](const QModelIndex &at, int role) {
+                return table->data(at, role).value<QBrush>().color().name();
+            };
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    const QModelIndex at = table->index(r, c);
+                    said.table << QStringLiteral("%1,%2: %3 %4 %5")
+                                      .arg(r)
+                                      .arg(c)
+                                      .arg(table->data(at).toString(), colour(at, Qt::BackgroundRole),
+                                           colour(at, Qt::ForegroundRole));
+                }
+        }
+        return said;
+    }
+
+    // The three-channel logger downloaded, and its readings shown.
+    bool DownloadThreeChannels()
+    {
+        image = ThreeChannelImage();
+        firstWords = kThreeChannelWords;
+        return Download(kNewLayout, false, false) && ViewsRebuilt();
+    }
+
+    // The readings downloaded a moment ago, programmed over: another
+    // interval, the humidity channel off, a start after a delay rather than
+    // at the recorded start time, which has passed.
+    bool ProgramAnotherTrip()
+    {
+        Widget<QRadioButton>("m_radioButtonPrgStartWait")->click();
+        Widget<QRadioButton>("m_radioButtonPrgStartAt")->click();
+        Widget<QDateTimeEdit>("m_dateTimeEditPrgInterval")->setTime(QTime(0, 0).addSecs(kTypedIntervalSeconds));
+        Widget<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableIntHum")->click();
+        f.window->on_m_actionProgram_triggered();
+        if (!FollowToTheEnd() || f.window->m_programFailed)
+            return false;
+        const std::unique_ptr<LoggerRecord> programmed = EmulatorRecord();
+        return programmed->intervalSeconds == kTypedIntervalSeconds && programmed->channelCount == 2;
+    }
 };
+
+// Changes a widget of the Logger tab as a user would: a click on a box or a
+// button, a value typed over an edit's and confirmed, a step of a time or a
+// list. False when the widget takes no input or its value stayed.
+bool ChangeAsUser(QWidget *widget)
+{
+    if (!widget || !widget->isEnabled())
+        return false;
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        const bool was = button->isChecked();
+        button->click();
+        // A choice the page keeps is changed by making another one.
+        if (qobject_cast<QRadioButton *>(button)) {
+            for (QRadioButton *other : button->parentWidget()->findChildren<QRadioButton *>())
+                if (button->isChecked() == was && other != button && other->isEnabled() && !other->isChecked())
+                    other->click();
+        }
+        return button->isChecked() != was;
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+        if (edit->isReadOnly())
+            return false;
+        const QString was = edit->text();
+        bool number = false;
+        const double value = was.toDouble(&number);
+        const int decimals = was.contains(QLatin1Char('.')) ? int(was.size() - was.indexOf(QLatin1Char('.')) - 1) : 0;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, number ? QString::number(value + 1, 'f', decimals) : QStringLiteral("1234"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        return edit->text() != was;
+    }
+    if (auto *time = qobject_cast<QDateTimeEdit *>(widget)) {
+        if (time->isReadOnly())
+            return false;
+        const QDateTime was = time->dateTime();
+        time->setFocus();
+        // A step up, or down where the edit stands at its latest.
+        QTest::keyClick(time, Qt::Key_Up);
+        if (time->dateTime() == was)
+            QTest::keyClick(time, Qt::Key_Down);
+        QTest::keyClick(time, Qt::Key_Return);
+        return time->dateTime() != was;
+    }
+    if (auto *list = qobject_cast<QComboBox *>(widget)) {
+        const int was = list->currentIndex();
+        list->setFocus();
+        QTest::keyClick(list, was + 1 < list->count() ? Qt::Key_Down : Qt::Key_Up);
+        return list->currentIndex() != was;
+    }
+    return false;
+}
+
+void CompareSaid(const Logger::Said &before, const Logger::Said &after)
+{
+    QVERIFY(before.csv.size() > kThreeChannelWords / 3 && before.table.size() > kThreeChannelWords);
+    QVERIFY(!before.summary.isEmpty() && before.report.size() > 1 && !before.dataFile.isEmpty());
+    QCOMPARE(after.csv, before.csv);
+    QCOMPARE(after.txt, before.txt);
+    QCOMPARE(after.dataFile.toHex(), before.dataFile.toHex());
+    QCOMPARE(after.summary, before.summary);
+    QCOMPARE(after.report, before.report);
+    QCOMPARE(after.table, before.table);
+}
 
 } // namespace
 
@@ -246,6 +448,10 @@ private slots:
     void savedAndExportedAsDownloaded_data();
     void savedAndExportedAsDownloaded();
     void viewsFollowTheList();
+    void pageEditsLeaveTheRecording_data();
+    void pageEditsLeaveTheRecording();
+    void programmedOverKeepsTheRecording();
+    void programmedInTrimModeShowsNoReadings();
 };
 
 void TestOwnReadings::savedAndExportedAsDownloaded_data()
@@ -265,6 +471,10 @@ void TestOwnReadings::savedAndExportedAsDownloaded_data()
     QTest::newRow("still recording, read again, older layout") << kOldLayout << Action::ReadAgain << true;
     QTest::newRow("still recording, saved file opened again, newer layout") << kNewLayout << Action::Reopen << true;
     QTest::newRow("still recording, saved file opened again, older layout") << kOldLayout << Action::Reopen << true;
+    QTest::newRow("interval typed before Download, newer layout") << kNewLayout << Action::TypedBeforeDownload << false;
+    QTest::newRow("interval typed before Download, older layout") << kOldLayout << Action::TypedBeforeDownload << false;
+    QTest::newRow("start moved back a day, opened again, newer layout") << kNewLayout << Action::StartMovedBack << false;
+    QTest::newRow("start moved back a day, opened again, older layout") << kOldLayout << Action::StartMovedBack << false;
 }
 
 void TestOwnReadings::savedAndExportedAsDownloaded()
@@ -274,7 +484,13 @@ void TestOwnReadings::savedAndExportedAsDownloaded()
     QFETCH(bool, keepsRecording);
 
     Logger logger;
+    if (action == Action::TypedBeforeDownload) {
+        logger.beforeDownload = [&logger] {
+            logger.Widget<QDateTimeEdit>("m_dateTimeEditPrgInterval")->setTime(QTime(0, 0).addSecs(kTypedIntervalSeconds));
+        };
+    }
     QVERIFY(logger.Download(firmware, keepsRecording, action == Action::QueuedRead));
+    quint32 start = kStartSeconds;
     switch (action) {
     case Action::ReadAgain:
         QVERIFY(logger.ReadAgain());
@@ -290,20 +506,38 @@ void TestOwnReadings::savedAndExportedAsDownloaded()
         logger.Widget<QDateTimeEdit>("m_dateTimeEditPrgInterval")->setTime(QTime(0, 0).addSecs(kTypedIntervalSeconds));
         QCOMPARE(logger.Record().intervalSeconds, kTypedIntervalSeconds);
         break;
+    case Action::TypedBeforeDownload:
+        QCOMPARE(logger.Record().intervalSeconds, kTypedIntervalSeconds);
+        break;
+    case Action::StartMovedBack: {
+        constexpr int kDaySeconds = 86400;
+        start -= kDaySeconds;
+        logger.f.prompts.onDialog = [](QDialog &dialog) {
+            auto &edit = static_cast<CStartTime &>(dialog);
+            edit.m_newStartTime = edit.m_startTime.addDays(-1);
+            edit.m_applied = true;
+            return int(QDialog::Accepted);
+        };
+        logger.f.window->on_m_actionChangeStartDateTime_triggered();
+        QCOMPARE(logger.f.prompts.dialogs.size(), 1);
+        QCOMPARE(logger.Record().readings.startSeconds, qint32(start));
+        QVERIFY(logger.Reopen());
+        break;
+    }
     }
     // As a reselect does: the views built again from the record.
     QVERIFY(logger.ViewsRebuilt());
 
     const DataFile file = ReadDataFile(logger.SaveAs(QStringLiteral("check.wlg")));
     QVERIFY(file.read);
-    QCOMPARE(file.start, qint32(kStartSeconds));
+    QCOMPARE(file.start, qint32(start));
     QCOMPARE(file.count, logger.trailerWords);
     QCOMPARE(file.words, logger.sent);
 
     const QList<QStringList> rows = CsvRows(logger.SaveAs(QStringLiteral("check.csv")));
     QCOMPARE(rows.size(), logger.trailerWords);
-    const auto moment = [](int reading) {
-        const QDateTime at = LinkHost::SecondsToDateTime(qint32(kStartSeconds + reading * kIntervalSeconds));
+    const auto moment = [start](int reading) {
+        const QDateTime at = LinkHost::SecondsToDateTime(qint32(start + reading * kIntervalSeconds));
         return at.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + at.toString(QStringLiteral("hh:mm:ss"));
     };
     for (int reading : {0, 1, logger.trailerWords - 1}) {
@@ -345,6 +579,120 @@ void TestOwnReadings::viewsFollowTheList()
     f.Select(0);
     f.Tick();
     QCOMPARE(shownRows(), 0);
+}
+
+void TestOwnReadings::pageEditsLeaveTheRecording_data()
+{
+    QTest::addColumn<QString>("widget");
+    // The choice the page takes the widget's input under, chosen first as a
+    // user would. The logger starts at a set time: the start-wait choice
+    // changes that choice (a click on the start-at choice keeps it).
+    QTest::addColumn<QString>("mode");
+    const QString none;
+    for (const char *name :
+         {"m_lineEditLoggerPassword", "m_lineEditLoggerDescription",
+          "m_lineEditLoggerHighHigh", "m_checkBoxLoggerAlarmHighHigh", "m_checkBoxLoggerAlarmSensorEnableIntTemp",
+          "m_lineEditLoggerHigh", "m_checkBoxLoggerAlarmHigh", "m_lineEditLoggerConsecutiveAlarmDelay",
+          "m_lineEditLoggerLow", "m_checkBoxLoggerAlarmLow", "m_lineEditLoggerTotalAlarmDelay",
+          "m_lineEditLoggerLowLow", "m_checkBoxLoggerAlarmLowLow",
+          "m_lineEditLoggerHighHighHum", "m_checkBoxLoggerAlarmHighHighHum", "m_checkBoxLoggerAlarmSensorEnableIntHum",
+          "m_lineEditLoggerHighHum", "m_checkBoxLoggerAlarmHighHum", "m_lineEditLoggerConsecutiveAlarmDelayHum",
+          "m_lineEditLoggerLowHum", "m_checkBoxLoggerAlarmLowHum", "m_lineEditLoggerTotalAlarmDelayHum",
+          "m_lineEditLoggerLowLowHum", "m_checkBoxLoggerAlarmLowLowHum",
+          "m_lineEditLoggerHighHighExt", "m_checkBoxLoggerAlarmHighHighExt", "m_checkBoxLoggerAlarmSensorEnableExtTemp",
+          "m_lineEditLoggerHighExt", "m_checkBoxLoggerAlarmHighExt", "m_lineEditLoggerConsecutiveAlarmDelayExt",
+          "m_lineEditLoggerLowExt", "m_checkBoxLoggerAlarmLowExt", "m_lineEditLoggerTotalAlarmDelayExt",
+          "m_lineEditLoggerLowLowExt", "m_checkBoxLoggerAlarmLowLowExt", "m_dateTimeEditPrgInterval",
+          "m_dateTimeEditPrgStartAt", "m_radioButtonPrgStopAt", "m_dateTimeEditPrgStopAt",
+          "m_radioButtonPrgStartWait", "m_radioButtonPrgStopReading", "m_checkBoxLoggerShowAlarm",
+          "m_radioButtonPrgStopButonEnable", "m_radioButtonPrgStopContinue", "m_checkBoxLoggerShowTemp",
+          "m_radioButtonPrgAutoRestartEnable"})
+        QTest::newRow(name) << QString::fromLatin1(name) << none;
+    QTest::newRow("m_dateTimeEditPrgStartWait") << "m_dateTimeEditPrgStartWait" << "m_radioButtonPrgStartWait";
+    QTest::newRow("m_lineEditPrgStopReading") << "m_lineEditPrgStopReading" << "m_radioButtonPrgStopReading";
+    QTest::newRow("m_comboBoxPrgDuration") << "m_comboBoxPrgDuration" << "m_radioButtonPrgStopReading";
+}
+
+void TestOwnReadings::pageEditsLeaveTheRecording()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, mode);
+
+    Logger logger;
+    QVERIFY(logger.DownloadThreeChannels());
+    const Logger::Said before = logger.Outputs(QStringLiteral("before"));
+
+    if (!mode.isEmpty()) {
+        auto *choice = logger.Widget<QRadioButton>(qPrintable(mode));
+        QVERIFY(choice);
+        if (!choice->isChecked())
+            choice->click();
+    }
+    QVERIFY2(ChangeAsUser(logger.Widget<QWidget>(qPrintable(widget))), "the widget took no input");
+    QVERIFY(logger.ViewsRebuilt());
+    CompareSaid(before, logger.Outputs(QStringLiteral("after")));
+}
+
+void TestOwnReadings::programmedOverKeepsTheRecording()
+{
+    Logger logger;
+    QVERIFY(logger.DownloadThreeChannels());
+    const Logger::Said before = logger.Outputs(QStringLiteral("before"));
+    const DataFile downloaded = ReadDataFile(logger.SaveAs(QStringLiteral("downloaded.wlg")));
+    QVERIFY(downloaded.read);
+
+    QVERIFY2(logger.ProgramAnotherTrip(), qPrintable(logger.f.prompts.Texts().join(QLatin1Char('|'))));
+    // The programming cleared the logger; the downloaded readings are kept
+    // with their start, count and the image they were recorded under.
+    const QString saved = logger.SaveAs(QStringLiteral("programmed.wlg"));
+    const DataFile file = ReadDataFile(saved);
+    QVERIFY(file.read);
+    QCOMPARE(file.start, downloaded.start);
+    QCOMPARE(file.count, downloaded.count);
+    QCOMPARE(file.words, downloaded.words);
+    QFile savedFile(saved);
+    QVERIFY(savedFile.open(QIODevice::ReadOnly));
+    // Version, text, status and image lead the file alike.
+    const int head = int(before.dataFile.size()) - 2 * kThreeChannelWords;
+    QCOMPARE(savedFile.readAll().left(head).toHex(), before.dataFile.left(head).toHex());
+
+    // Opened, the file shows what the download showed.
+    logger.f.window->OpenFiles({saved});
+    const int opened = logger.FileRow(saved);
+    QVERIFY(opened >= 0);
+    logger.f.Select(opened);
+    QVERIFY(logger.ViewsRebuilt());
+    const Logger::Said reopened = logger.Outputs(QStringLiteral("reopened"));
+    QCOMPARE(reopened.csv, before.csv);
+    QCOMPARE(reopened.txt, before.txt);
+    QCOMPARE(reopened.table, before.table);
+}
+
+void TestOwnReadings::programmedInTrimModeShowsNoReadings()
+{
+    Logger logger;
+    QVERIFY(logger.DownloadThreeChannels());
+    // The graph's cursors placed and applied, and the trim mode on again.
+    MainWindow &window = *logger.f.window;
+    window.on_m_actionTrim_triggered();
+    logger.App().loggers.Edit(logger.row, [](LoggerRecord &record) {
+        record.cursor1 = 2;
+        record.cursor2 = 5;
+    });
+    window.on_m_actionTrimApply_triggered();
+    window.on_m_actionTrim_triggered();
+    QVERIFY(logger.ViewsRebuilt());
+    const auto shownRows = [&logger] {
+        const QAbstractItemModel *table = logger.Widget<QTableView>("m_tableWidgetTable")->model();
+        return table ? table->rowCount() : 0;
+    };
+    QCOMPARE(shownRows(), 4);
+
+    QVERIFY2(logger.ProgramAnotherTrip(), qPrintable(logger.f.prompts.Texts().join(QLatin1Char('|'))));
+    QVERIFY(logger.ViewsRebuilt());
+    QCOMPARE(shownRows(), 0);
+    QCOMPARE(logger.Record().readings.viewWords, 0);
+    QCOMPARE(logger.Record().readings.words, kThreeChannelWords);
 }
 
 QTEST_MAIN(TestOwnReadings)

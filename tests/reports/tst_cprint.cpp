@@ -70,6 +70,8 @@ int PdfPages(const QString &path)
 struct Report {
     explicit Report(std::unique_ptr<LoggerRecord> made) : record(std::move(made))
     {
+        // The readings were recorded under the fields the test set.
+        RecordBuilder::Recorded(*record);
         host.loggers.Append(*record);
         table.SetTextLookup(English);
         table.StoreStatistics({0});
@@ -252,7 +254,7 @@ void TestCPrint::viewOfACutRecord()
     QCOMPARE(view.firstWord, 870);
     QCOMPARE(view.readings, 10);
     // No channels: nothing to list.
-    record->channelCount = 0;
+    record->readings.recorded.channelCount = 0;
     QCOMPARE(ReportLayout::ReportView(*record).readings, 0);
 }
 

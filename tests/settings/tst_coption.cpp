@@ -571,7 +571,7 @@ void TestCOption::dataTabShowsTrim()
         LoggerRecord record;
         record.readings.viewStart = start;
         record.readings.intervalSeconds = 60;
-        record.channelCount = 1;
+        record.readings.recorded.channelCount = 1;
         record.readings.viewWords = 1000;
         record.cursor1 = 100;
         record.cursor2 = 400;

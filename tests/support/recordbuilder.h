@@ -3,10 +3,12 @@
 #include "link/loggerrecord.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QVector>
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 // Records of the views' and reports' tests: a logger of the channels asked
@@ -31,6 +33,26 @@ struct Shape {
     QDateTime start{QDate(2016, 3, 14), QTime(13, 5, 0)};
     quint16 firmware = 300;
 };
+
+// The record's readings were recorded under the configuration its own
+// fields hold: a fixture that changes a field before the outputs read the
+// record says so again.
+inline void Recorded(LoggerRecord &record)
+{
+    record.readings.recorded = record;
+    record.readings.image = record.imageWork;
+}
+
+// The same for records handed to an output together.
+inline QList<const LoggerRecord *> Recorded(std::initializer_list<LoggerRecord *> records)
+{
+    QList<const LoggerRecord *> held;
+    for (LoggerRecord *record : records) {
+        Recorded(*record);
+        held << record;
+    }
+    return held;
+}
 
 inline std::unique_ptr<LoggerRecord> Make(const Shape &shape, const QVector<double> &values,
                                           const QVector<int> &marks = {})
@@ -65,6 +87,7 @@ inline std::unique_ptr<LoggerRecord> Make(const Shape &shape, const QVector<doub
         record->samples[std::size_t(i)] = WordOf(values[i], marks.contains(i));
     record->readings.words = record->readings.viewWords = values.size();
     record->dataPresent = true;
+    Recorded(*record);
     return record;
 }
 

@@ -76,6 +76,7 @@ void SetIntAlarms(LoggerRecord &record)
     record.intH = 25;
     record.intL = 2;
     record.intLL = -5;
+    RecordBuilder::Recorded(record);
 }
 
 } // namespace

@@ -209,7 +209,7 @@ void TestGraphMath::filesOnOneDateTimeAxis()
     const auto fileA = RecordBuilder::Make(a, {1, 2, 3});
     const auto fileB = RecordBuilder::Make(b, {4, 5, 6});
     auto noChannels = RecordBuilder::Make(a, {});
-    noChannels->channelCount = 0;
+    noChannels->readings.recorded.channelCount = 0;
     noChannels->readings.viewWords = 12;
 
     const PlotData::DateTimeAxis axis = PlotData::SpanOfFiles({fileA.get(), fileB.get(), noChannels.get()});

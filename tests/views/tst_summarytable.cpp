@@ -2,6 +2,7 @@
 
 #include "files/appsettings.h"
 #include "support/fakelinkhost.h"
+#include "support/recordbuilder.h"
 #include "views/ctable.h"
 
 #include <QHeaderView>
@@ -110,7 +111,7 @@ void TestSummaryTable::layout()
 {
     auto a = Logger("A1");
     auto b = Logger("B2");
-    const QVector<SummaryRow> screen = SummaryTable::Rows({a.get(), b.get()}, Options());
+    const QVector<SummaryRow> screen = SummaryTable::Rows(RecordBuilder::Recorded({a.get(), b.get()}), Options());
     QCOMPARE(screen.size(), 63);
     QCOMPARE(screen.first().label, QString("Product Code"));
     QCOMPARE(screen.at(20).label, QString("Configured / Downloaded by"));
@@ -123,7 +124,7 @@ void TestSummaryTable::layout()
     for (const SummaryRow &row : screen)
         QCOMPARE(row.values.size(), 2);
 
-    const QVector<SummaryRow> report = SummaryTable::Rows({a.get()}, Options(true));
+    const QVector<SummaryRow> report = SummaryTable::Rows(RecordBuilder::Recorded({a.get()}), Options(true));
     QCOMPARE(report.size(), 64);
     QCOMPARE(report.first().label, QString("Serial "));
     QCOMPARE(report.first().values, QStringList{"A1"});
@@ -208,7 +209,7 @@ void TestSummaryTable::values()
         r->channelCount = 3;
         r->readings.intervalSeconds = 60;
     }
-    QCOMPARE(Value(SummaryTable::Rows({r.get()}, Options()), label), expected);
+    QCOMPARE(Value(SummaryTable::Rows(RecordBuilder::Recorded({r.get()}), Options()), label), expected);
 }
 
 void TestSummaryTable::channelRows_data()
@@ -259,7 +260,7 @@ void TestSummaryTable::channelRows()
     }
     SummaryTable::Options options = Options();
     options.celsius = celsius;
-    QCOMPARE(Value(SummaryTable::Rows({r.get()}, options), label), expected);
+    QCOMPARE(Value(SummaryTable::Rows(RecordBuilder::Recorded({r.get()}), options), label), expected);
 }
 
 void TestSummaryTable::labels()
@@ -270,7 +271,7 @@ void TestSummaryTable::labels()
     b->productCode = " Ri-2D-7 ";
     b->flags &= ~quint32(ConfigFlag::kIntH);
     b->readings.words = 0;
-    const QVector<SummaryRow> screen = SummaryTable::Rows({a.get(), b.get()}, Options());
+    const QVector<SummaryRow> screen = SummaryTable::Rows(RecordBuilder::Recorded({a.get(), b.get()}), Options());
     // A first record of the combined probe keeps its prefix; the two-probe
     // logger renames the external rows for the whole selection.
     QCOMPARE(screen.at(21).label, QString("Int/Ext. Temp. Alarm HH"));
@@ -283,11 +284,11 @@ void TestSummaryTable::labels()
     QCOMPARE(Value(screen, "Int/Ext. Temp. out of specification HH", 0), QString("2h05m00s"));
 
     a->productCode = "T-100";
-    const QVector<SummaryRow> left = SummaryTable::Rows({a.get(), b.get()}, Options());
+    const QVector<SummaryRow> left = SummaryTable::Rows(RecordBuilder::Recorded({a.get(), b.get()}), Options());
     QCOMPARE(left.at(21).label, QString("Left Ext Temp. Alarm HH"));
     QCOMPARE(left.at(27).label, QString("Left Ext Temp. out of specification HH"));
 
-    const QVector<SummaryRow> report = SummaryTable::Rows({a.get()}, Options(true));
+    const QVector<SummaryRow> report = SummaryTable::Rows(RecordBuilder::Recorded({a.get()}), Options(true));
     QCOMPARE(report.at(22).label, QString("Alarm HH"));
     QCOMPARE(report.at(26).label, QString("Consecutive alarm delay"));
     QCOMPARE(report.at(28).label, QString("out of specification HH"));
@@ -338,7 +339,7 @@ void TestSummaryTable::delayLabels()
         };
     }
     auto r = Logger("A1");
-    const QVector<SummaryRow> rows = SummaryTable::Rows({r.get()}, options);
+    const QVector<SummaryRow> rows = SummaryTable::Rows(RecordBuilder::Recorded({r.get()}), options);
     // Rows 5 and 6 of each channel's fourteen, after the device and program
     // rows (and the serial-number row of the report).
     constexpr int kChannelRows = 14;
@@ -359,7 +360,7 @@ void TestSummaryTable::noCellEmpty()
     auto full = Logger("A1");
     auto empty = std::make_unique<LoggerRecord>();
     empty->flags = ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled | 0xFF000F;
-    const QVector<SummaryRow> rows = SummaryTable::Rows({full.get(), empty.get(), full.get()}, Options());
+    const QVector<SummaryRow> rows = SummaryTable::Rows(RecordBuilder::Recorded({full.get(), empty.get(), full.get()}), Options());
     for (const SummaryRow &row : rows) {
         QCOMPARE(row.values.size(), 3);
         for (const QString &value : row.values)
@@ -412,7 +413,7 @@ void TestSummaryTable::clearedReadingsLeaveNoTimes()
     r->readings.viewWords = 0;
     r->readings.words = downloaded;
     for (const bool forReport : {false, true}) {
-        const QVector<SummaryRow> rows = SummaryTable::Rows({r.get()}, Options(forReport));
+        const QVector<SummaryRow> rows = SummaryTable::Rows(RecordBuilder::Recorded({r.get()}), Options(forReport));
         QCOMPARE(Value(rows, "Number of Records"), QString("0"));
         int timeRows = 0;
         for (const SummaryRow &row : rows) {

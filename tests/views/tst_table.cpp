@@ -2,6 +2,7 @@
 
 #include "files/appsettings.h"
 #include "support/fakelinkhost.h"
+#include "support/recordbuilder.h"
 #include "views/celltooltipdelegate.h"
 #include "views/contrast.h"
 
@@ -75,8 +76,15 @@ struct Fixture {
 
     // Statistics, header and rows for the listed rows, as the main window
     // runs them.
+    // Each record's readings were recorded under the fields its test set.
+    void Recorded()
+    {
+        for (LoggerRecord &record : *host.loggers.Lock())
+            RecordBuilder::Recorded(record);
+    }
     void Fill(const QList<int> &rows)
     {
+        Recorded();
         table.StoreStatistics(rows);
         table.SetTableWidget(&widget);
         if (table.FillHeader(rows))
@@ -229,7 +237,7 @@ void TestTable::formatCell()
 
     Fixture f;
     auto record = std::make_unique<LoggerRecord>();
-    record->deviceType = quint8(deviceType);
+    record->readings.recorded.deviceType = quint8(deviceType);
     record->samples[7] = qint16(word);
     const TableCell cell = f.table.FormatCell(*record, Channel(channel), 7, celsius);
     QCOMPARE(cell.text, text);
@@ -465,6 +473,7 @@ void TestTable::headerForSeveralRecords()
     LoggerRecord second = MakeRecord("S2", ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled, {});
     second.productCode = secondProduct;
     f.host.loggers.Append(second);
+    f.Recorded();
     f.table.SetTableWidget(&f.widget);
     QVERIFY(f.table.FillHeader({0, 1}));
     QCOMPARE(f.table.HeaderLabels(), labels);
@@ -484,7 +493,7 @@ void TestTable::oldFirmwareShowsOneChannel()
     f.host.loggers.Append(record);
     f.Fill({0});
 
-    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
+    const LoggerConfiguration &r = f.host.loggers.Lock()->at(0).readings.recorded;
     QCOMPARE(r.channelCount, 1);
     QCOMPARE(r.sensorPresence, quint8(SensorPresence::kInternal));
     QVERIFY(r.flags & ConfigFlag::kIntEnabled);

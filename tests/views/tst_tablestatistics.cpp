@@ -37,6 +37,7 @@ std::unique_ptr<LoggerRecord> MakeRecord(quint32 channelBits, const QVector<qint
     for (int i = 0; i < words.size(); ++i)
         record->samples[i] = words.at(i);
     record->readings.viewWords = words.size();
+    record->readings.recorded = *record;
     return record;
 }
 
