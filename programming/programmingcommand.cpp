@@ -79,10 +79,10 @@ ProgrammingCommand::ProgrammingCommand(const Parts &parts)
 
 void ProgrammingCommand::Trigger()
 {
-    // An automatic retry programs the logger of its series, wherever the
-    // selection is now; the user's press the logger of the current row.
     if (RefusedWhileFollowing())
         return;
+    // An automatic retry programs the logger of its series, wherever the
+    // selection is now; the user's press the logger of the current row.
     const bool retry = m_series.retries > 0;
     const int currentRow = m_host.CurrentRow();
     int row = retry ? RowOfProgramTarget() : currentRow;
