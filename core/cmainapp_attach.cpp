@@ -42,17 +42,15 @@ bool CMainApp::AttachUsbFile(const QString &path)
         // Attached once per plugging, so told once.
         m_pendingNotices << tr("Warning!\n\nThe data file %1 of the USB logger drive holds no logger memory "
                                "that could be read (%2 bytes).")
-                                .arg(QDir::toNativeSeparators(path))
-                                .arg(bytes ? bytes->size() : 0);
+                                .arg(QDir::toNativeSeparators(path), QString::number(bytes ? bytes->size() : 0));
         return false;
     }
     if (opened.CutShort())
         m_pendingNotices << tr("Warning!\n\nThe data file of USB logger %1 holds fewer readings "
                                "than its settings say (%2 of %3 values): the file was cut short.\n"
                                "Only the readings it holds are shown.")
-                                .arg(record->serialNumber)
-                                .arg(opened.takenWords)
-                                .arg(opened.announcedWords);
+                                .arg(record->serialNumber, QString::number(opened.takenWords),
+                                     QString::number(opened.announcedWords));
     record->dataPresent = true;
     record->rawImageFile = true;
     record->usbFilePath = path;

@@ -331,15 +331,16 @@ bool CMainApp::DropDisconnected(int index)
         }
     }
     // A logger that goes while it sends its readings or takes a new
-    // configuration leaves work undone that nobody would see otherwise.
+    // configuration leaves work undone that nobody would see otherwise. A
+    // programming is stopped as any stop of the link: one box with what of
+    // it reached the logger, and its follow-up ends without a word of its
+    // own. The link's thread has ended, so no more of it goes out.
     if (link) {
         if (link->Receiver()->DownloadActive())
             m_pendingNotices << tr("Warning!\n\nLogger %1 on %2 was disconnected during "
                                    "the download.\nIts readings were not downloaded.").arg(serial, port);
-        else if (link->ProgrammingPending())
-            m_pendingNotices << tr("Warning!\n\nLogger %1 on %2 was disconnected during "
-                                   "the programming.\nThe logger may not hold the new configuration: "
-                                   "connect it again and program it again.").arg(serial, port);
+        else
+            StopCommandOnPort(port, link->QueuedFrames(), StoppedCommand::Reason::PortLost);
     }
 
     std::unique_ptr<CComm> released;

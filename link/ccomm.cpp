@@ -211,14 +211,6 @@ QStringList CComm::QueuedFrames() const
     return commandQueue;
 }
 
-bool CComm::ProgrammingPending() const
-{
-    QMutexLocker lock(&queueLock);
-    if (writePending)
-        return true;
-    return std::any_of(commandQueue.begin(), commandQueue.end(), ProgramsMemory);
-}
-
 bool CComm::ChangesLogger(const QString &frame)
 {
     return ProgramsMemory(frame) || frame.startsWith(kDownloadPrefix)

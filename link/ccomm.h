@@ -87,9 +87,6 @@ public:
     QStringList QueuedFrames() const;
     // Whether a memory write still waits for its echo.
     bool WritePending() const { return writePending.load(); }
-    // Whether a programming is under way: a memory write waits for its echo,
-    // or a write, prepare or commit frame is still queued.
-    bool ProgrammingPending() const;
 
     // --- Making sure of the logger -----------------------------------------
     // A frame that changes the logger or starts a download leaves only while

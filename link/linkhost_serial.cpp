@@ -182,6 +182,13 @@ void LinkHost::StopCommandOnPort(const QString &portName, const QStringList &dro
     const StoppedCommand stopped = StoppedCommand::Of(*record, dropped, reason);
     if (stopped.kind == StoppedCommand::Kind::Download)
         record->downloadFailed = true;
+    // The stop ends the series' account in the record, in the same step as
+    // its box: an answer still on its way that names another logger, or the
+    // port going, stops no programming a second time.
+    if (stopped.kind == StoppedCommand::Kind::Programming) {
+        record->programming = LoggerRecord::Programming::None;
+        record->clockSetUnread = false;
+    }
     StopCommand(stopped);
 }
 

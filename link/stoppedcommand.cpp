@@ -79,7 +79,11 @@ void StoppedCommand::Advance(LoggerRecord &record, Sent sent)
 
 bool StoppedCommand::Told() const
 {
-    return reason != Reason::AnotherLogger || kind != Kind::Read;
+    if (reason == Reason::AnotherLogger)
+        return kind != Kind::Read;
+    if (reason == Reason::PortLost)
+        return kind == Kind::Programming;
+    return true;
 }
 
 QString StoppedCommand::Text() const
@@ -99,7 +103,7 @@ QString StoppedCommand::ReadText() const
 {
     if (reason == Reason::PortRefused)
         return Tr("Warning!\n\nThe port %1 did not take a command after %2 attempts; the commands still waiting "
-                  "for the logger were dropped.").arg(port).arg(Attempts());
+                  "for the logger were dropped.").arg(port, QString::number(Attempts()));
     // A logger never read yet is known by its port alone.
     const bool unread = logger == port;
     if (reason != Reason::NoAnswer) {
@@ -132,10 +136,10 @@ QString StoppedCommand::DownloadText() const
     case Reason::PortRefused:
         return Tr("Warning!\n\nThe port %2 did not take a command for logger %1 after %3 attempts: logger %1 was "
                   "not downloaded.")
-            .arg(logger, port)
-            .arg(Attempts());
+            .arg(logger, port, QString::number(Attempts()));
     case Reason::NoAnswer:
     case Reason::WriteUnconfirmed:
+    case Reason::PortLost:
         break;
     }
     return Tr("Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger in the cradle: "
@@ -164,14 +168,16 @@ QString StoppedCommand::ProgrammingText() const
     case Reason::WriteUnconfirmed:
         why = Tr("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not confirm a memory write after %3 "
                  "attempts.")
-                  .arg(logger, port)
-                  .arg(Attempts());
+                  .arg(logger, port, QString::number(Attempts()));
         break;
     case Reason::PortRefused:
         why = Tr("Warning!\n\nProgram unsuccessful: the port %2 did not take a command for logger %1 after %3 "
                  "attempts.")
-                  .arg(logger, port)
-                  .arg(Attempts());
+                  .arg(logger, port, QString::number(Attempts()));
+        break;
+    case Reason::PortLost:
+        why = Tr("Warning!\n\nProgram unsuccessful: logger %1 on %2 was disconnected during the programming.")
+                  .arg(logger, port);
         break;
     case Reason::NoAnswer:
     case Reason::DownloadStalled:

@@ -24,6 +24,9 @@ struct StoppedCommand {
         DownloadStalled,
         // The port would not take a frame, however often it was tried.
         PortRefused,
+        // The logger's port went (unplugged, or disconnected by the user)
+        // while the command was under way.
+        PortLost,
     };
     // What the stopped frames were doing.
     enum class Kind { Read, Download, Programming };
@@ -49,7 +52,9 @@ struct StoppedCommand {
     // program it, a download when they download or its readings stalled.
     static StoppedCommand Of(const LoggerRecord &record, const QStringList &dropped, Reason reason);
     // Whether the user hears of it. A read that finds another logger stops
-    // nothing of the record's: the newcomer only shows in the list.
+    // nothing of the record's: the newcomer only shows in the list. A port
+    // lost is told only for a programming: a logger taken away is no news,
+    // and a download that streamed says so itself.
     bool Told() const;
     QString Text() const;
 

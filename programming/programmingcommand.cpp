@@ -79,6 +79,8 @@ ProgrammingCommand::ProgrammingCommand(const Parts &parts)
 
 void ProgrammingCommand::Trigger()
 {
+    if (RefusedWhileFollowing())
+        return;
     // An automatic retry programs the logger of its series, wherever the
     // selection is now; the user's press the logger of the current row.
     const bool retry = m_series.retries > 0;
@@ -154,6 +156,8 @@ void ProgrammingCommand::Trigger()
         m_series.retries = 0;
         return;
     }
+    if (confirmed && RefusedWhileFollowing())
+        return;
     // A page locked at the press programs every logger of the series
     // alike: the whole page goes into the record first, a cancelled press's
     // too. Only the page's fields are written: a link thread may have
@@ -451,7 +455,7 @@ void ProgrammingCommand::EraseAndProgram(int row)
 {
     // An erased logger holds no configuration this program can read: the
     // erase is sent only when the programming that follows it can be done.
-    if (!m_records.CanConfigure())
+    if (!m_records.CanConfigure() || RefusedWhileFollowing())
         return;
     m_series.retries = 0;
     m_series.lineTexts = PageLineTexts();
@@ -463,7 +467,8 @@ void ProgrammingCommand::EraseAndProgram(int row)
     const std::unique_ptr<LoggerRecord> erased = pressed ? ErasedLoggerFor(*pressed) : nullptr;
     if (erased) {
         const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
-        if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0)
+        if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
+            || RefusedWhileFollowing())
             return;
         queued = ProgramErasedLogger(row, *erased, true);
     } else {

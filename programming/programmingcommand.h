@@ -168,6 +168,11 @@ private:
     bool EndIfLinkStopped();
     // The transfer ended without success: the user is warned.
     void FailTransfer();
+    // A transfer is followed: the follow-up follows one series at a time, so
+    // no other programming starts until it has ended; the user is told. The
+    // press that asks is checked before its first box and again before it
+    // writes anything, as a box lets the timers start a series meanwhile.
+    bool RefusedWhileFollowing();
     // The audit and production-log lines of an automatic retry.
     void NoteRetry();
     int RequeueProgramming();
@@ -188,4 +193,7 @@ private:
     ProgrammingFollowUp::ChangedBytes m_transferBytes;
     std::optional<ProgrammingFollowUp::Image> m_transferBase;
     bool m_followingTransfer = false;
+    // The followed series' logger as the user knows it, taken when its
+    // frames were queued.
+    QString m_followedLogger;
 };

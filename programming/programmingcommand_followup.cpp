@@ -13,6 +13,10 @@
 
 namespace {
 
+const QString kStillProgramming = QStringLiteral("Warning!\n\nThe programming of logger %1 has not ended yet: "
+                                                 "nothing more was programmed. Press Program again once it has "
+                                                 "ended.");
+
 constexpr const char *kProgressClockFormat = "hh:mm:ss dd/MM/yyyy";
 constexpr const char *kProgressPercent = " %p%";
 
@@ -30,6 +34,14 @@ int TransferRow(const LoggerStore::Locked &locked, const ProgrammingCommand::Ser
 LoggerRecord *TransferRecord(const LoggerStore::Locked &locked, const ProgrammingCommand::Series &series)
 {
     return locked.RecordAtRow(TransferRow(locked, series));
+}
+
+// The record being programmed is marked as gone but not yet dropped: the
+// drop stops its programming with the one box that says what reached it.
+bool TransferRecordLeaving(const LoggerStore::Locked &locked, const ProgrammingCommand::Series &series)
+{
+    const LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(series.listId, series.transferRow));
+    return record && record->disconnected;
 }
 
 } // namespace
@@ -88,7 +100,10 @@ void ProgrammingCommand::FollowTransfer()
     if (EndIfLinkStopped())
         return;
     if (!inputs) {
-        // Unplugged while programming: the rows may now hold another logger.
+        if (TransferRecordLeaving(m_records.loggers.Lock(), m_series))
+            return;
+        // Gone from the list with no stop told: the rows may now hold
+        // another logger.
         FailTransfer();
         return;
     }
@@ -173,6 +188,7 @@ void ProgrammingCommand::FollowProgramming(int row, int queued, const Programmin
         const auto locked = m_records.loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(row);
         m_series.listId = record ? record->listId : 0;
+        m_followedLogger = record ? record->DisplayName() : QString();
     }
     // A new transfer: the next tick starts following it afresh, also when
     // an earlier one was still followed.
@@ -210,6 +226,14 @@ void ProgrammingCommand::FailTransfer()
     EndTransfer();
     m_series.retries = 0;
     m_records.window->m_programFailed = true;
+}
+
+bool ProgrammingCommand::RefusedWhileFollowing()
+{
+    if (!m_records.window->m_transferRunning)
+        return false;
+    m_host.ShowBox(QMessageBox::Warning, kStillProgramming.arg(m_followedLogger));
+    return true;
 }
 
 void ProgrammingCommand::NoteRetry()

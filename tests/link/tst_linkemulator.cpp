@@ -8,6 +8,7 @@
 #include "platform/serialports.h"
 #include "tests/link/linksession.h"
 #include "tests/support/fastlinktimings.h"
+#include "tests/support/testparts.h"
 
 #include "link/linkhost.h"
 
@@ -23,6 +24,7 @@ class TestLinkEmulator : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SkipRowsOfOtherParts(); }
     void initTestCase() { UseFastLinkTimings(); }
     void probeFindsLogger_data();
     void probeFindsLogger();

@@ -18,6 +18,8 @@ class TestStoppedCommand : public QObject {
 private slots:
     void told_data();
     void told();
+    void namesAreNeverPlaceholders_data();
+    void namesAreNeverPlaceholders();
 };
 
 namespace {
@@ -93,6 +95,9 @@ void TestStoppedCommand::told_data()
                                              "that make sure it is logger %2, but its answers did not say which "
                                              "logger it is.")
                                   .arg(kPort, a);
+    const QString lost = QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 was disconnected during "
+                                        "the programming.")
+                             .arg(a, kPort);
     const QString nothing = QStringLiteral("\n\nNothing was written to logger %1.").arg(a);
     const QString prepared = QStringLiteral("\n\nLogger %1 stopped recording, but nothing of the new configuration "
                                             "was written to it: program logger %1 again.").arg(a);
@@ -179,6 +184,26 @@ void TestStoppedCommand::told_data()
         << "SN-A" << P::None << SentFrames{"clock"} << false << 0 << QStringList{CComm::LongFrame(CComm::kCmdClock, 1)}
         << R::NoAnswer << K::Programming << silent + nothing;
 
+    // The port lost (unplugged, or the logger disconnected by the user):
+    // a programming is told with what of it reached the logger.
+    QTest::newRow("programming, the port lost after a write")
+        << "SN-A" << P::Queued << SentFrames{"prepare", "write"} << false << 0 << Transfer() << R::PortLost
+        << K::Programming << lost + part;
+    QTest::newRow("factory reset, the port lost after the erase")
+        << "SN-A" << P::Queued << SentFrames{"erase", "prepare"} << false << 0 << Transfer() << R::PortLost
+        << K::Programming << lost + erased;
+    QTest::newRow("programming, the port lost while the read-back is awaited")
+        << "SN-A" << P::Queued << programmed + SentFrames{"clock"} << true << 0 << QStringList() << R::PortLost
+        << K::Programming << lost + clockSent;
+    // Nothing else is news: a logger taken away, or a download not yet
+    // streaming (one that streamed tells of itself).
+    QTest::newRow("nothing queued, the port lost")
+        << "SN-A" << P::None << none << false << 0 << QStringList() << R::PortLost << K::Read << "";
+    QTest::newRow("a read, the port lost")
+        << "SN-A" << P::None << none << false << 0 << Read() << R::PortLost << K::Read << "";
+    QTest::newRow("download queued, the port lost")
+        << "SN-A" << P::None << none << false << 0 << Download() << R::PortLost << K::Download << "";
+
     // Downloads.
     QTest::newRow("download, another logger")
         << "SN-A" << P::None << none << false << 0 << Download() << R::AnotherLogger << K::Download
@@ -260,6 +285,78 @@ void TestStoppedCommand::told()
     QCOMPARE(stopped.Told(), !text.isEmpty());
     if (!text.isEmpty())
         QCOMPARE(stopped.Text(), text);
+}
+
+namespace {
+
+// A stop of logger A (never read when `serial` is empty) on `port`, B found
+// in its place, its text.
+QString TextOf(const QString &serial, const QString &description, const QString &port, const QString &newcomer,
+               LoggerRecord::Programming programming, const QStringList &dropped, StoppedCommand::Reason reason)
+{
+    LoggerRecord record;
+    record.serialNumber = serial;
+    if (!serial.isEmpty())
+        record.description = description;
+    record.portName = port;
+    record.programming = programming;
+    StoppedCommand stopped = StoppedCommand::Of(record, dropped, reason);
+    stopped.newcomer = newcomer;
+    return stopped.Text();
+}
+
+} // namespace
+
+void TestStoppedCommand::namesAreNeverPlaceholders_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<LoggerRecord::Programming>("programming");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<StoppedCommand::Reason>("reason");
+
+    using P = LoggerRecord::Programming;
+    using R = StoppedCommand::Reason;
+    const struct {
+        const char *kind;
+        P programming;
+        QStringList dropped;
+    } kinds[] = {{"programming", P::Written, Transfer()}, {"download", P::None, Download()}, {"read", P::None, Read()}};
+    const struct {
+        const char *name;
+        R reason;
+    } reasons[] = {{"another logger", R::AnotherLogger},    {"no answer", R::NoAnswer},
+                   {"unsettled", R::Unsettled},             {"a write never echoed", R::WriteUnconfirmed},
+                   {"stalled", R::DownloadStalled},         {"the port refused", R::PortRefused},
+                   {"the port lost", R::PortLost}};
+    for (const auto &kind : kinds)
+        for (const auto &reason : reasons)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind.kind, reason.name)))
+                << "SN-A" << kind.programming << kind.dropped << reason.reason;
+    // A logger never read yet is named by its port.
+    QTest::newRow("the first read, no answer") << "" << P::None << Read() << R::NoAnswer;
+    QTest::newRow("the first read, the port refused") << "" << P::None << Read() << R::PortRefused;
+}
+
+// A description, a port or the newcomer's name holding %1, %2 or %3 comes
+// into the box as it is, and the counts and names the box fills in after it
+// land where the text has them, as for plain names.
+void TestStoppedCommand::namesAreNeverPlaceholders()
+{
+    QFETCH(QString, serial);
+    QFETCH(LoggerRecord::Programming, programming);
+    QFETCH(QStringList, dropped);
+    QFETCH(StoppedCommand::Reason, reason);
+
+    const QString plainDescription = QStringLiteral("Room");
+    const QString plainPort = QStringLiteral("/dev/ttyPLAIN");
+    const QString plainNewcomer = QStringLiteral("SN-B (Other)");
+    const QString description = QStringLiteral("%3 Room %1%2");
+    const QString port = QStringLiteral("/dev/tty%3%1");
+    const QString newcomer = QStringLiteral("SN-B (%2 %1)");
+    QString expected = TextOf(serial, plainDescription, plainPort, plainNewcomer, programming, dropped, reason);
+    QVERIFY(!expected.contains(QLatin1Char('%')));
+    expected.replace(plainNewcomer, newcomer).replace(plainDescription, description).replace(plainPort, port);
+    QCOMPARE(TextOf(serial, description, port, newcomer, programming, dropped, reason), expected);
 }
 
 QTEST_GUILESS_MAIN(TestStoppedCommand)

@@ -71,9 +71,9 @@ inline QByteArray Image(const QByteArray &serial, const QByteArray &description,
 }
 
 // A's configuration; corrupted, its identity check fails.
-inline QByteArray FirstImage(bool corrupted)
+inline QByteArray FirstImage(bool corrupted, const QByteArray &description = kFirstDescription)
 {
-    QByteArray image = Image(kFirstSerial, kFirstDescription, kFirstInterval, kFirstTrips);
+    QByteArray image = Image(kFirstSerial, description, kFirstInterval, kFirstTrips);
     if (corrupted)
         PutText(image, ConfigImage::New::kSerialCheck, kFirstSerialCheck);
     return image;
@@ -109,6 +109,8 @@ struct Cradle {
     TimerFixture f;
     LoggerEmulator emulator{EmulatorScript()};
     OtherLogger other;
+    // The description A holds when it is plugged in.
+    QByteArray firstDescription = kFirstDescription;
     quint64 firstId = 0;
     // A's name as its record last showed it while it was listed: the name
     // the boxes about it give.
@@ -124,7 +126,7 @@ struct Cradle {
     QString Launch(bool corrupted, const QStringList &options, bool autoDownload)
     {
         const QStringList files{
-            "--image",          emulator.WriteFile(QStringLiteral("a.bin"), FirstImage(corrupted)),
+            "--image",          emulator.WriteFile(QStringLiteral("a.bin"), FirstImage(corrupted, firstDescription)),
             "--readings",       emulator.WriteFile(QStringLiteral("a.words"), kFirstWords),
             "--other-image",    emulator.WriteFile(QStringLiteral("b.bin"), other.image),
             "--other-readings", emulator.WriteFile(QStringLiteral("b.words"), other.words),
@@ -492,6 +494,15 @@ inline QString ProgramWriteUnconfirmed(const QString &a, const QString &p)
                           "after 6 attempts.\n\nPart of the new configuration may have been written to logger %1 "
                           "before the programming stopped: program logger %1 again.")
         .arg(a, p);
+}
+
+// A's port went during the programming (the adapter unplugged).
+inline QString ProgramPortLost(const QString &a, const QString &p, Done done)
+{
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 was disconnected during the "
+                          "programming.\n\n")
+               .arg(a, p)
+           + DoneTo(a, done);
 }
 
 inline QString DownloadFoundOther(const QString &a, const QString &p, const QString &b)

@@ -15,6 +15,7 @@
 
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
+#include "support/testparts.h"
 
 #include <QtTest>
 
@@ -48,6 +49,8 @@ struct Row {
     QString name;
     bool corrupted = false;
     QStringList options;
+    // The description A holds.
+    QByteArray firstDescription = kFirstDescription;
     // The logger put in A's place, when it is not B.
     std::function<void(OtherLogger &)> other = [](OtherLogger &) {};
     // A chosen before the row runs, its configuration read; otherwise A
@@ -183,6 +186,73 @@ Row WritesNeverEchoed()
         QCOMPARE(r.OnLine(QStringLiteral("06[0-9A-F]{8}")), 0);
         CheckFirstListed(r);
     };
+    return row;
+}
+
+// The same with a description that holds what a text fills in: the box
+// names A as it is, and the count of attempts stays where the text has it.
+Row WritesNeverEchoedPlaceholders()
+{
+    Row row = WritesNeverEchoed();
+    row.name = QStringLiteral("program, A echoes no write, its description holds %1 and %3");
+    row.firstDescription = "%3 Room %1";
+    return row;
+}
+
+// The link gave the programming up (A taken out, nobody answered its
+// reads), and an answer naming B comes before the window's next tick
+// (a late answer, or a read asked meanwhile; the window's timers may wait
+// behind a box or on a loaded machine): the programming stopped once, and
+// it is told once.
+Row AnswerAfterAGiveUp()
+{
+    Row row;
+    row.name = QStringLiteral("program given up unanswered, B's answer before the window's next tick");
+    row.options = QStringList{"--out-after", "04:3"};
+    row.prepare = [](Cradle &r) { return r.TypeOnPage(); };
+    row.run = [](Cradle &r) {
+        r.Window().on_m_actionProgram_triggered();
+        r.CancelLaterBoxes();
+        r.firstName = r.First()->DisplayName();
+        // Only the link's thread runs: it gives up, then B answers.
+        QVERIFY2(QTest::qWaitFor([&r] { return r.App().linkErrorRequest.load(); }, kWaitMs), r.LogText());
+        QVERIFY(r.SwapNow());
+        r.ReadAgain();
+        QVERIFY2(QTest::qWaitFor([&r] { return !r.First() && LinksIdle(r.f); }, kWaitMs), r.LogText());
+        QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    };
+    row.told = [](const Cradle &r) {
+        return QStringList{QString(), told::ProgramNoAnswer(r.firstName, r.Port(), Done::Written)};
+    };
+    return row;
+}
+
+// A's port goes while A takes the programming's writes (the adapter
+// unplugged): one box says what reached A, also when the window's
+// follow-up looks at A's record between the port's mark and its drop.
+Row PortLostWhileWriting(const QString &name, bool followUpBetween)
+{
+    Row row;
+    row.name = name;
+    row.options = QStringList{"--out-after", "04:3"};
+    row.prepare = [](Cradle &r) { return r.TypeOnPage(); };
+    row.newcomer = false;
+    row.run = [followUpBetween](Cradle &r) {
+        r.Window().on_m_actionProgram_triggered();
+        r.CancelLaterBoxes();
+        r.firstName = r.First()->DisplayName();
+        QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
+        r.emulator.Stop();
+        r.App().MarkPortDisconnected(r.Port());
+        if (followUpBetween)
+            r.Window().Timer100ms();
+        r.App().ServiceLoggerLinks();
+        QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    };
+    row.told = [](const Cradle &r) {
+        return QStringList{QString(), told::ProgramPortLost(r.firstName, r.Port(), Done::Written)};
+    };
+    row.checked = [](Cradle &r) { QVERIFY(!r.OnPort()); };
     return row;
 }
 
@@ -440,6 +510,10 @@ const std::vector<Row> &Rows()
         TakenOutAfter(QStringLiteral("factory reset, A taken out after the commit, B in after a gap"),
                       QStringLiteral("0700:1"), true, Done::Committed),
         WritesNeverEchoed(),
+        WritesNeverEchoedPlaceholders(),
+        AnswerAfterAGiveUp(),
+        PortLostWhileWriting(QStringLiteral("program, A's port lost while it takes the writes"), false),
+        PortLostWhileWriting(QStringLiteral("program, A's port lost, the follow-up looks before the drop"), true),
         ClockSettingToTheOther(),
         StalledDownload(),
         FirstReadCutShort(QStringLiteral("first read cut short, B in at once"), QStringLiteral("0")),
@@ -729,6 +803,7 @@ class TestCradleSilence : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SkipRowsOfOtherParts(); }
     void initTestCase()
     {
         UseFastLinkTimings();
@@ -752,6 +827,7 @@ void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
     QFETCH(QString, name);
     const Row &row = Named(Rows(), name);
     Cradle r;
+    r.firstDescription = row.firstDescription;
     row.other(r.other);
     QVERIFY(row.chosen ? r.Start(row.corrupted, row.options, false) : r.PlugIn(row.options));
     QVERIFY(row.prepare(r));

@@ -17,6 +17,7 @@
 
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
+#include "support/testparts.h"
 
 #include <QtTest>
 
@@ -289,6 +290,7 @@ class TestCradleSwap : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SkipRowsOfOtherParts(); }
     void initTestCase()
     {
         UseFastLinkTimings();

@@ -20,6 +20,7 @@
 #include "support/fixturehashcost.h"
 #include "support/poppler.h"
 #include "support/smtpserver.h"
+#include "support/testparts.h"
 #include "views/cplot.h"
 
 #include <QtTest>
@@ -358,6 +359,7 @@ class TestHeldRecords : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SkipRowsOfOtherParts(); }
     void initTestCase();
     void commandWhileAsking_data();
     void commandWhileAsking();

@@ -6,11 +6,14 @@
 // typed for it, or nothing at all; never another logger in its row or on
 // its port, nor what another logger's record holds. On a locked page the
 // same holds for what the page stores into the record and for the
-// production-log line.
+// production-log line. While one logger's programming is followed, no other
+// programming starts: a press is refused with a box, and the followed one
+// ends as itself.
 
 #include "tests/programming/programmingsession.h"
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
+#include "support/testparts.h"
 
 #include <QtTest>
 
@@ -243,6 +246,7 @@ class TestProgramUnplugged : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SkipRowsOfOtherParts(); }
     void initTestCase()
     {
         UseFastLinkTimings();
@@ -257,6 +261,8 @@ private slots:
     void lockedPressHoldsThroughTheQuestion();
     void pageShowsWhatWasWritten_data();
     void pageShowsWhatWasWritten();
+    void pressWhileAProgrammingIsFollowed_data();
+    void pressWhileAProgrammingIsFollowed();
 };
 
 void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
@@ -642,6 +648,56 @@ void TestProgramUnplugged::pageShowsWhatWasWritten()
     QCOMPARE(description->text(), typed);
     QCOMPARE(highHighEdit->text(), highHigh);
     QCOMPARE(f.Record(row).description, typed);
+}
+
+void TestProgramUnplugged::pressWhileAProgrammingIsFollowed_data()
+{
+    // The logger current at the second press.
+    QTest::addColumn<int>("pressed");
+    QTest::newRow("another logger") << 2;
+    QTest::newRow("the same logger again") << 1;
+}
+
+void TestProgramUnplugged::pressWhileAProgrammingIsFollowed()
+{
+    // SN-B's programming is followed when Program is pressed again; the
+    // window's follow-up has not looked since.
+    QFETCH(int, pressed);
+    constexpr int kChosen = 1;
+    const QString typed = QStringLiteral("Typed for B");
+    ThreeLoggers s;
+    QVERIFY(s.Start());
+    TimerFixture &f = s.f;
+    MainWindow &window = *f.window;
+    QVERIFY(s.ChooseAndType(kChosen, {typed, kHighHigh, QStringLiteral("9999")}));
+    window.on_m_actionProgram_triggered();
+    QVERIFY(window.m_transferRunning);
+    const QString followed = f.Record(kChosen).DisplayName();
+    if (pressed != kChosen)
+        QVERIFY(s.ChooseAndType(pressed, {QStringLiteral("Typed for C"), kHighHigh, QStringLiteral("9999")}));
+    const std::array<int, kLoggers> framesBefore = s.FramesNow();
+    f.prompts.messages.clear();
+
+    window.on_m_actionProgram_triggered();
+
+    // Refused before its question, and nothing is queued for it.
+    QCOMPARE(f.prompts.Texts(),
+             QStringList{QStringLiteral("Warning!\n\nThe programming of logger %1 has not ended yet: nothing more was "
+                                        "programmed. Press Program again once it has ended.")
+                             .arg(followed)});
+    QVERIFY(s.FollowToTheEnd());
+    for (int logger = 0; logger < kLoggers; ++logger)
+        if (logger != kChosen)
+            QVERIFY2(s.WritesSince(logger, framesBefore[size_t(logger)]).isEmpty(),
+                     qPrintable(s.emulators[size_t(logger)]->Commands().join(QLatin1Char(' '))));
+    // SN-B's programming ended as itself: verified once, and nothing of it
+    // stays in its record for a later stop to be told as a programming's.
+    QVERIFY(f.prompts.Texts().filter(QStringLiteral("Program unsuccessful")).isEmpty());
+    const QString summary = QString::fromUtf8(f.folder.ReadFile(QStringLiteral("data/VentraPlus.csv")));
+    QCOMPARE(summary.count(QStringLiteral(",SN-")), 1);
+    QVERIFY2(summary.contains(QStringLiteral(",SN-B,")), qPrintable(summary));
+    QCOMPARE(DecodedImage(s.emulators[kChosen]->Image(), kFirmware)->description, typed);
+    QVERIFY(f.Record(kChosen).programming == LoggerRecord::Programming::None);
 }
 
 QTEST_MAIN(TestProgramUnplugged)
