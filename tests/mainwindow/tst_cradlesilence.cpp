@@ -490,11 +490,6 @@ void CheckLikeAnUninterruptedReset(const QByteArray &image)
     QCOMPARE(heldBytes.toHex(), referenceBytes.toHex());
 }
 
-void CheckLikeAnUninterruptedReset(const Cradle &r)
-{
-    CheckLikeAnUninterruptedReset(r.emulator.Image());
-}
-
 // The logger on the port read whole, as the list's double click reads it,
 // once its answer has landed; a question the read asks is declined.
 void ReadWhole(Cradle &r)
@@ -535,13 +530,24 @@ QString BlankResetRefused(const QString &logger)
         .arg(logger);
 }
 
-// The question of the mend that asks whether the logger is A names A as
+// The second box of the mend asks whether the logger is A: it names A as
 // its reads gave it, and says when and where A was erased.
-void CheckAskedWhetherFirst(const Cradle &r, int index)
+void CheckAskedWhetherFirst(const Cradle &r)
 {
-    const QString text = r.f.prompts.messages.value(index).text;
+    const QString text = r.f.prompts.messages.value(1).text;
     QVERIFY2(text.contains(QStringLiteral("is this logger %1?").arg(r.readName)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(" was erased on ")), qPrintable(text));
+}
+
+// A, said to be the logger there, holds (in `image`) what an uninterrupted
+// reset leaves; the audit trail names the logger written once.
+void CheckMendedAsFirst(const Cradle &r, const QByteArray &image)
+{
+    CheckAskedWhetherFirst(r);
+    CheckLikeAnUninterruptedReset(image);
+    const QString audit = r.f.AuditTrail();
+    QVERIFY2(audit.count(QStringLiteral("Configure: ") + QString::fromLatin1(kFirstSerialCheck)) == 1,
+             qPrintable(audit));
 }
 
 MendRow ResetStoppedThenBack()
@@ -563,9 +569,8 @@ MendRow ResetStoppedThenBack()
     row.answers = {QMessageBox::Ok, QMessageBox::Ok};
     row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
-        CheckAskedWhetherFirst(r, 1);
         QVERIFY(r.OnPort() && r.OnPort()->listId == r.firstId);
-        CheckLikeAnUninterruptedReset(r);
+        CheckMendedAsFirst(r, r.emulator.Image());
     };
     return row;
 }
@@ -577,8 +582,9 @@ MendRow ResetStoppedThenBlankOnTheSamePort()
     row.answers = {QMessageBox::Ok, QMessageBox::Cancel};
     row.programmed = false;
     row.checked = [](Cradle &r) {
-        CheckAskedWhetherFirst(r, 1);
+        CheckAskedWhetherFirst(r);
         QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
+        QVERIFY(!r.f.AuditTrail().contains(QStringLiteral("Configure: ")));
         QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
     };
     return row;
@@ -625,8 +631,7 @@ MendRow PortWentThenBack()
         AttachAndChoose(r, r.Port());
     };
     row.checked = [](Cradle &r) {
-        CheckAskedWhetherFirst(r, 1);
-        CheckLikeAnUninterruptedReset(r);
+        CheckMendedAsFirst(r, r.emulator.Image());
     };
     return row;
 }
@@ -644,8 +649,7 @@ MendRow PortWentThenOnAnotherPort()
         AttachAndChoose(r, port);
     };
     row.checked = [](Cradle &r) {
-        CheckAskedWhetherFirst(r, 1);
-        CheckLikeAnUninterruptedReset(r.elsewhere->Image());
+        CheckMendedAsFirst(r, r.elsewhere->Image());
         // Nothing more reached the port A left.
         QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
     };
@@ -683,8 +687,7 @@ MendRow ResetStoppedOtherReadThenBack()
     row.answers = {QMessageBox::Ok, QMessageBox::Ok};
     row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
-        CheckAskedWhetherFirst(r, 1);
-        CheckLikeAnUninterruptedReset(r);
+        CheckMendedAsFirst(r, r.emulator.Image());
     };
     return row;
 }
@@ -745,8 +748,7 @@ MendRow ResetStoppedOtherReadThenBackReset()
     row.answers = {QMessageBox::Ok, QMessageBox::Ok};
     row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
-        CheckAskedWhetherFirst(r, 1);
-        CheckLikeAnUninterruptedReset(r);
+        CheckMendedAsFirst(r, r.emulator.Image());
         // One erase, one programming committed, over all.
         QCOMPARE(r.Received(QStringLiteral("0701")), 1);
         QCOMPARE(r.Received(QStringLiteral("0700")), 1);
