@@ -149,9 +149,12 @@ void MainWindow::OfferFactoryReset(int currentRow)
         message.text = who + tr(question);
         if (m_prompts->Ask(message) != QMessageBox::Ok)
             return;
-        // A programming of the logger that began while the box was open
-        // answers for itself.
-        if (CorruptedLoggerRow(FindHeld(*held)) != FindHeld(*held))
+        // Gone, the logger is named below; a programming of it that began
+        // while the box was open answers for itself.
+        const int asked = held->FindAgain(m_app->loggers, nullptr);
+        if (asked < 0)
+            break;
+        if (CorruptedLoggerRow(asked) != asked)
             return;
     }
 

@@ -58,13 +58,13 @@ const QString kSizeUnknownReason = QStringLiteral("its memory size is not known.
 const QString kIntervalZeroReason = QStringLiteral("its sample interval is 0.");
 
 // Why the configuration of the record cannot be written whole; empty when
-// it can. A logger that holds no whole configuration, or is erased first,
-// gets every field from the programming: one it does not know would be written as 0, and the
+// it can. A logger that holds no whole configuration gets every field from
+// the programming: one it does not know would be written as 0, and the
 // logger could not record. The memory size goes into the newer and the
 // extended older layout.
-QString MissingValue(const LoggerRecord &record, bool erasedFirst)
+QString MissingValue(const LoggerRecord &record)
 {
-    if (!erasedFirst && !ErasedMemory::HoldsNoConfiguration(record))
+    if (!ErasedMemory::HoldsNoConfiguration(record))
         return QString();
     const bool sizeWritten = !record.rawImageFile && record.firmwareVersion >= ConfigImage::kFirstExtendedFirmware;
     if (sizeWritten && record.memorySize < ConfigImage::kMemoryPageBytes)
@@ -287,7 +287,7 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
         page.product = known->product;
     }
 
-    if (const QString missing = MissingValue(*record, false); !missing.isEmpty()) {
+    if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
         m_host.ShowBox(QMessageBox::Warning, kNotProgrammed.arg(record->DisplayName(), missing));
         return std::nullopt;
     }
@@ -490,7 +490,7 @@ ProgrammingCommand::FactoryReset ProgrammingCommand::PlanFactoryReset(int row)
         return FactoryReset::Refused;
     if (ErasedLoggerFor(*record))
         return FactoryReset::Mend;
-    if (const QString missing = MissingValue(*record, true); !missing.isEmpty()) {
+    if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
         m_host.ShowBox(QMessageBox::Warning, kResetRefused.arg(record->DisplayName(), missing));
         return FactoryReset::Refused;
     }
