@@ -66,7 +66,7 @@ std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record
     // A password typed for the logger that was taken out opens no other.
     app.ForgetEnteredPassword(record.listId);
     // A logger this program erased and could not program again may come
-    // back: what is known of it is kept for then.
+    // back, here or on another port: what is known of it is kept for then.
     app.RememberErasedLogger(record);
     app.loggers.StartNewLoggerOnPort(record.portName);
     reportHead(record) = head;
@@ -143,13 +143,14 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
             record.expectedSerial.reset();
             record.erasedFirmware = 0;
         }
-        // Memory this program erased (a factory reset that stopped half way)
-        // while the record holds readings: the readings keep the
-        // configuration they were recorded under, which a data file saves
-        // with them. The record takes only what the logger now holds, for
-        // the programming that follows, and the newer layout offers the
-        // factory reset again, as for any erased logger.
-        if (verdict.erasedByThisProgram && record.dataPresent) {
+        // Memory this program erased (a factory reset that stopped half way):
+        // the record keeps what this program knows of its logger (its name,
+        // the configuration that its readings were recorded under and that a
+        // data file saves with them, the one the mend writes). It takes only
+        // what the logger now holds, for the programming that follows, and
+        // the newer layout offers the factory reset again, as for any erased
+        // logger.
+        if (verdict.erasedByThisProgram) {
             record.imageRead = received;
             ++record.configReads;
             record.configFirmware = record.firmwareVersion;
@@ -169,6 +170,10 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     }
     if (outcome == ConfigOutcome::Blank)
         return;
+    // A logger this program erased and lost, read with a configuration,
+    // needs nothing of what was remembered of it.
+    if (!image.blank)
+        app.ForgetErasedLogger(record.serialNumber);
     if (outcome == ConfigOutcome::Failed) {
         if (IdentityCorrupted(record))
             window.m_memoryCorrupted = true;

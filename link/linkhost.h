@@ -360,19 +360,28 @@ public:
 
     // --- Loggers this program erased and lost ---------------------------------
     // A record whose logger this program erased (a factory reset stopped
-    // after the erase) gives way to another logger put on its port: what the
-    // program knows of the erased logger (its configuration, the one the
-    // stopped programming was writing, its firmware) stays, one per port, so
-    // that the erased logger put back can be given it again. The receive
-    // side remembers it; the Program command takes it.
+    // after the erase) leaves the list: its port went, or another logger was
+    // put on it. What the program knows of the erased logger (its
+    // configuration, the one the stopped programming was writing, its
+    // firmware, when it was erased) stays, one per logger, so that the
+    // erased logger put back on any port can be given it again. Its password
+    // word stays with the logger it came from. The link side remembers it;
+    // the Program command takes it.
     void RememberErasedLogger(const LoggerRecord &record);
-    // The erased logger remembered on the port; none when there is none.
-    std::unique_ptr<LoggerRecord> ErasedLoggerOn(const QString &portName) const;
-    void ForgetErasedLogger(const QString &portName);
+    // The erased logger of this firmware remembered last; none when there is
+    // none.
+    std::unique_ptr<LoggerRecord> ErasedLoggerOf(quint16 firmware) const;
+    // Forgets the erased logger whose stopped programming was writing this
+    // serial number, or whose serial number it was: it was mended, the user
+    // said a logger is not it, or it was read with a configuration.
+    void ForgetErasedLogger(const QString &serial);
+    // At logout: the next user is offered nothing of the last one's.
+    void ForgetErasedLoggers();
 
 private:
     // Guarded by the lock of `loggers`.
-    QHash<QString, std::shared_ptr<const LoggerRecord>> m_erasedLoggers;
+    // Oldest first.
+    QList<std::shared_ptr<const LoggerRecord>> m_erasedLoggers;
     QStringList m_foundPorts;
     QStringList m_linkErrors;
     QSet<quint64> m_stoppedProgrammings;

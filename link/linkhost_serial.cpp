@@ -128,8 +128,10 @@ int LinkHost::MarkPortDisconnected(const QString &portName)
     m_foundPorts.removeAll(portName);
     for (int i = 0; i < locked->size(); ++i) {
         if ((*locked)[i].portName == portName) {
-            // A logger that went away takes its typed password with it.
+            // A logger that went away takes its typed password with it. One
+            // this program erased may come back on any port.
             ForgetEnteredPassword((*locked)[i].listId);
+            RememberErasedLogger((*locked)[i]);
             (*locked)[i].disconnected = true;
             window->m_nextDescription = true;
             return i;
@@ -209,21 +211,40 @@ QStringList LinkHost::TakeLinkErrors()
 
 void LinkHost::RememberErasedLogger(const LoggerRecord &record)
 {
-    if (record.erasedFirmware == 0 || record.portName.isEmpty())
+    if (record.erasedFirmware == 0 || !record.expectedSerial)
+        return;
+    auto erased = std::make_shared<LoggerRecord>(record);
+    erased->passwordWord = 0;
+    erased->link = nullptr;
+    const auto locked = loggers.Lock();
+    ForgetErasedLogger(*record.expectedSerial);
+    m_erasedLoggers << std::move(erased);
+}
+
+std::unique_ptr<LoggerRecord> LinkHost::ErasedLoggerOf(quint16 firmware) const
+{
+    const auto locked = loggers.Lock();
+    for (auto it = m_erasedLoggers.crbegin(); it != m_erasedLoggers.crend(); ++it)
+        if ((*it)->erasedFirmware == firmware)
+            return std::make_unique<LoggerRecord>(**it);
+    return nullptr;
+}
+
+void LinkHost::ForgetErasedLogger(const QString &serial)
+{
+    if (serial.isEmpty())
         return;
     const auto locked = loggers.Lock();
-    m_erasedLoggers.insert(record.portName, std::make_shared<const LoggerRecord>(record));
+    m_erasedLoggers.erase(std::remove_if(m_erasedLoggers.begin(), m_erasedLoggers.end(),
+                                         [&serial](const std::shared_ptr<const LoggerRecord> &erased) {
+                                             return erased->expectedSerial == serial
+                                                    || erased->serialNumber == serial;
+                                         }),
+                          m_erasedLoggers.end());
 }
 
-std::unique_ptr<LoggerRecord> LinkHost::ErasedLoggerOn(const QString &portName) const
+void LinkHost::ForgetErasedLoggers()
 {
     const auto locked = loggers.Lock();
-    const std::shared_ptr<const LoggerRecord> erased = m_erasedLoggers.value(portName);
-    return erased ? std::make_unique<LoggerRecord>(*erased) : nullptr;
-}
-
-void LinkHost::ForgetErasedLogger(const QString &portName)
-{
-    const auto locked = loggers.Lock();
-    m_erasedLoggers.remove(portName);
+    m_erasedLoggers.clear();
 }

@@ -229,6 +229,9 @@ struct LoggerRecord : LoggerConfiguration {
     // logger that reads erased reports this version. Set by the link as the
     // erase goes out; emptied with expectedSerial.
     quint16 erasedFirmware = 0;
+    // When the Program command queued that erase (host clock): the question
+    // that names the erased logger later says it.
+    QDateTime erasedAt;
     // Where a programming series of this logger stands, for what a command
     // stopped on the way tells the user: none runs; it runs and none of its
     // frames has reached the logger; the prepare went out (the logger

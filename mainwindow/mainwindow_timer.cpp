@@ -71,7 +71,9 @@ void MainWindow::RunTimerSteps()
     if (TakeRequest(m_nextDescription) && m_pageLocked && m_app->settings.lockDescription)
         m_ui->m_lineEditLoggerDescription->setText(
             MainLoop::NextDescription(m_ui->m_lineEditLoggerDescription->text()));
-    if (TakeRequest(m_memoryCorrupted)) {
+    // A read that finds a corrupted logger while another programming is
+    // followed is offered its reset once that programming has ended.
+    if (!m_transferRunning && TakeRequest(m_memoryCorrupted)) {
         if (const int row = TickRow(); row >= 0)
             OfferFactoryReset(row);
     }
@@ -106,12 +108,13 @@ void MainWindow::Warn(const QString &text)
 int MainWindow::CorruptedLoggerRow(int currentRow) const
 {
     // The flag names no logger: the one whose last configuration read fails
-    // the identity checks is meant, the current one first.
+    // the identity checks is meant, the current one first. A programming
+    // under way replaces that read: its read-back tells.
     const auto locked = m_app->loggers.Lock();
     auto corrupted = [&locked](int row) {
         const LoggerRecord *record = locked.RecordAtRow(row);
         if (!record || record->fromFile || record->usbModel || !record->link
-            || record->configReads == 0
+            || record->programming != LoggerRecord::Programming::None || record->configReads == 0
             || record->firmwareVersion < ConfigImage::kFirstNewLayoutFirmware)
             return false;
         auto copy = std::make_unique<LoggerRecord>(*record);
@@ -130,7 +133,12 @@ void MainWindow::OfferFactoryReset(int currentRow)
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CorruptedLoggerRow(currentRow));
     if (!held)
         return;
-    // Both questions name the logger, which need not be the current row.
+    // A reset that cannot leave a working logger is refused before any
+    // question; a logger this program erased needs no second erase.
+    const ProgrammingCommand::FactoryReset plan = m_programming->PlanFactoryReset(held->row);
+    if (plan == ProgrammingCommand::FactoryReset::Refused)
+        return;
+    // The questions name the logger, which need not be the current row.
     const QString who = tr("Data Logger %1").arg(held->name) + QLatin1String("\n\n");
     WindowPrompts::Message message;
     message.icon = QMessageBox::Question;
@@ -138,14 +146,27 @@ void MainWindow::OfferFactoryReset(int currentRow)
     message.buttons = QMessageBox::Ok | QMessageBox::Cancel;
     message.defaultButton = QMessageBox::Ok;
     for (const char *question : {kCorruptedQuestion, kEraseQuestion}) {
+        if (question == kEraseQuestion && plan == ProgrammingCommand::FactoryReset::Mend)
+            break;
         message.text = who + tr(question);
         if (m_prompts->Ask(message) != QMessageBox::Ok)
+            return;
+        // Gone, the logger is named below; a programming of it that began
+        // while the box was open answers for itself.
+        const int asked = held->FindAgain(m_app->loggers, nullptr);
+        if (asked < 0)
+            break;
+        if (CorruptedLoggerRow(asked) != asked)
             return;
     }
 
     const int row = FindHeld(*held);
     if (row < 0)
         return;
+    if (plan == ProgrammingCommand::FactoryReset::Mend) {
+        m_programming->MendErasedLogger(row);
+        return;
+    }
     // The Logger tab shows the logger it is about to program.
     if (CurrentLoggerRow() != row)
         SelectLoggerRow(row);

@@ -16,11 +16,11 @@ template <typename Record>
 auto Configuration(Record &r)
 {
     return std::tie(r.serialNumber, r.serialCheck, r.productCode, r.productCheck, r.description, r.deviceType,
-                    r.memorySize, r.tripCount, r.maxTrips, r.flags, r.rangeMin, r.rangeMax, r.passwordWord,
+                    r.memorySize, r.tripCount, r.maxTrips, r.flags, r.rangeMin, r.rangeMax,
                     r.intervalSeconds, r.durationSeconds, r.startDelayMinutes, r.stopAfterReadings,
                     r.startAtSeconds, r.stopAtSeconds, r.startAt, r.stopAt, r.startWait, r.sensorPresence,
                     r.channelCount, r.loggerZoneHours, r.loggerDaylight, r.imageToProgram, r.imageProgrammed,
-                    r.expectedSerial, r.erasedFirmware);
+                    r.expectedSerial, r.erasedFirmware, r.erasedAt);
 }
 
 template <typename Record>
@@ -77,6 +77,24 @@ void Adopt(LoggerRecord &record, const LoggerRecord &erased)
 {
     Configuration(record) = Configuration(erased);
     Channels(record) = Channels(erased);
+}
+
+ProgramPage PageOf(const LoggerRecord &erased)
+{
+    ProgramPage page;
+    if (const std::optional<Identity> known = KnownIdentity(erased)) {
+        page.serial = known->serial;
+        page.product = known->product;
+    }
+    page.description = erased.description;
+    page.checked = erased.flags;
+    // The times as the stopped programming encoded them.
+    if (erased.flags & ConfigFlag::kStartAtTime)
+        page.startAt = LinkHost::SecondsToDateTime(qint32(erased.startAtSeconds));
+    if (erased.flags & ConfigFlag::kStopAtTime)
+        page.stopAt = LinkHost::SecondsToDateTime(qint32(erased.stopAtSeconds));
+    page.startWait = LinkHost::StartWaitFromMinutes(erased.startDelayMinutes);
+    return page;
 }
 
 } // namespace ErasedMemory

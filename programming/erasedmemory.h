@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/configencoder.h"
 #include "link/configimage.h"
 #include "link/loggerrecord.h"
 
@@ -40,14 +41,20 @@ struct Identity {
 };
 std::optional<Identity> KnownIdentity(const LoggerRecord &record);
 
-// The logger `erased` that this program erased on the port and lost to
-// another logger put in its place may be the erased logger `record` now
+// The logger `erased` that this program erased and lost (its port went, or
+// another logger was put on it) may be the erased logger `record` now
 // reads: same firmware, and nothing else to tell them apart by.
 bool MayBe(const LoggerRecord &record, const LoggerRecord &erased);
 
 // The record of the erased logger put back takes the configuration and the
 // identity this program knows of it, and the programming that the erase
-// stopped: its next programming writes that configuration whole.
+// stopped: its next programming writes that configuration whole. The
+// record keeps its own password word: a password typed for the erased
+// logger opens no other record.
 void Adopt(LoggerRecord &record, const LoggerRecord &erased);
+
+// The page a programming of the erased logger is made from: the one of the
+// programming its erase stopped, with its identity.
+ProgramPage PageOf(const LoggerRecord &erased);
 
 } // namespace ErasedMemory

@@ -43,14 +43,19 @@ constexpr int kWakesAfterErase = 26;
 constexpr quint8 kErasedByte = 0xFF;
 
 // A configuration a logger cannot record with is never written.
-const QString kMemorySizeUnknown =
-    QStringLiteral("Warning!\n\nLogger %1 was not programmed: its memory size is not known.");
-const QString kIntervalZero = QStringLiteral("Warning!\n\nLogger %1 was not programmed: its sample interval is 0.");
+const QString kNotProgrammed = QStringLiteral("Warning!\n\nLogger %1 was not programmed: %2");
 // The erased logger put back, which nothing but its firmware tells from
 // another erased logger.
 const QString kErasedLoggerQuestion =
-    QStringLiteral("Question?\n\nThe logger on %1 holds no configuration. Logger %2 was erased on %1 before its "
-                   "programming stopped: is this logger %2?\nOk programs it with the configuration of logger %2.");
+    QStringLiteral("Question?\n\nThe logger on %1 holds no configuration. Logger %2 was erased on %3 at %4 before "
+                   "its programming stopped: is this logger %2?\nOk programs it with the configuration of logger "
+                   "%2.");
+// A factory reset that could not leave a logger it can record with.
+const QString kResetRefused =
+    QStringLiteral("Warning!\n\nLogger %1 holds no configuration and cannot be reset to factory: %2\nNothing was "
+                   "written to it: have the logger serviced by its supplier.");
+const QString kSizeUnknownReason = QStringLiteral("its memory size is not known.");
+const QString kIntervalZeroReason = QStringLiteral("its sample interval is 0.");
 
 // Why the configuration of the record cannot be written whole; empty when
 // it can. A logger that holds no whole configuration gets every field from
@@ -63,9 +68,9 @@ QString MissingValue(const LoggerRecord &record)
         return QString();
     const bool sizeWritten = !record.rawImageFile && record.firmwareVersion >= ConfigImage::kFirstExtendedFirmware;
     if (sizeWritten && record.memorySize < ConfigImage::kMemoryPageBytes)
-        return kMemorySizeUnknown;
+        return kSizeUnknownReason;
     if (record.intervalSeconds <= 0)
-        return kIntervalZero;
+        return kIntervalZeroReason;
     return QString();
 }
 
@@ -133,9 +138,9 @@ void ProgrammingCommand::Trigger()
         typed.stored = lockedAtPress || !pressed ? m_host.ReadStoredPage() : StoredPage::Of(*pressed);
     }
     const LineTexts lineTexts = retry ? m_series.lineTexts : PageLineTexts();
-    // A logger this program erased on the port and lost to another logger
-    // may be the erased one now read there: what is known of it is taken
-    // now, and offered once the user says it is that logger.
+    // A logger this program erased may be the erased one now read here:
+    // what is known of it is taken now, and offered once the user says it
+    // is that logger.
     const std::unique_ptr<LoggerRecord> erased = onPage ? ErasedLoggerFor(*record) : nullptr;
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
@@ -146,6 +151,12 @@ void ProgrammingCommand::Trigger()
             m_host.EnableProgramAction(true);
     }
     const bool mendErased = confirmed && erased && AskErasedLogger(*record, *erased);
+    // Told it is not that logger, the press writes nothing: the page shows
+    // erased memory, or what the record knew of the erased logger.
+    if (confirmed && erased && !mendErased) {
+        confirmed = false;
+        m_host.EnableProgramAction(true);
+    }
     // The logger chosen, wherever it is now; gone, nothing is programmed
     // (and after a Cancel nothing needs saying).
     row = held->FindAgain(m_records.loggers, [this, confirmed](const QString &text) {
@@ -167,12 +178,15 @@ void ProgrammingCommand::Trigger()
     if (confirmed) {
         // A cancel is no failure: the bar keeps what it showed.
         m_host.MarkWriteProgress();
+        // The serial number the logger takes: a mended one takes its own.
+        const QString written =
+            erased && mendErased ? erased->expectedSerial.value_or(erased->serialNumber) : record->serialNumber;
         if (m_records.LoggedIn())
-            m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
+            m_host.Audit(QLatin1String(kConfigureAudit) + written);
         m_series.listId = record->listId;
         m_series.lineTexts = lineTexts;
         if (mendErased) {
-            const ProgramQueued queued = ProgramErasedLogger(row, *erased, false);
+            const ProgramQueued queued = ProgramErasedLogger(row, *erased);
             if (queued.frames > 0)
                 FollowProgramming(row, queued.frames, queued.before);
         } else if (onPage) {
@@ -259,7 +273,12 @@ void ProgrammingCommand::WarnProgramRefused(int text, const QString &serial)
 std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PrepareProgramming(int row,
                                                                                         const TypedPage &typed)
 {
-    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    return PrepareProgramming(row, m_records.loggers.Copy(row), typed);
+}
+
+std::optional<ProgrammingCommand::PreparedProgram>
+ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> record, const TypedPage &typed)
+{
     if (!record)
         return std::nullopt;
     if (typed.stored)
@@ -273,7 +292,7 @@ std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PreparePr
     }
 
     if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
-        m_host.ShowBox(QMessageBox::Warning, missing.arg(record->DisplayName()));
+        m_host.ShowBox(QMessageBox::Warning, kNotProgrammed.arg(record->DisplayName(), missing));
         return std::nullopt;
     }
 
@@ -344,6 +363,8 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     // for that taken for another logger.
     record.expectedSerial = SerialIdentity::SerialOfImage(record.imageToProgram, record.firmwareVersion);
     record.programming = LoggerRecord::Programming::Queued;
+    if (eraseFirst)
+        record.erasedAt = m_records.clock();
     const auto locked = m_records.loggers.Lock();
     LoggerRecord *live = locked.RecordAtRow(row);
     if (!live || live->listId != record.listId || !live->link)
@@ -374,7 +395,13 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
 
 std::unique_ptr<LoggerRecord> ProgrammingCommand::ErasedLoggerFor(const LoggerRecord &record) const
 {
-    std::unique_ptr<LoggerRecord> erased = m_records.ErasedLoggerOn(record.portName);
+    if (record.fromFile || record.rawImageFile)
+        return nullptr;
+    // The record's own erase stands: the logger on its port reads erased,
+    // but may be another erased logger of that firmware put in its place.
+    if (ErasedMemory::EraseStands(record))
+        return std::make_unique<LoggerRecord>(record);
+    std::unique_ptr<LoggerRecord> erased = m_records.ErasedLoggerOf(record.firmwareVersion);
     if (erased && !ErasedMemory::MayBe(record, *erased))
         erased.reset();
     return erased;
@@ -382,22 +409,33 @@ std::unique_ptr<LoggerRecord> ProgrammingCommand::ErasedLoggerFor(const LoggerRe
 
 bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased)
 {
-    return m_host.Confirm(kErasedLoggerQuestion.arg(record.portName, erased.DisplayName()));
+    const QString when =
+        erased.erasedAt.toString(m_settings.dateFormat == 0 ? QStringLiteral("dd/MM/yyyy hh:mm")
+                                                            : QStringLiteral("MM/dd/yyyy hh:mm"));
+    const bool isErased =
+        m_host.Confirm(kErasedLoggerQuestion.arg(record.portName, erased.DisplayName(), erased.portName, when));
+    // Not that logger: what was remembered of it is offered no more.
+    if (!isErased && erased.listId != record.listId)
+        m_records.ForgetErasedLogger(erased.expectedSerial.value_or(QString()));
+    return isErased;
 }
 
-ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased,
-                                                                          bool eraseFirst)
+ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased)
 {
     std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record)
         return {};
-    // The configuration the stopped programming was writing, written whole.
-    ErasedMemory::Adopt(*record, erased);
-    m_records.ForgetErasedLogger(record->portName);
-    PreparedProgram prepared;
-    prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
-    prepared.record = std::move(record);
-    return CommitProgramming(row, prepared, eraseFirst);
+    if (record->listId != erased.listId)
+        ErasedMemory::Adopt(*record, erased);
+    // The configuration the stopped programming was writing, written whole
+    // as any programming is: checked, by the current user, its times as of
+    // now. The memory is erased already: nothing erases it again.
+    const TypedPage typed{ErasedMemory::PageOf(*record), QString::number(record->maxTrips), std::nullopt};
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row, std::move(record), typed);
+    if (!prepared)
+        return {};
+    m_records.ForgetErasedLogger(erased.expectedSerial.value_or(QString()));
+    return CommitProgramming(row, *prepared, false);
 }
 
 int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
@@ -451,32 +489,52 @@ void ProgrammingCommand::ResendUsbProgramming(int row)
         ProgramUsbModel(*record);
 }
 
-void ProgrammingCommand::EraseAndProgram(int row)
+ProgrammingCommand::FactoryReset ProgrammingCommand::PlanFactoryReset(int row)
 {
     // An erased logger holds no configuration this program can read: the
-    // erase is sent only when the programming that follows it can be done.
+    // erase is offered only when the programming that follows it can be
+    // done.
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (!record || !m_records.CanConfigure())
+        return FactoryReset::Refused;
+    if (ErasedLoggerFor(*record))
+        return FactoryReset::Mend;
+    if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
+        m_host.ShowBox(QMessageBox::Warning, kResetRefused.arg(record->DisplayName(), missing));
+        return FactoryReset::Refused;
+    }
+    return FactoryReset::Erase;
+}
+
+void ProgrammingCommand::MendErasedLogger(int row)
+{
+    const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row);
+    const std::unique_ptr<LoggerRecord> erased = pressed ? ErasedLoggerFor(*pressed) : nullptr;
+    if (!erased)
+        return;
+    m_series.retries = 0;
+    m_series.lineTexts = PageLineTexts();
+    const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
+    if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
+        || RefusedWhileFollowing())
+        return;
+    if (m_records.LoggedIn())
+        m_host.Audit(QLatin1String(kConfigureAudit) + erased->expectedSerial.value_or(erased->serialNumber));
+    const ProgramQueued queued = ProgramErasedLogger(row, *erased);
+    if (queued.frames > 0)
+        FollowProgramming(row, queued.frames, queued.before);
+}
+
+void ProgrammingCommand::EraseAndProgram(int row)
+{
     if (!m_records.CanConfigure() || RefusedWhileFollowing())
         return;
     m_series.retries = 0;
     m_series.lineTexts = PageLineTexts();
-    ProgramQueued queued;
-    // The erased logger put back is reset to what this program knows of it,
-    // once the user says it is that logger; the page, filled from erased
-    // memory, knows nothing of it.
-    const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row);
-    const std::unique_ptr<LoggerRecord> erased = pressed ? ErasedLoggerFor(*pressed) : nullptr;
-    if (erased) {
-        const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
-        if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
-            || RefusedWhileFollowing())
-            return;
-        queued = ProgramErasedLogger(row, *erased, true);
-    } else {
-        std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
-        if (!prepared)
-            return;
-        queued = CommitProgramming(row, *prepared, true);
-    }
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
+    if (!prepared)
+        return;
+    const ProgramQueued queued = CommitProgramming(row, *prepared, true);
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);
 }

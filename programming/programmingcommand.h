@@ -80,6 +80,16 @@ public:
     // refused and for the USB model.
     int ProgramLogger(int row);
 
+    // The factory reset offered for the logger of the row, decided before
+    // its questions: refused (the user was told why, when no programming
+    // after the erase could leave a logger that records), a mend (a logger
+    // this program erased may be the one there: nothing is erased again),
+    // or the erase and the programming.
+    enum class FactoryReset { Refused, Mend, Erase };
+    FactoryReset PlanFactoryReset(int row);
+    // The mend: asks whether the logger of the row is the one this program
+    // erased, and on Ok programs it with that logger's configuration.
+    void MendErasedLogger(int row);
     // The factory reset's two halves: the erase, then the programming.
     void EraseAndProgram(int row);
 
@@ -125,16 +135,19 @@ private:
     // The checks and the new configuration; nothing when refused (the user
     // was told).
     std::optional<PreparedProgram> PrepareProgramming(int row, const TypedPage &typed);
+    // The same for a copy of the row's record.
+    std::optional<PreparedProgram> PrepareProgramming(int row, std::unique_ptr<LoggerRecord> record,
+                                                      const TypedPage &typed);
     ProgramQueued QueueProgramming(int row, const TypedPage &typed);
-    // The logger this program erased on the record's port and lost to
-    // another, when the record's logger may be it; none otherwise.
+    // The logger this program erased that the record's logger may be: the
+    // record's own while its erase stands, or one it lost; none otherwise.
     std::unique_ptr<LoggerRecord> ErasedLoggerFor(const LoggerRecord &record) const;
-    // Asks whether the erased logger the record reads is `erased`.
+    // Asks whether the erased logger the record reads is `erased`; a
+    // remembered one the user says it is not is forgotten.
     bool AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased);
-    // The erased logger put back on the row's port, said by the user to be
-    // `erased`, programmed with what this program knows of it (after the
-    // factory reset's erase with `eraseFirst`).
-    ProgramQueued ProgramErasedLogger(int row, const LoggerRecord &erased, bool eraseFirst);
+    // The erased logger of the row, said by the user to be `erased`,
+    // programmed with what this program knows of it.
+    ProgramQueued ProgramErasedLogger(int row, const LoggerRecord &erased);
     // Starts a series: the new configuration into the record and its
     // frames queued, after the factory reset's erase with `eraseFirst`.
     ProgramQueued CommitProgramming(int row, PreparedProgram &prepared, bool eraseFirst);

@@ -111,6 +111,8 @@ struct Cradle {
     OtherLogger other;
     // The description A holds when it is plugged in.
     QByteArray firstDescription = kFirstDescription;
+    // A logger on another port, when a test puts one there.
+    std::unique_ptr<LoggerEmulator> elsewhere;
     quint64 firstId = 0;
     // A's name as its record last showed it while it was listed: the name
     // the boxes about it give.
@@ -208,7 +210,10 @@ struct Cradle {
                 Timers();
                 return done();
             },
-            [this] { return std::make_tuple(emulator.LogSize(), Window().m_transferRunning.load()); });
+            [this] {
+                return std::make_tuple(emulator.LogSize(), elsewhere ? elsewhere->LogSize() : 0,
+                                       Window().m_transferRunning.load());
+            });
     }
     // Then until nothing is left for them: the links sent all they were
     // given and no request waits.

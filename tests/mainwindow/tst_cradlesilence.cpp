@@ -568,13 +568,14 @@ QByteArray UninterruptedReset()
     return r.emulator.Image();
 }
 
-// The logger holds what an uninterrupted reset leaves: serial number and
-// serial check alike, product code and check, memory size, interval.
-void CheckLikeAnUninterruptedReset(const Cradle &r)
+// The logger whose memory is `image` holds what an uninterrupted reset
+// leaves: serial number and serial check alike, product code and check,
+// memory size, interval.
+void CheckLikeAnUninterruptedReset(const QByteArray &image)
 {
     const QByteArray reference = UninterruptedReset();
     QVERIFY(!reference.isEmpty());
-    const std::unique_ptr<LoggerRecord> held = r.Held();
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(image, kFirmware);
     const std::unique_ptr<LoggerRecord> expected = DecodedImage(reference, kFirmware);
     QCOMPARE(expected->serialNumber, QString::fromLatin1(kFirstSerialCheck));
     QCOMPARE(held->serialNumber, expected->serialNumber);
@@ -591,7 +592,7 @@ void CheckLikeAnUninterruptedReset(const Cradle &r)
     QCOMPARE(held->description, expected->description);
     QVERIFY(!CGestionSerie::IdentityCorrupted(*held));
     // Byte for byte, but for who wrote it and when it was read.
-    QByteArray heldBytes = r.emulator.Image();
+    QByteArray heldBytes = image;
     QByteArray referenceBytes = reference;
     for (QByteArray *bytes : {&heldBytes, &referenceBytes})
         bytes->replace(ConfigImage::New::kUserIdDownloaded, 1, "\0", 1);
@@ -629,6 +630,35 @@ void ResetStoppedUnanswered(Cradle &r)
              qPrintable(r.Prompts().Texts().join(QLatin1Char('|'))));
 }
 
+// The factory reset of a blank logger whose memory size is not known, as
+// it is refused.
+QString BlankResetRefused(const QString &logger)
+{
+    return QStringLiteral("Warning!\n\nLogger %1 holds no configuration and cannot be reset to factory: its memory "
+                          "size is not known.\nNothing was written to it: have the logger serviced by its supplier.")
+        .arg(logger);
+}
+
+// The second box of the mend asks whether the logger is A: it names A as
+// its reads gave it, and says when and where A was erased.
+void CheckAskedWhetherFirst(const Cradle &r)
+{
+    const QString text = r.f.prompts.messages.value(1).text;
+    QVERIFY2(text.contains(QStringLiteral("is this logger %1?").arg(r.readName)), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" was erased on ")), qPrintable(text));
+}
+
+// A, said to be the logger there, holds (in `image`) what an uninterrupted
+// reset leaves; the audit trail names the logger written once.
+void CheckMendedAsFirst(const Cradle &r, const QByteArray &image)
+{
+    CheckAskedWhetherFirst(r);
+    CheckLikeAnUninterruptedReset(image);
+    const QString audit = r.f.AuditTrail();
+    QVERIFY2(audit.count(QStringLiteral("Configure: ") + QString::fromLatin1(kFirstSerialCheck)) == 1,
+             qPrintable(audit));
+}
+
 MendRow ResetStoppedThenBack()
 {
     MendRow row;
@@ -643,11 +673,94 @@ MendRow ResetStoppedThenBack()
         ResetStoppedUnanswered(r);
         QVERIFY(r.SwapNow());
     };
-    row.answers = {QMessageBox::Ok};
-    row.told = [](const Cradle &) { return QStringList{QString()}; };
+    // The press's own question, then whether the erased logger there is A:
+    // nothing but its firmware tells it from another erased logger.
+    row.answers = {QMessageBox::Ok, QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
         QVERIFY(r.OnPort() && r.OnPort()->listId == r.firstId);
-        CheckLikeAnUninterruptedReset(r);
+        CheckMendedAsFirst(r, r.emulator.Image());
+    };
+    return row;
+}
+
+MendRow ResetStoppedThenBlankOnTheSamePort()
+{
+    MendRow row = ResetStoppedThenBack();
+    row.name = QStringLiteral("factory reset stopped, the cradle empty, then a blank logger in, not A");
+    row.answers = {QMessageBox::Ok, QMessageBox::Cancel};
+    row.programmed = false;
+    row.checked = [](Cradle &r) {
+        CheckAskedWhetherFirst(r);
+        QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
+        QVERIFY(!r.f.AuditTrail().contains(QStringLiteral("Configure: ")));
+        QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
+    };
+    return row;
+}
+
+// The factory reset of the corrupted A stops once A is erased: the port
+// goes (the cradle's cable pulled), and A's record with it.
+void ResetStoppedByThePortGoing(Cradle &r)
+{
+    r.Prompts().answers.clear();
+    if (!r.Window().m_memoryCorrupted)
+        r.ReadAgain();
+    QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
+    r.CancelLaterBoxes();
+    QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
+    r.f.Unplug(r.Port());
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(!r.First());
+}
+
+// A logger put on the port and attached as the port scanner attaches it,
+// then chosen and read whole; the question its erased memory raises is
+// declined.
+void AttachAndChoose(Cradle &r, const QString &port)
+{
+    r.CancelLaterBoxes();
+    const int row = r.f.AttachEmulated(port, kFirmware, kWaitMs);
+    QVERIFY(row >= 0);
+    const auto reads = r.f.Record(row).configReads;
+    r.f.Select(row);
+    QVERIFY2(r.Drive([&] { return r.f.Record(row).configReads > reads && LinksIdle(r.f); }), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    ChooseStartWait(r);
+}
+
+MendRow PortWentThenBack()
+{
+    MendRow row = ResetStoppedThenBack();
+    row.name = QStringLiteral("factory reset stopped by the port going, then A back on that port");
+    row.stop = [](Cradle &r) {
+        ResetStoppedByThePortGoing(r);
+        QVERIFY(r.SwapNow());
+        AttachAndChoose(r, r.Port());
+    };
+    row.checked = [](Cradle &r) {
+        CheckMendedAsFirst(r, r.emulator.Image());
+    };
+    return row;
+}
+
+MendRow PortWentThenOnAnotherPort()
+{
+    MendRow row = PortWentThenBack();
+    row.name = QStringLiteral("factory reset stopped by the port going, then A on another port");
+    row.stop = [](Cradle &r) {
+        ResetStoppedByThePortGoing(r);
+        r.elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
+        const QString port = r.elsewhere->Start(
+            {"--firmware", QString::number(kFirmware), "--image", r.elsewhere->WriteFile("a.bin", QByteArray())});
+        QVERIFY(!port.isEmpty());
+        AttachAndChoose(r, port);
+    };
+    row.checked = [](Cradle &r) {
+        CheckMendedAsFirst(r, r.elsewhere->Image());
+        // Nothing more reached the port A left.
+        QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
     };
     return row;
 }
@@ -683,9 +796,42 @@ MendRow ResetStoppedOtherReadThenBack()
     row.answers = {QMessageBox::Ok, QMessageBox::Ok};
     row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
-        QVERIFY2(r.Prompts().messages.value(1).text.contains(r.readName),
-                 qPrintable(r.Prompts().messages.value(1).text));
-        CheckLikeAnUninterruptedReset(r);
+        CheckMendedAsFirst(r, r.emulator.Image());
+    };
+    return row;
+}
+
+// The factory reset stopped once A was erased, B read in its place; then
+// the user logs out and logs in again, and A is put back.
+MendRow LoggedOutThenBack()
+{
+    MendRow row;
+    row.name = QStringLiteral("factory reset stopped, B read in between, logout and login, then A back");
+    row.options = QStringList{"--out-after", "0701:1", "--empty-for", kGapSeconds, "--swap-back"};
+    row.stop = [](Cradle &r) {
+        FactoryReset(r);
+        QVERIFY2(r.Settle(), r.LogText());
+        QVERIFY2(r.OnPort() && r.OnPort()->serialNumber == QString::fromLatin1(kOtherSerial), r.LogText());
+        r.f.prompts.login.logins << CUserAdminPrompt::Credentials{QStringLiteral("admin"), QStringLiteral("Secret12")};
+        r.Window().on_m_actionLogout_triggered();
+        r.Window().Timer100ms();
+        QVERIFY(r.App().LoggedIn());
+        QVERIFY2(r.Settle(), r.LogText());
+        QVERIFY(!r.OnPort());
+        QVERIFY(r.PutBack());
+        AttachAndChoose(r, r.Port());
+    };
+    // The factory reset its erased memory offers. What the last user's
+    // session knew of A is not offered: the blank logger is what its memory
+    // says, and no reset can leave it recording.
+    row.mend = [](Cradle &r) { r.Window().m_memoryCorrupted = true; };
+    row.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
+    row.told = [](const Cradle &r) { return QStringList{BlankResetRefused(NameOfOther(r))}; };
+    row.programmed = false;
+    row.checked = [](Cradle &r) {
+        const QStringList log = r.emulator.Commands();
+        QVERIFY2(ChangingFrames(log.mid(log.lastIndexOf(kPutBackLine) + 1), false).isEmpty(), r.LogText());
+        QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
     };
     return row;
 }
@@ -705,13 +851,16 @@ MendRow ResetStoppedOtherReadThenBackReset()
         r.ReadAgain();
         QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
     };
-    // The two questions of the reset, then whether the logger is A.
-    row.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
-    row.told = [](const Cradle &) { return QStringList{QString(), QString(), QString()}; };
+    // Whether to reset it, then whether the logger is A; nothing warns of
+    // an erase, as none is sent, and no question is left over from the
+    // read the programming replaced.
+    row.answers = {QMessageBox::Ok, QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
-        QVERIFY2(r.Prompts().messages.value(2).text.contains(r.readName),
-                 qPrintable(r.Prompts().messages.value(2).text));
-        CheckLikeAnUninterruptedReset(r);
+        CheckMendedAsFirst(r, r.emulator.Image());
+        // One erase, one programming committed, over all.
+        QCOMPARE(r.Received(QStringLiteral("0701")), 1);
+        QCOMPARE(r.Received(QStringLiteral("0700")), 1);
     };
     return row;
 }
@@ -771,15 +920,15 @@ MendRow BlankMemorySizeUnknown()
     row.checked = [](Cradle &r) {
         QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
         QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
-        // The factory reset the blank logger's read offers writes nothing
-        // either.
+        // The factory reset the blank logger's read offers is refused
+        // before any question, and writes nothing either.
         r.Prompts().messages.clear();
         r.Prompts().answers = {QMessageBox::Ok, QMessageBox::Ok};
         r.Window().m_memoryCorrupted = true;
         QVERIFY2(r.Settle(), r.LogText());
         QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
         QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
-        QCOMPARE(r.Prompts().messages.size(), 3);
+        QCOMPARE(r.Prompts().Texts(), QStringList{BlankResetRefused(NameOfOther(r))});
     };
     return row;
 }
@@ -788,7 +937,11 @@ const std::vector<MendRow> &MendRows()
 {
     static const std::vector<MendRow> rows{
         ResetStoppedThenBack(),
+        ResetStoppedThenBlankOnTheSamePort(),
         ResetStoppedThenBackAndRead(),
+        PortWentThenBack(),
+        PortWentThenOnAnotherPort(),
+        LoggedOutThenBack(),
         ResetStoppedOtherReadThenBack(),
         ResetStoppedOtherReadThenBackReset(),
         DownloadStoppedUnanswered(),

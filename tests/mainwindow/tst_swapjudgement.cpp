@@ -41,7 +41,9 @@ constexpr quint32 kNewLayoutPasswordMark = 0x0A5A0000;
 // The first logger's readings, as it sends them and as downloaded.
 const QByteArray kReadings = QByteArray::fromHex("00D700DC00E1");
 constexpr int kReadingCount = 3;
-const QString kCorruptedQuestion = QStringLiteral("memory is corrupted");
+// The factory reset a blank or corrupted read offers: asked, or refused at
+// once when no reset could leave the logger recording.
+const QRegularExpression kFactoryResetOffer(QStringLiteral("memory is corrupted|cannot be reset to factory"));
 // More boxes than any row shows: every question is answered Cancel unless a
 // row answers it otherwise first.
 constexpr int kCancelledBoxes = 100;
@@ -209,7 +211,7 @@ struct Cradle : Programming {
         return reads;
     }
     QStringList TextsSinceEvent() const { return f.prompts.Texts().mid(eventMessages); }
-    bool AskedSinceEvent(const QString &text) const
+    bool AskedSinceEvent(const QRegularExpression &text) const
     {
         for (const QString &shown : TextsSinceEvent())
             if (shown.contains(text))
@@ -385,7 +387,7 @@ void TestSwapJudgement::readAfterDownload()
     QVERIFY(c.Follow([&] {
         const LoggerRecord now = c.Record();
         const bool judged = c.ReadsSinceEvent() >= readsJudged
-                            && (!factoryResetAsked || c.AskedSinceEvent(kCorruptedQuestion));
+                            && (!factoryResetAsked || c.AskedSinceEvent(kFactoryResetOffer));
         const bool taken = now.listId != c.listId
                            || (readsJudged > 1 && now.serialNumber != QString::fromLatin1(first.serial));
         return (judged || taken) && LinksIdle(c.f);
@@ -412,7 +414,7 @@ void TestSwapJudgement::readAfterDownload()
         QCOMPARE(record.serialNumber, serialShown);
         QCOMPARE(c.Widget<QLineEdit>("m_lineEditLoggerSerial")->text(), serialShown);
     }
-    QVERIFY2(c.AskedSinceEvent(kCorruptedQuestion) == factoryResetAsked, qPrintable(c.TextsSinceEvent().join('|')));
+    QVERIFY2(c.AskedSinceEvent(kFactoryResetOffer) == factoryResetAsked, qPrintable(c.TextsSinceEvent().join('|')));
     // Every question was cancelled: nothing was erased after the event.
     QVERIFY(!c.Commands().mid(c.eventCommands).contains(QStringLiteral("0701")));
 

@@ -1,6 +1,6 @@
 // Which logger holds no whole configuration, what its programming starts
-// from, and what the record of an erased logger put back takes of the one
-// this program erased.
+// from, what the record of an erased logger put back takes of the one this
+// program erased, and which erased loggers the program remembers.
 
 #include "programming/erasedmemory.h"
 
@@ -56,6 +56,9 @@ private slots:
     void programmingStartsFromWhatTheStoppedOneWrote_data();
     void programmingStartsFromWhatTheStoppedOneWrote();
     void erasedLoggerPutBack();
+    void mendIsMadeFromTheStoppedProgramming_data();
+    void mendIsMadeFromTheStoppedProgramming();
+    void erasedLoggerRememberedWhereverItsRecordWent();
 };
 
 void TestErasedMemory::holdsNoConfiguration_data()
@@ -115,7 +118,9 @@ void TestErasedMemory::programmingStartsFromWhatTheStoppedOneWrote()
 
 void TestErasedMemory::erasedLoggerPutBack()
 {
-    const LoggerRecord erased = ErasedWhileProgramming(kNewer, "KQ-CC-000-0042", "KQ-CC-S-8-L");
+    LoggerRecord erased = ErasedWhileProgramming(kNewer, "KQ-CC-000-0042", "KQ-CC-S-8-L");
+    erased.passwordWord = 0x8123;
+    erased.erasedAt = QDateTime(QDate(2026, 12, 14), QTime(9, 15));
     LoggerRecord putBack = ReadAs(QByteArray(), kNewer);
     putBack.listId = 7;
     putBack.portName = QStringLiteral("ttyUSB0");
@@ -133,9 +138,95 @@ void TestErasedMemory::erasedLoggerPutBack()
     QCOMPARE(putBack.intervalSeconds, 60);
     QCOMPARE(putBack.imageToProgram, erased.imageToProgram);
     QCOMPARE(putBack.expectedSerial, erased.expectedSerial);
+    QCOMPARE(putBack.erasedAt, erased.erasedAt);
+    // A password word stays with the logger it was read from.
+    QCOMPARE(putBack.passwordWord, quint32(0));
     // Its programming writes the whole configuration the erase stopped.
     QVERIFY(ErasedMemory::EraseStands(putBack));
     QVERIFY(ErasedMemory::KnownIdentity(putBack));
+}
+
+void TestErasedMemory::mendIsMadeFromTheStoppedProgramming_data()
+{
+    QTest::addColumn<quint32>("flags");
+    QTest::addColumn<QDateTime>("startAt");
+    QTest::addColumn<QDateTime>("stopAt");
+    const QDateTime start(QDate(2026, 12, 14), QTime(15, 30));
+    const QDateTime stop(QDate(2026, 12, 20), QTime(8, 0));
+    QTest::newRow("start after a wait") << quint32(ConfigFlag::kStartAfterDelay) << QDateTime() << QDateTime();
+    QTest::newRow("start and stop at times")
+        << quint32(ConfigFlag::kStartAtTime | ConfigFlag::kStopAtTime | ConfigFlag::kIntHH) << start << stop;
+}
+
+void TestErasedMemory::mendIsMadeFromTheStoppedProgramming()
+{
+    QFETCH(quint32, flags);
+    QFETCH(QDateTime, startAt);
+    QFETCH(QDateTime, stopAt);
+    LoggerRecord erased = ErasedWhileProgramming(kNewer, "KQ-CC-000-0042", "KQ-CC-S-8-L");
+    erased.serialNumber = QStringLiteral("SN-A");
+    erased.description = QStringLiteral("Cold room A");
+    erased.flags = flags;
+    erased.startAtSeconds = startAt.isValid() ? quint32(LinkHost::DateTimeToSeconds(startAt)) : 0;
+    erased.stopAtSeconds = stopAt.isValid() ? quint32(LinkHost::DateTimeToSeconds(stopAt)) : 0;
+    erased.startDelayMinutes = 30;
+
+    const ProgramPage page = ErasedMemory::PageOf(erased);
+    // The identity the stopped programming was writing, not the one read
+    // before the erase.
+    QCOMPARE(page.serial, QStringLiteral("KQ-CC-000-0042"));
+    QCOMPARE(page.product, QStringLiteral("KQ-CC-S-8-L"));
+    QCOMPARE(page.description, erased.description);
+    QCOMPARE(page.checked, flags);
+    // The times it encoded, which the programming's checks then judge as
+    // of now.
+    QCOMPARE(page.startAt, startAt);
+    QCOMPARE(page.stopAt, stopAt);
+    QCOMPARE(ConfigEncoder::StartWaitMinutes(page.startWait), quint16(30));
+}
+
+void TestErasedMemory::erasedLoggerRememberedWhereverItsRecordWent()
+{
+    FakeLinkHost host;
+    LoggerRecord erased = ErasedWhileProgramming(kNewer, "KQ-CC-000-0042", "KQ-CC-S-8-L");
+    erased.serialNumber = QStringLiteral("SN-A");
+    erased.portName = QStringLiteral("/dev/ttyA");
+    erased.passwordWord = 0x8123;
+    host.loggers.Append(erased);
+    // A record whose erase does not stand is nothing to remember.
+    LoggerRecord programmed = ReadAs(NewLayoutImage(ImageParams()), kNewer);
+    programmed.portName = QStringLiteral("/dev/ttyB");
+    host.loggers.Append(programmed);
+    QVERIFY(!host.ErasedLoggerOf(kNewer));
+
+    // The port went: the erased logger is remembered by its firmware, for
+    // any port, without its password word.
+    host.MarkPortDisconnected(QStringLiteral("/dev/ttyB"));
+    QVERIFY(!host.ErasedLoggerOf(kNewer));
+    host.MarkPortDisconnected(QStringLiteral("/dev/ttyA"));
+    std::unique_ptr<LoggerRecord> remembered = host.ErasedLoggerOf(kNewer);
+    QVERIFY(remembered);
+    QCOMPARE(remembered->serialNumber, QStringLiteral("SN-A"));
+    QCOMPARE(remembered->passwordWord, quint32(0));
+    QVERIFY(!host.ErasedLoggerOf(kOlder));
+
+    // Remembered again (another logger read on its port), it is still one;
+    // another erased logger of that firmware is offered first.
+    host.RememberErasedLogger(erased);
+    LoggerRecord second = ErasedWhileProgramming(kNewer, "KQ-CC-000-0043", "KQ-CC-S-8-L");
+    host.RememberErasedLogger(second);
+    QCOMPARE(*host.ErasedLoggerOf(kNewer)->expectedSerial, QStringLiteral("KQ-CC-000-0043"));
+    host.ForgetErasedLogger(QStringLiteral("KQ-CC-000-0043"));
+    QCOMPARE(*host.ErasedLoggerOf(kNewer)->expectedSerial, QStringLiteral("KQ-CC-000-0042"));
+
+    // Read with its old serial number or the one written, it is forgotten;
+    // so is everything at logout.
+    host.ForgetErasedLogger(QStringLiteral("SN-A"));
+    QVERIFY(!host.ErasedLoggerOf(kNewer));
+    host.RememberErasedLogger(erased);
+    host.RememberErasedLogger(second);
+    host.ForgetErasedLoggers();
+    QVERIFY(!host.ErasedLoggerOf(kNewer));
 }
 
 QTEST_MAIN(TestErasedMemory)

@@ -170,6 +170,8 @@ private slots:
     void lockedPressStoresThePageSeenBeforeTheQuestion();
     void usbModelDataFileRewritten_data();
     void usbModelDataFileRewritten();
+    void erasedLoggerMendedAsAnyProgramming_data();
+    void erasedLoggerMendedAsAnyProgramming();
 };
 
 void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing_data()
@@ -460,6 +462,81 @@ void TestProgrammingCommand::usbModelDataFileRewritten()
         QCOMPARE(written.mid(ConfigImage::Old::kDescription, c.host.page.description.size()),
                  c.host.page.description.toLatin1());
     }
+}
+
+void TestProgrammingCommand::erasedLoggerMendedAsAnyProgramming_data()
+{
+    QTest::addColumn<quint32>("flags");
+    QTest::addColumn<qint64>("startInSeconds");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("start after a wait") << quint32(ConfigFlag::kStartAfterDelay) << qint64(0) << true;
+    QTest::newRow("start at a time that has passed since")
+        << quint32(ConfigFlag::kStartAtTime) << qint64(-3600) << false;
+    QTest::newRow("start at a time still ahead") << quint32(ConfigFlag::kStartAtTime) << qint64(3600) << true;
+}
+
+void TestProgrammingCommand::erasedLoggerMendedAsAnyProgramming()
+{
+    QFETCH(quint32, flags);
+    QFETCH(qint64, startInSeconds);
+    QFETCH(bool, written);
+    constexpr quint16 kFirmware = 306;
+    Command c;
+    c.s.host.userShortName = QStringLiteral("ann");
+    c.s.host.employeeNumber = 42;
+
+    // Logger A, erased by a factory reset an earlier user pressed, whose
+    // port then went.
+    ImageParams params;
+    params.serial = "KQ-CC-000-0042";
+    params.product = "KQ-CC-S-8-L";
+    LoggerRecord erased;
+    erased.portName = QStringLiteral("/dev/pts/vp-gone");
+    erased.serialNumber = QStringLiteral("SN-A");
+    erased.description = QStringLiteral("Cold room A");
+    erased.firmwareVersion = erased.erasedFirmware = kFirmware;
+    erased.imageProgrammed = ToImage(NewLayoutImage(params));
+    erased.expectedSerial = QString::fromLatin1(params.serial);
+    erased.memorySize = 65536;
+    erased.intervalSeconds = 60;
+    erased.maxTrips = 9999;
+    erased.flags = flags | ConfigFlag::kIntEnabled;
+    erased.startAtSeconds = quint32(LinkHost::DateTimeToSeconds(c.s.host.clock().addSecs(startInSeconds)));
+    erased.passwordWord = 0x8123;
+    c.s.host.RememberErasedLogger(erased);
+
+    // An erased logger of that firmware read on another port.
+    const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-blank"), c.s.link);
+    c.Records().loggers.Edit(row, [](LoggerRecord &record) {
+        record.firmwareVersion = kFirmware;
+        record.imageRead.fill(0xFF);
+        record.configReads = 1;
+    });
+
+    c.command.Trigger();
+
+    // The press's question, then whether it is A; the stale start is
+    // refused as on any programming, and A stays remembered for the next.
+    QCOMPARE(c.host.questions.size(), 2);
+    QVERIFY2(c.host.questions.at(1).contains(QStringLiteral("is this logger SN-A (Cold room A)?")),
+             qPrintable(c.host.questions.at(1)));
+    QCOMPARE(c.s.link->QueuedFrames().isEmpty(), !written);
+    QCOMPARE(c.host.boxes.size(), written ? 0 : 1);
+    QCOMPARE(bool(c.s.host.ErasedLoggerOf(kFirmware)), !written);
+    if (!written)
+        return;
+    // Written as by the current user, naming the logger written; no
+    // password of A's comes with it.
+    QCOMPARE(c.host.audits, QStringList{QStringLiteral("Configure: KQ-CC-000-0042")});
+    const std::unique_ptr<LoggerRecord> record = c.Records().loggers.Copy(row);
+    const ConfigImage::Bytes &image = record->imageToProgram;
+    QCOMPARE(CGestionSerie::RxImageText(image, ConfigImage::New::kUserNameConfigured,
+                                        ConfigImage::New::kUserNameConfigured + 3),
+             QStringLiteral("ann"));
+    QCOMPARE(int(image[ConfigImage::New::kUserIdConfigured]), 42);
+    QCOMPARE(record->passwordWord & PasswordBits::kPasswordMask, 0u);
+    QCOMPARE(record->serialNumber, QStringLiteral("SN-A"));
+    QCOMPARE(*record->expectedSerial, QString::fromLatin1(params.serial));
 }
 
 QTEST_MAIN(TestProgrammingCommand)
