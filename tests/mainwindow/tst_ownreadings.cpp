@@ -18,6 +18,7 @@
 
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
+#include "support/testparts.h"
 
 #include <QtTest>
 
@@ -445,6 +446,7 @@ private slots:
         UseFastLinkTimings();
         UseFixtureHashCost();
     }
+    void init() { SkipRowsOfOtherParts(); }
     void savedAndExportedAsDownloaded_data();
     void savedAndExportedAsDownloaded();
     void viewsFollowTheList();
