@@ -8,7 +8,8 @@
 // same holds for what the page stores into the record and for the
 // production-log line. While one logger's programming is followed, no other
 // programming starts: a press is refused with a box, and the followed one
-// ends as itself.
+// ends as itself; the factory reset that a read of a corrupted logger
+// offers meanwhile is offered once that programming has ended.
 
 #include "tests/programming/programmingsession.h"
 #include "support/fastlinktimings.h"
@@ -55,6 +56,11 @@ struct ThreeLoggers {
     std::array<QString, kLoggers> ports;
     std::array<QByteArray, kLoggers> serials = kSerials;
     std::array<QByteArray, kLoggers> products{ImageParams().product, ImageParams().product, ImageParams().product};
+    // Loggers whose identity check fails: their memory is corrupted.
+    std::array<bool, kLoggers> corrupted{};
+    // The first loggers are attached at the start; the others wait in
+    // their cradles until the test attaches them.
+    int attached = kLoggers;
     std::unique_ptr<LoggerEmulator> newcomer;
     QString production;
 
@@ -66,16 +72,18 @@ struct ThreeLoggers {
             params.serial = serials[size_t(i)];
             params.product = products[size_t(i)];
             params.description = "Stored " + kSerials[size_t(i)];
-            const QString image =
-                emulators[size_t(i)]->WriteFile(QStringLiteral("start.bin"), NewLayoutImage(params));
+            QByteArray bytes = NewLayoutImage(params);
+            if (corrupted[size_t(i)])
+                PutText(bytes, ConfigImage::New::kSerialCheck, "KQ-9999");
+            const QString image = emulators[size_t(i)]->WriteFile(QStringLiteral("start.bin"), bytes);
             ports[size_t(i)] =
                 emulators[size_t(i)]->Start({"--firmware", QString::number(kFirmware), "--image", image});
             if (ports[size_t(i)].isEmpty())
                 return false;
         }
         f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
-        for (int i = 0; i < kLoggers; ++i) {
-            if (f.AttachEmulated(ports[size_t(i)], kFirmware, kWaitMs) != i)
+        for (int i = 0; i < attached; ++i) {
+            if (!Attach(i))
                 return false;
         }
         f.window->RefreshLoggerList(true);
@@ -83,6 +91,10 @@ struct ThreeLoggers {
         f.window->App()->admin.prodPath = production;
         return true;
     }
+
+    // The logger's configuration read once on its port, in the row after
+    // the loggers attached before it.
+    bool Attach(int logger) { return f.AttachEmulated(ports[size_t(logger)], kFirmware, kWaitMs) == logger; }
 
     // What the user types for a logger before pressing Program.
     struct Typed {
@@ -122,6 +134,16 @@ struct ThreeLoggers {
         }
         f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(typed.maxTrips);
         return QTest::qWaitFor([&] { return LinksIdle(); }, kWaitMs);
+    }
+
+    // The logger chosen, its page typed into and Program pressed; true
+    // while its programming is followed.
+    bool ProgramFollowed(int logger, const QString &description)
+    {
+        if (!ChooseAndType(logger, {description, kHighHigh, QStringLiteral("9999")}))
+            return false;
+        f.window->on_m_actionProgram_triggered();
+        return f.window->m_transferRunning;
     }
 
     std::array<int, kLoggers> FramesNow() const
@@ -214,17 +236,21 @@ struct ThreeLoggers {
         return writes;
     }
 
-    // Both timers of the window and the controller's 10 ms timer, until
+    // The controller's 10 ms timer and the window's 100 ms one (and, with
+    // `secondTicks`, its 1 s tick while the programming is followed), until
     // the programming's follow-up has ended, as long as a logger takes
     // frames or the write bar moves.
-    bool FollowToTheEnd()
+    bool FollowToTheEnd(bool secondTicks = false)
     {
         auto *bar = f.window->findChild<QProgressBar *>("m_progressBarWrite");
         return progresswait::WaitWhileMoving(
-            [this] {
+            [this, secondTicks] {
                 f.window->App()->Timer();
                 f.window->Timer100ms();
-                return !f.window->m_transferRunning;
+                const bool followed = f.window->m_transferRunning;
+                if (followed && secondTicks)
+                    f.Tick();
+                return !followed;
             },
             [this, bar] {
                 QList<int> taken;
@@ -263,6 +289,7 @@ private slots:
     void pageShowsWhatWasWritten();
     void pressWhileAProgrammingIsFollowed_data();
     void pressWhileAProgrammingIsFollowed();
+    void corruptedReadWhileAProgrammingIsFollowed();
 };
 
 void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
@@ -669,9 +696,7 @@ void TestProgramUnplugged::pressWhileAProgrammingIsFollowed()
     QVERIFY(s.Start());
     TimerFixture &f = s.f;
     MainWindow &window = *f.window;
-    QVERIFY(s.ChooseAndType(kChosen, {typed, kHighHigh, QStringLiteral("9999")}));
-    window.on_m_actionProgram_triggered();
-    QVERIFY(window.m_transferRunning);
+    QVERIFY(s.ProgramFollowed(kChosen, typed));
     const QString followed = f.Record(kChosen).DisplayName();
     if (pressed != kChosen)
         QVERIFY(s.ChooseAndType(pressed, {QStringLiteral("Typed for C"), kHighHigh, QStringLiteral("9999")}));
@@ -698,6 +723,58 @@ void TestProgramUnplugged::pressWhileAProgrammingIsFollowed()
     QVERIFY2(summary.contains(QStringLiteral(",SN-B,")), qPrintable(summary));
     QCOMPARE(DecodedImage(s.emulators[kChosen]->Image(), kFirmware)->description, typed);
     QVERIFY(f.Record(kChosen).programming == LoggerRecord::Programming::None);
+}
+
+void TestProgramUnplugged::corruptedReadWhileAProgrammingIsFollowed()
+{
+    // SN-C, whose memory is corrupted, is put in its cradle while SN-B's
+    // programming is followed, and its configuration read asks for the
+    // factory reset. Its questions, answered then, would start a second
+    // programming, which the one followed leaves no room for: the offer
+    // waits, through the window's ticks, until SN-B's programming has ended.
+    constexpr int kChosen = 1;
+    constexpr int kCorrupted = 2;
+    const QString typed = QStringLiteral("Typed for B");
+    ThreeLoggers s;
+    s.corrupted[kCorrupted] = true;
+    s.attached = kCorrupted;
+    QVERIFY(s.Start());
+    TimerFixture &f = s.f;
+    MainWindow &window = *f.window;
+    QVERIFY(s.ProgramFollowed(kChosen, typed));
+    f.prompts.messages.clear();
+    QVERIFY(s.Attach(kCorrupted));
+    // The link's thread raises the request once it has stored the read.
+    QVERIFY(QTest::qWaitFor([&] { return window.m_memoryCorrupted.load(); }, kWaitMs));
+    const auto offers = [&f] { return f.prompts.Texts().filter(QStringLiteral("memory is corrupted")); };
+
+    QVERIFY(s.FollowToTheEnd(true));
+
+    QVERIFY2(f.prompts.messages.isEmpty(), qPrintable(f.prompts.Texts().join(QLatin1Char('|'))));
+    const QString summary = QString::fromUtf8(f.folder.ReadFile(QStringLiteral("data/VentraPlus.csv")));
+    QCOMPARE(summary.count(QStringLiteral(",SN-")), 1);
+    QVERIFY2(summary.contains(QStringLiteral(",SN-B,")), qPrintable(summary));
+    QCOMPARE(DecodedImage(s.emulators[kChosen]->Image(), kFirmware)->description, typed);
+    QVERIFY2(s.WritesSince(kCorrupted, 0).isEmpty(),
+             qPrintable(s.emulators[kCorrupted]->Commands().join(QLatin1Char(' '))));
+
+    // Asked once it has ended, and only once; declined, SN-C is left as
+    // it is.
+    f.prompts.answers = {QMessageBox::Cancel};
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            f.Tick();
+            return !offers().isEmpty();
+        },
+        kWaitMs));
+    f.Tick();
+    QVERIFY(QTest::qWaitFor([&] { return s.LinksIdle(); }, kWaitMs));
+    f.Tick();
+    QCOMPARE(f.prompts.messages.size(), 1);
+    QVERIFY2(offers().size() == 1 && offers().first().contains(QStringLiteral("SN-C")),
+             qPrintable(f.prompts.Texts().join(QLatin1Char('|'))));
+    QVERIFY2(s.WritesSince(kCorrupted, 0).isEmpty(),
+             qPrintable(s.emulators[kCorrupted]->Commands().join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestProgramUnplugged)
