@@ -178,17 +178,12 @@ void ProgrammingCommand::Trigger()
     if (confirmed) {
         // A cancel is no failure: the bar keeps what it showed.
         m_host.MarkWriteProgress();
-        // The serial number the logger takes: a mended one takes its own.
-        const QString written =
-            erased && mendErased ? erased->expectedSerial.value_or(erased->serialNumber) : record->serialNumber;
-        if (m_records.LoggedIn())
-            m_host.Audit(QLatin1String(kConfigureAudit) + written);
+        if (m_records.LoggedIn() && !mendErased)
+            m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.listId = record->listId;
         m_series.lineTexts = lineTexts;
         if (mendErased) {
-            const ProgramQueued queued = ProgramErasedLogger(row, *erased);
-            if (queued.frames > 0)
-                FollowProgramming(row, queued.frames, queued.before);
+            ProgramErasedLogger(row, *erased);
         } else if (onPage) {
             const ProgramQueued queued = QueueProgramming(row, typed);
             if (queued.frames > 0)
@@ -420,11 +415,14 @@ bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const Logge
     return isErased;
 }
 
-ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased)
+void ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased)
 {
+    // The audit line names the serial number the logger takes: its own.
+    if (m_records.LoggedIn())
+        m_host.Audit(QLatin1String(kConfigureAudit) + erased.expectedSerial.value_or(erased.serialNumber));
     std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record)
-        return {};
+        return;
     if (record->listId != erased.listId)
         ErasedMemory::Adopt(*record, erased);
     // The configuration the stopped programming was writing, written whole
@@ -433,9 +431,11 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::ProgramErasedLogger(int ro
     const TypedPage typed{ErasedMemory::PageOf(*record), QString::number(record->maxTrips), std::nullopt};
     std::optional<PreparedProgram> prepared = PrepareProgramming(row, std::move(record), typed);
     if (!prepared)
-        return {};
+        return;
     m_records.ForgetErasedLogger(erased.expectedSerial.value_or(QString()));
-    return CommitProgramming(row, *prepared, false);
+    const ProgramQueued queued = CommitProgramming(row, *prepared, false);
+    if (queued.frames > 0)
+        FollowProgramming(row, queued.frames, queued.before);
 }
 
 int ProgrammingCommand::QueueTransfer(const LoggerRecord &record, int row, const ProgrammingFollowUp::Image &before,
@@ -518,11 +518,7 @@ void ProgrammingCommand::MendErasedLogger(int row)
     if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
         || RefusedWhileFollowing())
         return;
-    if (m_records.LoggedIn())
-        m_host.Audit(QLatin1String(kConfigureAudit) + erased->expectedSerial.value_or(erased->serialNumber));
-    const ProgramQueued queued = ProgramErasedLogger(row, *erased);
-    if (queued.frames > 0)
-        FollowProgramming(row, queued.frames, queued.before);
+    ProgramErasedLogger(row, *erased);
 }
 
 void ProgrammingCommand::EraseAndProgram(int row)

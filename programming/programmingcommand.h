@@ -146,8 +146,9 @@ private:
     // remembered one the user says it is not is forgotten.
     bool AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased);
     // The erased logger of the row, said by the user to be `erased`,
-    // programmed with what this program knows of it.
-    ProgramQueued ProgramErasedLogger(int row, const LoggerRecord &erased);
+    // programmed with what this program knows of it (audited by the serial
+    // number it takes) and followed.
+    void ProgramErasedLogger(int row, const LoggerRecord &erased);
     // Starts a series: the new configuration into the record and its
     // frames queued, after the factory reset's erase with `eraseFirst`.
     ProgramQueued CommitProgramming(int row, PreparedProgram &prepared, bool eraseFirst);
