@@ -95,12 +95,23 @@ enum ZoneChannel { kZoneInt = 0, kZoneHum = 1, kZoneExt = 2 };
 enum class Channel { Internal, Humidity, External };
 
 // What a logger is programmed with, as the record's decoders read it from
-// a configuration image: channel layout, alarm levels and delays, start and
-// stop modes, interval, zone, and the head words outputs branch on. A record
+// a configuration image: identity, description and password, channel
+// layout, alarm levels and delays, start and stop modes, interval, zone, and
+// the head words outputs branch on. A record
 // holds two: its own fields, which the Logger tab edits for the next trip
 // and every read rewrites, and the one its readings were recorded under
 // (LoggerRecord::Readings::recorded).
 struct LoggerConfiguration {
+    // Identity and description as the image holds them, and the firmware's
+    // own text of itself.
+    QString serialNumber;
+    QString serialCheck;
+    QString productCode;
+    QString productCheck;
+    QString description;
+    QString firmwareText;
+    // The logger password and its read and write rights (PasswordBits).
+    quint32 passwordWord = 0;
     quint8 deviceType = 0;
     quint16 firmwareVersion = 0;
     quint32 statusWord = 0;
@@ -146,12 +157,6 @@ struct LoggerRecord : LoggerConfiguration {
     // Identity and logger head
     quint8 imageByte0 = 0;
     quint16 imageWord2 = 0;
-    QString serialNumber;
-    QString serialCheck;
-    QString productCode;
-    QString productCheck;
-    QString description;
-    QString firmwareText;
     QDateTime loggerClock;
     qint32 loggerClockSeconds = 0;
     qint32 sampleCount = 0;
@@ -162,7 +167,6 @@ struct LoggerRecord : LoggerConfiguration {
     QDateTime endTime;
     QDateTime loggerEndTime;
     bool fromFile = false;
-    quint32 passwordWord = 0;
 
     // Statistics of the internal temperature channel
     double intMin = 0, intMax = 0, intLoggerStat = 0, intMkt = 0;
