@@ -305,7 +305,7 @@ void CMainApp::ServiceLoggerLinks()
 bool CMainApp::DropDisconnected(int index)
 {
     CComm *link = nullptr;
-    QString serial;
+    LoggerName logger;
     QString port;
     {
         const auto locked = loggers.Lock();
@@ -314,7 +314,7 @@ bool CMainApp::DropDisconnected(int index)
             return false;
         if (!record.rawImageFile)
             link = record.link;
-        serial = record.serialNumber;
+        logger = LoggerName::Of(record);
         port = record.portName;
     }
 
@@ -337,8 +337,9 @@ bool CMainApp::DropDisconnected(int index)
     // own. The link's thread has ended, so no more of it goes out.
     if (link) {
         if (link->Receiver()->DownloadActive())
-            m_pendingNotices << tr("Warning!\n\nLogger %1 on %2 was disconnected during "
-                                   "the download.\nIts readings were not downloaded.").arg(serial, port);
+            m_pendingNotices << tr("Warning!\n\n%1 was disconnected during the download.\nIts readings were not "
+                                   "downloaded: put it back in the cradle and press Download.")
+                                    .arg(LoggerName::Capitalised(logger.LoggerOnPort()));
         else
             StopCommandOnPort(port, link->QueuedFrames(), StoppedCommand::Reason::PortLost);
     }

@@ -13,7 +13,7 @@ std::optional<HeldRecord> HeldRecord::Hold(const LoggerStore &store, int row)
     HeldRecord held;
     held.listId = record->listId;
     held.row = row;
-    held.name = record->DisplayName();
+    held.logger = LoggerName::Of(*record);
     return held;
 }
 
@@ -21,8 +21,7 @@ int HeldRecord::FindAgain(const LoggerStore &store, const std::function<void(con
 {
     const int now = store.Lock().RowOfRecord(listId, row);
     if (now < 0 && tell)
-        tell(QCoreApplication::translate("HeldRecord",
-                                         "Warning!\n\nLogger %1 is no longer in the list: nothing was done.")
-                 .arg(name));
+        tell(QCoreApplication::translate("HeldRecord", "Warning!\n\n%1 is no longer in the list: nothing was done.")
+                 .arg(LoggerName::Capitalised(logger.Logger())));
     return now;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/loggername.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,9 +18,8 @@ class LoggerStore;
 struct HeldRecord {
     quint64 listId = 0;
     int row = -1;
-    // The logger as the user knows it: its serial number (its port or file
-    // when it has none) and its description.
-    QString name;
+    // The logger as the user knows it, for the boxes that name it.
+    LoggerName logger;
 
     // The record at the row, held; nothing when the row holds none.
     static std::optional<HeldRecord> Hold(const LoggerStore &store, int row);

@@ -165,7 +165,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     if (stopped) {
         // A command was on its way to the logger taken out: it stops here,
         // and the user learns which logger is in the cradle instead.
-        stopped->newcomer = record.DisplayName();
+        stopped->newcomer = LoggerName::Of(record);
         app.StopCommand(*stopped);
     }
     if (outcome == ConfigOutcome::Blank)

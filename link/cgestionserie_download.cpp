@@ -65,12 +65,12 @@ void CGestionSerie::ReleaseDownloadWords()
 
 void CGestionSerie::FailDownload(const LoggerRecord &record, const QString &reason)
 {
-    const QString serial = record.serialNumber;
+    const LoggerName logger = LoggerName::Of(record);
     AbortDownload();
     App().PostLinkError(QCoreApplication::translate("CGestionSerie",
-        "Warning!\n\nThe download from logger %1 on %2 failed: %3\n"
+        "Warning!\n\nThe download from %1 failed: %2\n"
         "Its readings were not kept; download it again.")
-        .arg(serial, link->PortName(), reason));
+        .arg(logger.LoggerOnPort(), reason));
 }
 
 void CGestionSerie::HandleBlockAnnouncement()

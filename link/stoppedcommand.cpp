@@ -41,6 +41,26 @@ LoggerRecord::Programming Next(LoggerRecord::Programming stage, StoppedCommand::
     return stage;
 }
 
+// The logger found in the record's place, as the sentence that tells of it
+// first names it.
+QString Introduced(const LoggerName &newcomer)
+{
+    return newcomer.Known() ? newcomer.Logger() : Tr("a logger without a serial number");
+}
+
+// The record's logger where a sentence says it was expected on its port: one
+// that holds no serial number cannot be named by the port it was expected on.
+QString Expected(const LoggerName &logger)
+{
+    return logger.Known() ? logger.Logger() : Tr("the logger without a serial number");
+}
+
+// The logger a port took no command for; the sentence names the port first.
+QString ForLogger(const LoggerName &logger)
+{
+    return logger.Known() ? logger.Logger() : Tr("its logger");
+}
+
 } // namespace
 
 StoppedCommand StoppedCommand::Of(const LoggerRecord &record, const QStringList &dropped, Reason reason)
@@ -48,8 +68,7 @@ StoppedCommand StoppedCommand::Of(const LoggerRecord &record, const QStringList 
     StoppedCommand stopped;
     stopped.reason = reason;
     stopped.listId = record.listId;
-    stopped.logger = record.DisplayName();
-    stopped.port = record.portName;
+    stopped.logger = LoggerName::Of(record);
     stopped.programming = record.programming;
     stopped.clockSetUnread = record.clockSetUnread;
     const QString download = CComm::CommandFrame(CComm::kCmdDownload);
@@ -101,121 +120,126 @@ QString StoppedCommand::Text() const
 
 QString StoppedCommand::ReadText() const
 {
+    const QString port = logger.Port();
     if (reason == Reason::PortRefused)
-        return Tr("Warning!\n\nThe port %1 did not take a command after %2 attempts; the commands still waiting "
-                  "for the logger were dropped.").arg(port, QString::number(Attempts()));
-    // A logger never read yet is known by its port alone.
-    const bool unread = logger == port;
+        return Tr("Warning!\n\n%1 did not take a command for %2 after %3 attempts: the commands still waiting for "
+                  "it were dropped.\nCheck the cradle's cable and plug, then double-click the logger in the list "
+                  "to read it again.")
+            .arg(LoggerName::Capitalised(port), ForLogger(logger), QString::number(Attempts()));
     if (reason != Reason::NoAnswer) {
-        if (unread)
+        if (!logger.Known())
             return Tr("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did not "
                       "say which logger it is.").arg(port);
-        return Tr("Warning!\n\nThe logger on %1 answered a read of the configuration of logger %2, but its "
-                  "answers did not say which logger it is.").arg(port, logger);
+        return Tr("Warning!\n\nThe logger on %1 answered a read of the configuration of %2, but its answers did "
+                  "not say which logger it is.").arg(port, logger.Logger());
     }
-    if (unread)
-        return Tr("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(port);
-    return Tr("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(logger, port);
+    return Tr("Warning!\n\n%1 did not answer a read of its configuration.")
+        .arg(LoggerName::Capitalised(logger.LoggerOnPort()));
 }
 
 QString StoppedCommand::DownloadText() const
 {
+    const QString a = logger.Logger();
+    const QString port = logger.Port();
     switch (reason) {
     case Reason::AnotherLogger:
-        return Tr("Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: nothing of the command for "
-                  "logger %1 was done to logger %3, and logger %1 was not downloaded.")
-            .arg(logger, port, newcomer);
+        return Tr("Warning!\n\n%1 was expected on %2, but %3 is there: nothing of the command for %4 was done to "
+                  "it, and %4 was not downloaded.\nTo download %4, put it back in the cradle and press Download.")
+            .arg(LoggerName::Capitalised(Expected(logger)), port, Introduced(newcomer), Expected(logger));
     case Reason::Unsettled:
-        return Tr("Warning!\n\nThe logger on %2 answered the reads that make sure it is logger %1, but its answers "
-                  "did not say which logger it is: logger %1 was not downloaded.")
-            .arg(logger, port);
+        return Tr("Warning!\n\nThe logger on %2 answered the reads that make sure it is %1, but its answers did "
+                  "not say which logger it is: %1 was not downloaded.")
+            .arg(a, port);
     case Reason::DownloadStalled:
-        return Tr("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent nothing more. Nothing of "
-                  "the download was saved: put logger %1 back in the cradle and press Download.")
-            .arg(logger, port);
+        return Tr("Warning!\n\nThe download from %1 stopped: the logger sent nothing more. Nothing of the download "
+                  "was saved: put %2 back in the cradle and press Download.")
+            .arg(logger.LoggerOnPort(), a);
     case Reason::PortRefused:
-        return Tr("Warning!\n\nThe port %2 did not take a command for logger %1 after %3 attempts: logger %1 was "
-                  "not downloaded.")
-            .arg(logger, port, QString::number(Attempts()));
+        return Tr("Warning!\n\n%1 did not take a command for %2 after %3 attempts: it was not downloaded.\nCheck "
+                  "the cradle's cable and plug, then press Download again.")
+            .arg(LoggerName::Capitalised(port), ForLogger(logger), QString::number(Attempts()));
     case Reason::NoAnswer:
     case Reason::WriteUnconfirmed:
     case Reason::PortLost:
         break;
     }
-    return Tr("Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger in the cradle: "
-              "it was not downloaded.")
-        .arg(logger, port);
+    return Tr("Warning!\n\n%1 did not answer the read that makes sure it is the logger in the cradle: it was not "
+              "downloaded.")
+        .arg(LoggerName::Capitalised(logger.LoggerOnPort()));
 }
 
 QString StoppedCommand::ProgrammingText() const
 {
+    const QString a = logger.Logger();
+    const QString port = logger.Port();
     QString why;
     switch (reason) {
     case Reason::AnotherLogger:
-        why = Tr("Warning!\n\nProgram unsuccessful: logger %1 was expected on %2, but logger %3 is there. ")
-                  .arg(logger, port, newcomer);
+        why = Tr("Warning!\n\nProgram unsuccessful: %1 was expected on %2, but %3 is there. ")
+                  .arg(Expected(logger), port, Introduced(newcomer));
         // The clock setting goes out after the read that made sure of the
         // logger: the one put in after that read received it.
-        why += clockSetUnread ? Tr("Nothing of the programming was written to %2, but the clock setting for logger "
-                                   "%1 may have reached it.").arg(logger, newcomer)
-                              : Tr("Nothing of the programming was written to %1.").arg(newcomer);
+        why += clockSetUnread ? Tr("Nothing of the programming was written to it, but the clock setting for %1 "
+                                   "may have reached it.").arg(Expected(logger))
+                              : Tr("Nothing of the programming was written to it.");
         break;
     case Reason::Unsettled:
-        why = Tr("Warning!\n\nProgram unsuccessful: the logger on %2 answered the reads that make sure it is logger "
-                 "%1, but its answers did not say which logger it is.")
-                  .arg(logger, port);
+        why = Tr("Warning!\n\nProgram unsuccessful: the logger on %2 answered the reads that make sure it is %1, "
+                 "but its answers did not say which logger it is.")
+                  .arg(a, port);
         break;
     case Reason::WriteUnconfirmed:
-        why = Tr("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not confirm a memory write after %3 "
-                 "attempts.")
-                  .arg(logger, port, QString::number(Attempts()));
+        why = Tr("Warning!\n\nProgram unsuccessful: %1 did not confirm a memory write after %2 attempts.")
+                  .arg(logger.LoggerOnPort(), QString::number(Attempts()));
         break;
     case Reason::PortRefused:
-        why = Tr("Warning!\n\nProgram unsuccessful: the port %2 did not take a command for logger %1 after %3 "
-                 "attempts.")
-                  .arg(logger, port, QString::number(Attempts()));
+        why = Tr("Warning!\n\nProgram unsuccessful: %1 did not take a command for %2 after %3 attempts. Check the "
+                 "cradle's cable and plug.")
+                  .arg(port, ForLogger(logger), QString::number(Attempts()));
         break;
     case Reason::PortLost:
-        why = Tr("Warning!\n\nProgram unsuccessful: logger %1 on %2 was disconnected during the programming.")
-                  .arg(logger, port);
+        why = Tr("Warning!\n\nProgram unsuccessful: %1 was disconnected during the programming.")
+                  .arg(logger.LoggerOnPort());
         break;
     case Reason::NoAnswer:
     case Reason::DownloadStalled:
-        why = Tr("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not answer the read that makes sure it is "
-                 "the logger in the cradle.")
-                  .arg(logger, port);
+        why = Tr("Warning!\n\nProgram unsuccessful: %1 did not answer the read that makes sure it is the logger in "
+                 "the cradle.")
+                  .arg(logger.LoggerOnPort());
         break;
     }
-    QString done;
+    return why + QStringLiteral("\n\n") + DoneText();
+}
+
+QString StoppedCommand::DoneText() const
+{
+    // Where another logger came in its place, a logger with no serial number
+    // is not "the logger on port P": that is the newcomer now.
+    const QString a = reason == Reason::AnotherLogger ? Expected(logger) : logger.Logger();
+    const QString capitalised = LoggerName::Capitalised(a);
     switch (programming) {
     case LoggerRecord::Programming::None:
     case LoggerRecord::Programming::Queued:
-        done = Tr("Nothing was written to logger %1.");
-        break;
+        return Tr("Nothing was written to %1: to program it, put it in the cradle and press Program.").arg(a);
     case LoggerRecord::Programming::Prepared:
-        done = Tr("Logger %1 stopped recording, but nothing of the new configuration was written to it: program "
-                  "logger %1 again.");
-        break;
+        return Tr("%1 stopped recording, but nothing of the new configuration was written to it: program %2 "
+                  "again.").arg(capitalised, a);
     case LoggerRecord::Programming::Written:
         // A write the logger never echoed may or may not have been kept.
-        done = reason == Reason::WriteUnconfirmed
-            ? Tr("Part of the new configuration may have been written to logger %1 before the programming "
-                 "stopped: program logger %1 again.")
-            : Tr("Part of the new configuration was written to logger %1 before the programming stopped: "
-                 "program logger %1 again.");
-        break;
+        return reason == Reason::WriteUnconfirmed
+            ? Tr("Part of the new configuration may have been written to %1 before the programming stopped: "
+                 "program %1 again.").arg(a)
+            : Tr("Part of the new configuration was written to %1 before the programming stopped: program %1 "
+                 "again.").arg(a);
     case LoggerRecord::Programming::Committed:
-        done = Tr("All of the new configuration was written to logger %1, but its clock was not set: program "
-                  "logger %1 again.");
-        break;
+        return Tr("All of the new configuration was written to %1, but its clock was not set: program %1 again.")
+            .arg(a);
     case LoggerRecord::Programming::ClockSet:
-        done = Tr("All of the new configuration was written to logger %1 and its clock setting was sent, but the "
-                  "programming was not verified: program logger %1 again.");
-        break;
+        return Tr("All of the new configuration was written to %1 and its clock setting was sent, but the "
+                  "programming was not verified: program %1 again.").arg(a);
     case LoggerRecord::Programming::Erased:
-        done = Tr("Logger %1 was erased before the programming stopped and holds no configuration: program "
-                  "logger %1 again.");
-        break;
+        return Tr("%1 was erased before the programming stopped and holds no configuration: program %2 again.")
+            .arg(capitalised, a);
     }
-    return why + QStringLiteral("\n\n") + done.arg(logger);
+    return QString();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/loggername.h"
 #include "link/loggerrecord.h"
 
 #include <QString>
@@ -35,13 +36,12 @@ struct StoppedCommand {
 
     Reason reason = Reason::NoAnswer;
     Kind kind = Kind::Read;
-    // The record the frames were for, its logger as the user knows it, and
-    // its port.
+    // The record the frames were for, and its logger (on its port) as the
+    // user knows it.
     quint64 listId = 0;
-    QString logger;
-    QString port;
+    LoggerName logger;
     // The logger found instead (AnotherLogger), as the user knows it.
-    QString newcomer;
+    LoggerName newcomer;
     // What of a programming series had reached the record's logger, and
     // whether its clock setting went out after the logger was last read.
     LoggerRecord::Programming programming = LoggerRecord::Programming::None;
@@ -67,4 +67,7 @@ private:
     QString ReadText() const;
     QString DownloadText() const;
     QString ProgrammingText() const;
+    // What of a programming had reached the record's logger, and what to do
+    // next.
+    QString DoneText() const;
 };

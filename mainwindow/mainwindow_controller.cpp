@@ -22,11 +22,12 @@ ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(const HeldRecord 
     // The logger is followed by its list number: while the dialog is open
     // it may go, and another logger come on its port.
     const quint64 listId = logger.listId;
-    CPass dialog(logger.name, passwordWord, [app, listId]() -> std::optional<quint32> {
+    const auto currentWord = [app, listId]() -> std::optional<quint32> {
         const auto locked = app->loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(listId, -1));
         return record ? std::optional<quint32>(record->passwordWord) : std::nullopt;
-    }, this);
+    };
+    CPass dialog(LoggerName::Capitalised(logger.logger.Logger()), passwordWord, currentWord, this);
     m_prompts->Run(dialog);
     return dialog.Answer();
 }

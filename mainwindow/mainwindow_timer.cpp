@@ -139,7 +139,7 @@ void MainWindow::OfferFactoryReset(int currentRow)
     if (plan == ProgrammingCommand::FactoryReset::Refused)
         return;
     // The questions name the logger, which need not be the current row.
-    const QString who = tr("Data Logger %1").arg(held->name) + QLatin1String("\n\n");
+    const QString who = LoggerName::Capitalised(held->logger.Logger()) + QLatin1String("\n\n");
     WindowPrompts::Message message;
     message.icon = QMessageBox::Question;
     message.title = ProductTitle::WindowTitle();

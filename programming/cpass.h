@@ -25,8 +25,8 @@ public:
     // logger has left the list.
     using WordSource = std::function<std::optional<quint32>()>;
 
-    // `loggerName` is the logger as the user knows it (serial number and
-    // description); `protectionWord` is the logger's word when the dialog
+    // `loggerName` is the logger as the user knows it, as a sentence's
+    // subject ("Logger SN-1 (Cold room)", LoggerName); `protectionWord` is the logger's word when the dialog
     // is made: its bits 31 and 30 enable Read and Write from the start.
     CPass(const QString &loggerName, quint32 protectionWord, WordSource currentWord, QWidget *parent = nullptr);
     ~CPass() override;

@@ -59,7 +59,7 @@ public:
     {
         calls << QStringLiteral("AskLoggerPassword");
         passwordWordsAsked << passwordWord;
-        passwordLoggersAsked << logger.name;
+        passwordLoggersAsked << logger.logger.Logger();
         if (whilePasswordDialogOpen)
             whilePasswordDialogOpen();
         return passwordAnswer;

@@ -620,7 +620,8 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
     for (int tick = 0; tick < 3; ++tick)
         app.Timer();
     QCOMPARE(window.passwordWordsAsked, (QList<quint32>{1, 3, 2}));
-    QCOMPARE(window.passwordLoggersAsked, (QStringList{"SN-0 (Room 0)", "SN-2 (Room 2)", "SN-1 (Room 1)"}));
+    QCOMPARE(window.passwordLoggersAsked,
+             (QStringList{"logger SN-0 (Room 0)", "logger SN-2 (Room 2)", "logger SN-1 (Room 1)"}));
     QVERIFY(!app.passwordRequest);
 }
 

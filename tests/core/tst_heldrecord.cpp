@@ -141,13 +141,14 @@ void TestHeldRecord::heldRecordGoneIsTold()
     QStringList told;
     const auto tell = [&told](const QString &text) { told << text; };
 
-    // Gone: told once, by the port and description it was known by (no
+    // Gone: told once, by the port it was on and its description (no
     // serial number had been read), and the file by its serial number.
     store.Lock()->clear();
     QCOMPARE(unread->FindAgain(store, tell), -1);
     QCOMPARE(file->FindAgain(store, tell), -1);
     QCOMPARE(told.size(), 2);
-    QVERIFY2(told.at(0).contains(QStringLiteral("/dev/ttyB (Cold room)")), qPrintable(told.at(0)));
+    QVERIFY2(told.at(0).contains(QStringLiteral("The logger on port /dev/ttyB (Cold room) is")),
+             qPrintable(told.at(0)));
     QVERIFY2(told.at(1).contains(QStringLiteral("SN-C")), qPrintable(told.at(1)));
     QVERIFY2(told.at(0).contains(QStringLiteral("no longer in the list")), qPrintable(told.at(0)));
 }

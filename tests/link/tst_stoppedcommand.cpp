@@ -20,12 +20,14 @@ private slots:
     void told();
     void namesAreNeverPlaceholders_data();
     void namesAreNeverPlaceholders();
+    void loggersWithoutSerialNamedByTheirPort_data();
+    void loggersWithoutSerialNamedByTheirPort();
 };
 
 namespace {
 
 const QString kPort = QStringLiteral("/dev/ttyUSB0");
-const QString kNewcomer = QStringLiteral("SN-B (Freezer B)");
+const LoggerName kNewcomer(QStringLiteral("SN-B"), QStringLiteral("Freezer B"), kPort);
 
 QStringList Download()
 {
@@ -80,36 +82,39 @@ void TestStoppedCommand::told_data()
     using P = LoggerRecord::Programming;
     using R = StoppedCommand::Reason;
     using K = StoppedCommand::Kind;
-    const QString a = QStringLiteral("SN-A (Cold room A)");
-    const QString another = QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 was expected on %2, but "
-                                           "logger %3 is there. ")
-                                .arg(a, kPort, kNewcomer);
-    const QString expected = another + QStringLiteral("Nothing of the programming was written to %1.").arg(kNewcomer);
+    const QString a = QStringLiteral("logger SN-A (Cold room A)");
+    const QString aOnPort = QStringLiteral("logger SN-A (Cold room A) on port /dev/ttyUSB0");
+    const QString port = QStringLiteral("port /dev/ttyUSB0");
+    const QString another = QStringLiteral("Warning!\n\nProgram unsuccessful: %1 was expected on %2, but logger SN-B "
+                                           "(Freezer B) is there. ")
+                                .arg(a, port);
+    const QString expected = another + QStringLiteral("Nothing of the programming was written to it.");
     const QString clockToNewcomer = another
-        + QStringLiteral("Nothing of the programming was written to %1, but the clock setting for logger %2 may "
-                         "have reached it.").arg(kNewcomer, a);
-    const QString silent = QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not answer the read "
-                                          "that makes sure it is the logger in the cradle.")
-                               .arg(a, kPort);
+        + QStringLiteral("Nothing of the programming was written to it, but the clock setting for %1 may have "
+                         "reached it.").arg(a);
+    const QString silent = QStringLiteral("Warning!\n\nProgram unsuccessful: %1 did not answer the read that makes "
+                                          "sure it is the logger in the cradle.")
+                               .arg(aOnPort);
     const QString unsettled = QStringLiteral("Warning!\n\nProgram unsuccessful: the logger on %1 answered the reads "
-                                             "that make sure it is logger %2, but its answers did not say which "
-                                             "logger it is.")
-                                  .arg(kPort, a);
-    const QString lost = QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 was disconnected during "
-                                        "the programming.")
-                             .arg(a, kPort);
-    const QString nothing = QStringLiteral("\n\nNothing was written to logger %1.").arg(a);
-    const QString prepared = QStringLiteral("\n\nLogger %1 stopped recording, but nothing of the new configuration "
-                                            "was written to it: program logger %1 again.").arg(a);
-    const QString part = QStringLiteral("\n\nPart of the new configuration was written to logger %1 before the "
-                                        "programming stopped: program logger %1 again.").arg(a);
-    const QString committed = QStringLiteral("\n\nAll of the new configuration was written to logger %1, but its "
-                                             "clock was not set: program logger %1 again.").arg(a);
-    const QString clockSent = QStringLiteral("\n\nAll of the new configuration was written to logger %1 and its "
+                                             "that make sure it is %2, but its answers did not say which logger it "
+                                             "is.")
+                                  .arg(port, a);
+    const QString lost = QStringLiteral("Warning!\n\nProgram unsuccessful: %1 was disconnected during the "
+                                        "programming.")
+                             .arg(aOnPort);
+    const QString nothing =
+        QStringLiteral("\n\nNothing was written to %1: to program it, put it in the cradle and press Program.").arg(a);
+    const QString prepared = QStringLiteral("\n\nLogger SN-A (Cold room A) stopped recording, but nothing of the new "
+                                            "configuration was written to it: program %1 again.").arg(a);
+    const QString part = QStringLiteral("\n\nPart of the new configuration was written to %1 before the "
+                                        "programming stopped: program %1 again.").arg(a);
+    const QString committed = QStringLiteral("\n\nAll of the new configuration was written to %1, but its "
+                                             "clock was not set: program %1 again.").arg(a);
+    const QString clockSent = QStringLiteral("\n\nAll of the new configuration was written to %1 and its "
                                              "clock setting was sent, but the programming was not verified: "
-                                             "program logger %1 again.").arg(a);
-    const QString erased = QStringLiteral("\n\nLogger %1 was erased before the programming stopped and holds no "
-                                          "configuration: program logger %1 again.").arg(a);
+                                             "program %1 again.").arg(a);
+    const QString erased = QStringLiteral("\n\nLogger SN-A (Cold room A) was erased before the programming stopped "
+                                          "and holds no configuration: program %1 again.").arg(a);
     const SentFrames none;
     const SentFrames programmed{"prepare", "write", "write", "commit"};
     const SentFrames reset{"erase", "prepare", "write", "write", "commit"};
@@ -145,15 +150,15 @@ void TestStoppedCommand::told_data()
     QTest::newRow("programming, a write never echoed")
         << "SN-A" << P::Queued << SentFrames{"write"} << false << 0 << Transfer() << R::WriteUnconfirmed
         << K::Programming
-        << QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not confirm a memory write after "
-                          "%3 attempts.\n\nPart of the new configuration may have been written to logger %1 before "
-                          "the programming stopped: program logger %1 again.")
-               .arg(a, kPort).arg(CComm::kMaxWriteResends + 1);
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: %1 did not confirm a memory write after %2 attempts."
+                          "\n\nPart of the new configuration may have been written to %3 before the programming "
+                          "stopped: program %3 again.")
+               .arg(aOnPort, QString::number(CComm::kMaxWriteResends + 1), a);
     QTest::newRow("programming, the port takes no frame after a write")
         << "SN-A" << P::Queued << SentFrames{"prepare", "write"} << false << 0 << Transfer() << R::PortRefused
         << K::Programming
-        << QStringLiteral("Warning!\n\nProgram unsuccessful: the port %1 did not take a command for logger %2 "
-                          "after 6 attempts.").arg(kPort, a) + part;
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: %1 did not take a command for %2 after 6 attempts. "
+                          "Check the cradle's cable and plug.").arg(port, a) + part;
     // An earlier attempt of the series wrote, though this one's frames are
     // all still queued.
     QTest::newRow("retry, no answer, an earlier attempt written")
@@ -207,25 +212,26 @@ void TestStoppedCommand::told_data()
     // Downloads.
     QTest::newRow("download, another logger")
         << "SN-A" << P::None << none << false << 0 << Download() << R::AnotherLogger << K::Download
-        << QStringLiteral("Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: nothing of the command "
-                          "for logger %1 was done to logger %3, and logger %1 was not downloaded.")
-               .arg(a, kPort, kNewcomer);
+        << QStringLiteral("Warning!\n\nLogger SN-A (Cold room A) was expected on %1, but logger SN-B (Freezer B) is "
+                          "there: nothing of the command for %2 was done to it, and %2 was not downloaded.\nTo "
+                          "download %2, put it back in the cradle and press Download.")
+               .arg(port, a);
     QTest::newRow("download, no answer")
         << "SN-A" << P::None << none << false << 0 << Download() << R::NoAnswer << K::Download
-        << QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger in "
-                          "the cradle: it was not downloaded.").arg(a, kPort);
+        << QStringLiteral("Warning!\n\nLogger SN-A (Cold room A) on %1 did not answer the read that makes sure it "
+                          "is the logger in the cradle: it was not downloaded.").arg(port);
     QTest::newRow("download, answers that name no logger clearly")
         << "SN-A" << P::None << none << false << 0 << Download() << R::Unsettled << K::Download
-        << QStringLiteral("Warning!\n\nThe logger on %1 answered the reads that make sure it is logger %2, but its "
-                          "answers did not say which logger it is: logger %2 was not downloaded.").arg(kPort, a);
+        << QStringLiteral("Warning!\n\nThe logger on %1 answered the reads that make sure it is %2, but its "
+                          "answers did not say which logger it is: %2 was not downloaded.").arg(port, a);
     QTest::newRow("download, the port takes no frame")
         << "SN-A" << P::None << none << false << 0 << Download() << R::PortRefused << K::Download
-        << QStringLiteral("Warning!\n\nThe port %1 did not take a command for logger %2 after 6 attempts: logger "
-                          "%2 was not downloaded.").arg(kPort, a);
-    const QString stalled = QStringLiteral("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent "
-                                           "nothing more. Nothing of the download was saved: put logger %1 back in "
-                                           "the cradle and press Download.")
-                                .arg(a, kPort);
+        << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 did not take a command for %1 after 6 attempts: it was "
+                          "not downloaded.\nCheck the cradle's cable and plug, then press Download again.").arg(a);
+    const QString stalled = QStringLiteral("Warning!\n\nThe download from %1 stopped: the logger sent nothing more. "
+                                           "Nothing of the download was saved: put %2 back in the cradle and press "
+                                           "Download.")
+                                .arg(aOnPort, a);
     QTest::newRow("download stalled at 0 %")
         << "SN-A" << P::None << none << false << 0 << QStringList() << R::DownloadStalled << K::Download << stalled;
     QTest::newRow("download stalled part way")
@@ -236,22 +242,24 @@ void TestStoppedCommand::told_data()
         << "SN-A" << P::None << none << false << 0 << Read() << R::AnotherLogger << K::Read << "";
     QTest::newRow("a read, no answer")
         << "SN-A" << P::None << none << false << 0 << Read() << R::NoAnswer << K::Read
-        << QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(a, kPort);
+        << QStringLiteral("Warning!\n\nLogger SN-A (Cold room A) on %1 did not answer a read of its configuration.")
+               .arg(port);
     QTest::newRow("a read, answers that name no logger clearly")
         << "SN-A" << P::None << none << false << 0 << Read() << R::Unsettled << K::Read
-        << QStringLiteral("Warning!\n\nThe logger on %1 answered a read of the configuration of logger %2, but its "
-                          "answers did not say which logger it is.").arg(kPort, a);
+        << QStringLiteral("Warning!\n\nThe logger on %1 answered a read of the configuration of %2, but its "
+                          "answers did not say which logger it is.").arg(port, a);
     QTest::newRow("a read, the port takes no frame")
         << "SN-A" << P::None << none << false << 0 << Read() << R::PortRefused << K::Read
-        << QStringLiteral("Warning!\n\nThe port %1 did not take a command after 6 attempts; the commands still "
-                          "waiting for the logger were dropped.").arg(kPort);
+        << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 did not take a command for %1 after 6 attempts: the "
+                          "commands still waiting for it were dropped.\nCheck the cradle's cable and plug, then "
+                          "double-click the logger in the list to read it again.").arg(a);
     QTest::newRow("the first read of a logger plugged in, no answer")
         << "" << P::None << none << false << 0 << Read() << R::NoAnswer << K::Read
-        << QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(kPort);
+        << QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(port);
     QTest::newRow("the first read of a logger plugged in, answers that name no logger clearly")
         << "" << P::None << none << false << 0 << Read() << R::Unsettled << K::Read
         << QStringLiteral("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did "
-                          "not say which logger it is.").arg(kPort);
+                          "not say which logger it is.").arg(port);
 }
 
 void TestStoppedCommand::told()
@@ -290,8 +298,9 @@ void TestStoppedCommand::told()
 namespace {
 
 // A stop of logger A (never read when `serial` is empty) on `port`, B found
-// in its place, its text.
-QString TextOf(const QString &serial, const QString &description, const QString &port, const QString &newcomer,
+// in its place (named by its port when `newcomerSerial` is empty), its text.
+QString TextOf(const QString &serial, const QString &description, const QString &port,
+               const QString &newcomerSerial, const QString &newcomerDescription,
                LoggerRecord::Programming programming, const QStringList &dropped, StoppedCommand::Reason reason)
 {
     LoggerRecord record;
@@ -301,7 +310,7 @@ QString TextOf(const QString &serial, const QString &description, const QString 
     record.portName = port;
     record.programming = programming;
     StoppedCommand stopped = StoppedCommand::Of(record, dropped, reason);
-    stopped.newcomer = newcomer;
+    stopped.newcomer = LoggerName(newcomerSerial, newcomerDescription, port);
     return stopped.Text();
 }
 
@@ -349,14 +358,84 @@ void TestStoppedCommand::namesAreNeverPlaceholders()
 
     const QString plainDescription = QStringLiteral("Room");
     const QString plainPort = QStringLiteral("/dev/ttyPLAIN");
-    const QString plainNewcomer = QStringLiteral("SN-B (Other)");
+    const QString plainNewcomer = QStringLiteral("Freezer");
     const QString description = QStringLiteral("%3 Room %1%2");
     const QString port = QStringLiteral("/dev/tty%3%1");
-    const QString newcomer = QStringLiteral("SN-B (%2 %1)");
-    QString expected = TextOf(serial, plainDescription, plainPort, plainNewcomer, programming, dropped, reason);
+    const QString newcomer = QStringLiteral("%2 %1");
+    QString expected = TextOf(serial, plainDescription, plainPort, QStringLiteral("SN-B"), plainNewcomer, programming,
+                              dropped, reason);
     QVERIFY(!expected.contains(QLatin1Char('%')));
     expected.replace(plainNewcomer, newcomer).replace(plainDescription, description).replace(plainPort, port);
-    QCOMPARE(TextOf(serial, description, port, newcomer, programming, dropped, reason), expected);
+    QCOMPARE(TextOf(serial, description, port, QStringLiteral("SN-B"), newcomer, programming, dropped, reason),
+             expected);
+}
+
+void TestStoppedCommand::loggersWithoutSerialNamedByTheirPort_data()
+{
+    // Empty: the logger holds no serial number (never read, or erased).
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("newcomerSerial");
+    QTest::addColumn<LoggerRecord::Programming>("programming");
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<StoppedCommand::Reason>("reason");
+    QTest::addColumn<QString>("text");
+
+    using P = LoggerRecord::Programming;
+    using R = StoppedCommand::Reason;
+    const QString a = QStringLiteral("logger SN-A (Cold room A)");
+    QTest::newRow("programming, an erased logger put in")
+        << "SN-A" << "" << P::Prepared << Transfer() << R::AnotherLogger
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: %1 was expected on port /dev/ttyUSB0, but a logger "
+                          "without a serial number is there. Nothing of the programming was written to it.\n\n"
+                          "Logger SN-A (Cold room A) stopped recording, but nothing of the new configuration was "
+                          "written to it: program %1 again.")
+               .arg(a);
+    QTest::newRow("download, an erased logger put in")
+        << "SN-A" << "" << P::None << Download() << R::AnotherLogger
+        << QStringLiteral("Warning!\n\nLogger SN-A (Cold room A) was expected on port /dev/ttyUSB0, but a logger "
+                          "without a serial number is there: nothing of the command for %1 was done to it, and %1 "
+                          "was not downloaded.\nTo download %1, put it back in the cradle and press Download.")
+               .arg(a);
+    // A's memory read erased, then another logger in its place: the logger
+    // on the port is the newcomer now, so A is the one without a serial number.
+    QTest::newRow("programming of a logger read erased, another logger put in")
+        << "" << "SN-B" << P::Written << Transfer() << R::AnotherLogger
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: the logger without a serial number was expected on port "
+                          "/dev/ttyUSB0, but logger SN-B is there. Nothing of the programming was written to it.\n\n"
+                          "Part of the new configuration was written to the logger without a serial number before the "
+                          "programming stopped: program the logger without a serial number again.");
+    QTest::newRow("programming of a logger read erased, no answer")
+        << "" << "" << P::Queued << Transfer() << R::NoAnswer
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: the logger on port /dev/ttyUSB0 did not answer the read "
+                          "that makes sure it is the logger in the cradle.\n\nNothing was written to the logger on "
+                          "port /dev/ttyUSB0: to program it, put it in the cradle and press Program.");
+    QTest::newRow("programming of a logger read erased, the port lost")
+        << "" << "" << P::Written << Transfer() << R::PortLost
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: the logger on port /dev/ttyUSB0 was disconnected during "
+                          "the programming.\n\nPart of the new configuration was written to the logger on port "
+                          "/dev/ttyUSB0 before the programming stopped: program the logger on port /dev/ttyUSB0 "
+                          "again.");
+    QTest::newRow("the first read, the port refused")
+        << "" << "" << P::None << Read() << R::PortRefused
+        << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 did not take a command for its logger after 6 attempts: "
+                          "the commands still waiting for it were dropped.\nCheck the cradle's cable and plug, then "
+                          "double-click the logger in the list to read it again.");
+}
+
+// A logger that holds no serial number is named by the port it is on, never
+// by the port's path as if that were its name.
+void TestStoppedCommand::loggersWithoutSerialNamedByTheirPort()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, newcomerSerial);
+    QFETCH(LoggerRecord::Programming, programming);
+    QFETCH(QStringList, dropped);
+    QFETCH(StoppedCommand::Reason, reason);
+    QFETCH(QString, text);
+
+    QCOMPARE(TextOf(serial, QStringLiteral("Cold room A"), kPort, newcomerSerial, QString(), programming, dropped,
+                    reason),
+             text);
 }
 
 QTEST_GUILESS_MAIN(TestStoppedCommand)

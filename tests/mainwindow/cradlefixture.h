@@ -437,6 +437,10 @@ const Entry &Named(const std::vector<Entry> &entries, const QString &name)
 
 namespace told {
 
+// Names as the records' DisplayName gives them: a logger that holds no
+// serial number shows as its port there, and the boxes name it by the port
+// it is on.
+
 // What the stopped programming did to A.
 enum class Done { Nothing, Prepared, Written, Committed, ClockSent, Erased };
 
@@ -444,7 +448,9 @@ inline QString DoneTo(const QString &a, Done done)
 {
     switch (done) {
     case Done::Nothing:
-        return QStringLiteral("Nothing was written to logger %1.").arg(a);
+        return QStringLiteral("Nothing was written to logger %1: to program it, put it in the cradle and press "
+                              "Program.")
+            .arg(a);
     case Done::Prepared:
         return QStringLiteral("Logger %1 stopped recording, but nothing of the new configuration was written to "
                               "it: program logger %1 again.")
@@ -469,25 +475,30 @@ inline QString DoneTo(const QString &a, Done done)
     return QString();
 }
 
+// B as the box that finds it in A's place introduces it.
+inline QString Found(const QString &p, const QString &b)
+{
+    return b == p ? QStringLiteral("a logger without a serial number") : QStringLiteral("logger ") + b;
+}
+
 // B came in place of A; `clockToOther` when A's clock setting went out
 // after A was last read, so that B may have received it.
 inline QString ProgramFoundOther(const QString &a, const QString &p, const QString &b, Done done,
                                  bool clockToOther = false)
 {
     const QString toOther = clockToOther
-        ? QStringLiteral("Nothing of the programming was written to %1, but the clock setting for logger %2 may "
-                         "have reached it.").arg(b, a)
-        : QStringLiteral("Nothing of the programming was written to %1.").arg(b);
-    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 was expected on %2, but logger %3 is "
-                          "there. ")
-               .arg(a, p, b)
+        ? QStringLiteral("Nothing of the programming was written to it, but the clock setting for logger %1 may "
+                         "have reached it.").arg(a)
+        : QStringLiteral("Nothing of the programming was written to it.");
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 was expected on port %2, but %3 is there. ")
+               .arg(a, p, Found(p, b))
            + toOther + QStringLiteral("\n\n") + DoneTo(a, done);
 }
 
 inline QString ProgramNoAnswer(const QString &a, const QString &p, Done done)
 {
-    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not answer the read that makes "
-                          "sure it is the logger in the cradle.\n\n")
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on port %2 did not answer the read that "
+                          "makes sure it is the logger in the cradle.\n\n")
                .arg(a, p)
            + DoneTo(a, done);
 }
@@ -495,7 +506,7 @@ inline QString ProgramNoAnswer(const QString &a, const QString &p, Done done)
 // A answers reads but echoes none of its writes.
 inline QString ProgramWriteUnconfirmed(const QString &a, const QString &p)
 {
-    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 did not confirm a memory write "
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on port %2 did not confirm a memory write "
                           "after 6 attempts.\n\nPart of the new configuration may have been written to logger %1 "
                           "before the programming stopped: program logger %1 again.")
         .arg(a, p);
@@ -504,7 +515,7 @@ inline QString ProgramWriteUnconfirmed(const QString &a, const QString &p)
 // A's port went during the programming (the adapter unplugged).
 inline QString ProgramPortLost(const QString &a, const QString &p, Done done)
 {
-    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on %2 was disconnected during the "
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on port %2 was disconnected during the "
                           "programming.\n\n")
                .arg(a, p)
            + DoneTo(a, done);
@@ -512,30 +523,31 @@ inline QString ProgramPortLost(const QString &a, const QString &p, Done done)
 
 inline QString DownloadFoundOther(const QString &a, const QString &p, const QString &b)
 {
-    return QStringLiteral("Warning!\n\nLogger %1 was expected on %2, but logger %3 is there: nothing of the "
-                          "command for logger %1 was done to logger %3, and logger %1 was not downloaded.")
-        .arg(a, p, b);
+    return QStringLiteral("Warning!\n\nLogger %1 was expected on port %2, but %3 is there: nothing of the command "
+                          "for logger %1 was done to it, and logger %1 was not downloaded.\nTo download logger %1, "
+                          "put it back in the cradle and press Download.")
+        .arg(a, p, Found(p, b));
 }
 
 inline QString DownloadNoAnswer(const QString &a, const QString &p)
 {
-    return QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer the read that makes sure it is the logger "
-                          "in the cradle: it was not downloaded.")
+    return QStringLiteral("Warning!\n\nLogger %1 on port %2 did not answer the read that makes sure it is the "
+                          "logger in the cradle: it was not downloaded.")
         .arg(a, p);
 }
 
-// A logger never read yet is named by its port alone.
 inline QString ReadNoAnswer(const QString &a, const QString &p)
 {
     if (a == p)
-        return QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(p);
-    return QStringLiteral("Warning!\n\nLogger %1 on %2 did not answer a read of its configuration.").arg(a, p);
+        return QStringLiteral("Warning!\n\nThe logger on port %1 did not answer a read of its configuration.").arg(p);
+    return QStringLiteral("Warning!\n\nLogger %1 on port %2 did not answer a read of its configuration.").arg(a, p);
 }
 
 inline QString DownloadStalled(const QString &a, const QString &p)
 {
-    return QStringLiteral("Warning!\n\nThe download from logger %1 on %2 stopped: the logger sent nothing more. "
-                          "Nothing of the download was saved: put logger %1 back in the cradle and press Download.")
+    return QStringLiteral("Warning!\n\nThe download from logger %1 on port %2 stopped: the logger sent nothing "
+                          "more. Nothing of the download was saved: put logger %1 back in the cradle and press "
+                          "Download.")
         .arg(a, p);
 }
 

@@ -154,6 +154,21 @@ Row TakenOutAfter(const QString &name, const QString &outAfter, bool reset, Done
     return row;
 }
 
+// The logger put in A's place holds erased memory, and with it no serial
+// number: the box names it by the port it is on, never by the port's path.
+// (Of the older layout, whose erased memory offers no factory reset.)
+Row ErasedLoggerPutIn()
+{
+    Row row = TakenOutAfter(QStringLiteral("program, A taken out after the prepare, an erased logger in after a gap"),
+                            QStringLiteral("0A00:1"), false, Done::Prepared, {"--status", "1"});
+    row.other = [](OtherLogger &other) {
+        other.image.clear();
+        other.words.clear();
+        other.firmware = 279;
+    };
+    return row;
+}
+
 Row ErasedThenTakenOut()
 {
     Row row = TakenOutAfter(QStringLiteral("factory reset, A taken out after the erase, B in after a gap"),
@@ -504,6 +519,7 @@ const std::vector<Row> &Rows()
         // A stopped recording; nothing was written.
         TakenOutAfter(QStringLiteral("program, A taken out after the prepare, B in after a gap"),
                       QStringLiteral("0A00:1"), false, Done::Prepared, {"--status", "1"}),
+        ErasedLoggerPutIn(),
         // All of it was written and committed; only A's clock was not set.
         TakenOutAfter(QStringLiteral("program, A taken out after the commit, B in after a gap"),
                       QStringLiteral("0700:1"), false, Done::Committed),

@@ -419,7 +419,7 @@ void TestMainTimer::factoryResetAfterAStepBoxTakesTheRowAgain()
     QCOMPARE(boxes.size(), 3);
     QVERIFY2(boxes.first().contains("Not written for logger SN-B"), qPrintable(boxes.first()));
     for (const QString &question : boxes.mid(1))
-        QVERIFY2(question.startsWith("Data Logger SN-B\n"), qPrintable(question));
+        QVERIFY2(question.startsWith("Logger SN-B\n"), qPrintable(question));
     const QString erase = CComm::ByteFrame(CComm::kCmdCommit, 1);
     QVERIFY(f.Frames(kB).mid(framesB.size()).contains(erase));
     QVERIFY(!f.Frames(kC).contains(erase));

@@ -505,8 +505,9 @@ void TestMainWindow::loggerPasswordDialog()
     const ControllerWindow::PasswordAnswer answer =
         window.AskLoggerPassword(*logger, 0x800004D2);
     QCOMPARE(fixture.prompts.dialogs, QStringList{QStringLiteral("CPass")});
-    // A logger whose serial number was never read is named by its port.
-    QCOMPARE(question, QStringLiteral("Logger ttyPASS is password protected."));
+    // A logger whose serial number was never read is named by the port it
+    // is on.
+    QCOMPARE(question, QStringLiteral("The logger on port ttyPASS is password protected."));
     QVERIFY(readWasEnabled);
     QVERIFY(!writeWasEnabled);
     QVERIFY(wrongShown);

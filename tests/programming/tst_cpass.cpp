@@ -20,7 +20,7 @@ struct Dialog {
     std::optional<quint32> word;
     CPass pass;
 
-    explicit Dialog(quint32 protectionWord, const QString &loggerName = QStringLiteral("SN-1001 (Cold room)"))
+    explicit Dialog(quint32 protectionWord, const QString &loggerName = QStringLiteral("Logger SN-1001 (Cold room)"))
         : word(protectionWord), pass(loggerName, protectionWord, [this] { return word; })
     {
     }
@@ -179,13 +179,13 @@ void TestCPass::loggerGoneWhileOpen()
 void TestCPass::nameShownAsTyped_data()
 {
     // The logger's name: its serial number and the description a user
-    // typed.
+    // typed, as the sentence's subject.
     QTest::addColumn<QString>("name");
-    QTest::newRow("markup and quotes") << QStringLiteral("SN-1 (<b>Freezer</b> & \"A\" <i>)");
-    QTest::newRow("entities") << QStringLiteral("SN-1 (&amp; &lt;br&gt; &nbsp;)");
-    QTest::newRow("place markers") << QStringLiteral("SN-1 (%1 %2 at 100%)");
-    QTest::newRow("a line feed") << QStringLiteral("SN-1 (Cold\nroom)");
-    QTest::newRow("an ampersand and angle brackets") << QStringLiteral("SN-1 (R&D <lab 2> -> dock)");
+    QTest::newRow("markup and quotes") << QStringLiteral("Logger SN-1 (<b>Freezer</b> & \"A\" <i>)");
+    QTest::newRow("entities") << QStringLiteral("Logger SN-1 (&amp; &lt;br&gt; &nbsp;)");
+    QTest::newRow("place markers") << QStringLiteral("Logger SN-1 (%1 %2 at 100%)");
+    QTest::newRow("a line feed") << QStringLiteral("Logger SN-1 (Cold\nroom)");
+    QTest::newRow("an ampersand and angle brackets") << QStringLiteral("Logger SN-1 (R&D <lab 2> -> dock)");
 }
 
 void TestCPass::nameShownAsTyped()
@@ -194,7 +194,7 @@ void TestCPass::nameShownAsTyped()
     Dialog d(0x04D2, name);
     const QLabel *question = d.pass.findChild<QLabel *>(QStringLiteral("label"));
     QCOMPARE(question->textFormat(), Qt::PlainText);
-    const QString shown = QStringLiteral("Logger ") + name + QStringLiteral(" is password protected.");
+    const QString shown = name + QStringLiteral(" is password protected.");
     QCOMPARE(question->text(), shown);
     // Laid out as written: each line of it, tags and entities as their
     // characters, has its room.
@@ -212,10 +212,11 @@ void TestCPass::titleAndQuestionShowWhole_data()
     // description of the most characters a logger holds.
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QString>("name");
-    const QString longest = QStringLiteral("%1 (%2)").arg(QString(16, QLatin1Char('W')), QString(32, QLatin1Char('W')));
-    QTest::newRow("1366 x 768, short name") << QSize(1366, 768) << QStringLiteral("SN-1");
+    const QString longest =
+        QStringLiteral("Logger %1 (%2)").arg(QString(16, QLatin1Char('W')), QString(32, QLatin1Char('W')));
+    QTest::newRow("1366 x 768, short name") << QSize(1366, 768) << QStringLiteral("Logger SN-1");
     QTest::newRow("1366 x 768, longest name") << QSize(1366, 768) << longest;
-    QTest::newRow("1920 x 1080 at 1.5, short name") << QSize(1280, 720) << QStringLiteral("SN-1");
+    QTest::newRow("1920 x 1080 at 1.5, short name") << QSize(1280, 720) << QStringLiteral("Logger SN-1");
     QTest::newRow("1920 x 1080 at 1.5, longest name") << QSize(1280, 720) << longest;
 }
 
