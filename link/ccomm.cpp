@@ -66,12 +66,17 @@ bool IsWakeFrame(const QString &frame)
     return frame == CComm::WakeLine() || frame == CComm::CommandFrame(CComm::kCmdWake);
 }
 
+QMutex g_timingsLock;
+LinkTimings g_timings; // guarded by g_timingsLock
+
+} // namespace
+
 // What the head of the queue leads to: a command's wake (the line of dots
 // and 00) is sent for the frame after it, and a read that makes sure of the
 // logger goes in front of the wake, not between it and its frame. A queue of
 // wakes alone may have the command they are for still to come: it counts as
 // leading to a frame that changes the logger, so the read goes first.
-CradleRule::Frame HeadFrame(const QStringList &queue)
+CradleRule::Frame CComm::HeadFrame(const QStringList &queue)
 {
     if (std::all_of(queue.begin(), queue.end(), IsWakeFrame))
         return CradleRule::Frame::ChangesLogger;
@@ -81,11 +86,6 @@ CradleRule::Frame HeadFrame(const QStringList &queue)
         return CradleRule::Frame::Read;
     return CComm::ChangesLogger(led) ? CradleRule::Frame::ChangesLogger : CradleRule::Frame::Other;
 }
-
-QMutex g_timingsLock;
-LinkTimings g_timings; // guarded by g_timingsLock
-
-} // namespace
 
 LinkTimings CComm::Timings()
 {

@@ -2,6 +2,7 @@
 
 #include "link/cradlerule.h"
 #include "link/linktimings.h"
+#include "link/linkwait.h"
 #include "link/stoppedcommand.h"
 
 #include <QElapsedTimer>
@@ -108,6 +109,12 @@ public:
     static bool ChangesLogger(const QString &frame);
     // Whether the logger in the cradle is known to be the record's now.
     bool LoggerKnown() const { return loggerKnown.load(); }
+    // What the frame at the head of `queue` leads to: a command's wake is
+    // sent for the frame after it.
+    static CradleRule::Frame HeadFrame(const QStringList &queue);
+    // What the link waits for before its next frame, as of its last turn
+    // (any thread).
+    LinkWait Waiting() const;
 
     // --- Hand-over with the receive side (link thread) -------------------
     using ReadAnswer = CradleRule::Answer;
@@ -196,8 +203,9 @@ private:
     void ReadUnanswered();
     // The logger may have changed since it was last made sure of.
     void ForgetLogger();
-    // What the rule says of the logger, for other threads.
-    void PublishRule() { loggerKnown = rule.LoggerKnown(); }
+    // What the rule says of the logger, and what the link waits for, for
+    // other threads.
+    void PublishRule();
     // Drops the queue and the pending write: the logger on the port gives
     // no answer that says it is the record's, or none to a write, or the
     // port takes no frame. The host tells the user what was stopped, and
@@ -216,13 +224,14 @@ private:
     std::unique_ptr<CGestionSerie> receiver;
     std::unique_ptr<QSerialPort> port; // link thread only
 
-    mutable QMutex queueLock; // queue, port settings, pending write, scan lists
+    mutable QMutex queueLock; // queue, port settings, pending write, scan lists, wait
     QStringList commandQueue;
     QString portName;
     int flowSetting = 0;
     QString pendingWrite;
     QStringList scannedPorts;
     QStringList previousPorts;
+    LinkWait publishedWait;
     std::function<QStringList()> portLister;
 
     std::atomic<bool> portOpen{false};

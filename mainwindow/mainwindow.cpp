@@ -7,6 +7,7 @@
 #include "files/cfilestore.h"
 #include "mainwindow/autosteps.h"
 #include "mainwindow/dialogwindowprompts.h"
+#include "mainwindow/linkwaitstatus.h"
 #include "mainwindow/producttitle.h"
 #include "mainwindow/programmingwindowhost.h"
 #include "mainwindow/userstabwindowhost.h"
@@ -63,6 +64,7 @@ void MainWindow::Construct(const Options &options)
     }
 
     m_app = std::make_unique<CMainApp>(this, nullptr, options.app, this);
+    m_linkWaits = std::make_unique<LinkWaitStatus>(m_app->loggers, *m_ui->statusBar);
     m_programmingHost = std::make_unique<ProgrammingWindowHost>(*this, *m_ui, *m_prompts, *m_app);
     m_programming = std::make_unique<ProgrammingCommand>(ProgrammingCommand::Parts{
         *m_app, *m_app->msd, *m_app->fileStore, m_app->settings, m_app->admin, *m_app->languageTable,

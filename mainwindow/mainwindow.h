@@ -36,6 +36,7 @@ class QWidget;
 class AutoSteps;
 class LoggerPage;
 class LoggerPageWindowHost;
+class LinkWaitStatus;
 class UsersTab;
 class ViewsPanel;
 class UsersTabWindowHost;
@@ -286,6 +287,8 @@ private:
     bool m_startSettingsOpen = false;
     std::unique_ptr<FileCommands> m_fileCommands;
     std::unique_ptr<AutoSteps> m_autoSteps;
+    // What the logger links wait for, in the status bar.
+    std::unique_ptr<LinkWaitStatus> m_linkWaits;
 
     // --- Main loop steps (mainwindow_timer.cpp, mainwindow_followup.cpp) ----
 private slots:

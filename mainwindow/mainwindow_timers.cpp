@@ -1,11 +1,13 @@
 // The window's two polling timers in their least form: the tab states after
-// a change of selection and the logout service. The view rebuild, the
-// automatic steps and the programming follow-up extend them.
+// a change of selection, the logout service and the status bar's account of
+// what the links wait for. The view rebuild, the automatic steps and the
+// programming follow-up extend them.
 
 #include "mainwindow/mainwindow.h"
 
 #include "ui_mainwindow.h"
 
+#include "mainwindow/linkwaitstatus.h"
 #include "useradmin/cuseradmin.h"
 
 void MainWindow::Timer()
@@ -78,4 +80,5 @@ void MainWindow::Timer100ms()
     RunFollowUpSteps();
     ServiceLogout();
     ShowPendingWarnings();
+    m_linkWaits->Show(CurrentLoggerRow());
 }
