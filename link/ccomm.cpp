@@ -15,6 +15,7 @@ namespace {
 
 // Every frame starts with a full stop and two code digits; the link picks
 // its pauses by these beginnings.
+const QString kReadMemoryPrefix = QStringLiteral(".03");
 const QString kWritePrefix = QStringLiteral(".04");
 const QString kClockPrefix = QStringLiteral(".06");
 const QString kPreparePrefix = QStringLiteral(".0A00");
@@ -250,8 +251,7 @@ CComm::ReadAnswer CComm::TakeReadAnswer()
 
 void CComm::ReadJudged(Judged judged, const ReadAnswer &answer)
 {
-    if (rule.Judge(judged, answer) == CradleRule::Step::ReadFirst)
-        PrependRead();
+    AfterRead(rule.Judge(judged, answer));
 }
 
 void CComm::ReplyHeard()
@@ -259,12 +259,11 @@ void CComm::ReplyHeard()
     rule.Heard();
 }
 
-void CComm::ReplyCutShort()
+bool CComm::ShortReplyCame(bool wholeByItsCount)
 {
-    // The logger answered, but nothing of the answer tells which logger it
-    // is: read again at once, as often as for an answer that names another
-    // logger without settling it.
-    ReadJudged(Judged::Unsettled, TakeReadAnswer());
+    const CradleRule::ReadEnd end = rule.ShortLineCame(wholeByItsCount);
+    AfterRead(end);
+    return end != CradleRule::ReadEnd::Open;
 }
 
 void CComm::ForgetLogger()
@@ -272,12 +271,49 @@ void CComm::ForgetLogger()
     rule.Silence();
 }
 
-void CComm::ReadUnanswered()
+void CComm::AfterRead(CradleRule::ReadEnd end)
 {
-    if (rule.ReadTimedOut() == CradleRule::Step::ReadFirst)
+    switch (end) {
+    case CradleRule::ReadEnd::Open:
+    case CradleRule::ReadEnd::Settled:
+        break;
+    case CradleRule::ReadEnd::ReadAgain:
         PrependRead();
-    else
+        break;
+    case CradleRule::ReadEnd::Unanswered:
         GiveUpCommand(StoppedCommand::Reason::NoAnswer);
+        break;
+    case CradleRule::ReadEnd::Unsettled:
+        GiveUpCommand(StoppedCommand::Reason::Unsettled);
+        break;
+    }
+}
+
+void CComm::WatchQuietLine()
+{
+    // A read awaited in its time is bounded by that time.
+    if (rule.ReadAwaited()) {
+        quietWait.invalidate();
+        return;
+    }
+    // No read may be answered any more once the line stayed quiet long
+    // enough after the last one.
+    if (lineActive.elapsed() >= timings.lateAnswerQuietMs) {
+        quietWait.invalidate();
+        AfterRead(rule.LineQuiet());
+        return;
+    }
+    const bool held = rule.AnswerMayCome() && (rule.ReadOpen() || QueueLength() > 0);
+    if (!held) {
+        quietWait.invalidate();
+        return;
+    }
+    if (!quietWait.isValid()) {
+        quietWait.start();
+    } else if (quietWait.elapsed() >= timings.quietWaitLimitMs) {
+        quietWait.invalidate();
+        GiveUpCommand(StoppedCommand::Reason::LineNeverQuiet);
+    }
 }
 
 void CComm::GiveUpCommand(StoppedCommand::Reason reason)
@@ -497,10 +533,11 @@ void CComm::run()
 void CComm::RunLoggerLoop()
 {
     int idleTurns = kIdleTurnsBeforeClose;
+    lineActive.start();
     for (;;) {
         // A write that waits for its echo is resent even when nothing is
-        // queued behind it, and a read that waits for its answer is sent
-        // again.
+        // queued behind it, and a read that waits for its answer has its
+        // time watched.
         if (QueueLength() > 0 || writePending || rule.ReadAwaited()) {
             if (!portOpen && !portLost)
                 OpenPort();
@@ -530,13 +567,10 @@ void CComm::RunLoggerLoop()
         // The trailer, a stall or a failure ended the download.
         if (rule.Downloading() && !receiver->DownloadActive())
             rule.DownloadEnded();
-        // No read may be answered any more once the line stayed quiet long
-        // enough after the last one.
-        if (rule.AnswerMayCome() && !rule.ReadAwaited() && lineActive.elapsed() >= timings.lateAnswerQuietMs)
-            rule.LineQuiet();
+        WatchQuietLine();
         // A download keeps the port open across a slow logger's gaps, and a
-        // read its time for the answer.
-        const bool busy = receiver->DownloadActive() || rule.ReadAwaited();
+        // read its time for the answer, a late one included.
+        const bool busy = receiver->DownloadActive() || rule.ReadOpen();
         // The port stays open while a late answer may come: the quiet line
         // is heard, not a closed port's.
         if (busy || rule.AnswerMayCome())
@@ -559,7 +593,7 @@ void CComm::RunLoggerLoop()
 bool CComm::SendStep()
 {
     if (rule.ReadAwaited() && readSent.elapsed() >= timings.confirmReplyWaitMs) {
-        ReadUnanswered();
+        rule.ReadTimedOut();
         return false;
     }
     const QString pending = PendingWrite();
@@ -609,17 +643,9 @@ bool CComm::SendStep()
         // The read itself may have to wait for a quiet line.
         step = rule.ForFrame(CradleRule::Frame::Read);
     }
-    switch (step) {
-    case CradleRule::Step::Send:
-    case CradleRule::Step::ReadFirst:
-        break;
-    case CradleRule::Step::Wait:
-        // Keeps the port open.
+    // Keeps the port open.
+    if (step == CradleRule::Step::Wait)
         return true;
-    case CradleRule::Step::GiveUp:
-        GiveUpCommand(StoppedCommand::Reason::Unsettled);
-        return false;
-    }
     // A frame the port would not take is tried again after the same turns
     // as an unconfirmed write, and as often.
     if (writeFailures > 0 && resendCountdown != 0)
@@ -653,11 +679,15 @@ bool CComm::SendStep()
     } else {
         SetPendingWrite(QString());
     }
-    // The configuration this end command brings back is awaited from now.
+    // The configuration this end command brings back is awaited from now;
+    // a memory read's answer may come from now.
     if (endCommandSent) {
         readSent.restart();
         lineActive.restart();
         rule.ReadSent(QueueLength() > 1);
+    } else if (head.startsWith(kReadMemoryPrefix)) {
+        lineActive.restart();
+        rule.MemoryReadSent();
     }
     if (head.startsWith(kPreparePrefix))
         Pause(timings.pauseAfterPrepareMs);

@@ -98,11 +98,14 @@ public:
     // read the command makes anyway (the transfer's read-back before its
     // clock setting) serves. A read goes out only when no earlier one can
     // still be answered: after a read that went without its answer the link
-    // waits for a quiet line (LinkTimings::lateAnswerQuietMs). The read
-    // finding another logger drops the queue (the receive side); no whole
-    // answer to the third read in a row drops it too, and the user is told.
-    // Nothing leaves while a download streams: the logger does not listen
-    // until its trailer.
+    // waits for a quiet line (LinkTimings::lateAnswerQuietMs); until then
+    // the late answer of the read before is still taken for it. The read
+    // finding another logger drops the queue (the receive side); reads that
+    // bring no answer saying which logger is there (three with nothing at
+    // all, or three in which the logger talked) drop it too, and so does a
+    // line that is not quiet within LinkTimings::quietWaitLimitMs; the user
+    // is told. Nothing leaves while a download streams: the logger
+    // does not listen until its trailer.
 
     // Whether the frame changes the logger (a memory write, the prepare, the
     // commit or erase, a clock setting) or starts a download.
@@ -126,9 +129,11 @@ public:
     void ReplyHeard();
     // What the receive side judged that answer to show.
     void ReadJudged(Judged judged, const ReadAnswer &answer);
-    // A configuration reply ended before every byte its read asked for: it
-    // is not taken, and the logger may be on its way out (receive side).
-    void ReplyCutShort();
+    // A configuration reply shorter than a full image came; `wholeByItsCount`
+    // when it holds every byte its length byte says. Whether it was the
+    // awaited read's own answer, cut short: then nothing of it is taken
+    // (receive side).
+    bool ShortReplyCame(bool wholeByItsCount);
     // Empties the queue and forgets a write waiting for its echo; what was
     // queued comes back (link thread).
     QStringList DropQueue();
@@ -199,8 +204,11 @@ private:
     void RequeueWrite(const QString &frame);
     // Puts a configuration read (wake, 0C) in front of everything queued.
     void PrependRead();
-    // The awaited read brought no whole answer in its time.
-    void ReadUnanswered();
+    // Reads again or gives the command up, as the end of a read asks.
+    void AfterRead(CradleRule::ReadEnd end);
+    // Ends a read whose answer is late once the line has been quiet long
+    // enough, and gives up a command the line keeps from going quiet.
+    void WatchQuietLine();
     // The logger may have changed since it was last made sure of.
     void ForgetLogger();
     // What the rule says of the logger, and what the link waits for, for
@@ -251,8 +259,11 @@ private:
     // included), and when the awaited read's end command went out.
     CradleRule rule;
     QElapsedTimer readSent;
-    // Since the last byte came or the last configuration read went out.
+    // Since the last byte came or the last read went out.
     QElapsedTimer lineActive;
+    // Since a command, or a read whose answer is late, began to wait for
+    // the quiet line; invalid while none waits.
+    QElapsedTimer quietWait;
     // The rule's word on the logger as last published, for any thread.
     std::atomic<bool> loggerKnown{false};
     // A write sent again keeps the count of its resends.

@@ -14,6 +14,7 @@ void CComm::PublishRule()
                          : (portOpen ? LinkWait::PortState::Open : LinkWait::PortState::Closed);
     seen.loggerKnown = rule.LoggerKnown();
     seen.readAwaited = rule.ReadAwaited();
+    seen.readOpen = rule.ReadOpen();
     seen.answerMayCome = rule.AnswerMayCome();
     seen.downloading = rule.Downloading();
     QMutexLocker lock(&queueLock);

@@ -78,10 +78,8 @@ void CGestionSerie::Feed(const QByteArray &bytes)
 
 void CGestionSerie::FeedByte(char byte)
 {
-    if (downloadActive)
-        activity.restart();
-
-    if (rawRemaining > 0) {
+    const bool rawByte = rawRemaining > 0;
+    if (rawByte) {
         // Raw block bytes are data whatever their value. Bytes past the
         // largest block are counted but not kept, so the framing stays in
         // step with what the logger announced.
@@ -98,6 +96,11 @@ void CGestionSerie::FeedByte(char byte)
     line[lineLength++] = byte;
     line[lineLength] = 0;
 
+    // Only what the download is made of shows it going on: bytes outside a
+    // line are noise, which a line may bring for ever after the logger has
+    // stopped sending.
+    if (downloadActive && (rawByte || line[0] == kStartMark))
+        activity.restart();
     if (line[0] != kStartMark) {
         lineLength = 0;
         line[0] = 0;

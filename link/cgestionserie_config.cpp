@@ -90,15 +90,17 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     // of address 0 (the read after the password step) when it holds every
     // byte its length byte says: it is taken, but makes sure of nothing.
     // Any other line was cut short (a stray carriage return ends it as well
-    // as the true one): it is ignored, and counts as an answer to the
-    // awaited read that settles nothing. Bytes a shorter read does not cover
-    // keep what this logger's last read gave.
+    // as the true one): it is ignored. Either may be the awaited read's own
+    // answer cut short, when no memory read can be answered meanwhile (the
+    // link tells): then it settles nothing and nothing of it is taken. Bytes
+    // a shorter read does not cover keep what this logger's last read gave.
     const int dataBytes = (PayloadChars() - kMemoryHeadChars) / kDigitsPerByte;
     const int asked = byteFields[kMemoryLengthEntry];
     const bool fullImage = dataBytes >= kConfigImageBytes;
-    if (!fullImage && (asked == 0 || dataBytes < asked)) {
-        link->ReplyCutShort();
-        return;
+    if (!fullImage) {
+        const bool wholeByItsCount = asked != 0 && dataBytes >= asked;
+        if (link->ShortReplyCame(wholeByItsCount) || !wholeByItsCount)
+            return;
     }
     ConfigImage::Bytes received = record.imageRead;
     const int taken = qMin(dataBytes, kConfigImageBytes);

@@ -13,16 +13,15 @@ CradleRule::Step CradleRule::ForFrame(Frame frame) const
         return Step::Send;
     case Frame::Read:
         // Its answer could not be told from an earlier read's.
-        return m_awaited || m_answerMayCome ? Step::Wait : Step::Send;
+        return m_read || m_strayAnswerMayCome ? Step::Wait : Step::Send;
     case Frame::ChangesLogger:
         break;
     }
     if (m_known)
         return Step::Send;
-    if (m_awaited)
+    // The open read's answer decides, also a late one.
+    if (m_read)
         return Step::Wait;
-    if (m_unsure > kMaxRereads || m_answeredLate > kMaxRereads)
-        return Step::GiveUp;
     return Step::ReadFirst;
 }
 
@@ -30,99 +29,127 @@ void CradleRule::ReadSent(bool leads)
 {
     // The link sends no read while another may still be answered; were one
     // sent all the same, neither answer could make sure of the logger.
-    const bool alone = !m_awaited && !m_answerMayCome;
-    if (m_awaited) {
-        m_answerMayCome = true;
-        m_lateConfirms = m_awaitedAnswer.confirmsOnly;
+    const bool alone = !m_read && !m_strayAnswerMayCome;
+    if (m_read) {
+        m_strayAnswerMayCome = true;
+        m_strayConfirms = m_read->answer.confirmsOnly;
     }
-    m_awaited = true;
-    m_awaitedAnswer.confirmsOnly = std::exchange(m_nextReadConfirms, false);
-    m_awaitedAnswer.leads = leads && alone;
+    OpenRead read;
+    read.answer.confirmsOnly = std::exchange(m_nextReadConfirms, false);
+    read.answer.leads = leads && alone;
+    read.alone = alone;
+    read.shortLinesItsOwn = alone && !m_memoryReadOpen;
+    m_read = read;
+}
+
+void CradleRule::MemoryReadSent()
+{
+    m_memoryReadOpen = true;
+    if (m_read)
+        m_read->shortLinesItsOwn = false;
 }
 
 void CradleRule::Heard()
 {
-    // In a read's time, or as the late answer of one given up: a logger is
-    // there, should the next read go unanswered too.
-    if (m_awaited || m_answerMayCome)
-        m_heard = true;
+    // A logger is there, should the read end with no whole answer.
+    if (m_read)
+        m_read->heard = true;
 }
 
 CradleRule::Answer CradleRule::AnswerCame()
 {
     Heard();
-    if (!m_awaited) {
-        // Late, or with no read of this link's on its way: it keeps the kind
-        // of the read last given up, so the answer to the link's own read
-        // leaves the record as the command left it.
-        Answer late;
-        late.confirmsOnly = m_lateConfirms;
-        return late;
+    if (!m_read) {
+        // Its read was dropped with its command, or none of the link's went
+        // out: it keeps the kind of the read dropped last, so the answer to
+        // the link's own read leaves the record as the command left it.
+        Answer stray;
+        stray.confirmsOnly = m_strayConfirms;
+        return stray;
     }
-    m_awaited = false;
-    m_heard = false;
-    Answer answer = std::exchange(m_awaitedAnswer, Answer());
-    answer.awaited = true;
+    const OpenRead read = *std::exchange(m_read, std::nullopt);
+    Answer answer = read.answer;
+    answer.awaited = read.alone;
     return answer;
 }
 
-CradleRule::Step CradleRule::Judge(Judged judged, const Answer &answer)
+CradleRule::ReadEnd CradleRule::Judge(Judged judged, const Answer &answer)
 {
+    if (!answer.awaited) {
+        // No read of the link's waits for it: it makes sure of nothing and
+        // asks for no read. The queue went with a logger taken out all the
+        // same.
+        if (judged == Judged::AnotherLogger)
+            m_known = false;
+        return ReadEnd::Open;
+    }
     switch (judged) {
     case Judged::RecordsLogger:
-        if (answer.awaited) {
-            m_known = answer.leads;
-            m_unsure = 0;
-            m_answeredLate = 0;
-        }
+        m_known = answer.leads;
         break;
     case Judged::AnotherLogger:
         // The queue went with the logger taken out; the newcomer's own
         // commands come after the link has been idle.
         m_known = false;
-        m_unsure = 0;
-        m_answeredLate = 0;
         break;
     case Judged::Unsettled:
-        m_known = false;
-        // The logger is read again; after the read awaited was answered so,
-        // at once.
-        if (++m_unsure <= kMaxRereads) {
-            m_nextReadConfirms = answer.confirmsOnly;
-            return Step::ReadFirst;
-        }
-        break;
+        return Unsure(true, answer.confirmsOnly);
     }
-    return Step::Send;
+    m_silent = 0;
+    m_talked = 0;
+    return ReadEnd::Settled;
 }
 
-CradleRule::Step CradleRule::ReadTimedOut()
+CradleRule::ReadEnd CradleRule::ShortLineCame(bool wholeByItsCount)
 {
-    m_awaited = false;
-    m_known = false;
-    m_answerMayCome = true;
-    const bool confirms = std::exchange(m_awaitedAnswer, Answer()).confirmsOnly;
-    m_lateConfirms = confirms;
-    // A logger that answered something (cut short, or too late to count)
-    // is there: its read does not count toward saying it did not answer.
-    const bool heard = std::exchange(m_heard, false);
-    if (heard ? ++m_answeredLate <= kMaxRereads : ++m_unsure <= kMaxRereads) {
-        m_nextReadConfirms = confirms;
-        return Step::ReadFirst;
+    Heard();
+    if (wholeByItsCount && m_memoryReadOpen) {
+        m_memoryReadOpen = false;
+        return ReadEnd::Open;
     }
-    // Answers that settle nothing give the command up at its frame.
-    if (heard)
-        return Step::Send;
-    // The reads had their whole time, and the last one had nothing.
-    m_unsure = 0;
-    m_answeredLate = 0;
-    return Step::GiveUp;
+    // A memory read may have been answered so, cut short: it only shows that
+    // a logger talked, and the read's own answer may still come.
+    if (!m_read || !m_read->shortLinesItsOwn)
+        return ReadEnd::Open;
+    // The read's own answer, cut short: nothing more of it comes, and the
+    // logger is read again at once.
+    const OpenRead read = *std::exchange(m_read, std::nullopt);
+    return Unsure(true, read.answer.confirmsOnly);
+}
+
+void CradleRule::ReadTimedOut()
+{
+    if (!m_read)
+        return;
+    m_read->late = true;
+    m_known = false;
+}
+
+CradleRule::ReadEnd CradleRule::LineQuiet()
+{
+    m_strayAnswerMayCome = false;
+    m_memoryReadOpen = false;
+    if (!m_read || !m_read->late)
+        return ReadEnd::Open;
+    const OpenRead read = *std::exchange(m_read, std::nullopt);
+    return Unsure(read.heard, read.answer.confirmsOnly);
+}
+
+CradleRule::ReadEnd CradleRule::Unsure(bool talked, bool confirmsOnly)
+{
+    m_known = false;
+    int &reads = talked ? m_talked : m_silent;
+    if (++reads > kMaxRereads)
+        return talked ? ReadEnd::Unsettled : ReadEnd::Unanswered;
+    m_nextReadConfirms = confirmsOnly;
+    return ReadEnd::ReadAgain;
 }
 
 void CradleRule::Silence()
 {
     m_known = false;
-    m_awaitedAnswer.leads = false;
+    if (m_read)
+        m_read->answer.leads = false;
 }
 
 void CradleRule::QueueDropped()
@@ -131,18 +158,17 @@ void CradleRule::QueueDropped()
     m_nextReadConfirms = false;
     // The command is gone: its read is no longer waited for, but its answer
     // may still come.
-    if (m_awaited) {
-        m_awaited = false;
-        m_answerMayCome = true;
-        m_lateConfirms = std::exchange(m_awaitedAnswer, Answer()).confirmsOnly;
+    if (m_read) {
+        m_strayAnswerMayCome = true;
+        m_strayConfirms = m_read->answer.confirmsOnly;
+        m_read.reset();
     }
 }
 
 void CradleRule::CommandDone()
 {
-    m_unsure = 0;
-    m_answeredLate = 0;
-    m_heard = false;
+    m_silent = 0;
+    m_talked = 0;
 }
 
 void CradleRule::DownloadEnded()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // When a frame that changes a logger may leave for a cradle whose logger may
 // have been changed. A cradle's serial adapter stays plugged in while the
 // loggers in it are changed, and a person changing them leaves the cradle
@@ -8,20 +10,30 @@
 // the cradle is known to be the record's: the answer to a configuration read
 // (wake, 0C) was judged to show the record's logger, frames were still
 // queued behind that read, and no silence came after it. Silences are a
-// memory write whose echo did not come in its time, a read with no whole
-// answer in its time, a stalled download, the prepare, the commit and the
-// erase (the logger works on its memory and says nothing for seconds), and
-// the queue running empty.
+// memory write whose echo did not come in its time, a stalled download, the
+// prepare, the commit and the erase (the logger works on its memory and says
+// nothing for seconds), and the queue running empty. A read answered late is
+// none: its answer shows the logger that is in the cradle as it answers,
+// and the frames follow the answer as they follow one in time.
 //
 // The logger's answers carry no tag: an answer cannot say which read it
 // answers. So an answer makes sure of the logger only when it can belong to
 // no other read: a configuration read goes out only while no other read can
-// still be answered. Once a read went without its answer in its time (the
-// answer may still come, seconds late), or was still awaited when its
-// command was dropped, the next read waits until the line has been quiet
-// longer than a late answer takes; an answer that comes meanwhile makes sure
-// of nothing. No matching of answers to reads is needed then, and where
-// nothing went wrong the one read in front costs no wait.
+// still be answered, and only a whole image (768 bytes, which no other read
+// asks for) answers it. Such an answer counts whenever it comes, also after
+// the read's time: a slow logger or a loaded host brings answers seconds
+// late, and no other read went out meanwhile. Once a read's time is up the
+// next read waits until the line has been quiet longer than a late answer
+// takes; the read's answer is taken until then. An answer that comes after
+// its read was dropped with its command makes sure of nothing. No matching
+// of answers to reads is needed, and where nothing went wrong the one read
+// in front costs no wait.
+//
+// A line shorter than the image is another read's answer (the memory read of
+// the password step asks for 255 bytes) or one cut short. It is the awaited
+// read's own, cut short, only when no memory read may still be answered: then
+// the logger is read again at once. Otherwise it only shows that a logger
+// talked.
 //
 // A plain value: the link feeds it the events of its send path and asks it
 // what the head of its queue may do. It keeps no time of its own; the link
@@ -29,11 +41,11 @@
 // enough.
 class CradleRule {
 public:
-    // A configuration read whose answer does not say the logger is the
-    // record's (none whole in time, or one that names another logger without
-    // settling it) is sent this many more times before the command is given
-    // up. Reads whose answers came, but too late to count, are counted
-    // apart, as often: they show that a logger is there.
+    // A configuration read that does not say the logger is the record's is
+    // sent this many more times before the command is given up. Reads with
+    // nothing at all and reads in which the logger talked without saying
+    // which logger it is are counted apart, as often: a logger that talks is
+    // not told to have said nothing.
     static constexpr int kMaxRereads = 2;
 
     // What the frame at the head of the queue leads to.
@@ -55,9 +67,6 @@ public:
         // A configuration read goes in front of the frame (in front of the
         // command's wake, when the frame has one).
         ReadFirst,
-        // The reads gave no answer that settles which logger is there: the
-        // command is dropped and the user told.
-        GiveUp,
     };
 
     // What the receive side judged a whole answer to show.
@@ -69,15 +78,34 @@ public:
         Unsettled,
     };
 
+    // What came of the configuration read an event ended, if it ended one.
+    enum class ReadEnd {
+        // No read of the link's ended: its answer is still awaited, or the
+        // event was no read's answer.
+        Open,
+        // Its answer said which logger is there.
+        Settled,
+        // Its answer did not, or none came: it is read again (of the same
+        // kind), once no other read can be answered.
+        ReadAgain,
+        // Read too often with nothing at all coming: the command is given
+        // up, the logger did not answer.
+        Unanswered,
+        // Read too often, the logger talking each time without ever saying
+        // which logger it is (answers cut short, garbled or unsettled): the
+        // command is given up.
+        Unsettled,
+    };
+
     // What a whole answer to a configuration read may stand for.
     struct Answer {
         // It answers the read awaited, the only one that could be answered:
         // it may make sure of the logger. Any other answer makes sure of
         // nothing.
         bool awaited = false;
-        // The read it answers (or, for one that came late, the read last
-        // given up) was made only to make sure of the logger: its answer
-        // leaves the record as the command left it.
+        // The read it answers (or, for one that came after its command was
+        // dropped, the read dropped last) was made only to make sure of the
+        // logger: its answer leaves the record as the command left it.
         bool confirmsOnly = false;
         // Frames were still queued behind the read, and no silence came
         // since it went out: the logger it shows is the one they reach.
@@ -87,10 +115,14 @@ public:
     // --- Asked by the link ---------------------------------------------------
     Step ForFrame(Frame frame) const;
     bool LoggerKnown() const { return m_known; }
-    bool ReadAwaited() const { return m_awaited; }
-    // A read went without its answer, which may still come: the line must be
-    // quiet before the next read goes.
-    bool AnswerMayCome() const { return m_answerMayCome; }
+    // A read's whole answer is awaited in its time.
+    bool ReadAwaited() const { return m_read && !m_read->late; }
+    // A read went without its answer in its time, which may still come: the
+    // line must be quiet before the next read goes.
+    bool AnswerMayCome() const { return (m_read && m_read->late) || m_strayAnswerMayCome; }
+    // A read of the link's has not ended yet: its answer is awaited, in its
+    // time or late.
+    bool ReadOpen() const { return m_read.has_value(); }
     bool Downloading() const { return m_downloading; }
 
     // --- Events ---------------------------------------------------------------
@@ -99,47 +131,71 @@ public:
     // A configuration read's end command (0C) went out; `leads` when frames
     // are queued behind it.
     void ReadSent(bool leads);
+    // A memory read (03) went out: its answer, shorter than an image, may
+    // come from now on.
+    void MemoryReadSent();
     // The logger sent a reply line (any line, whole or not).
     void Heard();
     // A whole answer to a configuration read came.
     Answer AnswerCame();
-    // What the answer was judged to show; ReadFirst when the link is to read
-    // again, Send otherwise.
-    Step Judge(Judged judged, const Answer &answer);
-    // The awaited read brought no whole answer in its time: ReadFirst to
-    // read again (the read's kind kept), GiveUp after too many in a row in
-    // which nothing answered.
-    Step ReadTimedOut();
+    // What the answer was judged to show.
+    ReadEnd Judge(Judged judged, const Answer &answer);
+    // A configuration line shorter than the image came: `wholeByItsCount`
+    // when it holds every byte its length byte says (what a memory read's
+    // answer looks like), otherwise it was cut short.
+    ReadEnd ShortLineCame(bool wholeByItsCount);
+    // The awaited read's time is up with no whole answer: its answer is
+    // still taken until the line is quiet.
+    void ReadTimedOut();
+    // Nothing came on the line, and no read went out, for longer than a late
+    // answer takes: no answer is on its way any more. Ends a read whose time
+    // was up.
+    ReadEnd LineQuiet();
     // The logger may have changed since it was last made sure of: a silence,
     // or the queue running empty (what comes next may come after any time).
     // A read still awaited makes sure of nothing any more.
     void Silence();
-    // The queue was dropped: a read still awaited is no longer waited for,
-    // and its answer may still come.
+    // The queue was dropped: a read still open is no longer waited for, and
+    // its answer may still come.
     void QueueDropped();
     // Nothing is queued or awaited: the next command's reads count afresh.
     void CommandDone();
-    // Nothing came on the line, and no read went out, for longer than a late
-    // answer takes: no answer is on its way any more.
-    void LineQuiet() { m_answerMayCome = false; }
     // The download's 0F went out; its trailer, stall or abort ended it.
     void DownloadStarted() { m_downloading = true; }
     void DownloadEnded();
 
 private:
+    // The configuration read last sent, until it ends.
+    struct OpenRead {
+        Answer answer;
+        // Its time is up; its whole answer is still taken.
+        bool late = false;
+        // It went while no other read could be answered: a whole image that
+        // comes is its answer.
+        bool alone = false;
+        // ... and no memory read may be answered meanwhile: a line short of
+        // the image is its answer cut short.
+        bool shortLinesItsOwn = false;
+        // The logger said something since it went.
+        bool heard = false;
+    };
+
+    // A read ended with no answer that says which logger is there, the
+    // logger having talked in its time or not: read again, of the same kind,
+    // or give up.
+    ReadEnd Unsure(bool talked, bool confirmsOnly);
+
     bool m_known = false;
-    bool m_awaited = false;
-    Answer m_awaitedAnswer;
+    std::optional<OpenRead> m_read;
     bool m_nextReadConfirms = false;
-    bool m_answerMayCome = false;
-    // The kind of the read last given up, for its answer should it come.
-    bool m_lateConfirms = false;
-    // The logger said something in the awaited read's time, or since the
-    // last read was given up.
-    bool m_heard = false;
-    // Reads in a row that brought nothing, or an answer not settled.
-    int m_unsure = 0;
-    // Reads in a row given up although the logger answered something.
-    int m_answeredLate = 0;
+    // A read dropped with its command may still be answered; its kind, for
+    // that answer.
+    bool m_strayAnswerMayCome = false;
+    bool m_strayConfirms = false;
+    bool m_memoryReadOpen = false;
+    // Reads in a row that ended with nothing at all, and with the logger
+    // talking but not settling which logger it is.
+    int m_silent = 0;
+    int m_talked = 0;
     bool m_downloading = false;
 };

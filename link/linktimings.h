@@ -22,12 +22,13 @@ struct LinkTimings {
     int writeWaitMs = 100;
     // A memory write not echoed within this many turns is sent again.
     int resendTurns = 10;
-    // A download that receives nothing for this long has failed.
+    // A download that receives nothing of its lines and blocks for this
+    // long has failed (stray bytes between lines are not the logger's).
     int downloadStallMs = 10000;
     // A configuration read's whole answer is awaited this long from when its
     // end command (0C) went out, the logger's pause after it included; then
-    // the logger counts as silent, and it is read again once the line is
-    // quiet (lateAnswerQuietMs).
+    // its answer is still taken, late, until the line is quiet
+    // (lateAnswerQuietMs), and without it the logger is read again.
     int confirmReplyWaitMs = 3000;
     // An answer carries no tag saying which read it answers, and a read given
     // up may still be answered: a slow logger or a loaded host brings answers
@@ -38,6 +39,12 @@ struct LinkTimings {
     // and no read went out, for this long; an answer later still would be
     // taken for that read's.
     int lateAnswerQuietMs = 8000;
+    // A line on which something keeps arriving (a bad cable, a device that
+    // chatters, a logger that keeps sending) is never quiet that long: a
+    // command held for the quiet line longer than this is given up. Well
+    // past the quiet wait that follows the latest answer a slow logger
+    // brings.
+    int quietWaitLimitMs = 20000;
     // Probe of the scanner: two probe frames probePauseMs apart, then up to
     // probeReplyWaitMs for the answer.
     int probeWriteWaitMs = 100;

@@ -50,7 +50,7 @@ LinkWait::Why WhyHeadWaits(const LinkWait::Seen &seen)
 
 LinkWait::Why WhyWaits(const LinkWait::Seen &seen)
 {
-    if (seen.queue.isEmpty() && !seen.readAwaited)
+    if (seen.queue.isEmpty() && !seen.readOpen)
         return LinkWait::Why::None;
     switch (seen.port) {
     case LinkWait::PortState::Lost:

@@ -37,6 +37,9 @@ struct LinkWait {
         PortState port = PortState::Closed;
         bool loggerKnown = false;
         bool readAwaited = false;
+        // A read has not ended: awaited in its time, or its late answer may
+        // still come.
+        bool readOpen = false;
         bool answerMayCome = false;
         bool downloading = false;
     };

@@ -55,6 +55,13 @@ QString Expected(const LoggerName &logger)
     return logger.Known() ? logger.Logger() : Tr("the logger without a serial number");
 }
 
+// The logger the user is to look for in the cradle: one with no serial number
+// is any logger there.
+QString Seated(const LoggerName &logger)
+{
+    return logger.Known() ? logger.Logger() : Tr("a logger");
+}
+
 // The logger a port took no command for; the sentence names the port first.
 QString ForLogger(const LoggerName &logger)
 {
@@ -121,20 +128,40 @@ QString StoppedCommand::Text() const
 QString StoppedCommand::ReadText() const
 {
     const QString port = logger.Port();
-    if (reason == Reason::PortRefused)
+    switch (reason) {
+    case Reason::PortRefused:
         return Tr("Warning!\n\n%1 did not take a command for %2 after %3 attempts: the commands still waiting for "
                   "it were dropped.\nCheck the cradle's cable and plug, then double-click the logger in the list "
                   "to read it again.")
             .arg(LoggerName::Capitalised(port), ForLogger(logger), QString::number(Attempts()));
-    if (reason != Reason::NoAnswer) {
-        if (!logger.Known())
-            return Tr("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did not "
-                      "say which logger it is.").arg(port);
-        return Tr("Warning!\n\nThe logger on %1 answered a read of the configuration of %2, but its answers did "
-                  "not say which logger it is.").arg(port, logger.Logger());
+    case Reason::NoAnswer:
+        return Tr("Warning!\n\n%1 did not answer a read of its configuration. Check that %2 sits in the cradle on "
+                  "%3, then double-click its row to read it again.")
+            .arg(LoggerName::Capitalised(logger.LoggerOnPort()), Seated(logger), port);
+    case Reason::LineNeverQuiet:
+        return Tr("Warning!\n\nThe line to the cradle on %1 never went quiet: something kept arriving on it, so no "
+                  "answer to the read of the configuration of %2 could be told to be its own. Check the cradle's "
+                  "cable and that nothing else is plugged in on %1, then double-click the logger's row to read it "
+                  "again.")
+            .arg(port, logger.Logger());
+    case Reason::AnotherLogger:
+    case Reason::Unsettled:
+    case Reason::WriteUnconfirmed:
+    case Reason::DownloadStalled:
+    case Reason::PortLost:
+        break;
     }
-    return Tr("Warning!\n\n%1 did not answer a read of its configuration.")
-        .arg(LoggerName::Capitalised(logger.LoggerOnPort()));
+    const QString garbled = Tr("they came cut short or garbled. Check that %1 sits firmly in the cradle on %2 and "
+                               "that the cradle's cable is plugged in well, then double-click its row to read it "
+                               "again.")
+                                .arg(logger.Known() ? logger.Logger() : Tr("the logger"), port);
+    if (!logger.Known())
+        return Tr("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did not say "
+                  "which logger it is: %2")
+            .arg(port, garbled);
+    return Tr("Warning!\n\nThe logger on %1 answered a read of the configuration of %2, but its answers did not "
+              "say which logger it is: %3")
+        .arg(port, logger.Logger(), garbled);
 }
 
 QString StoppedCommand::DownloadText() const
@@ -148,7 +175,14 @@ QString StoppedCommand::DownloadText() const
             .arg(LoggerName::Capitalised(Expected(logger)), port, Introduced(newcomer), Expected(logger));
     case Reason::Unsettled:
         return Tr("Warning!\n\nThe logger on %2 answered the reads that make sure it is %1, but its answers did "
-                  "not say which logger it is: %1 was not downloaded.")
+                  "not say which logger it is: they came cut short or garbled, and %1 was not downloaded. Check that "
+                  "%3 sits firmly in the cradle on %2 and that the cradle's cable is plugged in well, then press "
+                  "Download again.")
+            .arg(a, port, Seated(logger));
+    case Reason::LineNeverQuiet:
+        return Tr("Warning!\n\nThe line to the cradle on %2 never went quiet: something kept arriving on it, so no "
+                  "answer could be told to come from %1, and %1 was not downloaded. Check the cradle's cable and "
+                  "that nothing else is plugged in on %2, then press Download again.")
             .arg(a, port);
     case Reason::DownloadStalled:
         return Tr("Warning!\n\nThe download from %1 stopped: the logger sent nothing more. Nothing of the download "
@@ -164,8 +198,8 @@ QString StoppedCommand::DownloadText() const
         break;
     }
     return Tr("Warning!\n\n%1 did not answer the read that makes sure it is the logger in the cradle: it was not "
-              "downloaded.")
-        .arg(LoggerName::Capitalised(logger.LoggerOnPort()));
+              "downloaded. Check that %2 sits in the cradle on %3, then press Download again.")
+        .arg(LoggerName::Capitalised(logger.LoggerOnPort()), Seated(logger), port);
 }
 
 QString StoppedCommand::ProgrammingText() const
@@ -185,7 +219,15 @@ QString StoppedCommand::ProgrammingText() const
         break;
     case Reason::Unsettled:
         why = Tr("Warning!\n\nProgram unsuccessful: the logger on %2 answered the reads that make sure it is %1, "
-                 "but its answers did not say which logger it is.")
+                 "but its answers did not say which logger it is: they came cut short or garbled. Check that %3 sits "
+                 "firmly in the cradle on %2 and that the cradle's cable is plugged in well before you press Program "
+                 "again.")
+                  .arg(a, port, Seated(logger));
+        break;
+    case Reason::LineNeverQuiet:
+        why = Tr("Warning!\n\nProgram unsuccessful: the line to the cradle on %2 never went quiet: something kept "
+                 "arriving on it, so no answer could be told to come from %1. Check the cradle's cable and that "
+                 "nothing else is plugged in on %2 before you press Program again.")
                   .arg(a, port);
         break;
     case Reason::WriteUnconfirmed:
@@ -204,8 +246,8 @@ QString StoppedCommand::ProgrammingText() const
     case Reason::NoAnswer:
     case Reason::DownloadStalled:
         why = Tr("Warning!\n\nProgram unsuccessful: %1 did not answer the read that makes sure it is the logger in "
-                 "the cradle.")
-                  .arg(logger.LoggerOnPort());
+                 "the cradle. Check that %2 sits in the cradle on %3 before you press Program again.")
+                  .arg(logger.LoggerOnPort(), Seated(logger), logger.Port());
         break;
     }
     return why + QStringLiteral("\n\n") + DoneText();

@@ -28,6 +28,9 @@ struct StoppedCommand {
         // The logger's port went (unplugged, or disconnected by the user)
         // while the command was under way.
         PortLost,
+        // Something kept arriving on the line, so no answer could be told
+        // to be the logger's own.
+        LineNeverQuiet,
     };
     // What the stopped frames were doing.
     enum class Kind { Read, Download, Programming };

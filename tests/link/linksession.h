@@ -8,6 +8,7 @@
 #include "tests/link/linkfixture.h"
 #include "tests/support/progresswait.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <functional>
@@ -62,3 +63,21 @@ struct LinkSession {
         link->QueueWokenCommand(CComm::kCmdEnd);
     }
 };
+
+// The emulator's log as command codes: the commit and the erase by their
+// argument, a clock setting apart from a clock read, a frame the logger
+// lost while busy as the frame it was.
+inline QStringList Codes(const QStringList &log)
+{
+    QStringList codes;
+    for (QString frame : log) {
+        frame.remove(QRegularExpression(QStringLiteral("^busy ")));
+        if (frame.startsWith(QLatin1String("07")))
+            codes << frame.left(4);
+        else if (frame.startsWith(QLatin1String("06")) && frame.size() > 2)
+            codes << QStringLiteral("06set");
+        else
+            codes << frame.left(2);
+    }
+    return codes;
+}

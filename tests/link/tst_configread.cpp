@@ -369,12 +369,13 @@ void TestConfigRead::anotherLoggerReadInPlace()
     // A corrupted image of the record's logger takes the corrupted path.
     QCOMPARE(f.host.window->m_memoryCorrupted.load(), corrupted);
     // Decoded by the logger's layout, and counted as its first read; an
-    // unsettled read is not taken, and the logger is read again.
+    // unsettled read is not taken. No read of the link's awaited these
+    // replies: none is put into the empty queue, where it would go to a
+    // cradle no command waits for (the link reads again after a read it
+    // awaits).
     QCOMPARE(record.tripCount, 5);
     QCOMPARE(record.configReads, anotherLogger ? 1u : readAgain ? 1u : 1u + unsigned(reads));
-    const QStringList reread{CComm::WakeLine(), CComm::CommandFrame(CComm::kCmdWake),
-                             CComm::CommandFrame(CComm::kCmdEnd)};
-    QCOMPARE(link->QueuedFrames(), readAgain ? reread : QStringList());
+    QCOMPARE(link->QueuedFrames(), QStringList());
     // The programmed serial read back ends what was expected.
     const bool expectationEnds = anotherLogger || expected.isEmpty() || serial == expected.first().toLatin1();
     QCOMPARE(record.expectedSerial.has_value(), !expectationEnds);

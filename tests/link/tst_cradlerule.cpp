@@ -5,6 +5,7 @@
 #include <functional>
 
 Q_DECLARE_METATYPE(CradleRule::Step)
+Q_DECLARE_METATYPE(CradleRule::ReadEnd)
 
 // When a frame that changes the logger may leave, played as the link's send
 // path plays it: the reads it sends, the answers it judges, the silences,
@@ -12,16 +13,20 @@ Q_DECLARE_METATYPE(CradleRule::Step)
 //   own       the link puts a read of its own in front of the queue
 //   sent      a read's 0C goes out with frames queued behind it
 //   sentLast  a read's 0C goes out as the queue's last frame
+//   mem       a memory read (03) goes out
 //   records, another, unsettled
 //             a whole answer comes and is judged to show the record's
-//             logger, another one, or one not settled (or cut short)
-//   heard     a reply line that is no whole answer
+//             logger, another one, or one not settled
+//   cut       a configuration line shorter than its length byte says
+//   short     a configuration line shorter than an image, whole by its own
+//             length byte (a memory read's answer, or a forged length)
+//   heard     any other reply line
 //   timeout   the awaited read's time is up with no whole answer
+//   quiet     nothing came on the line, and no read went out, for longer
+//             than a late answer takes
 //   silence   an echo missing, the prepare, commit or erase, the queue
 //             running empty
 //   dropped   the queue was dropped;  done  nothing queued or awaited
-//   quiet     nothing came on the line, and no read went out, for longer
-//             than a late answer takes
 //   dl, dlEnd the download's 0F went out; its trailer or stall ended it
 class TestCradleRule : public QObject {
     Q_OBJECT
@@ -36,32 +41,36 @@ private slots:
 namespace {
 
 using Step = CradleRule::Step;
+using End = CradleRule::ReadEnd;
 
-// Plays the events; the steps the events that answer one returned.
-QList<Step> Play(CradleRule &rule, const QString &script, CradleRule::Answer *lastAnswer = nullptr)
+// Plays the events; what the events that may end a read said, in order.
+QList<End> Play(CradleRule &rule, const QString &script, CradleRule::Answer *lastAnswer = nullptr)
 {
-    QList<Step> steps;
+    QList<End> ends;
     const auto judge = [&](CradleRule::Judged judged) {
-        return [&rule, &steps, lastAnswer, judged] {
+        return [&rule, &ends, lastAnswer, judged] {
             const CradleRule::Answer answer = rule.AnswerCame();
             if (lastAnswer)
                 *lastAnswer = answer;
-            steps << rule.Judge(judged, answer);
+            ends << rule.Judge(judged, answer);
         };
     };
     const QHash<QString, std::function<void()>> events{
         {"own", [&] { rule.ReadPutInFront(); }},
         {"sent", [&] { rule.ReadSent(true); }},
         {"sentLast", [&] { rule.ReadSent(false); }},
+        {"mem", [&] { rule.MemoryReadSent(); }},
         {"records", judge(CradleRule::Judged::RecordsLogger)},
         {"another", judge(CradleRule::Judged::AnotherLogger)},
         {"unsettled", judge(CradleRule::Judged::Unsettled)},
+        {"cut", [&] { ends << rule.ShortLineCame(false); }},
+        {"short", [&] { ends << rule.ShortLineCame(true); }},
         {"heard", [&] { rule.Heard(); }},
-        {"timeout", [&] { steps << rule.ReadTimedOut(); }},
+        {"timeout", [&] { rule.ReadTimedOut(); }},
+        {"quiet", [&] { ends << rule.LineQuiet(); }},
         {"silence", [&] { rule.Silence(); }},
         {"dropped", [&] { rule.QueueDropped(); }},
         {"done", [&] { rule.CommandDone(); }},
-        {"quiet", [&] { rule.LineQuiet(); }},
         {"dl", [&] { rule.DownloadStarted(); }},
         {"dlEnd", [&] { rule.DownloadEnded(); }},
     };
@@ -71,7 +80,7 @@ QList<Step> Play(CradleRule &rule, const QString &script, CradleRule::Answer *la
             qFatal("unknown event %s", qPrintable(event));
         (*play)();
     }
-    return steps;
+    return ends;
 }
 
 } // namespace
@@ -79,8 +88,8 @@ QList<Step> Play(CradleRule &rule, const QString &script, CradleRule::Answer *la
 void TestCradleRule::forFrame_data()
 {
     QTest::addColumn<QString>("script");
-    // What the events that answer a step answered, in order.
-    QTest::addColumn<QList<Step>>("steps");
+    // What the events that may end a read said, in order.
+    QTest::addColumn<QList<End>>("ends");
     // What the head may do now: a frame that changes the logger (or the
     // wake in front of one), a configuration read, and any other frame.
     QTest::addColumn<Step>("changing");
@@ -91,123 +100,145 @@ void TestCradleRule::forFrame_data()
     const Step send = Step::Send;
     const Step wait = Step::Wait;
     const Step readFirst = Step::ReadFirst;
-    const Step giveUp = Step::GiveUp;
-    using Steps = QList<Step>;
+    const End open = End::Open;
+    const End settled = End::Settled;
+    const End again = End::ReadAgain;
+    using Ends = QList<End>;
 
-    QTest::newRow("nothing read: read first") << "" << Steps{} << readFirst << send << send << false;
+    QTest::newRow("nothing read: read first") << "" << Ends{} << readFirst << send << send << false;
     QTest::newRow("the read in front awaited: wait for its answer")
-        << "own sent" << Steps{} << wait << wait << send << false;
+        << "own sent" << Ends{} << wait << wait << send << false;
     QTest::newRow("its answer shows the record's logger")
-        << "own sent records" << Steps{send} << send << send << send << true;
+        << "own sent records" << Ends{settled} << send << send << send << true;
     QTest::newRow("a read that ended the queue makes sure of nothing")
-        << "sentLast records" << Steps{send} << readFirst << send << send << false;
-    QTest::newRow("a silence after the answer") << "own sent records silence" << Steps{send} << readFirst << send
-                                                << send << false;
-    QTest::newRow("the queue dropped") << "own sent records dropped" << Steps{send} << readFirst << send << send
+        << "sentLast records" << Ends{settled} << readFirst << send << send << false;
+    QTest::newRow("a silence after the answer")
+        << "own sent records silence" << Ends{settled} << readFirst << send << send << false;
+    QTest::newRow("the queue dropped") << "own sent records dropped" << Ends{settled} << readFirst << send << send
                                        << false;
-    QTest::newRow("another logger") << "own sent another" << Steps{send} << readFirst << send << send << false;
+    QTest::newRow("another logger") << "own sent another" << Ends{settled} << readFirst << send << send << false;
     QTest::newRow("an answer with no read awaited makes sure of nothing")
-        << "records" << Steps{send} << readFirst << send << send << false;
+        << "records" << Ends{open} << readFirst << send << send << false;
     // An answer asked before a silence shows the logger from before it.
     QTest::newRow("a silence while the read is awaited")
-        << "own sent silence records" << Steps{send} << readFirst << send << send << false;
+        << "own sent silence records" << Ends{settled} << readFirst << send << send << false;
 
-    // A read that went without its answer may still be answered: the next
-    // read waits for a quiet line, so that its answer can be no other's.
-    QTest::newRow("no whole answer: read again once the line is quiet")
-        << "own sent timeout" << Steps{readFirst} << readFirst << wait << send << false;
-    QTest::newRow("the line quiet: the read goes")
-        << "own sent timeout quiet" << Steps{readFirst} << readFirst << send << send << false;
-    QTest::newRow("the read after the quiet line answered")
-        << "own sent timeout quiet sent records" << Steps{readFirst, send} << send << send << send << true;
-    QTest::newRow("a late answer while the line is awaited quiet makes sure of nothing")
-        << "own sent timeout records" << Steps{readFirst, send} << readFirst << wait << send << false;
-    QTest::newRow("then the read after the quiet line")
-        << "own sent timeout records quiet sent records" << Steps{readFirst, send, send} << send << send << send
-        << true;
+    // A read's time up: its answer may still come, and no other read can be
+    // answered meanwhile, so it still counts; the quiet line ends it.
+    QTest::newRow("no whole answer in its time: wait for it")
+        << "own sent timeout" << Ends{} << wait << wait << send << false;
+    QTest::newRow("a slow logger's answer after the read's time")
+        << "own sent timeout records" << Ends{settled} << send << send << send << true;
+    QTest::newRow("a slow logger, every answer late")
+        << "own sent timeout records silence own sent timeout records" << Ends{settled, settled} << send << send
+        << send << true;
+    QTest::newRow("a late answer unsettled: read again at once")
+        << "own sent timeout unsettled" << Ends{again} << readFirst << send << send << false;
+    QTest::newRow("the line quiet: read again")
+        << "own sent timeout quiet" << Ends{again} << readFirst << send << send << false;
+    QTest::newRow("the read again answered")
+        << "own sent timeout quiet sent records" << Ends{again, settled} << send << send << send << true;
+    QTest::newRow("the quiet line ends only a read whose time is up")
+        << "own sent quiet records" << Ends{open, settled} << send << send << send << true;
     // Sent before the line was quiet (the link does not), an answer could
-    // be the late one: it makes sure of nothing.
-    QTest::newRow("a read sent behind one given up makes sure of nothing")
-        << "own sent timeout sent records" << Steps{readFirst, send} << readFirst << wait << send << false;
-    // Each answer comes one read late: the second read's answer after the
-    // third read went out would be taken for the third read's.
-    QTest::newRow("answers one read late")
-        << "own sent timeout sent records timeout sent records" << Steps{readFirst, send, readFirst, send}
-        << readFirst << wait << send << false;
-    QTest::newRow("answers one read late, each read after a quiet line")
-        << "own sent timeout records quiet sent timeout records quiet sent records"
-        << Steps{readFirst, send, readFirst, send, send} << send << send << send << true;
+    // be the earlier read's: it makes sure of nothing.
+    QTest::newRow("a read sent behind one late makes sure of nothing")
+        << "own sent timeout sent records" << Ends{open} << readFirst << wait << send << false;
     QTest::newRow("a read awaited when its queue was dropped may still be answered")
-        << "own sent dropped" << Steps{} << readFirst << wait << send << false;
-    QTest::newRow("its late answer, then the newcomer's read")
-        << "own sent dropped records quiet own sent records" << Steps{send, send} << send << send << send << true;
+        << "own sent dropped" << Ends{} << readFirst << wait << send << false;
+    QTest::newRow("its answer after the drop makes sure of nothing")
+        << "own sent dropped records" << Ends{open} << readFirst << wait << send << false;
+    QTest::newRow("then the newcomer's read after the quiet line")
+        << "own sent dropped records quiet own sent records" << Ends{open, open, settled} << send << send << send
+        << true;
 
     // The cradle empty when the command came: nothing answers until the
-    // logger is put back.
-    QTest::newRow("no answer three times: give up")
-        << "own sent timeout quiet sent timeout quiet sent timeout" << Steps{readFirst, readFirst, giveUp}
-        << readFirst << wait << send << false;
-    QTest::newRow("the logger put back during the first read")
-        << "own sent timeout quiet sent records" << Steps{readFirst, send} << send << send << send << true;
-    QTest::newRow("the logger put back during the second read")
-        << "own sent timeout quiet sent timeout quiet sent records" << Steps{readFirst, readFirst, send} << send
+    // logger is put back. A read ends with the quiet line after it.
+    QTest::newRow("no answer three times: given up as not answering")
+        << "own sent timeout quiet sent timeout quiet sent timeout quiet" << Ends{again, again, End::Unanswered}
+        << readFirst << send << send << false;
+    QTest::newRow("the last read answered late: not given up")
+        << "own sent timeout quiet sent timeout quiet sent timeout records" << Ends{again, again, settled} << send
         << send << send << true;
-    // Put back during the third read, it answers it late, or a reply line
-    // of it comes in its time: the logger is there, and is read again.
-    QTest::newRow("the logger put back during the third read, its answer late")
-        << "own sent timeout quiet sent timeout quiet sent heard timeout records quiet sent records"
-        << Steps{readFirst, readFirst, readFirst, send, send} << send << send << send << true;
-    QTest::newRow("a late answer counts the next unanswered read as answered")
-        << "own sent timeout records quiet sent timeout quiet sent timeout"
-        << Steps{readFirst, send, readFirst, readFirst} << readFirst << wait << send << false;
-    QTest::newRow("reads answered too late three times: give up at the frame")
-        << "own sent heard timeout quiet sent heard timeout quiet sent heard timeout"
-        << Steps{readFirst, readFirst, send} << giveUp << wait << send << false;
+    QTest::newRow("the logger put back during the second read")
+        << "own sent timeout quiet sent timeout quiet sent records" << Ends{again, again, settled} << send << send
+        << send << true;
+    // Put back during the third read, a reply line of it comes in its time:
+    // the logger is there, and is read again.
+    QTest::newRow("a line heard in the third read: read again")
+        << "own sent timeout quiet sent timeout quiet sent heard timeout quiet sent records"
+        << Ends{again, again, again, settled} << send << send << send << true;
+    QTest::newRow("the logger talked in three reads, never whole: given up as unsettled")
+        << "own sent heard timeout quiet sent heard timeout quiet sent heard timeout quiet"
+        << Ends{again, again, End::Unsettled} << readFirst << send << send << false;
+    QTest::newRow("cut short, then nothing: given up as not answering")
+        << "own sent cut sent timeout quiet sent timeout quiet sent timeout quiet"
+        << Ends{again, again, again, End::Unanswered} << readFirst << send << send << false;
     QTest::newRow("reads count afresh for the next command")
-        << "own sent timeout quiet sent timeout done quiet own sent timeout"
-        << Steps{readFirst, readFirst, readFirst} << readFirst << wait << send << false;
-    // The last read given up may still be answered, seconds late.
+        << "own sent timeout quiet sent timeout quiet done own sent timeout quiet" << Ends{again, again, again}
+        << readFirst << send << send << false;
     QTest::newRow("after a command given up, the next read waits for a quiet line")
-        << "own sent timeout quiet sent timeout quiet sent timeout done" << Steps{readFirst, readFirst, giveUp}
-        << readFirst << wait << send << false;
+        << "own sent timeout dropped done" << Ends{} << readFirst << wait << send << false;
     QTest::newRow("the late answer after a give-up makes sure of nothing")
-        << "own sent timeout quiet sent timeout quiet sent timeout done own sent records"
-        << Steps{readFirst, readFirst, giveUp, send} << readFirst << wait << send << false;
+        << "own sent timeout dropped done own records" << Ends{open} << readFirst << wait << send << false;
     QTest::newRow("after a give-up and a quiet line, the next read counts")
-        << "own sent timeout quiet sent timeout quiet sent timeout done records quiet own sent records"
-        << Steps{readFirst, readFirst, giveUp, send, send} << send << send << send << true;
+        << "own sent timeout dropped done records quiet own sent records" << Ends{open, open, settled} << send
+        << send << send << true;
 
-    QTest::newRow("unsettled: read again at once") << "own sent unsettled" << Steps{readFirst} << readFirst << send
-                                                   << send << false;
+    QTest::newRow("unsettled: read again at once")
+        << "own sent unsettled" << Ends{again} << readFirst << send << send << false;
     QTest::newRow("unsettled, then the record's logger")
-        << "own sent unsettled sent records" << Steps{readFirst, send} << send << send << send << true;
-    QTest::newRow("unsettled three times: give up at the frame")
-        << "own sent unsettled sent unsettled sent unsettled" << Steps{readFirst, readFirst, send} << giveUp << send
-        << send << false;
-    QTest::newRow("cut short, then nothing: told it did not answer")
-        << "own sent unsettled sent timeout quiet sent timeout" << Steps{readFirst, readFirst, giveUp} << readFirst
-        << wait << send << false;
-    QTest::newRow("unsettled with no read awaited: read again")
-        << "unsettled" << Steps{readFirst} << readFirst << send << send << false;
-    QTest::newRow("a late answer unsettled: read again once the line is quiet")
-        << "own sent timeout unsettled" << Steps{readFirst, readFirst} << readFirst << wait << send << false;
+        << "own sent unsettled sent records" << Ends{again, settled} << send << send << send << true;
+    QTest::newRow("unsettled three times: given up as unsettled")
+        << "own sent unsettled sent unsettled sent unsettled" << Ends{again, again, End::Unsettled} << readFirst
+        << send << send << false;
+    // After a give-up a late or garbled line is no read's answer: no read
+    // goes into the empty queue, and no second stop is told.
+    QTest::newRow("unsettled with no read awaited asks for no read")
+        << "unsettled" << Ends{open} << readFirst << send << send << false;
+    QTest::newRow("a garbled late answer after a give-up asks for no read")
+        << "own sent timeout dropped done unsettled" << Ends{open} << readFirst << wait << send << false;
+
+    // Lines shorter than the image: only the read's own answer, cut short,
+    // ends it; another read's reply, whole or cut short, never does.
+    QTest::newRow("its own answer cut short: read again at once")
+        << "own sent cut" << Ends{again} << readFirst << send << send << false;
+    QTest::newRow("a forged short length is its own answer cut short")
+        << "own sent short" << Ends{again} << readFirst << send << send << false;
+    QTest::newRow("cut short three times: given up as unsettled")
+        << "own sent cut sent cut sent cut" << Ends{again, again, End::Unsettled} << readFirst << send << send
+        << false;
+    QTest::newRow("a memory read's answer cut short ends no configuration read")
+        << "sent mem cut" << Ends{open} << wait << wait << send << false;
+    QTest::newRow("nor does its whole answer")
+        << "sent mem short" << Ends{open} << wait << wait << send << false;
+    QTest::newRow("the configuration read's own answer after the memory read's cut one")
+        << "sent mem cut timeout records" << Ends{open, settled} << send << send << send << true;
+    QTest::newRow("a short line after the memory read's answer may be either read's")
+        << "sent mem short cut" << Ends{open, open} << wait << wait << send << false;
+    QTest::newRow("a memory read sent before the configuration read")
+        << "mem sent cut" << Ends{open} << wait << wait << send << false;
+    QTest::newRow("the quiet line ends the memory read's wait")
+        << "mem quiet sent cut" << Ends{open, again} << readFirst << send << send << false;
+    QTest::newRow("a short line with no read open") << "cut" << Ends{open} << readFirst << send << send << false;
+
     QTest::newRow("a download streams: nothing leaves")
-        << "own sent records dl" << Steps{send} << wait << wait << wait << true;
-    QTest::newRow("the download ended") << "own sent records dl dlEnd" << Steps{send} << readFirst << send << send
-                                        << false;
+        << "own sent records dl" << Ends{settled} << wait << wait << wait << true;
+    QTest::newRow("the download ended")
+        << "own sent records dl dlEnd" << Ends{settled} << readFirst << send << send << false;
 }
 
 void TestCradleRule::forFrame()
 {
     QFETCH(QString, script);
-    QFETCH(QList<Step>, steps);
+    QFETCH(QList<End>, ends);
     QFETCH(Step, changing);
     QFETCH(Step, read);
     QFETCH(Step, other);
     QFETCH(bool, known);
 
     CradleRule rule;
-    QCOMPARE(Play(rule, script), steps);
+    QCOMPARE(Play(rule, script), ends);
     QCOMPARE(rule.ForFrame(CradleRule::Frame::ChangesLogger), changing);
     QCOMPARE(rule.ForFrame(CradleRule::Frame::Read), read);
     QCOMPARE(rule.ForFrame(CradleRule::Frame::Other), other);
@@ -225,21 +256,23 @@ void TestCradleRule::answerTellsWhichRead_data()
     QTest::newRow("a command's read") << "sent records" << true << false << true;
     QTest::newRow("a read ending the queue") << "sentLast records" << true << false << false;
     QTest::newRow("the queue ran empty before the answer") << "own sent silence records" << true << true << false;
-    QTest::newRow("read again after no answer: the same kind")
+    // Late, it is still the only read that can be answered.
+    QTest::newRow("the late answer to the link's read") << "own sent timeout records" << true << true << true;
+    QTest::newRow("the late answer to a command's read") << "sent timeout records" << true << false << true;
+    QTest::newRow("read again after the quiet line: the same kind")
         << "sent timeout quiet sent records" << true << false << true;
-    QTest::newRow("the link's read again after no answer")
+    QTest::newRow("the link's read again after the quiet line")
         << "own sent timeout quiet sent records" << true << true << true;
     QTest::newRow("read again after an unsettled answer")
         << "own sent unsettled sent records" << true << true << true;
-    // A late answer keeps the kind of the read given up: the link's own
-    // read leaves the record as the command left it.
-    QTest::newRow("the late answer to the link's read") << "own sent timeout records" << false << true << false;
-    QTest::newRow("the late answer to a command's read") << "sent timeout records" << false << false << false;
-    QTest::newRow("the late answer to a read whose queue was dropped")
+    QTest::newRow("read again after its answer cut short") << "own sent cut sent records" << true << true << true;
+    // A late answer of a read dropped keeps the kind of that read: the link's
+    // own read leaves the record as the command left it.
+    QTest::newRow("the answer to a read whose queue was dropped")
         << "own sent dropped records" << false << true << false;
-    QTest::newRow("a read sent behind one given up") << "sent timeout sent records" << true << false << false;
+    QTest::newRow("a read sent behind one late") << "sent timeout sent records" << false << false << false;
     QTest::newRow("the link's read after a command given up")
-        << "own sent timeout quiet sent timeout quiet sent timeout quiet own sent records" << true << true << true;
+        << "own sent timeout quiet sent timeout quiet sent timeout quiet done own sent records" << true << true << true;
     QTest::newRow("no read awaited") << "records" << false << false << false;
 }
 

@@ -21,6 +21,7 @@ private slots:
     void download();
     void incompleteDownloadFails_data();
     void incompleteDownloadFails();
+    void stalledDownloadFails_data();
     void stalledDownloadFails();
 
 private:
@@ -154,15 +155,25 @@ void TestLinkDownload::incompleteDownloadFails()
     QVERIFY(!s.link->Receiver()->DownloadActive());
 }
 
+void TestLinkDownload::stalledDownloadFails_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("a quiet line") << QStringList();
+    // Stray bytes keep coming after the logger stopped sending: they are
+    // not the download's.
+    QTest::newRow("a line never quiet") << QStringList{"--noise", "0.5"};
+}
+
 void TestLinkDownload::stalledDownloadFails()
 {
+    QFETCH(QStringList, options);
     ImageParams params;
     params.writePointerBytes = 3000 * 2;
     LinkSession s;
-    QVERIFY(s.Start({"--firmware", "306",
-                     "--image", s.emulator.WriteFile("image.in", NewLayoutImage(params)),
-                     "--readings", s.emulator.WriteFile("readings.in", RandomWords(3000, 7)),
-                     "--stop-download-after", "1"}));
+    QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(params)),
+                                "--readings", s.emulator.WriteFile("readings.in", RandomWords(3000, 7)),
+                                "--stop-download-after", "1"}
+                    + options));
     s.ReadConfiguration();
     QVERIFY(s.WaitFor([&] { return s.Ready(); }));
     s.link->QueueWokenCommand(CComm::kCmdDownload);

@@ -37,8 +37,8 @@ private slots:
     void changesGoOnlyToTheRecordsLogger();
     void silencesMakeTheLinkReadAgain_data();
     void silencesMakeTheLinkReadAgain();
-    void answersOutOfStepMakeSureOfNothing_data();
-    void answersOutOfStepMakeSureOfNothing();
+    void answersSettleOnlyTheirOwnRead_data();
+    void answersSettleOnlyTheirOwnRead();
     void nothingLeavesWhileADownloadStreams();
     void aWakeAloneIsReadBefore_data();
     void aWakeAloneIsReadBefore();
@@ -376,24 +376,6 @@ void QueueOn(CComm &link, Queued queued)
     }
 }
 
-// The emulator's log as command codes: the commit and the erase by their
-// argument, a clock setting apart from a clock read, a frame the logger
-// lost while busy as the frame it was.
-QStringList Codes(const QStringList &log)
-{
-    QStringList codes;
-    for (QString frame : log) {
-        frame.remove(QRegularExpression(QStringLiteral("^busy ")));
-        if (frame.startsWith(QLatin1String("07")))
-            codes << frame.left(4);
-        else if (frame.startsWith(QLatin1String("06")) && frame.size() > 2)
-            codes << QStringLiteral("06set");
-        else
-            codes << frame.left(2);
-    }
-    return codes;
-}
-
 } // namespace
 
 void TestLinkEmulator::silencesMakeTheLinkReadAgain_data()
@@ -492,7 +474,7 @@ void TestLinkEmulator::silencesMakeTheLinkReadAgain()
     QCOMPARE(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }), downloadFailed);
 }
 
-void TestLinkEmulator::answersOutOfStepMakeSureOfNothing_data()
+void TestLinkEmulator::answersSettleOnlyTheirOwnRead_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("waitMs");
@@ -500,31 +482,23 @@ void TestLinkEmulator::answersOutOfStepMakeSureOfNothing_data()
     // configuration, then 255 bytes of memory at address 0.
     QTest::addColumn<bool>("passwordStep");
     // The codes the logger received before the write, the last read answered
-    // whole in its time.
+    // whole.
     QTest::addColumn<QStringList>("beforeWrite");
     // Answers the log says left late before the write came in.
     QTest::addColumn<int>("lateBeforeWrite");
 
     // The link's read before the write is the logger's second 0C. Its answer
-    // leaves after the link gave it up; the read sent in its place waits for
-    // the quiet line, and its answer comes after the pause that follows its
-    // 0C, but in its time.
+    // leaves after the read's time, while no other read went out: it is
+    // that read's, and the write follows it.
     const int waitMs = CComm::Timings().confirmReplyWaitMs;
     const QString lateSeconds = QString::number((waitMs + waitMs / 10) / 1000.0);
-    const QString inTimeSeconds = QString::number(waitMs / 3 / 1000.0);
     const QStringList read{"00", "0C"};
-    QTest::newRow("a late answer, then the answer to the read sent in its place")
-        << QStringList{"--late-answer", "0C:2=" + lateSeconds, "--late-answer", "0C:3=" + inTimeSeconds} << waitMs
-        << false << read + read << 2;
-    // A slow logger: each answer comes after its read was given up, while
-    // the line is awaited quiet, and is taken for no read.
-    const QString halfSecondLate = QString::number((waitMs + 500) / 1000.0);
-    QStringList late;
-    for (const char *read : {"0C:2=", "0C:3=", "0C:4="})
-        late << "--late-answer" << QLatin1String(read) + halfSecondLate;
-    QTest::newRow("answers one read late") << late << waitMs << false << read + read + read + read << 3;
+    QTest::newRow("a late answer counts for its read")
+        << QStringList{"--late-answer", "0C:2=" + lateSeconds} << waitMs << false << read << 1;
     // The full image's length byte is 00: the line holds fewer bytes than
-    // its read asked for however many it holds.
+    // its read asked for however many it holds. No other read can be
+    // answered meanwhile: it is the read's own answer, cut short, and the
+    // logger is read again at once.
     QTest::newRow("a reply cut short by a stray carriage return")
         << QStringList{"--stray-cr", "0C:2"} << 1000 << false << read + read << 0;
     // A line error that cut the image and its length byte alike: the reply
@@ -532,22 +506,28 @@ void TestLinkEmulator::answersOutOfStepMakeSureOfNothing_data()
     QTest::newRow("a forged short length")
         << QStringList{"--short-image", "0C:2=64"} << 1000 << false << read + read << 0;
     // The memory read's answer comes while the configuration read's is
-    // late: it holds what its read asked for, but no full image.
+    // late: it holds what its read asked for, but no full image, and ends
+    // no configuration read.
     QTest::newRow("the password step's memory read")
-        << QStringList{"--late-answer", "0C:2=" + lateSeconds} << waitMs << true << read + QStringList{"03"} + read
-        << 1;
+        << QStringList{"--late-answer", "0C:2=" + lateSeconds} << waitMs << true << read + QStringList{"03"} << 1;
+    // Cut short, it may be either read's answer: it ends neither, and the
+    // configuration read's own answer, late, is taken for it, not for a
+    // read sent at once after the cut line.
+    QTest::newRow("the password step's memory read cut short, the answers late")
+        << QStringList{"--late-answer", "0C:2=" + lateSeconds, "--late-answer", "0C:3=" + lateSeconds, "--stray-cr",
+                       "03:1"}
+        << waitMs << true << read + QStringList{"03"} << 1;
 }
 
-void TestLinkEmulator::answersOutOfStepMakeSureOfNothing()
+void TestLinkEmulator::answersSettleOnlyTheirOwnRead()
 {
     QFETCH(QStringList, options);
     QFETCH(int, waitMs);
     QFETCH(bool, passwordStep);
     QFETCH(QStringList, beforeWrite);
     QFETCH(int, lateBeforeWrite);
-    // The write waits for the whole answer to the read in front of it: an
-    // answer out of step with the reads shows the record's logger but makes
-    // sure of nothing.
+    // The write waits for the whole answer to the read in front of it: only
+    // an answer that can belong to no other read makes sure of the logger.
     LinkTimings timings = CComm::Timings();
     timings.confirmReplyWaitMs = waitMs;
     // Well past the late answers, however late a loaded machine makes them.

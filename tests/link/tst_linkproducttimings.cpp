@@ -1,9 +1,14 @@
-// A programming write over the serial link with the logger's own pauses,
-// against the emulator keeping the logger's own busy times: the one test of
-// the link at the product's timings (the others run at shorter ones).
+// The serial link with the logger's own pauses and time-outs, against the
+// emulator keeping the logger's own busy times, where the timing is the
+// point (the other link tests run at shorter ones): a programming write; a
+// slow logger, whose every answer comes after its read's time; loggers that
+// never settle which logger they are, and a line that is never quiet,
+// each given up with one box.
 
 #include "link/ccomm.h"
+#include "link/configimage.h"
 #include "tests/link/linksession.h"
+#include "tests/support/testparts.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -12,7 +17,12 @@ class TestLinkProductTimings : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SkipRowsOfOtherParts(); }
     void programmingWrite();
+    void slowLogger_data();
+    void slowLogger();
+    void givenUpWithOneBox_data();
+    void givenUpWithOneBox();
 
 private:
     static constexpr int kWaitMs = LinkSession::kWaitMs;
@@ -47,6 +57,135 @@ void TestLinkProductTimings::programmingWrite()
     QCOMPARE(commands.filter(QRegularExpression("^busy")), QStringList());
     QCOMPARE(commands.filter(QRegularExpression("^04")).size(), 8);
     QVERIFY(commands.indexOf(QStringLiteral("0700")) > commands.lastIndexOf(QRegularExpression("^04")));
+}
+
+namespace {
+
+// Later than the read's time, within what a slow logger or a loaded host
+// brings.
+const QString kLateSeconds = QStringLiteral("3.5");
+
+// The emulator's log entries, the configuration reads among them and the
+// frames that change the logger or download: whether every read sent
+// before entry `index` was answered before it. With every answer late the
+// log says when each left.
+bool ReadsAnsweredBefore(const QStringList &log, int index)
+{
+    const QStringList before = log.mid(0, index);
+    return before.count(QStringLiteral("0C")) == before.count(QStringLiteral("late 0C"));
+}
+
+const QRegularExpression kChangingFrame(QStringLiteral("^(04|07|0A|0F|06[0-9A-F]{8})"));
+const QRegularExpression kFrame(QStringLiteral("^[0-9A-F]{2}"));
+
+} // namespace
+
+void TestLinkProductTimings::slowLogger_data()
+{
+    QTest::addColumn<bool>("program");
+    // The codes the logger receives once the command is queued.
+    QTest::addColumn<QStringList>("codes");
+
+    const QStringList read{"00", "0C"};
+    // The read in front of the writes, the commit, the read-back before
+    // the clock setting.
+    QTest::newRow("programmed") << true << read + QStringList{"04", "0700", "0C", "06set"};
+    QTest::newRow("downloaded") << false << read + QStringList{"00", "0F"};
+}
+
+void TestLinkProductTimings::slowLogger()
+{
+    QFETCH(bool, program);
+    QFETCH(QStringList, codes);
+    // Every read's whole answer comes after the read's time, while no other
+    // read went out: each is its read's, and the command goes on it.
+    constexpr int kWords = 600;
+    ImageParams params;
+    params.writePointerBytes = kWords * 2;
+    LinkSession s;
+    QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(params)),
+                     "--readings", s.emulator.WriteFile("readings.in", RandomWords(kWords, 3)), "--late-answer",
+                     "0C:*=" + kLateSeconds}));
+    s.ReadConfiguration();
+    QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
+    const int logBefore = s.emulator.Commands().size();
+    const QByteArray description("Slow logger");
+    if (program) {
+        const auto *bytes = reinterpret_cast<const quint8 *>(description.constData());
+        s.link->QueueWriteBlock(ConfigImage::New::kDescription, bytes, int(description.size()));
+        s.link->QueueCommandByte(CComm::kCmdCommit, 0);
+        s.link->QueueCommand(CComm::kCmdEnd);
+        s.link->QueueCommandLong(CComm::kCmdClock, quint32(s.host.LoggerClockNow()));
+        QVERIFY(s.WaitFor([&] {
+            return s.Idle() && s.Read<QString>([](const LoggerRecord &r) { return r.description; }) == description
+                   && Codes(s.emulator.Commands()).contains(QStringLiteral("06set"));
+        }));
+        QCOMPARE(s.emulator.Image().mid(ConfigImage::New::kDescription, description.size()), description);
+    } else {
+        s.link->QueueWokenCommand(CComm::kCmdDownload);
+        QVERIFY(s.WaitFor([&] { return s.HasData() && s.Idle(); }));
+        QCOMPARE(s.Read<int>([](const LoggerRecord &r) { return r.readings.words; }), kWords);
+    }
+
+    const QStringList log = s.emulator.Commands();
+    QCOMPARE(Codes(log.mid(logBefore).filter(kFrame)), codes);
+    for (int i = 0; i < log.size(); ++i) {
+        if (kChangingFrame.match(log.at(i)).hasMatch())
+            QVERIFY2(ReadsAnsweredBefore(log, i), qPrintable(log.mid(0, i + 1).join(' ')));
+    }
+    const QStringList errors = s.host.TakeLinkErrors();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
+}
+
+void TestLinkProductTimings::givenUpWithOneBox_data()
+{
+    QTest::addColumn<QStringList>("options");
+    // What the one box says.
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("reads");
+
+    const int reads = 1 + CradleRule::kMaxRereads;
+    // Busy with its flash for good after a wake: every read is lost.
+    const QStringList silent{"--busy", "00=600000"};
+    QTest::newRow("a logger that never answers") << silent << "did not answer" << reads;
+    // Answers that came, each cut short: the logger is there, and the box
+    // does not say it did not answer.
+    QTest::newRow("answers always cut short") << QStringList{"--stray-cr", "0C:*"} << "cut short or garbled" << reads;
+    // Stray bytes more often than the quiet a read waits for after a read
+    // with no answer.
+    QTest::newRow("a line never quiet") << silent + QStringList{"--noise", "2"} << "never went quiet" << 1;
+    QTest::newRow("answers always forged short")
+        << QStringList{"--short-image", "0C:*=64"} << "cut short or garbled" << reads;
+}
+
+void TestLinkProductTimings::givenUpWithOneBox()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, told);
+    QFETCH(int, reads);
+    LinkSession s;
+    QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}
+                    + options));
+    // Read before its answers went wrong.
+    s.host.loggers.Edit(0, [](LoggerRecord &r) {
+        r.serialNumber = QStringLiteral("SN-1001");
+        r.firmwareVersion = 306;
+    });
+    s.link->QueueWokenCommand(CComm::kCmdDownload);
+    QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
+
+    const QStringList errors = s.host.TakeLinkErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(told), qPrintable(errors.first()));
+    // What to do next.
+    QVERIFY2(errors.first().contains(QStringLiteral("press Download again")), qPrintable(errors.first()));
+    if (told != QLatin1String("did not answer"))
+        QVERIFY2(!errors.first().contains(QStringLiteral("did not answer")), qPrintable(errors.first()));
+    QVERIFY(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }));
+    QVERIFY(s.Idle());
+    const QStringList codes = Codes(s.emulator.Commands());
+    QCOMPARE(codes.count(QStringLiteral("0C")), reads);
+    QVERIFY(!codes.contains(QStringLiteral("0F")));
 }
 
 QTEST_GUILESS_MAIN(TestLinkProductTimings)

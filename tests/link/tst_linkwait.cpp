@@ -51,7 +51,8 @@ QStringList Programming()
            << CComm::ByteFrame(CComm::kCmdCommit, 0) << CComm::LongFrame(CComm::kCmdClock, 0x12345678);
 }
 
-// What the rule and the port say, by name: "known", "awaited", "mayCome",
+// What the rule and the port say, by name: "known", "awaited", "open" (a
+// read past its time whose answer may still come), "mayCome",
 // "downloading".
 struct Facts {
     QStringList names;
@@ -126,6 +127,10 @@ void TestLinkWait::waitAndItsLine_data()
     QTest::newRow("a read awaited, nothing queued")
         << QStringList() << P::Open << Facts{{"awaited"}} << W::Reading << C::Read
         << QStringLiteral("Reading logger SN-A (Cold room A) on port /dev/ttyUSB0...");
+    // A slow logger's answer still counts when it comes after the read's
+    // time; until the line has been quiet, the read stays open.
+    QTest::newRow("a read alone past its time, its answer may still come")
+        << QStringList() << P::Open << Facts{{"open", "mayCome"}} << W::QuietLine << C::Read << quiet + "...";
     QTest::newRow("a read queued, an answer may still come")
         << ConfigurationRead() << P::Open << Facts{{"known", "mayCome"}} << W::QuietLine << C::Read
         << quiet + "...";
@@ -162,6 +167,8 @@ void TestLinkWait::waitAndItsLine()
     seen.port = port;
     seen.loggerKnown = facts.Has("known");
     seen.readAwaited = facts.Has("awaited");
+    // A read awaited in its time is open too.
+    seen.readOpen = seen.readAwaited || facts.Has("open");
     seen.answerMayCome = facts.Has("mayCome");
     seen.downloading = facts.Has("downloading");
     const LinkWait wait = LinkWait::Of(seen);

@@ -93,12 +93,20 @@ void TestStoppedCommand::told_data()
         + QStringLiteral("Nothing of the programming was written to it, but the clock setting for %1 may have "
                          "reached it.").arg(a);
     const QString silent = QStringLiteral("Warning!\n\nProgram unsuccessful: %1 did not answer the read that makes "
-                                          "sure it is the logger in the cradle.")
-                               .arg(aOnPort);
+                                          "sure it is the logger in the cradle. Check that %2 sits in the cradle on "
+                                          "%3 before you press Program again.")
+                               .arg(aOnPort, a, port);
     const QString unsettled = QStringLiteral("Warning!\n\nProgram unsuccessful: the logger on %1 answered the reads "
                                              "that make sure it is %2, but its answers did not say which logger it "
-                                             "is.")
+                                             "is: they came cut short or garbled. Check that %2 sits firmly in the "
+                                             "cradle on %1 and that the cradle's cable is plugged in well before you "
+                                             "press Program again.")
                                   .arg(port, a);
+    const QString neverQuiet = QStringLiteral("Warning!\n\nProgram unsuccessful: the line to the cradle on %1 never "
+                                              "went quiet: something kept arriving on it, so no answer could be told "
+                                              "to come from %2. Check the cradle's cable and that nothing else is "
+                                              "plugged in on %1 before you press Program again.")
+                                   .arg(port, a);
     const QString lost = QStringLiteral("Warning!\n\nProgram unsuccessful: %1 was disconnected during the "
                                         "programming.")
                              .arg(aOnPort);
@@ -146,6 +154,9 @@ void TestStoppedCommand::told_data()
     QTest::newRow("programming, answers that name no logger clearly")
         << "SN-A" << P::Queued << SentFrames{"prepare"} << false << 0 << Transfer() << R::Unsettled << K::Programming
         << unsettled + prepared;
+    QTest::newRow("programming, a line never quiet")
+        << "SN-A" << P::Queued << SentFrames{"prepare", "write"} << false << 0 << Transfer() << R::LineNeverQuiet
+        << K::Programming << neverQuiet + part;
     // A logger that answers reads but echoes no write.
     QTest::newRow("programming, a write never echoed")
         << "SN-A" << P::Queued << SentFrames{"write"} << false << 0 << Transfer() << R::WriteUnconfirmed
@@ -219,11 +230,20 @@ void TestStoppedCommand::told_data()
     QTest::newRow("download, no answer")
         << "SN-A" << P::None << none << false << 0 << Download() << R::NoAnswer << K::Download
         << QStringLiteral("Warning!\n\nLogger SN-A (Cold room A) on %1 did not answer the read that makes sure it "
-                          "is the logger in the cradle: it was not downloaded.").arg(port);
+                          "is the logger in the cradle: it was not downloaded. Check that %2 sits in the cradle on %1, "
+                          "then press Download again.").arg(port, a);
     QTest::newRow("download, answers that name no logger clearly")
         << "SN-A" << P::None << none << false << 0 << Download() << R::Unsettled << K::Download
         << QStringLiteral("Warning!\n\nThe logger on %1 answered the reads that make sure it is %2, but its "
-                          "answers did not say which logger it is: %2 was not downloaded.").arg(port, a);
+                          "answers did not say which logger it is: they came cut short or garbled, and %2 was not "
+                          "downloaded. Check that %2 sits firmly in the cradle on %1 and that the cradle's cable is "
+                          "plugged in well, then press Download again.").arg(port, a);
+    QTest::newRow("download, a line never quiet")
+        << "SN-A" << P::None << none << false << 0 << Download() << R::LineNeverQuiet << K::Download
+        << QStringLiteral("Warning!\n\nThe line to the cradle on %1 never went quiet: something kept arriving on "
+                          "it, so no answer could be told to come from %2, and %2 was not downloaded. Check the "
+                          "cradle's cable and that nothing else is plugged in on %1, then press Download again.")
+               .arg(port, a);
     QTest::newRow("download, the port takes no frame")
         << "SN-A" << P::None << none << false << 0 << Download() << R::PortRefused << K::Download
         << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 did not take a command for %1 after 6 attempts: it was "
@@ -242,12 +262,21 @@ void TestStoppedCommand::told_data()
         << "SN-A" << P::None << none << false << 0 << Read() << R::AnotherLogger << K::Read << "";
     QTest::newRow("a read, no answer")
         << "SN-A" << P::None << none << false << 0 << Read() << R::NoAnswer << K::Read
-        << QStringLiteral("Warning!\n\nLogger SN-A (Cold room A) on %1 did not answer a read of its configuration.")
-               .arg(port);
+        << QStringLiteral("Warning!\n\nLogger SN-A (Cold room A) on %1 did not answer a read of its configuration. "
+                          "Check that %2 sits in the cradle on %1, then double-click its row to read it again.")
+               .arg(port, a);
     QTest::newRow("a read, answers that name no logger clearly")
         << "SN-A" << P::None << none << false << 0 << Read() << R::Unsettled << K::Read
         << QStringLiteral("Warning!\n\nThe logger on %1 answered a read of the configuration of %2, but its "
-                          "answers did not say which logger it is.").arg(port, a);
+                          "answers did not say which logger it is: they came cut short or garbled. Check that %2 "
+                          "sits firmly in the cradle on %1 and that the cradle's cable is plugged in well, then "
+                          "double-click its row to read it again.").arg(port, a);
+    QTest::newRow("a read, a line never quiet")
+        << "SN-A" << P::None << none << false << 0 << Read() << R::LineNeverQuiet << K::Read
+        << QStringLiteral("Warning!\n\nThe line to the cradle on %1 never went quiet: something kept arriving on "
+                          "it, so no answer to the read of the configuration of %2 could be told to be its own. "
+                          "Check the cradle's cable and that nothing else is plugged in on %1, then double-click "
+                          "the logger's row to read it again.").arg(port, a);
     QTest::newRow("a read, the port takes no frame")
         << "SN-A" << P::None << none << false << 0 << Read() << R::PortRefused << K::Read
         << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 did not take a command for %1 after 6 attempts: the "
@@ -255,11 +284,20 @@ void TestStoppedCommand::told_data()
                           "double-click the logger in the list to read it again.").arg(a);
     QTest::newRow("the first read of a logger plugged in, no answer")
         << "" << P::None << none << false << 0 << Read() << R::NoAnswer << K::Read
-        << QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration.").arg(port);
+        << QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration. Check that a "
+                          "logger sits in the cradle on %1, then double-click its row to read it again.").arg(port);
     QTest::newRow("the first read of a logger plugged in, answers that name no logger clearly")
         << "" << P::None << none << false << 0 << Read() << R::Unsettled << K::Read
         << QStringLiteral("Warning!\n\nThe logger on %1 answered a read of its configuration, but its answers did "
-                          "not say which logger it is.").arg(port);
+                          "not say which logger it is: they came cut short or garbled. Check that the logger sits "
+                          "firmly in the cradle on %1 and that the cradle's cable is plugged in well, then "
+                          "double-click its row to read it again.").arg(port);
+    QTest::newRow("the first read of a logger plugged in, a line never quiet")
+        << "" << P::None << none << false << 0 << Read() << R::LineNeverQuiet << K::Read
+        << QStringLiteral("Warning!\n\nThe line to the cradle on %1 never went quiet: something kept arriving on "
+                          "it, so no answer to the read of the configuration of the logger on %1 could be told to "
+                          "be its own. Check the cradle's cable and that nothing else is plugged in on %1, then "
+                          "double-click the logger's row to read it again.").arg(port);
 }
 
 void TestStoppedCommand::told()
@@ -336,7 +374,7 @@ void TestStoppedCommand::namesAreNeverPlaceholders_data()
     } reasons[] = {{"another logger", R::AnotherLogger},    {"no answer", R::NoAnswer},
                    {"unsettled", R::Unsettled},             {"a write never echoed", R::WriteUnconfirmed},
                    {"stalled", R::DownloadStalled},         {"the port refused", R::PortRefused},
-                   {"the port lost", R::PortLost}};
+                   {"the port lost", R::PortLost},          {"a line never quiet", R::LineNeverQuiet}};
     for (const auto &kind : kinds)
         for (const auto &reason : reasons)
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind.kind, reason.name)))
@@ -344,6 +382,7 @@ void TestStoppedCommand::namesAreNeverPlaceholders_data()
     // A logger never read yet is named by its port.
     QTest::newRow("the first read, no answer") << "" << P::None << Read() << R::NoAnswer;
     QTest::newRow("the first read, the port refused") << "" << P::None << Read() << R::PortRefused;
+    QTest::newRow("the first read, a line never quiet") << "" << P::None << Read() << R::LineNeverQuiet;
 }
 
 // A description, a port or the newcomer's name holding %1, %2 or %3 comes
@@ -407,8 +446,9 @@ void TestStoppedCommand::loggersWithoutSerialNamedByTheirPort_data()
     QTest::newRow("programming of a logger read erased, no answer")
         << "" << "" << P::Queued << Transfer() << R::NoAnswer
         << QStringLiteral("Warning!\n\nProgram unsuccessful: the logger on port /dev/ttyUSB0 did not answer the read "
-                          "that makes sure it is the logger in the cradle.\n\nNothing was written to the logger on "
-                          "port /dev/ttyUSB0: to program it, put it in the cradle and press Program.");
+                          "that makes sure it is the logger in the cradle. Check that a logger sits in the cradle on port "
+                          "/dev/ttyUSB0 before you press Program again.\n\nNothing was written to the logger on port "
+                          "/dev/ttyUSB0: to program it, put it in the cradle and press Program.");
     QTest::newRow("programming of a logger read erased, the port lost")
         << "" << "" << P::Written << Transfer() << R::PortLost
         << QStringLiteral("Warning!\n\nProgram unsuccessful: the logger on port /dev/ttyUSB0 was disconnected during "

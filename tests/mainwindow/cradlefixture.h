@@ -498,7 +498,8 @@ inline QString ProgramFoundOther(const QString &a, const QString &p, const QStri
 inline QString ProgramNoAnswer(const QString &a, const QString &p, Done done)
 {
     return QStringLiteral("Warning!\n\nProgram unsuccessful: logger %1 on port %2 did not answer the read that "
-                          "makes sure it is the logger in the cradle.\n\n")
+                          "makes sure it is the logger in the cradle. Check that logger %1 sits in the cradle on port "
+                          "%2 before you press Program again.\n\n")
                .arg(a, p)
            + DoneTo(a, done);
 }
@@ -532,15 +533,20 @@ inline QString DownloadFoundOther(const QString &a, const QString &p, const QStr
 inline QString DownloadNoAnswer(const QString &a, const QString &p)
 {
     return QStringLiteral("Warning!\n\nLogger %1 on port %2 did not answer the read that makes sure it is the "
-                          "logger in the cradle: it was not downloaded.")
+                          "logger in the cradle: it was not downloaded. Check that logger %1 sits in the cradle on "
+                          "port %2, then press Download again.")
         .arg(a, p);
 }
 
 inline QString ReadNoAnswer(const QString &a, const QString &p)
 {
     if (a == p)
-        return QStringLiteral("Warning!\n\nThe logger on port %1 did not answer a read of its configuration.").arg(p);
-    return QStringLiteral("Warning!\n\nLogger %1 on port %2 did not answer a read of its configuration.").arg(a, p);
+        return QStringLiteral("Warning!\n\nThe logger on port %1 did not answer a read of its configuration. Check "
+                              "that a logger sits in the cradle on port %1, then double-click its row to read it again.")
+            .arg(p);
+    return QStringLiteral("Warning!\n\nLogger %1 on port %2 did not answer a read of its configuration. Check that "
+                          "logger %1 sits in the cradle on port %2, then double-click its row to read it again.")
+        .arg(a, p);
 }
 
 inline QString DownloadStalled(const QString &a, const QString &p)

@@ -47,6 +47,7 @@ BUSY_SECONDS = {0x04: 0.05, 0x07: 1.5, 0x0A: 1.0, 0x0C: 0.5}
 READ_POLL_SECONDS = 0.02
 READ_BYTES = 4096
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
+NOISE_BYTES = b"\x00\xff\x7f#?z "
 
 
 def read_words(path):
@@ -535,6 +536,19 @@ def read_frames(master, parent, arrivals, looked):
     arrivals.put(None)
 
 
+def make_noise(wire, seconds, seed):
+    """A line that is never quiet for long: a few stray bytes every `seconds`
+    (a chattering device, a bad cable), none of them a full stop, so they
+    never start a reply line."""
+    noise = random.Random(seed)
+    while os.getppid() == wire.parent:
+        time.sleep(seconds)
+        try:
+            wire.write(bytes(noise.choice(NOISE_BYTES) for _ in range(noise.randint(1, 4))))
+        except ParentGone:
+            return
+
+
 def serve(master, logger, parent, opened):
     # A test that dies without stopping its emulator leaves it to another
     # parent: then there is nobody to answer any more.
@@ -566,7 +580,8 @@ def serve(master, logger, parent, opened):
 class FrameCount:
     """The Nth frame that starts with the given hexadecimal digits: a command
     code, or a code and its argument where one code does several things
-    (0700 commits, 0701 erases)."""
+    (0700 commits, 0701 erases). A count of None stands for every such
+    frame."""
 
     def __init__(self, prefix, count):
         self.prefix = prefix.upper()
@@ -574,22 +589,23 @@ class FrameCount:
         self.seen = 0
 
     def counts(self, frame):
-        """Counts the frame if it is one of them; true for the Nth."""
+        """Counts the frame if it is one of them; true for the Nth (for
+        every one, without a count)."""
         if not frame.upper().startswith(self.prefix):
             return False
         self.seen += 1
-        return self.seen == self.count
+        return self.count is None or self.seen == self.count
 
 
 def frame_count(text):
     """FRAME:N, FRAME a command code in hexadecimal, or a code and the start
-    of its arguments."""
+    of its arguments; N a number, or * for every such frame."""
     prefix, _, count = text.partition(":")
     try:
         int(prefix, 16)
-        return FrameCount(prefix, int(count))
+        return FrameCount(prefix, None if count == "*" else int(count))
     except ValueError:
-        raise argparse.ArgumentTypeError("expected FRAME:N, e.g. 06:1 or 0701:1") from None
+        raise argparse.ArgumentTypeError("expected FRAME:N, e.g. 06:1, 0701:1 or 0C:*") from None
 
 
 def busy_time(text):
@@ -607,7 +623,7 @@ def late_answer(text):
     try:
         return frame_count(count), float(seconds)
     except ValueError:
-        raise argparse.ArgumentTypeError("expected FRAME:N=S, e.g. 0C:1=3.5") from None
+        raise argparse.ArgumentTypeError("expected FRAME:N=S, e.g. 0C:1=3.5 or 0C:*=3.5") from None
 
 
 def short_image(text):
@@ -696,7 +712,7 @@ def main():
                         const=FrameCount("0701", 1),
                         help="taken out of the cradle right after the first erase (07 01), before the "
                              "programming that follows it: --out-after 0701:1")
-    # Answers out of step with the host.
+    # Answers out of step with the host. N may be * for every such frame.
     parser.add_argument("--late-answer", type=late_answer, action="append", default=[],
                         help="FRAME:N=S: the answer to the Nth frame starting with these hexadecimal "
                              "digits leaves S seconds late; frames coming meanwhile are answered, and "
@@ -712,6 +728,9 @@ def main():
     parser.add_argument("--deaf-while-streaming", action="store_true",
                         help="frames coming while a download streams are lost (logged as busy), as "
                              "on a logger that does not listen while it sends")
+    parser.add_argument("--noise", type=float,
+                        help="S: a few stray bytes reach the host every S seconds, whatever the logger "
+                             "does (they start no reply line): a line that is never quiet for long")
     parser.add_argument("--keep-recording", type=lambda text: tuple(int(v) for v in text.split(":")),
                         help="WORDS:SECONDS: a logger still recording in the cradle, which takes this "
                              "many more words after each report of its configuration (0C) and each "
@@ -748,6 +767,8 @@ def main():
         # reaching whoever gets the number next.
         os.symlink(path, args.link)
         path = args.link
+    if args.noise:
+        threading.Thread(target=make_noise, args=(logger.wire, args.noise, args.seed), daemon=True).start()
     opened = time.monotonic()
     print(path, flush=True)
     try:
