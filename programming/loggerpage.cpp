@@ -14,6 +14,7 @@
 #include "programming/loggerchannels.h"
 #include "programming/loggerpagehost.h"
 #include "programming/programpanel.h"
+#include "programming/wheelguard.h"
 #include "useradmin/cuseradmin.h"
 
 #include <cmath>
@@ -173,6 +174,12 @@ LoggerPage::LoggerPage(const Ui::MainWindow &form, const Parts &parts, LoggerPag
         if (QWidget *widget = form.m_tabLogger->findChild<QWidget *>(QLatin1String(field.widget)))
             m_helpFields.emplace_back(widget, field.topic);
     }
+    // The fields that step their value at a turn of the wheel take it only
+    // once the user is in them.
+    for (QWidget *field : form.m_tabLogger->findChildren<QAbstractSpinBox *>())
+        WheelGuard::Install(*field);
+    for (QWidget *field : form.m_tabLogger->findChildren<QComboBox *>())
+        WheelGuard::Install(*field);
     Connect();
 }
 
