@@ -106,3 +106,10 @@ QString LoggerRecord::DisplayName() const
     }
     return description.isEmpty() ? serial : QStringLiteral("%1 (%2)").arg(serial, description);
 }
+
+QString LoggerRecord::QuestionSubject() const
+{
+    if (serialNumber.isEmpty())
+        return QStringLiteral("The Data Logger on %1").arg(portName.isEmpty() ? DisplayName() : portName);
+    return QStringLiteral("Data Logger %1").arg(DisplayName());
+}

@@ -339,6 +339,10 @@ struct LoggerRecord : LoggerConfiguration {
     // serial number (its port, drive file or data file when it has none)
     // and its description.
     QString DisplayName() const;
+    // The logger as the first line of a question about it names it: by its
+    // serial number and description, or, while it holds no serial number,
+    // as the logger on its port (a port is no logger's name).
+    QString QuestionSubject() const;
 
     // The record a serial logger starts with when it is attached on a port:
     // the port, its link and the link's flow control; everything else as a

@@ -72,8 +72,10 @@ void MainWindow::RunTimerSteps()
         m_ui->m_lineEditLoggerDescription->setText(
             MainLoop::NextDescription(m_ui->m_lineEditLoggerDescription->text()));
     // A read that finds a corrupted logger while another programming is
-    // followed is offered its reset once that programming has ended.
-    if (!m_transferRunning && TakeRequest(m_memoryCorrupted)) {
+    // followed, or while a press of Program asks its questions, is offered
+    // its reset once that programming or that press has ended: one
+    // question at a time, each once.
+    if (!m_transferRunning && !m_programming->Asking() && TakeRequest(m_memoryCorrupted)) {
         if (const int row = TickRow(); row >= 0)
             OfferFactoryReset(row);
     }
@@ -139,7 +141,10 @@ void MainWindow::OfferFactoryReset(int currentRow)
     if (plan == ProgrammingCommand::FactoryReset::Refused)
         return;
     // The questions name the logger, which need not be the current row.
-    const QString who = tr("Data Logger %1").arg(held->name) + QLatin1String("\n\n");
+    const std::unique_ptr<LoggerRecord> asked = m_app->loggers.Copy(held->row);
+    if (!asked)
+        return;
+    const QString who = asked->QuestionSubject() + QLatin1String("\n\n");
     WindowPrompts::Message message;
     message.icon = QMessageBox::Question;
     message.title = ProductTitle::WindowTitle();
@@ -153,10 +158,10 @@ void MainWindow::OfferFactoryReset(int currentRow)
             return;
         // Gone, the logger is named below; a programming of it that began
         // while the box was open answers for itself.
-        const int asked = held->FindAgain(m_app->loggers, nullptr);
-        if (asked < 0)
+        const int row = held->FindAgain(m_app->loggers, nullptr);
+        if (row < 0)
             break;
-        if (CorruptedLoggerRow(asked) != asked)
+        if (CorruptedLoggerRow(row) != row)
             return;
     }
 

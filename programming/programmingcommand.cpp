@@ -18,6 +18,8 @@
 #include "programming/erasedmemory.h"
 #include "programming/programminghost.h"
 
+#include <QScopedValueRollback>
+
 #include <utility>
 
 namespace {
@@ -86,6 +88,7 @@ void ProgrammingCommand::Trigger()
 {
     if (RefusedWhileFollowing())
         return;
+    const QScopedValueRollback<bool> asking(m_asking, true);
     // An automatic retry programs the logger of its series, wherever the
     // selection is now; the user's press the logger of the current row.
     const bool retry = m_series.retries > 0;
@@ -146,7 +149,10 @@ void ProgrammingCommand::Trigger()
         m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
     if (!retry) {
-        confirmed = m_host.Confirm(m_texts.Text(kTextProgramQuestion));
+        // The question names the logger: the list may not show yet which
+        // logger is on the row.
+        confirmed =
+            m_host.Confirm(record->QuestionSubject() + QLatin1String("\n\n") + m_texts.Text(kTextProgramQuestion));
         if (!confirmed)
             m_host.EnableProgramAction(true);
     }
@@ -515,6 +521,7 @@ void ProgrammingCommand::MendErasedLogger(int row)
     m_series.retries = 0;
     m_series.lineTexts = PageLineTexts();
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
+    const QScopedValueRollback<bool> asking(m_asking, true);
     if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
         || RefusedWhileFollowing())
         return;

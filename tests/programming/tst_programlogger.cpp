@@ -297,7 +297,8 @@ void TestProgramLogger::lockedPageIsReadAndLoggedOnEveryPress()
     f.window->on_m_actionProgram_triggered();
     f.window->Timer100ms();
     QStringList shown = f.prompts.Texts();
-    QCOMPARE(shown.takeFirst(), QStringLiteral("Question?\n\nThis will program the Logger"));
+    // The question names the logger as its record holds it.
+    QCOMPARE(shown.takeFirst(), QStringLiteral("Data Logger SN-77 (Stored run)\n\nQuestion?\n\nThis will program the Logger"));
     QCOMPARE(shown.size(), warnings.size());
     for (int i = 0; i < warnings.size(); ++i)
         QVERIFY2(shown.at(i).contains(warnings.at(i)), qPrintable(shown.at(i)));
@@ -396,7 +397,8 @@ void TestProgramLogger::usbModelProgrammedThroughItsDrive()
         (*locked)[0].intervalSeconds = 600;
     }
     f.window->on_m_actionProgram_triggered();
-    QCOMPARE(f.prompts.Texts(), QStringList{QStringLiteral("Question?\n\nThis will program the Logger")});
+    QCOMPARE(f.prompts.Texts(), QStringList{QStringLiteral("Data Logger USB-1 (%1)\n\nQuestion?\n\nThis will program the Logger")
+                                                .arg(description)});
     QCOMPARE(f.window->m_programRetries, 0);
     QVERIFY(!f.window->m_transferRunning);
 
@@ -443,7 +445,7 @@ void TestProgramLogger::usbRetriesRunFromTheEventLoop()
     QCOMPARE(f.window->m_programRetries, 0);
     QVERIFY(!QFile::exists(path));
     f.window->Timer100ms();
-    QCOMPARE(f.prompts.Texts(), (QStringList{QStringLiteral("Question?\n\nThis will program the Logger"),
+    QCOMPARE(f.prompts.Texts(), (QStringList{QStringLiteral("Data Logger USB-1\n\nQuestion?\n\nThis will program the Logger"),
                                              QStringLiteral("Warning!\n\nProgram unsuccessful reconnect logger and try again.")}));
 }
 

@@ -239,7 +239,7 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
 
     c.command.Trigger();
 
-    QCOMPARE(c.host.questions, QStringList{c.texts.Text(187)});
+    QCOMPARE(c.host.questions, QStringList{QStringLiteral("Data Logger SN-4711 (Before)\n\n") + c.texts.Text(187)});
     QCOMPARE(c.host.audits, QStringList{QStringLiteral("Configure: SN-4711")});
     QVERIFY(!c.host.programEnabled && c.host.marked);
     QCOMPARE(c.host.writtenShown, 0);
