@@ -324,6 +324,12 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
         ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
     record->imageRead = read;
     encoded.ApplyTo(*record);
+    // The draft is what is written: the page's texts and times go into it
+    // with the configuration, as the page showed them.
+    record->description = page.description;
+    record->startAt = page.startAt;
+    record->stopAt = page.stopAt;
+    record->startWait = page.startWait;
     record->sampleCount = 0;
     LinkHost::EmptyReadingsView(*record);
     PreparedProgram prepared;
@@ -364,6 +370,9 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     // for that taken for another logger.
     record.expectedSerial = SerialIdentity::SerialOfImage(record.imageToProgram, record.firmwareVersion);
     record.programming = LoggerRecord::Programming::Queued;
+    // The draft stands until the read-back verifies it, wherever the logger
+    // goes meanwhile.
+    record.draft = LoggerRecord::Draft::Unverified;
     if (eraseFirst)
         record.erasedAt = m_records.clock();
     const auto locked = m_records.loggers.Lock();
@@ -382,6 +391,8 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     LinkHost::CarryReadings(*live, record);
     if (viewEmptied)
         LinkHost::EmptyReadingsView(record);
+    // What the logger held at its last read is the read's alone.
+    record.held = live->held;
     *live = record;
     m_records.TakeProgrammingStopped(record.listId);
     if (eraseFirst) {
@@ -415,9 +426,15 @@ bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const Logge
                                                             : QStringLiteral("MM/dd/yyyy hh:mm"));
     const bool isErased =
         m_host.Confirm(kErasedLoggerQuestion.arg(record.portName, erased.DisplayName(), erased.portName, when));
-    // Not that logger: what was remembered of it is offered no more.
-    if (!isErased && erased.listId != record.listId)
-        m_records.ForgetErasedLogger(erased.expectedSerial.value_or(QString()));
+    // Not that logger: what was remembered of it is offered no more, and
+    // the record no longer shows its draft.
+    if (!isErased && erased.listId != record.listId) {
+        m_records.ForgetDraft(erased.expectedSerial.value_or(QString()));
+        const auto locked = m_records.loggers.Lock();
+        LoggerRecord *live = locked.RecordAtRow(locked.RowOfRecord(record.listId, -1));
+        if (live && live->draft == LoggerRecord::Draft::Unverified && !ErasedMemory::EraseStands(*live))
+            live->TakeHeldAsDraft();
+    }
     return isErased;
 }
 
@@ -426,19 +443,37 @@ void ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased
     // The audit line names the serial number the logger takes: its own.
     if (m_records.LoggedIn())
         m_host.Audit(QLatin1String(kConfigureAudit) + erased.expectedSerial.value_or(erased.serialNumber));
-    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (!record)
+    // The record takes what is known of the erased logger and the draft its
+    // stopped programming was writing, which the page then shows: a mend
+    // its checks refuse leaves it there to be changed, and the next press
+    // writes it as changed. The password that programming was writing is
+    // the one typed for the record from now on.
+    bool adopted = false;
+    if (!m_records.loggers.Edit(row, [&](LoggerRecord &live) {
+            if (live.listId == erased.listId)
+                return;
+            ErasedMemory::Adopt(live, erased);
+            constexpr quint32 kTyped =
+                PasswordBits::kPasswordMask | PasswordBits::kReadWithout | PasswordBits::kWriteWithout;
+            m_records.SetEnteredPassword(live.listId, qint32(live.passwordWord & kTyped));
+            adopted = true;
+        }))
         return;
-    if (record->listId != erased.listId)
-        ErasedMemory::Adopt(*record, erased);
+    if (adopted) {
+        m_records.ForgetDraft(erased.expectedSerial.value_or(QString()));
+        if (row == m_host.CurrentRow())
+            m_host.ShowWrittenRecord();
+    }
     // The configuration the stopped programming was writing, written whole
     // as any programming is: checked, by the current user, its times as of
     // now. The memory is erased already: nothing erases it again.
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (!record)
+        return;
     const TypedPage typed{ErasedMemory::PageOf(*record), QString::number(record->maxTrips), std::nullopt};
     std::optional<PreparedProgram> prepared = PrepareProgramming(row, std::move(record), typed);
     if (!prepared)
         return;
-    m_records.ForgetErasedLogger(erased.expectedSerial.value_or(QString()));
     const ProgramQueued queued = CommitProgramming(row, *prepared, false);
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);

@@ -140,9 +140,12 @@ void ProgrammingCommand::FollowTransfer()
         {
             const auto locked = m_records.loggers.Lock();
             row = TransferRow(locked, m_series);
-            if (const LoggerRecord *record = locked.RecordAtRow(row)) {
+            if (LoggerRecord *record = locked.RecordAtRow(row)) {
                 clock = record->loggerClock;
                 port = record->portName;
+                // The draft is written: from now on it is what the logger
+                // holds, as its read-back gave it.
+                record->TakeHeldAsDraft();
             }
         }
         EndTransfer();
@@ -150,9 +153,7 @@ void ProgrammingCommand::FollowTransfer()
         m_host.SetWriteProgress(0, maximum);
         m_host.UnmarkWriteProgress(clock.toString(QLatin1String(kProgressClockFormat))
                                    + QLatin1String(kProgressPercent));
-        // The logger's page shows what it now holds: the description a
-        // refresh keeps while its edit is not empty may be what the page
-        // was filled with while a box of the press was open.
+        // The logger's page shows what it now holds.
         if (row >= 0 && row == m_host.CurrentRow())
             m_host.ShowWrittenRecord();
         // The log names the logger that was programmed, whatever is selected

@@ -480,7 +480,8 @@ void TestProgramLogger::usbRetryKeepsThePageOfItsOwnLogger()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().mid(ConfigImage::Old::kDescription, 7), QByteArray("Trip A\0", 7));
     QCOMPARE(otherLink.QueuedFrames(), otherFrames);
-    QCOMPARE(f.Record(other).description, QStringLiteral("Other"));
+    // The other logger's draft is what was typed on its page.
+    QCOMPARE(f.Record(other).description, QStringLiteral("Trip B"));
     QCOMPARE(description->text(), QStringLiteral("Trip B"));
 }
 
