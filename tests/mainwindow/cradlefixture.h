@@ -111,6 +111,8 @@ struct Cradle {
     OtherLogger other;
     // The description A holds when it is plugged in.
     QByteArray firstDescription = kFirstDescription;
+    // A's whole configuration instead, when a test gives one.
+    QByteArray firstImage;
     // A logger on another port, when a test puts one there.
     std::unique_ptr<LoggerEmulator> elsewhere;
     quint64 firstId = 0;
@@ -128,7 +130,9 @@ struct Cradle {
     QString Launch(bool corrupted, const QStringList &options, bool autoDownload)
     {
         const QStringList files{
-            "--image",          emulator.WriteFile(QStringLiteral("a.bin"), FirstImage(corrupted, firstDescription)),
+            "--image",          emulator.WriteFile(QStringLiteral("a.bin"), firstImage.isEmpty()
+                                                                               ? FirstImage(corrupted, firstDescription)
+                                                                               : firstImage),
             "--readings",       emulator.WriteFile(QStringLiteral("a.words"), kFirstWords),
             "--other-image",    emulator.WriteFile(QStringLiteral("b.bin"), other.image),
             "--other-readings", emulator.WriteFile(QStringLiteral("b.words"), other.words),
@@ -330,6 +334,33 @@ struct Cradle {
     {
         Window().on_m_tableWidgetLogger_doubleClicked(List().model()->index(List().currentRow(), 0));
     }
+    // The logger on the port read whole, as the list's double click reads
+    // it, once its answer has landed; a question the read asks is declined.
+    void ReadWhole()
+    {
+        const auto readOf = [this] {
+            const std::unique_ptr<LoggerRecord> onPort = OnPort();
+            return onPort ? std::make_pair(onPort->listId, onPort->configReads) : std::make_pair(quint64(0), 0u);
+        };
+        const auto before = readOf();
+        CancelLaterBoxes();
+        ReadAgain();
+        QVERIFY2(Drive([&] { return readOf() != before && LinksIdle(f); }), LogText());
+        QVERIFY2(Settle(), LogText());
+    }
+    // A logger on `port` attached as the port scanner attaches it, then
+    // chosen and read whole; a question its read raises is declined.
+    void AttachAndChoose(const QString &port)
+    {
+        CancelLaterBoxes();
+        const int row = f.AttachEmulated(port, kFirmware, kWaitMs);
+        QVERIFY(row >= 0);
+        const auto reads = f.Record(row).configReads;
+        f.Select(row);
+        QVERIFY2(Drive([&] { return f.Record(row).configReads > reads && LinksIdle(f); }), LogText());
+        QVERIFY2(Settle(), LogText());
+    }
+
     // The logger list and the serial number it shows in a row.
     QTableWidget &List() const { return *Window().findChild<QTableWidget *>(QStringLiteral("m_tableWidgetLogger")); }
     QString ListedSerial(int row) const

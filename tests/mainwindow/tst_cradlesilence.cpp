@@ -599,21 +599,6 @@ void CheckLikeAnUninterruptedReset(const QByteArray &image)
     QCOMPARE(heldBytes.toHex(), referenceBytes.toHex());
 }
 
-// The logger on the port read whole, as the list's double click reads it,
-// once its answer has landed; a question the read asks is declined.
-void ReadWhole(Cradle &r)
-{
-    const auto readOf = [&r] {
-        const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
-        return onPort ? std::make_pair(onPort->listId, onPort->configReads) : std::make_pair(quint64(0), 0u);
-    };
-    const auto before = readOf();
-    r.CancelLaterBoxes();
-    r.ReadAgain();
-    QVERIFY2(r.Drive([&] { return readOf() != before && LinksIdle(r.f); }), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
-}
-
 // A start condition chosen on the page, as its Program tip asks.
 void ChooseStartWait(Cradle &r)
 {
@@ -717,16 +702,11 @@ void ResetStoppedByThePortGoing(Cradle &r)
 
 // A logger put on the port and attached as the port scanner attaches it,
 // then chosen and read whole; the question its erased memory raises is
-// declined.
+// declined. Its page then gets the start condition its Program tip asks
+// for.
 void AttachAndChoose(Cradle &r, const QString &port)
 {
-    r.CancelLaterBoxes();
-    const int row = r.f.AttachEmulated(port, kFirmware, kWaitMs);
-    QVERIFY(row >= 0);
-    const auto reads = r.f.Record(row).configReads;
-    r.f.Select(row);
-    QVERIFY2(r.Drive([&] { return r.f.Record(row).configReads > reads && LinksIdle(r.f); }), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
+    r.AttachAndChoose(port);
     ChooseStartWait(r);
 }
 
@@ -773,7 +753,7 @@ MendRow ResetStoppedThenBackAndRead()
         ResetStoppedUnanswered(r);
         QVERIFY(r.SwapNow());
         // The factory reset its erased memory offers is declined.
-        ReadWhole(r);
+        r.ReadWhole();
     };
     return row;
 }
@@ -789,7 +769,7 @@ MendRow ResetStoppedOtherReadThenBack()
         QVERIFY2(r.OnPort() && r.OnPort()->serialNumber == QString::fromLatin1(kOtherSerial), r.LogText());
         // B out, the erased A back, and read.
         QVERIFY(r.PutBack());
-        ReadWhole(r);
+        r.ReadWhole();
         ChooseStartWait(r);
     };
     // The press's own question, then whether the logger is A.
@@ -905,7 +885,7 @@ MendRow BlankMemorySizeUnknown()
     };
     row.stop = [](Cradle &r) {
         QVERIFY(r.SwapNow());
-        ReadWhole(r);
+        r.ReadWhole();
         ChooseStartWait(r);
     };
     // Program pressed on the blank logger, or its factory reset accepted:
