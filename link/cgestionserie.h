@@ -113,6 +113,9 @@ private:
     // logger's layout: Failed for a newer-layout image that fails its
     // checks (blank memory too).
     ConfigOutcome DecodeConfiguration(LoggerRecord &record, const ConfigImage::Bytes &received);
+    // What a logger whose record this is holds with the image received,
+    // decoded as a read decodes it; the record is left as it is.
+    LoggerConfiguration ConfigurationOf(const LoggerRecord &record, const ConfigImage::Bytes &received);
     // The configuration the logger holds as its last read gave it, decoded
     // again from the record's image: the record's own fields may hold the
     // Logger tab's edits for the next trip meanwhile.
@@ -122,6 +125,12 @@ private:
     // and what was queued for the logger taken out is dropped. The command
     // stopped so, when the user is to hear of it.
     std::optional<StoppedCommand> StartNewLogger(LoggerRecord &record);
+    // A logger read for its record with a draft remembered of it (or, read
+    // erased, one that may be it) takes that draft, unless its record has a
+    // draft of its own.
+    void TakeRememberedDraft(LoggerRecord &record, bool blank);
+    // The page is asked to show the draft of the record read.
+    void ShowDraft();
     // Payload characters of the current line (between the code and the
     // carriage return).
     int PayloadChars() const { return lineLength > 4 ? lineLength - 4 : 0; }

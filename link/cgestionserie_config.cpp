@@ -27,14 +27,37 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
                                                                 const ConfigImage::Bytes &received)
 {
     LinkHost &app = App();
+    // A draft the user has, or a programming was started from, stands: the
+    // read gives it only what it says of the logger itself. The first read
+    // of a record gives it whole.
+    std::optional<LoggerConfiguration> standing;
+    if (record.draft != LoggerRecord::Draft::AsRead && record.configReads > 0)
+        standing = static_cast<const LoggerConfiguration &>(record);
     record.imageRead = received;
     record.imageWork = received;
     ++record.configReads;
     record.configFirmware = record.firmwareVersion;
-    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware)
-        return DecodeConfigOld(record, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
-    LinkHost::SwapConfigByteOrder(record.imageWork.data());
-    return DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
+    ConfigOutcome outcome = ConfigOutcome::Decoded;
+    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
+        outcome = DecodeConfigOld(record, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
+    } else {
+        LinkHost::SwapConfigByteOrder(record.imageWork.data());
+        outcome = DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
+    }
+    LinkHost::ProgramTimesFromSeconds(record);
+    record.held = record;
+    if (standing) {
+        standing->TakeLoggerFacts(record.held);
+        static_cast<LoggerConfiguration &>(record) = *standing;
+    }
+    return outcome;
+}
+
+LoggerConfiguration CGestionSerie::ConfigurationOf(const LoggerRecord &record, const ConfigImage::Bytes &received)
+{
+    auto scratch = std::make_unique<LoggerRecord>(record);
+    DecodeConfiguration(*scratch, received);
+    return scratch->held;
 }
 
 LoggerConfiguration CGestionSerie::ConfigurationAsRead(const LoggerRecord &record)
@@ -65,9 +88,10 @@ std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record
     const auto head = std::tuple<quint16, QString, quint32, QDateTime, qint32>(reportHead(record));
     // A password typed for the logger that was taken out opens no other.
     app.ForgetEnteredPassword(record.listId);
-    // A logger this program erased and could not program again may come
-    // back, here or on another port: what is known of it is kept for then.
-    app.RememberErasedLogger(record);
+    // A logger whose programming was not verified may come back, here or
+    // on another port: its draft, and what is known of a logger this program
+    // erased, are kept for then.
+    app.RememberDraft(record);
     app.loggers.StartNewLoggerOnPort(record.portName);
     reportHead(record) = head;
     record.swappedIn = true;
@@ -153,11 +177,13 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         // the newer layout offers the factory reset again, as for any erased
         // logger.
         if (verdict.erasedByThisProgram) {
+            record.held = ConfigurationOf(record, received);
             record.imageRead = received;
             ++record.configReads;
             record.configFirmware = record.firmwareVersion;
             if (image.newLayout)
                 window.m_memoryCorrupted = true;
+            ShowDraft();
             return;
         }
         break;
@@ -170,12 +196,9 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         stopped->newcomer = LoggerName::Of(record);
         app.StopCommand(*stopped);
     }
+    TakeRememberedDraft(record, image.blank);
     if (outcome == ConfigOutcome::Blank)
         return;
-    // A logger this program erased and lost, read with a configuration,
-    // needs nothing of what was remembered of it.
-    if (!image.blank)
-        app.ForgetErasedLogger(record.serialNumber);
     if (outcome == ConfigOutcome::Failed) {
         if (IdentityCorrupted(record))
             window.m_memoryCorrupted = true;
@@ -206,6 +229,34 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         app.programTimesRequest = true;
         app.passwordRequest = true;
     }
+    app.loggerPageRequest = true;
+}
+
+void CGestionSerie::TakeRememberedDraft(LoggerRecord &record, bool blank)
+{
+    LinkHost &app = App();
+    // A logger read with a configuration is the one its serial number
+    // names: a draft remembered of it comes back with it. One read erased
+    // may be a logger this program erased and lost, which nothing but its
+    // firmware tells from another: its record shows the draft that logger's
+    // programming was writing, which is all a programming of it can write,
+    // and the question before any write asks whether it is that logger.
+    std::unique_ptr<LoggerRecord> remembered =
+        blank ? app.ErasedLoggerOf(record.firmwareVersion) : app.TakeDraft(record.serialNumber);
+    if (!remembered || record.draft != LoggerRecord::Draft::AsRead)
+        return;
+    record.TakeDraftOf(*remembered);
+    ShowDraft();
+}
+
+void CGestionSerie::ShowDraft()
+{
+    // The Logger tab shows, and opens to edits, the draft a record of a
+    // logger that needs a programming holds, also when the read that gave
+    // it decoded no configuration of its own.
+    LinkHost &app = App();
+    app.window->m_refreshSensors = true;
+    app.programTimesRequest = true;
     app.loggerPageRequest = true;
 }
 

@@ -167,8 +167,7 @@ bool CGestionSerie::DecodeConfigOld(LoggerRecord &record, LinkHost &host)
     record.startDelayMinutes = quint16(U16(image, Old::kStartDelayMinutes));
     record.intervalSeconds = qint32(U16(image, Old::kInterval));
 
-    const quint32 password = U32(image, Old::kPassword);
-    record.passwordWord = (password & kPasswordValueMask) ? password : 0;
+    record.passwordWord = PasswordWord(image, false);
 
     record.sensorPresence = extended ? quint8(U8(image, Old::kSensorPresence))
                                      : SensorPresence::kInternal;
@@ -270,10 +269,7 @@ bool CGestionSerie::DecodeConfigNew(LoggerRecord &record, bool fromFile, LinkHos
     record.intMax = HundredthsDropped(stat(1));
     record.intLoggerStat = HundredthsDropped(stat(2));
 
-    const quint32 password = U32(image, New::kPassword);
-    const bool marked = (password & New::kPasswordMarkMask) == New::kPasswordMark;
-    record.passwordWord = (marked && (password & kPasswordValueMask))
-        ? (password & New::kPasswordKeep) : 0;
+    record.passwordWord = PasswordWord(image, true);
 
     quint8 presence = quint8(U8(image, New::kSensorPresence));
     if (presence > SensorPresence::kMaxValid)

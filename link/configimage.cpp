@@ -128,6 +128,18 @@ double HundredthsDropped(quint16 field)
     return TruncateTenths(qint16(whole) / 100.0);
 }
 
+quint32 PasswordWord(const Bytes &image, bool newLayout)
+{
+    if (!newLayout) {
+        const quint32 password = U32(image, Old::kPassword);
+        return (password & kPasswordValueMask) ? password : 0;
+    }
+    // The newer layout's word counts only with its mark.
+    const quint32 password = U32(image, New::kPassword);
+    const bool marked = (password & New::kPasswordMarkMask) == New::kPasswordMark;
+    return marked && (password & kPasswordValueMask) ? (password & New::kPasswordKeep) : 0;
+}
+
 int CountChannels(quint8 presence, quint32 flags)
 {
     const bool intOn = flags & ConfigFlag::kIntEnabled;

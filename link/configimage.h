@@ -191,6 +191,9 @@ quint32 U32(const Bytes &image, int offset);
 double SignedField(const Bytes &image, int offset, double scale = 100.0);
 // Signed 8-bit field.
 int SignedByte(const Bytes &image, int offset);
+// The logger password and its rights (PasswordBits) of a host-order image
+// of the newer or the older layout; 0 when it holds none.
+quint32 PasswordWord(const Bytes &image, bool newLayout);
 
 // Statistic roundings of the decoders. Tenth truncation: trunc(v * 10) / 10,
 // toward zero.

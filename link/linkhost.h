@@ -261,7 +261,8 @@ public:
     // Offset of local time from UTC at today's local midnight, in hours.
     float LocalUtcOffsetHours() const;
     // Start-at, stop-at, start-wait and duration of the record of the main
-    // window's current row, from its logger-time fields (GUI thread).
+    // window's current row, from its logger-time fields, unless its draft
+    // is the user's (GUI thread).
     void RecomputeProgramTimes();
     // The same for a configuration the decoders just read.
     static void ProgramTimesFromSeconds(LoggerConfiguration &config);
@@ -311,7 +312,7 @@ public:
     static QString ImageText(const std::array<quint8, kConfigImageBytes> &buffer, int start,
                              int end);
     // Decodes imageWork of a record loaded from a data file or a USB
-    // model's drive (GUI thread).
+    // model's drive, into its fields and what it holds (GUI thread).
     void DecodeConfigImage(LoggerRecord &record);
 
     // --- Serial link services (linkhost_serial.cpp) -------------------------
@@ -358,30 +359,36 @@ public:
     // (GUI thread). Only a programming leaves this mark.
     bool TakeProgrammingStopped(quint64 listId);
 
-    // --- Loggers this program erased and lost ---------------------------------
-    // A record whose logger this program erased (a factory reset stopped
-    // after the erase) leaves the list: its port went, or another logger was
-    // put on it. What the program knows of the erased logger (its
-    // configuration, the one the stopped programming was writing, its
-    // firmware, when it was erased) stays, one per logger, so that the
-    // erased logger put back on any port can be given it again. Its password
-    // word stays with the logger it came from. The link side remembers it;
-    // the Program command takes it.
-    void RememberErasedLogger(const LoggerRecord &record);
+    // --- Drafts of loggers that left the list -----------------------------
+    // A record leaves the list (its port went, or another logger was put on
+    // it) while a programming of its draft was not verified, or after this
+    // program erased its logger (a factory reset stopped after the erase).
+    // The draft the programming was writing stays, with what the program
+    // knows of an erased logger (its configuration, the image the stopped
+    // programming was writing, its firmware, when it was erased), one per
+    // logger, so that the logger put back on any port is shown it and
+    // Program writes it. Its password word stays with the logger it came
+    // from. The link side remembers it; a read of the logger, or the
+    // Program command for an erased one, takes it.
+    void RememberDraft(const LoggerRecord &record);
+    // The draft remembered of the logger with this serial number (its own,
+    // or the one its programming was writing), taken out of the memory;
+    // none when there is none.
+    std::unique_ptr<LoggerRecord> TakeDraft(const QString &serial);
     // The erased logger of this firmware remembered last; none when there is
     // none.
     std::unique_ptr<LoggerRecord> ErasedLoggerOf(quint16 firmware) const;
-    // Forgets the erased logger whose stopped programming was writing this
-    // serial number, or whose serial number it was: it was mended, the user
-    // said a logger is not it, or it was read with a configuration.
-    void ForgetErasedLogger(const QString &serial);
+    // Forgets the draft of the logger with this serial number (its own, or
+    // the one its programming was writing): it was mended, or the user said
+    // a logger is not it.
+    void ForgetDraft(const QString &serial);
     // At logout: the next user is offered nothing of the last one's.
-    void ForgetErasedLoggers();
+    void ForgetDrafts();
 
 private:
     // Guarded by the lock of `loggers`.
     // Oldest first.
-    QList<std::shared_ptr<const LoggerRecord>> m_erasedLoggers;
+    QList<std::shared_ptr<const LoggerRecord>> m_drafts;
     QStringList m_foundPorts;
     QStringList m_linkErrors;
     QSet<quint64> m_stoppedProgrammings;
@@ -390,6 +397,9 @@ private:
     quint64 m_passwordDialogRecord = 0;
 
 private:
+    // The older layouts and the USB model's of DecodeConfigImage.
+    void DecodeOlderImage(LoggerRecord &record);
+
     WindowFlags m_ownWindowFlags;
     mutable QMutex m_settingsLock;
     LinkSettings m_linkSettings;

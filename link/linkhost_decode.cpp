@@ -66,16 +66,23 @@ void DecodeOlderFileHead(LoggerRecord &record)
 void LinkHost::DecodeConfigImage(LoggerRecord &record)
 {
     const quint16 version = record.firmwareVersion;
-    const bool rawUsbImage = IsRawUsbImage(version);
-    const Bytes &image = record.imageWork;
-
     record.portName.clear();
     record.usbModel = false;
 
-    if (version >= kFirstNewLayoutFirmware && !rawUsbImage) {
+    if (version >= kFirstNewLayoutFirmware && !IsRawUsbImage(version))
         CGestionSerie::DecodeConfigNew(record, true, *this);
-        return;
-    }
+    else
+        DecodeOlderImage(record);
+    // What the image says is also what the logger held as last read.
+    record.held = record;
+    ProgramTimesFromSeconds(record.held);
+}
+
+void LinkHost::DecodeOlderImage(LoggerRecord &record)
+{
+    const quint16 version = record.firmwareVersion;
+    const bool rawUsbImage = IsRawUsbImage(version);
+    const Bytes &image = record.imageWork;
 
     DecodeOlderFileHead(record);
 

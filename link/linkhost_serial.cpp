@@ -82,7 +82,11 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
         if (interval == 0 || readings == 0)
             return;
         record.durationSeconds = qint32(interval * readings);
-        record.stopAt = stopAfter(readings);
+        // A stop chosen at a time stays where it was chosen: the count then
+        // follows from it, and a memory that runs full first ends the
+        // recording without moving the stop written.
+        if (!(record.flags & ConfigFlag::kStopAtTime))
+            record.stopAt = stopAfter(readings);
         break;
     case ProgramTimes::StopFromReadings:
         if (duration == 0)
@@ -128,10 +132,11 @@ int LinkHost::MarkPortDisconnected(const QString &portName)
     m_foundPorts.removeAll(portName);
     for (int i = 0; i < locked->size(); ++i) {
         if ((*locked)[i].portName == portName) {
-            // A logger that went away takes its typed password with it. One
-            // this program erased may come back on any port.
+            // A logger that went away takes its typed password with it. Its
+            // draft of a programming not verified, and what is known of one
+            // this program erased, wait for it on any port.
             ForgetEnteredPassword((*locked)[i].listId);
-            RememberErasedLogger((*locked)[i]);
+            RememberDraft((*locked)[i]);
             (*locked)[i].disconnected = true;
             window->m_nextDescription = true;
             return i;
@@ -209,42 +214,62 @@ QStringList LinkHost::TakeLinkErrors()
     return errors;
 }
 
-void LinkHost::RememberErasedLogger(const LoggerRecord &record)
+void LinkHost::RememberDraft(const LoggerRecord &record)
 {
-    if (record.erasedFirmware == 0 || !record.expectedSerial)
+    const bool erased = record.erasedFirmware != 0 && record.expectedSerial;
+    const bool unverified = record.draft == LoggerRecord::Draft::Unverified && !record.serialNumber.isEmpty();
+    if (!erased && !unverified)
         return;
-    auto erased = std::make_shared<LoggerRecord>(record);
-    erased->passwordWord = 0;
-    erased->link = nullptr;
+    auto kept = std::make_shared<LoggerRecord>(record);
+    kept->passwordWord = 0;
+    kept->link = nullptr;
     const auto locked = loggers.Lock();
-    ForgetErasedLogger(*record.expectedSerial);
-    m_erasedLoggers << std::move(erased);
+    ForgetDraft(record.serialNumber);
+    ForgetDraft(record.expectedSerial.value_or(QString()));
+    m_drafts << std::move(kept);
+}
+
+namespace {
+
+// The remembered record is of the logger with this serial number.
+bool OfLogger(const LoggerRecord &remembered, const QString &serial)
+{
+    return !serial.isEmpty() && (remembered.expectedSerial == serial || remembered.serialNumber == serial);
+}
+
+} // namespace
+
+std::unique_ptr<LoggerRecord> LinkHost::TakeDraft(const QString &serial)
+{
+    const auto locked = loggers.Lock();
+    for (int i = m_drafts.size() - 1; i >= 0; --i) {
+        if (OfLogger(*m_drafts.at(i), serial))
+            return std::make_unique<LoggerRecord>(*m_drafts.takeAt(i));
+    }
+    return nullptr;
 }
 
 std::unique_ptr<LoggerRecord> LinkHost::ErasedLoggerOf(quint16 firmware) const
 {
     const auto locked = loggers.Lock();
-    for (auto it = m_erasedLoggers.crbegin(); it != m_erasedLoggers.crend(); ++it)
-        if ((*it)->erasedFirmware == firmware)
+    for (auto it = m_drafts.crbegin(); it != m_drafts.crend(); ++it)
+        if ((*it)->erasedFirmware != 0 && (*it)->erasedFirmware == firmware)
             return std::make_unique<LoggerRecord>(**it);
     return nullptr;
 }
 
-void LinkHost::ForgetErasedLogger(const QString &serial)
+void LinkHost::ForgetDraft(const QString &serial)
 {
-    if (serial.isEmpty())
-        return;
     const auto locked = loggers.Lock();
-    m_erasedLoggers.erase(std::remove_if(m_erasedLoggers.begin(), m_erasedLoggers.end(),
-                                         [&serial](const std::shared_ptr<const LoggerRecord> &erased) {
-                                             return erased->expectedSerial == serial
-                                                    || erased->serialNumber == serial;
-                                         }),
-                          m_erasedLoggers.end());
+    m_drafts.erase(std::remove_if(m_drafts.begin(), m_drafts.end(),
+                                  [&serial](const std::shared_ptr<const LoggerRecord> &remembered) {
+                                      return OfLogger(*remembered, serial);
+                                  }),
+                   m_drafts.end());
 }
 
-void LinkHost::ForgetErasedLoggers()
+void LinkHost::ForgetDrafts()
 {
     const auto locked = loggers.Lock();
-    m_erasedLoggers.clear();
+    m_drafts.clear();
 }

@@ -135,7 +135,9 @@ void LinkHost::RecomputeProgramTimes()
     const int row = window->CurrentLoggerRow();
     const auto locked = loggers.Lock();
     LoggerRecord *found = locked.RecordAtRow(row);
-    if (found == nullptr)
+    // A draft of the user's keeps the times the page gave it; one that
+    // follows its logger took them with its read.
+    if (found == nullptr || found->draft != LoggerRecord::Draft::AsRead)
         return;
     ProgramTimesFromSeconds(*found);
 }

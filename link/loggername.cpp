@@ -20,7 +20,12 @@ LoggerName::LoggerName(const QString &serial, const QString &description, const 
 
 LoggerName LoggerName::Of(const LoggerRecord &record)
 {
-    LoggerName name(record.serialNumber, record.description, record.portName);
+    // A logger is named by what it holds, as last read, not by the draft
+    // typed for its next trip: an erased logger read in the place of the
+    // logger that the draft is for holds no serial number yet.
+    const bool read = record.configReads > 0 || !record.held.serialNumber.isEmpty();
+    const LoggerConfiguration &holds = read ? record.held : record;
+    LoggerName name(holds.serialNumber, holds.description, record.portName);
     for (const QString *file : {&record.usbFilePath, &record.sourcePath, &record.filePath}) {
         if (!file->isEmpty()) {
             name.m_file = *file;

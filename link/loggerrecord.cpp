@@ -1,6 +1,9 @@
 #include "link/loggerrecord.h"
 
+#include "link/configimage.h"
+
 #include <algorithm>
+#include <tuple>
 
 namespace SampleWord {
 
@@ -30,6 +33,47 @@ int RawCount(qint16 word)
 }
 
 } // namespace SampleWord
+
+namespace {
+
+// What a configuration says of the logger itself, not of its next trip.
+template <typename Configuration>
+auto LoggerFacts(Configuration &c)
+{
+    return std::tie(c.serialNumber, c.serialCheck, c.productCode, c.productCheck, c.firmwareText, c.passwordWord,
+                    c.deviceType, c.firmwareVersion, c.statusWord, c.memorySize, c.tripCount, c.rangeMin,
+                    c.rangeMax, c.sensorPresence, c.usbModel);
+}
+
+} // namespace
+
+void LoggerConfiguration::TakeLoggerFacts(const LoggerConfiguration &read)
+{
+    LoggerFacts(*this) = LoggerFacts(read);
+    // The words a reading takes follow the sensors fitted and the channels
+    // the draft records.
+    channelCount = ConfigImage::CountChannels(sensorPresence, flags);
+}
+
+void LoggerRecord::MarkDraftEdited()
+{
+    if (draft == Draft::AsRead)
+        draft = Draft::Edited;
+}
+
+void LoggerRecord::TakeHeldAsDraft()
+{
+    static_cast<LoggerConfiguration &>(*this) = held;
+    draft = Draft::AsRead;
+}
+
+void LoggerRecord::TakeDraftOf(const LoggerConfiguration &from)
+{
+    LoggerConfiguration taken = from;
+    taken.TakeLoggerFacts(*this);
+    static_cast<LoggerConfiguration &>(*this) = taken;
+    draft = Draft::Unverified;
+}
 
 bool LoggerRecord::Readings::ChannelEnabled(Channel channel) const
 {
@@ -106,3 +150,4 @@ QString LoggerRecord::DisplayName() const
     }
     return description.isEmpty() ? serial : QStringLiteral("%1 (%2)").arg(serial, description);
 }
+

@@ -97,9 +97,10 @@ enum class Channel { Internal, Humidity, External };
 // What a logger is programmed with, as the record's decoders read it from
 // a configuration image: identity, description and password, channel
 // layout, alarm levels and delays, start and stop modes, interval, zone, and
-// the head words outputs branch on. A record
-// holds two: its own fields, which the Logger tab edits for the next trip
-// and every read rewrites, and the one its readings were recorded under
+// the head words outputs branch on. A record holds three: its own fields,
+// the draft of the logger's next trip, which the Logger tab shows and edits
+// and Program writes; what the logger held at its last read
+// (LoggerRecord::held); and the one its readings were recorded under
 // (LoggerRecord::Readings::recorded).
 struct LoggerConfiguration {
     // Identity and description as the image holds them, and the firmware's
@@ -142,11 +143,19 @@ struct LoggerConfiguration {
     quint8 loggerZoneHours = 0;
     quint8 loggerDaylight = 0;
     bool usbModel = false;
+
+    // Takes from `read` what a configuration says of the logger itself
+    // rather than of its next trip: its identity and firmware, status,
+    // memory, trips, range, sensors and channel layout, and the password it
+    // holds, against which a typed one is checked. A draft takes these from
+    // every read of its logger and keeps the rest.
+    void TakeLoggerFacts(const LoggerConfiguration &read);
 };
 
 // One attached logger or one opened data file. Copied member by member;
 // the arrays are held by value so a copy owns its own readings. The
-// configuration fields it inherits are the logger's for its next trip.
+// configuration fields it inherits are the draft of the logger's next trip
+// (LoggerRecord::draft says whose it is).
 struct LoggerRecord : LoggerConfiguration {
     // The record's own number in the logger list: the store gives it when
     // the record enters the list and never gives it again in the run, so it
@@ -272,6 +281,32 @@ struct LoggerRecord : LoggerConfiguration {
     // logger whose link it starts.
     bool swappedIn = false;
 
+    // What the logger held at its last configuration read, as decoded (its
+    // program times included): written by every configuration read and by
+    // nothing else. The summary of a logger without readings shows it, and
+    // the programming summary log records it as read back.
+    LoggerConfiguration held;
+    // Whose the record's own configuration fields, the draft, are. They
+    // follow the logger as read (every configuration read writes them
+    // whole) until the user edits them or a programming is started from
+    // them: from then on a read gives them only what it says of the logger
+    // itself (TakeLoggerFacts), and the draft stands until a programming of
+    // it is verified, which sets it to the read-back. A draft a programming
+    // was started from and not verified goes with its logger when the
+    // record leaves the list (LinkHost::RememberDraft), and comes back with
+    // it on any port.
+    enum class Draft : quint8 { AsRead, Edited, Unverified };
+    Draft draft = Draft::AsRead;
+    // The user changed the draft: reads leave it from now on.
+    void MarkDraftEdited();
+    // The draft becomes what the logger held at its last read, and follows
+    // its reads again: a programming of it was verified.
+    void TakeHeldAsDraft();
+    // The record takes the draft of `from`, the record of its logger that
+    // left the list with a programming not verified: everything but what
+    // its own last read said of the logger itself.
+    void TakeDraftOf(const LoggerConfiguration &from);
+
     // Configuration memory copies
     std::array<quint8, kConfigImageBytes> imageRead{};
     std::array<quint8, kConfigImageBytes> imageToProgram{};
@@ -339,7 +374,6 @@ struct LoggerRecord : LoggerConfiguration {
     // serial number (its port, drive file or data file when it has none)
     // and its description.
     QString DisplayName() const;
-
     // The record a serial logger starts with when it is attached on a port:
     // the port, its link and the link's flow control; everything else as a
     // default record has it.

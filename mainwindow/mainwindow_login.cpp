@@ -73,9 +73,9 @@ void MainWindow::ServiceLogout()
         for (LoggerRecord &record : *locked)
             record.disconnected = true;
     }
-    // Nor what this program knows of a logger it erased: the mend it offers
-    // is the configuration the last user wrote.
-    m_app->ForgetErasedLoggers();
+    // Nor the drafts of loggers that left, an erased one's mend among them:
+    // they are what the last user asked to program.
+    m_app->ForgetDrafts();
     users.FinishLogout();
     // The USB logger's record goes as if its drive had been pulled; the
     // watcher finds the drive again once someone has logged in.

@@ -72,8 +72,10 @@ void MainWindow::RunTimerSteps()
         m_ui->m_lineEditLoggerDescription->setText(
             MainLoop::NextDescription(m_ui->m_lineEditLoggerDescription->text()));
     // A read that finds a corrupted logger while another programming is
-    // followed is offered its reset once that programming has ended.
-    if (!m_transferRunning && TakeRequest(m_memoryCorrupted)) {
+    // followed, or while a press of Program asks its questions, is offered
+    // its reset once that programming or that press has ended: one
+    // question at a time, each once.
+    if (!m_transferRunning && !m_programming->Asking() && TakeRequest(m_memoryCorrupted)) {
         if (const int row = TickRow(); row >= 0)
             OfferFactoryReset(row);
     }
@@ -153,10 +155,10 @@ void MainWindow::OfferFactoryReset(int currentRow)
             return;
         // Gone, the logger is named below; a programming of it that began
         // while the box was open answers for itself.
-        const int asked = held->FindAgain(m_app->loggers, nullptr);
-        if (asked < 0)
+        const int row = held->FindAgain(m_app->loggers, nullptr);
+        if (row < 0)
             break;
-        if (CorruptedLoggerRow(asked) != asked)
+        if (CorruptedLoggerRow(row) != row)
             return;
     }
 

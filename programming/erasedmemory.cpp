@@ -10,25 +10,15 @@ namespace ErasedMemory {
 
 namespace {
 
-// The fields of a record that its logger's configuration gives, and the
-// programming this program was making of it.
+// What this program knows of an erased logger that its erased memory no
+// longer says: its identity, the memory, trips, range and sensors read
+// before the erase, and the erase and the programming it stopped.
 template <typename Record>
-auto Configuration(Record &r)
+auto Known(Record &r)
 {
-    return std::tie(r.serialNumber, r.serialCheck, r.productCode, r.productCheck, r.description, r.deviceType,
-                    r.memorySize, r.tripCount, r.maxTrips, r.flags, r.rangeMin, r.rangeMax,
-                    r.intervalSeconds, r.durationSeconds, r.startDelayMinutes, r.stopAfterReadings,
-                    r.startAtSeconds, r.stopAtSeconds, r.startAt, r.stopAt, r.startWait, r.sensorPresence,
-                    r.channelCount, r.loggerZoneHours, r.loggerDaylight, r.imageToProgram, r.imageProgrammed,
+    return std::tie(r.serialNumber, r.serialCheck, r.productCode, r.productCheck, r.deviceType, r.memorySize,
+                    r.tripCount, r.rangeMin, r.rangeMax, r.sensorPresence, r.imageToProgram, r.imageProgrammed,
                     r.expectedSerial, r.erasedFirmware, r.erasedAt);
-}
-
-template <typename Record>
-auto Channels(Record &r)
-{
-    return std::tie(r.intHH, r.intH, r.intL, r.intLL, r.intConsecutiveDelay, r.intTotalDelay, r.extHH, r.extH,
-                    r.extL, r.extLL, r.extConsecutiveDelay, r.extTotalDelay, r.humHH, r.humH, r.humL, r.humLL,
-                    r.humConsecutiveDelay, r.humTotalDelay);
 }
 
 } // namespace
@@ -64,7 +54,8 @@ std::optional<Identity> KnownIdentity(const LoggerRecord &record)
         return CGestionSerie::RxImageText(record.imageProgrammed, offset, offset + ConfigImage::kTextBytes);
     };
     return Identity{text(newLayout ? ConfigImage::New::kSerial : ConfigImage::Old::kSerial),
-                    text(newLayout ? ConfigImage::New::kProduct : ConfigImage::Old::kProduct)};
+                    text(newLayout ? ConfigImage::New::kProduct : ConfigImage::Old::kProduct),
+                    ConfigImage::PasswordWord(record.imageProgrammed, newLayout)};
 }
 
 bool MayBe(const LoggerRecord &record, const LoggerRecord &erased)
@@ -75,25 +66,31 @@ bool MayBe(const LoggerRecord &record, const LoggerRecord &erased)
 
 void Adopt(LoggerRecord &record, const LoggerRecord &erased)
 {
-    Configuration(record) = Configuration(erased);
-    Channels(record) = Channels(erased);
+    if (record.draft != LoggerRecord::Draft::Unverified)
+        record.TakeDraftOf(erased);
+    Known(record) = Known(erased);
+    record.channelCount = ConfigImage::CountChannels(record.sensorPresence, record.flags);
+    if (const std::optional<Identity> known = KnownIdentity(erased))
+        record.passwordWord = known->passwordWord;
+    record.draft = LoggerRecord::Draft::Unverified;
 }
 
-ProgramPage PageOf(const LoggerRecord &erased)
+ProgramPage PageOf(const LoggerRecord &record)
 {
     ProgramPage page;
-    if (const std::optional<Identity> known = KnownIdentity(erased)) {
+    page.serial = record.serialNumber;
+    page.product = record.productCode;
+    if (const std::optional<Identity> known = KnownIdentity(record)) {
         page.serial = known->serial;
         page.product = known->product;
     }
-    page.description = erased.description;
-    page.checked = erased.flags;
-    // The times as the stopped programming encoded them.
-    if (erased.flags & ConfigFlag::kStartAtTime)
-        page.startAt = LinkHost::SecondsToDateTime(qint32(erased.startAtSeconds));
-    if (erased.flags & ConfigFlag::kStopAtTime)
-        page.stopAt = LinkHost::SecondsToDateTime(qint32(erased.stopAtSeconds));
-    page.startWait = LinkHost::StartWaitFromMinutes(erased.startDelayMinutes);
+    page.description = record.description;
+    page.checked = record.flags;
+    page.startAt = record.startAt;
+    page.stopAt = record.stopAt;
+    page.startWait = record.startWait;
+    page.allowRead = (record.passwordWord & PasswordBits::kReadWithout) != 0;
+    page.allowWrite = (record.passwordWord & PasswordBits::kWriteWithout) != 0;
     return page;
 }
 

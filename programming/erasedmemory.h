@@ -34,10 +34,12 @@ ConfigImage::Bytes BaseImage(const LoggerRecord &record);
 // The identity the programming this program's erase stopped was writing:
 // the serial number and product code a programming of the logger writes
 // again, whatever the page shows (a page filled from erased memory shows
-// none, or the factory's). None while no erase of this program stands.
+// none, or the factory's), and the password word with its rights. None
+// while no erase of this program stands.
 struct Identity {
     QString serial;
     QString product;
+    quint32 passwordWord = 0;
 };
 std::optional<Identity> KnownIdentity(const LoggerRecord &record);
 
@@ -46,15 +48,18 @@ std::optional<Identity> KnownIdentity(const LoggerRecord &record);
 // reads: same firmware, and nothing else to tell them apart by.
 bool MayBe(const LoggerRecord &record, const LoggerRecord &erased);
 
-// The record of the erased logger put back takes the configuration and the
-// identity this program knows of it, and the programming that the erase
-// stopped: its next programming writes that configuration whole. The
-// record keeps its own password word: a password typed for the erased
-// logger opens no other record.
+// The record of the erased logger put back, said by the user to be it,
+// takes what this program knows of it (its identity, memory, trips, range
+// and sensors), the erase and the programming that the erase stopped, and
+// the password word that programming was writing: its next programming
+// writes that configuration whole. Its draft is the one that programming
+// was writing, unless the record shows it already (its read took it, and
+// the user may have changed it since).
 void Adopt(LoggerRecord &record, const LoggerRecord &erased);
 
-// The page a programming of the erased logger is made from: the one of the
-// programming its erase stopped, with its identity.
-ProgramPage PageOf(const LoggerRecord &erased);
+// The page a programming of the erased logger is made from: the record's
+// draft, as the Logger tab shows it, with the identity the erase stopped
+// programming.
+ProgramPage PageOf(const LoggerRecord &record);
 
 } // namespace ErasedMemory

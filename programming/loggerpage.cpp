@@ -14,6 +14,7 @@
 #include "programming/loggerchannels.h"
 #include "programming/loggerpagehost.h"
 #include "programming/programpanel.h"
+#include "programming/wheelguard.h"
 #include "useradmin/cuseradmin.h"
 
 #include <cmath>
@@ -173,6 +174,12 @@ LoggerPage::LoggerPage(const Ui::MainWindow &form, const Parts &parts, LoggerPag
         if (QWidget *widget = form.m_tabLogger->findChild<QWidget *>(QLatin1String(field.widget)))
             m_helpFields.emplace_back(widget, field.topic);
     }
+    // The fields that step their value at a turn of the wheel take it only
+    // once the user is in them.
+    for (QWidget *field : form.m_tabLogger->findChildren<QAbstractSpinBox *>())
+        WheelGuard::Install(*field);
+    for (QWidget *field : form.m_tabLogger->findChildren<QComboBox *>())
+        WheelGuard::Install(*field);
     Connect();
 }
 
@@ -238,7 +245,12 @@ QString LoggerPage::RangeText(double low, double high) const
 
 bool LoggerPage::EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
 {
-    return m_records.loggers.Edit(CurrentLoggerRow(), edit);
+    return m_records.loggers.Edit(CurrentLoggerRow(), [&edit](LoggerRecord &record) {
+        edit(record);
+        // What the page stores is the draft the next programming writes:
+        // the logger's reads leave it from now on.
+        record.MarkDraftEdited();
+    });
 }
 
 std::array<LoggerPage::PageChannel, 3> LoggerPage::PageChannels() const
@@ -306,6 +318,9 @@ void LoggerPage::ForgetShownIdentity()
 {
     if (m_flags.m_pageLocked)
         return;
+    // Emptied for the next fill, not by the user: the record keeps its
+    // description.
+    const ScopedFlag filling(m_flags.m_fillingPage);
     m_form.m_lineEditLoggerSerial->clear();
     m_form.m_lineEditLoggerProduct->clear();
     m_form.m_lineEditLoggerDescription->clear();
@@ -369,7 +384,9 @@ void LoggerPage::ShowLogger()
         ShowPasswordFields(*record);
 
         m_form.m_lineEditLoggerMaxTrip->setText(tr("%1").arg(record->maxTrips));
-        if (m_form.m_lineEditLoggerDescription->text().isEmpty())
+        // The description typed is the draft's, so a read leaves it; set
+        // only when it differs, so that typing keeps its cursor.
+        if (m_form.m_lineEditLoggerDescription->text() != record->description)
             m_form.m_lineEditLoggerDescription->setText(record->description);
         ShowChannelFields(*record);
         // The boxes just shown decide which edits are open.
@@ -427,8 +444,10 @@ void LoggerPage::ShowPasswordFields(const LoggerRecord &record)
     const bool satisfied = !protectedLogger || matches || record.passwordAccepted || record.writeWithoutPassword
                            || (word & PasswordBits::kWriteWithout);
     // A logger without a password opens its tab once its configuration
-    // was read; before that its word of 0 says nothing.
-    if (satisfied && (word != 0 || record.ready))
+    // was read; before that its word of 0 says nothing. One whose draft a
+    // programming has still to write (the box of its stop says to program
+    // it again) opens it too, though its memory holds no configuration.
+    if (satisfied && (word != 0 || record.ready || record.draft == LoggerRecord::Draft::Unverified))
         EnableLoggerTab(m_host.SelectedCount() <= 1);
     SetPageEditable(satisfied);
 }
@@ -550,8 +569,11 @@ void LoggerPage::ShowHeaderFields(bool takeDescription)
         m_form.m_labelFirmwareVersion->setText(record->firmwareText);
         m_form.m_lineEditLoggerSerial->setText(record->serialNumber);
         m_form.m_lineEditLoggerProduct->setText(record->productCode);
-        if (takeDescription && m_flags.m_pageLocked && !m_settings.lockDescription && !record->description.isEmpty())
-            m_form.m_lineEditLoggerDescription->setText(record->description);
+        // The description the logger read holds: the record's own may be a
+        // draft typed before the page was locked.
+        const QString &own = record->held.description;
+        if (takeDescription && m_flags.m_pageLocked && !m_settings.lockDescription && !own.isEmpty())
+            m_form.m_lineEditLoggerDescription->setText(own);
         m_form.m_lineEditLoggerMemSize->setText(
             configured ? m_texts.Text(kTextMemoryHeader)
                              .arg(ProgramPanel::MemoryNumber(record->memorySize, record->rawImageFile))

@@ -60,9 +60,9 @@ public:
     // The header of the page from the record of the current row.
     void ShowLoggerHeader();
     // Another record, or the same one as it now is, comes onto the page:
-    // the serial, product and description edits, which a refresh fills
-    // only while they are empty (text typed survives a configuration
-    // read), are emptied. A locked page keeps them.
+    // the serial and product edits, which a refresh fills only while they
+    // are empty, are emptied, and the description until the refresh shows
+    // the record's. A locked page keeps them.
     void ForgetShownIdentity();
     // The whole page from the record of the current row: the channel
     // widgets, the fields and the start, stop and interval panel.
@@ -148,8 +148,9 @@ private:
     // The user is at work: the logout countdown starts again.
     void NoteActivity();
     int CurrentLoggerRow() const;
-    // Changes the record of the current row in place, under the list lock;
-    // false when there is no current row.
+    // Changes the record of the current row in place, under the list lock,
+    // as the user's draft of its next trip; false when there is no current
+    // row.
     bool EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
     bool ShowsCelsius() const;
     void EnableLoggerTab(bool enabled);
@@ -172,6 +173,7 @@ private:
     void OnTotalDelayFinished(int channel);
 
     void OnChannelBoxClicked(int channel, bool checked);
+    void OnDescriptionChanged(const QString &text);
     void OnPasswordChanged(const QString &text);
     void OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other);
     void SetDisplayFlag(quint32 bit, bool on);

@@ -44,6 +44,7 @@ void LoggerPage::ConnectOptions()
     for (int c = 0; c < int(widgets.size()); ++c)
         connect(widgets[size_t(c)].enable, &QCheckBox::clicked, this,
                 [this, c](bool checked) { OnChannelBoxClicked(c, checked); });
+    connect(ui.m_lineEditLoggerDescription, &QLineEdit::textChanged, this, &LoggerPage::OnDescriptionChanged);
     connect(ui.m_lineEditLoggerPassword, &QLineEdit::textChanged, this, &LoggerPage::OnPasswordChanged);
     QCheckBox *read = ui.m_checkBoxLoggerAllowRead;
     QCheckBox *write = ui.m_checkBoxLoggerAllowWrite;
@@ -90,6 +91,17 @@ void LoggerPage::OnChannelBoxClicked(int channel, bool checked)
     m_host.UpdateActions();
 }
 
+// --- Description ----------------------------------------------------------------
+
+void LoggerPage::OnDescriptionChanged(const QString &text)
+{
+    // A locked page holds one description for every logger it programs,
+    // and gives it to each at its press.
+    if (m_flags.m_fillingPage || m_flags.m_pageLocked)
+        return;
+    EditCurrentRecord([&text](LoggerRecord &record) { record.description = text; });
+}
+
 // --- Password -------------------------------------------------------------------
 
 void LoggerPage::OnPasswordChanged(const QString &text)
@@ -112,6 +124,7 @@ void LoggerPage::OnPasswordChanged(const QString &text)
             || (record->passwordWord & PasswordBits::kPasswordMask) == (quint32(before) & PasswordBits::kPasswordMask))
             record->passwordWord = typed;
         m_records.SetEnteredPassword(record->listId, qint32(typed));
+        record->MarkDraftEdited();
     }
     ShowLogger();
     m_host.UpdateActions();
@@ -132,6 +145,7 @@ void LoggerPage::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *
         if ((word & PasswordBits::kPasswordMask) == (record->passwordWord & PasswordBits::kPasswordMask)
             || (record->passwordWord & PasswordBits::kPasswordMask) == 0)
             record->passwordWord = word;
+        record->MarkDraftEdited();
     }
     // At most one of the two rights.
     const QSignalBlocker blocker(other);

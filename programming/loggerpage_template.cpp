@@ -122,8 +122,6 @@ bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
 
     // The page shows the record the template was applied to, then holds it.
     m_flags.m_pageLocked = false;
-    const Ui::MainWindow &ui = m_form;
-    ui.m_lineEditLoggerDescription->clear();
     ShowLogger();
     UpdateSensorWidgets();
     UpdateProgramPanel();

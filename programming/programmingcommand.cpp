@@ -14,9 +14,12 @@
 #include "link/configencoder.h"
 #include "link/configimage.h"
 #include "link/linkhost.h"
+#include "link/loggername.h"
 #include "link/serialidentity.h"
 #include "programming/erasedmemory.h"
 #include "programming/programminghost.h"
+
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -43,16 +46,16 @@ constexpr int kWakesAfterErase = 26;
 constexpr quint8 kErasedByte = 0xFF;
 
 // A configuration a logger cannot record with is never written.
-const QString kNotProgrammed = QStringLiteral("Warning!\n\nLogger %1 was not programmed: %2");
+const QString kNotProgrammed = QStringLiteral("Warning!\n\n%1 was not programmed: %2");
 // The erased logger put back, which nothing but its firmware tells from
 // another erased logger.
 const QString kErasedLoggerQuestion =
-    QStringLiteral("Question?\n\nThe logger on %1 holds no configuration. Logger %2 was erased on %3 at %4 before "
-                   "its programming stopped: is this logger %2?\nOk programs it with the configuration of logger "
-                   "%2.");
+    QStringLiteral("Question?\n\nThe logger on port %1 holds no configuration. Logger %2 was erased on port %3 at "
+                   "%4 before its programming stopped: is this logger %2?\nOk programs it with the configuration of "
+                   "logger %2.");
 // A factory reset that could not leave a logger it can record with.
 const QString kResetRefused =
-    QStringLiteral("Warning!\n\nLogger %1 holds no configuration and cannot be reset to factory: %2\nNothing was "
+    QStringLiteral("Warning!\n\n%1 holds no configuration and cannot be reset to factory: %2\nNothing was "
                    "written to it: have the logger serviced by its supplier.");
 const QString kSizeUnknownReason = QStringLiteral("its memory size is not known.");
 const QString kIntervalZeroReason = QStringLiteral("its sample interval is 0.");
@@ -86,6 +89,7 @@ void ProgrammingCommand::Trigger()
 {
     if (RefusedWhileFollowing())
         return;
+    const QScopedValueRollback<bool> asking(m_asking, true);
     // An automatic retry programs the logger of its series, wherever the
     // selection is now; the user's press the logger of the current row.
     const bool retry = m_series.retries > 0;
@@ -146,7 +150,11 @@ void ProgrammingCommand::Trigger()
         m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
     if (!retry) {
-        confirmed = m_host.Confirm(m_texts.Text(kTextProgramQuestion));
+        // The question names the logger: the list may not show yet which
+        // logger is on the row.
+        confirmed =
+            m_host.Confirm(LoggerName::Capitalised(LoggerName::Of(*record).Logger()) + QLatin1String("\n\n")
+                           + m_texts.Text(kTextProgramQuestion));
         if (!confirmed)
             m_host.EnableProgramAction(true);
     }
@@ -287,7 +295,7 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
     }
 
     if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
-        m_host.ShowBox(QMessageBox::Warning, kNotProgrammed.arg(record->DisplayName(), missing));
+        m_host.ShowBox(QMessageBox::Warning, kNotProgrammed.arg(LoggerName::Capitalised(LoggerName::Of(*record).Logger()), missing));
         return std::nullopt;
     }
 
@@ -318,6 +326,12 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
         ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
     record->imageRead = read;
     encoded.ApplyTo(*record);
+    // The draft is what is written: the page's texts and times go into it
+    // with the configuration, as the page showed them.
+    record->description = page.description;
+    record->startAt = page.startAt;
+    record->stopAt = page.stopAt;
+    record->startWait = page.startWait;
     record->sampleCount = 0;
     LinkHost::EmptyReadingsView(*record);
     PreparedProgram prepared;
@@ -358,6 +372,9 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     // for that taken for another logger.
     record.expectedSerial = SerialIdentity::SerialOfImage(record.imageToProgram, record.firmwareVersion);
     record.programming = LoggerRecord::Programming::Queued;
+    // The draft stands until the read-back verifies it, wherever the logger
+    // goes meanwhile.
+    record.draft = LoggerRecord::Draft::Unverified;
     if (eraseFirst)
         record.erasedAt = m_records.clock();
     const auto locked = m_records.loggers.Lock();
@@ -376,6 +393,8 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     LinkHost::CarryReadings(*live, record);
     if (viewEmptied)
         LinkHost::EmptyReadingsView(record);
+    // What the logger held at its last read is the read's alone.
+    record.held = live->held;
     *live = record;
     m_records.TakeProgrammingStopped(record.listId);
     if (eraseFirst) {
@@ -409,9 +428,15 @@ bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const Logge
                                                             : QStringLiteral("MM/dd/yyyy hh:mm"));
     const bool isErased =
         m_host.Confirm(kErasedLoggerQuestion.arg(record.portName, erased.DisplayName(), erased.portName, when));
-    // Not that logger: what was remembered of it is offered no more.
-    if (!isErased && erased.listId != record.listId)
-        m_records.ForgetErasedLogger(erased.expectedSerial.value_or(QString()));
+    // Not that logger: what was remembered of it is offered no more, and
+    // the record no longer shows its draft.
+    if (!isErased && erased.listId != record.listId) {
+        m_records.ForgetDraft(erased.expectedSerial.value_or(QString()));
+        const auto locked = m_records.loggers.Lock();
+        LoggerRecord *live = locked.RecordAtRow(locked.RowOfRecord(record.listId, -1));
+        if (live && live->draft == LoggerRecord::Draft::Unverified && !ErasedMemory::EraseStands(*live))
+            live->TakeHeldAsDraft();
+    }
     return isErased;
 }
 
@@ -420,19 +445,37 @@ void ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased
     // The audit line names the serial number the logger takes: its own.
     if (m_records.LoggedIn())
         m_host.Audit(QLatin1String(kConfigureAudit) + erased.expectedSerial.value_or(erased.serialNumber));
-    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (!record)
+    // The record takes what is known of the erased logger and the draft its
+    // stopped programming was writing, which the page then shows: a mend
+    // its checks refuse leaves it there to be changed, and the next press
+    // writes it as changed. The password that programming was writing is
+    // the one typed for the record from now on.
+    bool adopted = false;
+    if (!m_records.loggers.Edit(row, [&](LoggerRecord &live) {
+            if (live.listId == erased.listId)
+                return;
+            ErasedMemory::Adopt(live, erased);
+            constexpr quint32 kTyped =
+                PasswordBits::kPasswordMask | PasswordBits::kReadWithout | PasswordBits::kWriteWithout;
+            m_records.SetEnteredPassword(live.listId, qint32(live.passwordWord & kTyped));
+            adopted = true;
+        }))
         return;
-    if (record->listId != erased.listId)
-        ErasedMemory::Adopt(*record, erased);
+    if (adopted) {
+        m_records.ForgetDraft(erased.expectedSerial.value_or(QString()));
+        if (row == m_host.CurrentRow())
+            m_host.ShowWrittenRecord();
+    }
     // The configuration the stopped programming was writing, written whole
     // as any programming is: checked, by the current user, its times as of
     // now. The memory is erased already: nothing erases it again.
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (!record)
+        return;
     const TypedPage typed{ErasedMemory::PageOf(*record), QString::number(record->maxTrips), std::nullopt};
     std::optional<PreparedProgram> prepared = PrepareProgramming(row, std::move(record), typed);
     if (!prepared)
         return;
-    m_records.ForgetErasedLogger(erased.expectedSerial.value_or(QString()));
     const ProgramQueued queued = CommitProgramming(row, *prepared, false);
     if (queued.frames > 0)
         FollowProgramming(row, queued.frames, queued.before);
@@ -500,7 +543,7 @@ ProgrammingCommand::FactoryReset ProgrammingCommand::PlanFactoryReset(int row)
     if (ErasedLoggerFor(*record))
         return FactoryReset::Mend;
     if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
-        m_host.ShowBox(QMessageBox::Warning, kResetRefused.arg(record->DisplayName(), missing));
+        m_host.ShowBox(QMessageBox::Warning, kResetRefused.arg(LoggerName::Capitalised(LoggerName::Of(*record).Logger()), missing));
         return FactoryReset::Refused;
     }
     return FactoryReset::Erase;
@@ -515,6 +558,7 @@ void ProgrammingCommand::MendErasedLogger(int row)
     m_series.retries = 0;
     m_series.lineTexts = PageLineTexts();
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
+    const QScopedValueRollback<bool> asking(m_asking, true);
     if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
         || RefusedWhileFollowing())
         return;

@@ -5,6 +5,7 @@
 
 #include "link/ccomm.h"
 #include "link/linkhost.h"
+#include "link/loggername.h"
 #include "programming/programminghost.h"
 
 #include <QDateTime>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kStillProgramming = QStringLiteral("Warning!\n\nThe programming of logger %1 has not ended yet: "
+const QString kStillProgramming = QStringLiteral("Warning!\n\nThe programming of %1 has not ended yet: "
                                                  "nothing more was programmed. Press Program again once it has "
                                                  "ended.");
 
@@ -140,9 +141,12 @@ void ProgrammingCommand::FollowTransfer()
         {
             const auto locked = m_records.loggers.Lock();
             row = TransferRow(locked, m_series);
-            if (const LoggerRecord *record = locked.RecordAtRow(row)) {
+            if (LoggerRecord *record = locked.RecordAtRow(row)) {
                 clock = record->loggerClock;
                 port = record->portName;
+                // The draft is written: from now on it is what the logger
+                // holds, as its read-back gave it.
+                record->TakeHeldAsDraft();
             }
         }
         EndTransfer();
@@ -150,9 +154,7 @@ void ProgrammingCommand::FollowTransfer()
         m_host.SetWriteProgress(0, maximum);
         m_host.UnmarkWriteProgress(clock.toString(QLatin1String(kProgressClockFormat))
                                    + QLatin1String(kProgressPercent));
-        // The logger's page shows what it now holds: the description a
-        // refresh keeps while its edit is not empty may be what the page
-        // was filled with while a box of the press was open.
+        // The logger's page shows what it now holds.
         if (row >= 0 && row == m_host.CurrentRow())
             m_host.ShowWrittenRecord();
         // The log names the logger that was programmed, whatever is selected
@@ -188,7 +190,7 @@ void ProgrammingCommand::FollowProgramming(int row, int queued, const Programmin
         const auto locked = m_records.loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(row);
         m_series.listId = record ? record->listId : 0;
-        m_followedLogger = record ? record->DisplayName() : QString();
+        m_followedLogger = record ? LoggerName::Of(*record).Logger() : QString();
     }
     // A new transfer: the next tick starts following it afresh, also when
     // an earlier one was still followed.

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr int kLabelColumnWidth = 200;
@@ -25,6 +27,20 @@ constexpr Qt::Alignment kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 QFont ItemFont()
 {
     return MonospaceFont::Make(QStringLiteral("Courrier"), kItemFontPoints, kItemFontWeight);
+}
+
+// A logger read over its link that shows no readings (never downloaded,
+// or programmed since) is summarised by what it held at its last read: an
+// empty recording says nothing of it, and its draft is not in it yet.
+std::unique_ptr<LoggerRecord> AsHeldWithoutReadings(const LoggerRecord &record)
+{
+    if (record.configReads == 0 || record.readings.viewWords != 0)
+        return nullptr;
+    auto held = std::make_unique<LoggerRecord>(record);
+    static_cast<LoggerConfiguration &>(*held) = record.held;
+    held->readings.recorded = record.held;
+    held->readings.intervalSeconds = record.held.intervalSeconds;
+    return held;
 }
 } // namespace
 
@@ -44,8 +60,16 @@ QVector<SummaryRow> CTable::SummaryRows(const QList<int> &selection, bool forRep
 {
     const auto locked = m_host.loggers.Lock();
     QList<const LoggerRecord *> records;
-    for (int row : ValidRows(selection))
-        records.append(&locked->at(row));
+    std::vector<std::unique_ptr<LoggerRecord>> asHeld;
+    for (int row : ValidRows(selection)) {
+        const LoggerRecord &record = locked->at(row);
+        if (std::unique_ptr<LoggerRecord> held = AsHeldWithoutReadings(record)) {
+            records.append(held.get());
+            asHeld.push_back(std::move(held));
+        } else {
+            records.append(&record);
+        }
+    }
     return SummaryTable::Rows(records, SummaryOptions(forReport));
 }
 

@@ -211,7 +211,7 @@ private:
                 text += QStringLiteral(" DST");
             return text;
         });
-        Add(Text(kTextDescription), [](const LoggerRecord &r) { return r.description; });
+        Add(Text(kTextDescription), [](const LoggerRecord &r) { return r.readings.recorded.description; });
         Add(Text(kTextUnitMode), [](const LoggerRecord &r) {
             return (r.readings.recorded.flags & ConfigFlag::kCelsius) ? QStringLiteral("Celsius (°C)")
                                                                       : QStringLiteral("Fahrenheit (°F)");

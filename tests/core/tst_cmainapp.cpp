@@ -1188,8 +1188,11 @@ void TestCMainApp::programSummaryLogNamesTheProgrammedLogger()
         for (LoggerRecord &record : *locked)
             record.linkWanted = false;
         LoggerRecord &programmed = (*locked)[0];
+        // The logger as its configuration read back after the programming.
         programmed.serialNumber = QStringLiteral("A,1");
         programmed.description = QStringLiteral("Cold \"room\"");
+        programmed.held = programmed;
+        programmed.configReads = 1;
         programmed.loggerClock = QDateTime(QDate(2024, 5, 6), QTime(9, 29, 58));
         (*locked)[1].serialNumber = QStringLiteral("B-2");
     }

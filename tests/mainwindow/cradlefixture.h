@@ -105,12 +105,27 @@ struct OtherLogger {
 
 // Logger A on an emulated port, with another logger ready to take its
 // place, attached to a window and chosen.
+// A logger as the boxes name it: serial number and description as it held
+// them at its last read (its draft for the next trip may say otherwise); its
+// port while it holds no serial number.
+inline QString HeldName(const LoggerRecord &record)
+{
+    const LoggerConfiguration &holds = record.configReads > 0 ? record.held : record;
+    if (holds.serialNumber.isEmpty())
+        return record.portName;
+    if (holds.description.isEmpty())
+        return holds.serialNumber;
+    return QStringLiteral("%1 (%2)").arg(holds.serialNumber, holds.description);
+}
+
 struct Cradle {
     TimerFixture f;
     LoggerEmulator emulator{EmulatorScript()};
     OtherLogger other;
     // The description A holds when it is plugged in.
     QByteArray firstDescription = kFirstDescription;
+    // A's whole configuration instead, when a test gives one.
+    QByteArray firstImage;
     // A logger on another port, when a test puts one there.
     std::unique_ptr<LoggerEmulator> elsewhere;
     quint64 firstId = 0;
@@ -128,7 +143,9 @@ struct Cradle {
     QString Launch(bool corrupted, const QStringList &options, bool autoDownload)
     {
         const QStringList files{
-            "--image",          emulator.WriteFile(QStringLiteral("a.bin"), FirstImage(corrupted, firstDescription)),
+            "--image",          emulator.WriteFile(QStringLiteral("a.bin"), firstImage.isEmpty()
+                                                                               ? FirstImage(corrupted, firstDescription)
+                                                                               : firstImage),
             "--readings",       emulator.WriteFile(QStringLiteral("a.words"), kFirstWords),
             "--other-image",    emulator.WriteFile(QStringLiteral("b.bin"), other.image),
             "--other-readings", emulator.WriteFile(QStringLiteral("b.words"), other.words),
@@ -170,7 +187,7 @@ struct Cradle {
         if (!QTest::qWaitFor([&] { return f.Record(row).configReads > reads; }, kWaitMs))
             return false;
         firstId = f.Record(row).listId;
-        firstName = readName = f.Record(row).DisplayName();
+        firstName = readName = HeldName(f.Record(row));
         return true;
     }
 
@@ -195,7 +212,7 @@ struct Cradle {
     void Timers()
     {
         if (const std::unique_ptr<LoggerRecord> first = First())
-            firstName = first->DisplayName();
+            firstName = HeldName(*first);
         App().Timer();
         f.Tick();
         Window().Timer100ms();
@@ -330,6 +347,33 @@ struct Cradle {
     {
         Window().on_m_tableWidgetLogger_doubleClicked(List().model()->index(List().currentRow(), 0));
     }
+    // The logger on the port read whole, as the list's double click reads
+    // it, once its answer has landed; a question the read asks is declined.
+    void ReadWhole()
+    {
+        const auto readOf = [this] {
+            const std::unique_ptr<LoggerRecord> onPort = OnPort();
+            return onPort ? std::make_pair(onPort->listId, onPort->configReads) : std::make_pair(quint64(0), 0u);
+        };
+        const auto before = readOf();
+        CancelLaterBoxes();
+        ReadAgain();
+        QVERIFY2(Drive([&] { return readOf() != before && LinksIdle(f); }), LogText());
+        QVERIFY2(Settle(), LogText());
+    }
+    // A logger on `port` attached as the port scanner attaches it, then
+    // chosen and read whole; a question its read raises is declined.
+    void AttachAndChoose(const QString &port)
+    {
+        CancelLaterBoxes();
+        const int row = f.AttachEmulated(port, kFirmware, kWaitMs);
+        QVERIFY(row >= 0);
+        const auto reads = f.Record(row).configReads;
+        f.Select(row);
+        QVERIFY2(Drive([&] { return f.Record(row).configReads > reads && LinksIdle(f); }), LogText());
+        QVERIFY2(Settle(), LogText());
+    }
+
     // The logger list and the serial number it shows in a row.
     QTableWidget &List() const { return *Window().findChild<QTableWidget *>(QStringLiteral("m_tableWidgetLogger")); }
     QString ListedSerial(int row) const
@@ -437,9 +481,8 @@ const Entry &Named(const std::vector<Entry> &entries, const QString &name)
 
 namespace told {
 
-// Names as the records' DisplayName gives them: a logger that holds no
-// serial number shows as its port there, and the boxes name it by the port
-// it is on.
+// Names as HeldName gives them: a logger that holds no serial number shows as
+// its port there, and the boxes name it by the port it is on.
 
 // What the stopped programming did to A.
 enum class Done { Nothing, Prepared, Written, Committed, ClockSent, Erased };

@@ -174,6 +174,8 @@ struct Rig {
         r.rangeMax = ConfigImage::New::kExpectedRangeMax;
         r.maxTrips = 9999;
         r.configReads = 1;
+        // Read as it is: the logger holds what its record shows.
+        r.held = r;
         r.dataPresent = true;
     }
 

@@ -228,7 +228,7 @@ Row AnswerAfterAGiveUp()
     row.run = [](Cradle &r) {
         r.Window().on_m_actionProgram_triggered();
         r.CancelLaterBoxes();
-        r.firstName = r.First()->DisplayName();
+        r.firstName = HeldName(*r.First());
         // Only the link's thread runs: it gives up, then B answers.
         QVERIFY2(QTest::qWaitFor([&r] { return r.App().linkErrorRequest.load(); }, kWaitMs), r.LogText());
         QVERIFY(r.SwapNow());
@@ -255,7 +255,7 @@ Row PortLostWhileWriting(const QString &name, bool followUpBetween)
     row.run = [followUpBetween](Cradle &r) {
         r.Window().on_m_actionProgram_triggered();
         r.CancelLaterBoxes();
-        r.firstName = r.First()->DisplayName();
+        r.firstName = HeldName(*r.First());
         QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
         r.emulator.Stop();
         r.App().MarkPortDisconnected(r.Port());
@@ -615,21 +615,6 @@ void CheckLikeAnUninterruptedReset(const QByteArray &image)
     QCOMPARE(heldBytes.toHex(), referenceBytes.toHex());
 }
 
-// The logger on the port read whole, as the list's double click reads it,
-// once its answer has landed; a question the read asks is declined.
-void ReadWhole(Cradle &r)
-{
-    const auto readOf = [&r] {
-        const std::unique_ptr<LoggerRecord> onPort = r.OnPort();
-        return onPort ? std::make_pair(onPort->listId, onPort->configReads) : std::make_pair(quint64(0), 0u);
-    };
-    const auto before = readOf();
-    r.CancelLaterBoxes();
-    r.ReadAgain();
-    QVERIFY2(r.Drive([&] { return readOf() != before && LinksIdle(r.f); }), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
-}
-
 // A start condition chosen on the page, as its Program tip asks.
 void ChooseStartWait(Cradle &r)
 {
@@ -646,13 +631,19 @@ void ResetStoppedUnanswered(Cradle &r)
              qPrintable(r.Prompts().Texts().join(QLatin1Char('|'))));
 }
 
+// The blank logger on the cradle's port, as a box names it: by its port.
+QString BlankOnPort(const Cradle &r)
+{
+    return QStringLiteral("The logger on port %1").arg(r.Port());
+}
+
 // The factory reset of a blank logger whose memory size is not known, as
 // it is refused.
-QString BlankResetRefused(const QString &logger)
+QString BlankResetRefused(const Cradle &r)
 {
-    return QStringLiteral("Warning!\n\nLogger %1 holds no configuration and cannot be reset to factory: its memory "
-                          "size is not known.\nNothing was written to it: have the logger serviced by its supplier.")
-        .arg(logger);
+    return QStringLiteral("Warning!\n\n%1 holds no configuration and cannot be reset to factory: its memory size is "
+                          "not known.\nNothing was written to it: have the logger serviced by its supplier.")
+        .arg(BlankOnPort(r));
 }
 
 // The second box of the mend asks whether the logger is A: it names A as
@@ -733,16 +724,11 @@ void ResetStoppedByThePortGoing(Cradle &r)
 
 // A logger put on the port and attached as the port scanner attaches it,
 // then chosen and read whole; the question its erased memory raises is
-// declined.
+// declined. Its page then gets the start condition its Program tip asks
+// for.
 void AttachAndChoose(Cradle &r, const QString &port)
 {
-    r.CancelLaterBoxes();
-    const int row = r.f.AttachEmulated(port, kFirmware, kWaitMs);
-    QVERIFY(row >= 0);
-    const auto reads = r.f.Record(row).configReads;
-    r.f.Select(row);
-    QVERIFY2(r.Drive([&] { return r.f.Record(row).configReads > reads && LinksIdle(r.f); }), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
+    r.AttachAndChoose(port);
     ChooseStartWait(r);
 }
 
@@ -789,7 +775,7 @@ MendRow ResetStoppedThenBackAndRead()
         ResetStoppedUnanswered(r);
         QVERIFY(r.SwapNow());
         // The factory reset its erased memory offers is declined.
-        ReadWhole(r);
+        r.ReadWhole();
     };
     return row;
 }
@@ -805,7 +791,7 @@ MendRow ResetStoppedOtherReadThenBack()
         QVERIFY2(r.OnPort() && r.OnPort()->serialNumber == QString::fromLatin1(kOtherSerial), r.LogText());
         // B out, the erased A back, and read.
         QVERIFY(r.PutBack());
-        ReadWhole(r);
+        r.ReadWhole();
         ChooseStartWait(r);
     };
     // The press's own question, then whether the logger is A.
@@ -842,7 +828,7 @@ MendRow LoggedOutThenBack()
     // says, and no reset can leave it recording.
     row.mend = [](Cradle &r) { r.Window().m_memoryCorrupted = true; };
     row.answers = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok};
-    row.told = [](const Cradle &r) { return QStringList{BlankResetRefused(NameOfOther(r))}; };
+    row.told = [](const Cradle &r) { return QStringList{BlankResetRefused(r)}; };
     row.programmed = false;
     row.checked = [](Cradle &r) {
         const QStringList log = r.emulator.Commands();
@@ -921,16 +907,16 @@ MendRow BlankMemorySizeUnknown()
     };
     row.stop = [](Cradle &r) {
         QVERIFY(r.SwapNow());
-        ReadWhole(r);
+        r.ReadWhole();
         ChooseStartWait(r);
     };
     // Program pressed on the blank logger, or its factory reset accepted:
     // the user is told, and nothing is written.
     row.answers = {QMessageBox::Ok, QMessageBox::Ok};
     row.told = [](const Cradle &r) {
-        return QStringList{QString(), QStringLiteral("Warning!\n\nLogger %1 was not programmed: its memory size is "
-                                                     "not known.")
-                                          .arg(NameOfOther(r))};
+        return QStringList{QString(), QStringLiteral("Warning!\n\n%1 was not programmed: its memory size is not "
+                                                     "known.")
+                                          .arg(BlankOnPort(r))};
     };
     row.programmed = false;
     row.checked = [](Cradle &r) {
@@ -944,7 +930,7 @@ MendRow BlankMemorySizeUnknown()
         QVERIFY2(r.Settle(), r.LogText());
         QVERIFY2(ChangingFrames(r.emulator.Commands(), false).isEmpty(), r.LogText());
         QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
-        QCOMPARE(r.Prompts().Texts(), QStringList{BlankResetRefused(NameOfOther(r))});
+        QCOMPARE(r.Prompts().Texts(), QStringList{BlankResetRefused(r)});
     };
     return row;
 }

@@ -48,6 +48,8 @@ void Healthy(LoggerRecord &r)
     r.rangeMax = ConfigImage::New::kExpectedRangeMax;
     r.maxTrips = 9999;
     r.configReads = 1;
+    // Read as it is: the logger holds what its record shows.
+    r.held = r;
 }
 
 // Three loggers SN-A, SN-B and SN-C in rows 0 to 2 (and links 0 to 2),

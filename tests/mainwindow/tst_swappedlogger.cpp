@@ -177,10 +177,11 @@ void TestSwappedLogger::programmingReadBack()
     window.Timer100ms();
     window.App()->Timer();
     // The follow-up goes on with its own logger, and never takes another
-    // for it; the user is told once which logger is in the cradle.
+    // for it; the user is told once which logger is in the cradle (after
+    // the press's question, which names the chosen one).
     QCOMPARE(bool(window.m_transferRunning), sameLogger);
     QVERIFY(!t.f.prompts.Texts().contains(kProgramUnsuccessful));
-    const QStringList told = t.f.prompts.Texts().filter(kChosenSerial);
+    const QStringList told = t.f.prompts.Texts().mid(1).filter(kChosenSerial);
     QCOMPARE(told.size(), sameLogger ? 0 : 1);
     if (!sameLogger)
         QVERIFY2(told.first().contains(QString::fromLatin1(kNewcomer)), qPrintable(told.first()));

@@ -1,6 +1,7 @@
 // Which logger holds no whole configuration, what its programming starts
 // from, what the record of an erased logger put back takes of the one this
-// program erased, and which erased loggers the program remembers.
+// program erased, and which drafts of loggers that left the program
+// remembers.
 
 #include "programming/erasedmemory.h"
 
@@ -26,6 +27,12 @@ LoggerRecord ReadAs(const QByteArray &image, quint16 firmware)
     return record;
 }
 
+// The password word the stopped programming was writing, as a newer-layout
+// logger keeps it (its mark in bits 16-27) and as the record holds it: 4321,
+// readable without it.
+constexpr quint32 kWrittenPasswordMark = 0x0A5A0000;
+constexpr quint32 kWrittenPassword = 4321 | PasswordBits::kReadWithout;
+
 // What the record erased by this program was being programmed with: the
 // serial number and product code given, in host order.
 LoggerRecord ErasedWhileProgramming(quint16 firmware, const QByteArray &serial, const QByteArray &product)
@@ -33,6 +40,8 @@ LoggerRecord ErasedWhileProgramming(quint16 firmware, const QByteArray &serial, 
     ImageParams params;
     params.serial = serial;
     params.product = product;
+    if (firmware >= ConfigImage::kFirstNewLayoutFirmware)
+        params.password = kWrittenPasswordMark | kWrittenPassword;
     LoggerRecord record = ReadAs(LayoutImage(params, firmware), firmware);
     record.imageProgrammed = ToImage(LayoutImage(params, firmware));
     if (firmware >= ConfigImage::kFirstNewLayoutFirmware)
@@ -55,10 +64,11 @@ private slots:
     void holdsNoConfiguration();
     void programmingStartsFromWhatTheStoppedOneWrote_data();
     void programmingStartsFromWhatTheStoppedOneWrote();
+    void erasedLoggerPutBack_data();
     void erasedLoggerPutBack();
     void mendIsMadeFromTheStoppedProgramming_data();
     void mendIsMadeFromTheStoppedProgramming();
-    void erasedLoggerRememberedWhereverItsRecordWent();
+    void draftsRememberedWhereverTheirRecordWent();
 };
 
 void TestErasedMemory::holdsNoConfiguration_data()
@@ -116,14 +126,27 @@ void TestErasedMemory::programmingStartsFromWhatTheStoppedOneWrote()
     QVERIFY(!ErasedMemory::KnownIdentity(record));
 }
 
+void TestErasedMemory::erasedLoggerPutBack_data()
+{
+    QTest::addColumn<bool>("draftShown");
+    QTest::newRow("its read showed no draft") << false;
+    QTest::newRow("its read showed the stopped programming's draft, changed since") << true;
+}
+
 void TestErasedMemory::erasedLoggerPutBack()
 {
+    QFETCH(bool, draftShown);
     LoggerRecord erased = ErasedWhileProgramming(kNewer, "KQ-CC-000-0042", "KQ-CC-S-8-L");
     erased.passwordWord = 0x8123;
     erased.erasedAt = QDateTime(QDate(2026, 12, 14), QTime(9, 15));
+    erased.description = QStringLiteral("Typed for the reset");
     LoggerRecord putBack = ReadAs(QByteArray(), kNewer);
     putBack.listId = 7;
     putBack.portName = QStringLiteral("ttyUSB0");
+    if (draftShown) {
+        putBack.TakeDraftOf(erased);
+        putBack.description = QStringLiteral("Changed on the tab");
+    }
     QVERIFY(ErasedMemory::MayBe(putBack, erased));
     // Nothing but the firmware tells erased loggers apart.
     LoggerRecord older = ReadAs(QByteArray(), kOlder);
@@ -139,8 +162,13 @@ void TestErasedMemory::erasedLoggerPutBack()
     QCOMPARE(putBack.imageToProgram, erased.imageToProgram);
     QCOMPARE(putBack.expectedSerial, erased.expectedSerial);
     QCOMPARE(putBack.erasedAt, erased.erasedAt);
-    // A password word stays with the logger it was read from.
-    QCOMPARE(putBack.passwordWord, quint32(0));
+    // The draft the record showed stands; otherwise it takes the stopped
+    // programming's.
+    QCOMPARE(putBack.description, draftShown ? QStringLiteral("Changed on the tab") : erased.description);
+    QCOMPARE(putBack.draft, LoggerRecord::Draft::Unverified);
+    // The password word the stopped programming was writing, not the one
+    // read from the logger before it.
+    QCOMPARE(putBack.passwordWord, kWrittenPassword);
     // Its programming writes the whole configuration the erase stopped.
     QVERIFY(ErasedMemory::EraseStands(putBack));
     QVERIFY(ErasedMemory::KnownIdentity(putBack));
@@ -167,9 +195,15 @@ void TestErasedMemory::mendIsMadeFromTheStoppedProgramming()
     erased.serialNumber = QStringLiteral("SN-A");
     erased.description = QStringLiteral("Cold room A");
     erased.flags = flags;
-    erased.startAtSeconds = startAt.isValid() ? quint32(LinkHost::DateTimeToSeconds(startAt)) : 0;
-    erased.stopAtSeconds = stopAt.isValid() ? quint32(LinkHost::DateTimeToSeconds(stopAt)) : 0;
-    erased.startDelayMinutes = 30;
+    erased.passwordWord = kWrittenPassword;
+    // The draft's times, as the Logger tab shows and changes them; the
+    // stopped programming encoded others, a day earlier.
+    erased.startAt = startAt;
+    erased.stopAt = stopAt;
+    erased.startWait = LinkHost::StartWaitFromMinutes(30);
+    erased.startAtSeconds = startAt.isValid() ? quint32(LinkHost::DateTimeToSeconds(startAt.addDays(-1))) : 0;
+    erased.stopAtSeconds = stopAt.isValid() ? quint32(LinkHost::DateTimeToSeconds(stopAt.addDays(-1))) : 0;
+    erased.startDelayMinutes = 90;
 
     const ProgramPage page = ErasedMemory::PageOf(erased);
     // The identity the stopped programming was writing, not the one read
@@ -178,14 +212,17 @@ void TestErasedMemory::mendIsMadeFromTheStoppedProgramming()
     QCOMPARE(page.product, QStringLiteral("KQ-CC-S-8-L"));
     QCOMPARE(page.description, erased.description);
     QCOMPARE(page.checked, flags);
-    // The times it encoded, which the programming's checks then judge as
-    // of now.
+    // The draft's times, which the programming's checks then judge as of
+    // now.
     QCOMPARE(page.startAt, startAt);
     QCOMPARE(page.stopAt, stopAt);
     QCOMPARE(ConfigEncoder::StartWaitMinutes(page.startWait), quint16(30));
+    // The rights of the password word.
+    QVERIFY(page.allowRead);
+    QVERIFY(!page.allowWrite);
 }
 
-void TestErasedMemory::erasedLoggerRememberedWhereverItsRecordWent()
+void TestErasedMemory::draftsRememberedWhereverTheirRecordWent()
 {
     FakeLinkHost host;
     LoggerRecord erased = ErasedWhileProgramming(kNewer, "KQ-CC-000-0042", "KQ-CC-S-8-L");
@@ -193,16 +230,27 @@ void TestErasedMemory::erasedLoggerRememberedWhereverItsRecordWent()
     erased.portName = QStringLiteral("/dev/ttyA");
     erased.passwordWord = 0x8123;
     host.loggers.Append(erased);
-    // A record whose erase does not stand is nothing to remember.
+    // A record whose erase does not stand and whose draft follows its
+    // logger is nothing to remember.
     LoggerRecord programmed = ReadAs(NewLayoutImage(ImageParams()), kNewer);
+    programmed.serialNumber = QStringLiteral("SN-C");
     programmed.portName = QStringLiteral("/dev/ttyB");
     host.loggers.Append(programmed);
+    // A draft a programming was started from, not verified.
+    LoggerRecord unverified = programmed;
+    unverified.serialNumber = QStringLiteral("SN-D");
+    unverified.expectedSerial = unverified.serialNumber;
+    unverified.description = QStringLiteral("Typed for D");
+    unverified.draft = LoggerRecord::Draft::Unverified;
+    unverified.portName = QStringLiteral("/dev/ttyC");
+    host.loggers.Append(unverified);
     QVERIFY(!host.ErasedLoggerOf(kNewer));
 
     // The port went: the erased logger is remembered by its firmware, for
     // any port, without its password word.
     host.MarkPortDisconnected(QStringLiteral("/dev/ttyB"));
     QVERIFY(!host.ErasedLoggerOf(kNewer));
+    QVERIFY(!host.TakeDraft(QStringLiteral("SN-C")));
     host.MarkPortDisconnected(QStringLiteral("/dev/ttyA"));
     std::unique_ptr<LoggerRecord> remembered = host.ErasedLoggerOf(kNewer);
     QVERIFY(remembered);
@@ -210,22 +258,31 @@ void TestErasedMemory::erasedLoggerRememberedWhereverItsRecordWent()
     QCOMPARE(remembered->passwordWord, quint32(0));
     QVERIFY(!host.ErasedLoggerOf(kOlder));
 
+    // The draft not verified is taken by the logger read with its serial
+    // number, once; it is no erased logger.
+    host.MarkPortDisconnected(QStringLiteral("/dev/ttyC"));
+    QCOMPARE(host.ErasedLoggerOf(kNewer)->serialNumber, QStringLiteral("SN-A"));
+    const std::unique_ptr<LoggerRecord> draft = host.TakeDraft(QStringLiteral("SN-D"));
+    QVERIFY(draft);
+    QCOMPARE(draft->description, QStringLiteral("Typed for D"));
+    QVERIFY(!host.TakeDraft(QStringLiteral("SN-D")));
+
     // Remembered again (another logger read on its port), it is still one;
     // another erased logger of that firmware is offered first.
-    host.RememberErasedLogger(erased);
+    host.RememberDraft(erased);
     LoggerRecord second = ErasedWhileProgramming(kNewer, "KQ-CC-000-0043", "KQ-CC-S-8-L");
-    host.RememberErasedLogger(second);
+    host.RememberDraft(second);
     QCOMPARE(*host.ErasedLoggerOf(kNewer)->expectedSerial, QStringLiteral("KQ-CC-000-0043"));
-    host.ForgetErasedLogger(QStringLiteral("KQ-CC-000-0043"));
+    host.ForgetDraft(QStringLiteral("KQ-CC-000-0043"));
     QCOMPARE(*host.ErasedLoggerOf(kNewer)->expectedSerial, QStringLiteral("KQ-CC-000-0042"));
 
-    // Read with its old serial number or the one written, it is forgotten;
-    // so is everything at logout.
-    host.ForgetErasedLogger(QStringLiteral("SN-A"));
+    // Read with its old serial number or the one written, it is taken;
+    // everything is forgotten at logout.
+    QCOMPARE(host.TakeDraft(QStringLiteral("SN-A"))->expectedSerial, erased.expectedSerial);
     QVERIFY(!host.ErasedLoggerOf(kNewer));
-    host.RememberErasedLogger(erased);
-    host.RememberErasedLogger(second);
-    host.ForgetErasedLoggers();
+    host.RememberDraft(erased);
+    host.RememberDraft(second);
+    host.ForgetDrafts();
     QVERIFY(!host.ErasedLoggerOf(kNewer));
 }
 

@@ -484,6 +484,7 @@ void TestLoggerPage::lockedPageKeepsTypedDescription()
     Page page(QByteArray(), [](LoggerRecord &record) {
         TwoChannelLogger(record);
         record.description = QStringLiteral("Stored run");
+        record.held.description = record.description;
     });
     MainWindow &window = *page.fixture.window;
     QLineEdit &description = page.Find<QLineEdit>("m_lineEditLoggerDescription");
@@ -495,7 +496,8 @@ void TestLoggerPage::lockedPageKeepsTypedDescription()
     description.setText(QStringLiteral("Typed on the locked page"));
     window.ShowLogger();
     QCOMPARE(description.text(), QStringLiteral("Typed on the locked page"));
-    // A logger read while locked brings its own description.
+    // A logger read while locked brings its own description, not the
+    // draft typed before the lock.
     window.ShowLoggerHeader();
     QCOMPARE(description.text(), QStringLiteral("Stored run"));
 }

@@ -108,7 +108,9 @@ void TestProgramChangedBytes::programWritesExactlyTheChangedBytes()
 
     p.f.window->on_m_actionProgram_triggered();
     QCOMPARE(p.f.prompts.messages.size(), 1); // the question, answered Ok
-    QCOMPARE(p.f.prompts.messages.first().text, QStringLiteral("Question?\n\nThis will program the Logger"));
+    // The question names the logger it programs, as the logger holds it.
+    QCOMPARE(p.f.prompts.messages.first().text,
+             QStringLiteral("Logger KQ-1001 (Cold room)\n\nQuestion?\n\nThis will program the Logger"));
     QVERIFY(p.f.window->m_transferRunning);
     QVERIFY(p.FollowToTheEnd());
     QVERIFY2(p.f.prompts.messages.size() == 1, qPrintable(p.f.prompts.Texts().join('|')));

@@ -297,7 +297,8 @@ void TestProgramLogger::lockedPageIsReadAndLoggedOnEveryPress()
     f.window->on_m_actionProgram_triggered();
     f.window->Timer100ms();
     QStringList shown = f.prompts.Texts();
-    QCOMPARE(shown.takeFirst(), QStringLiteral("Question?\n\nThis will program the Logger"));
+    // The question names the logger as its record holds it.
+    QCOMPARE(shown.takeFirst(), QStringLiteral("Logger SN-77 (Stored run)\n\nQuestion?\n\nThis will program the Logger"));
     QCOMPARE(shown.size(), warnings.size());
     for (int i = 0; i < warnings.size(); ++i)
         QVERIFY2(shown.at(i).contains(warnings.at(i)), qPrintable(shown.at(i)));
@@ -396,7 +397,9 @@ void TestProgramLogger::usbModelProgrammedThroughItsDrive()
         (*locked)[0].intervalSeconds = 600;
     }
     f.window->on_m_actionProgram_triggered();
-    QCOMPARE(f.prompts.Texts(), QStringList{QStringLiteral("Question?\n\nThis will program the Logger")});
+    // The question names the logger by what its drive holds, not by the
+    // description typed for its next trip.
+    QCOMPARE(f.prompts.Texts(), QStringList{QStringLiteral("Logger USB-1\n\nQuestion?\n\nThis will program the Logger")});
     QCOMPARE(f.window->m_programRetries, 0);
     QVERIFY(!f.window->m_transferRunning);
 
@@ -443,7 +446,7 @@ void TestProgramLogger::usbRetriesRunFromTheEventLoop()
     QCOMPARE(f.window->m_programRetries, 0);
     QVERIFY(!QFile::exists(path));
     f.window->Timer100ms();
-    QCOMPARE(f.prompts.Texts(), (QStringList{QStringLiteral("Question?\n\nThis will program the Logger"),
+    QCOMPARE(f.prompts.Texts(), (QStringList{QStringLiteral("Logger USB-1\n\nQuestion?\n\nThis will program the Logger"),
                                              QStringLiteral("Warning!\n\nProgram unsuccessful reconnect logger and try again.")}));
 }
 
@@ -478,7 +481,8 @@ void TestProgramLogger::usbRetryKeepsThePageOfItsOwnLogger()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll().mid(ConfigImage::Old::kDescription, 7), QByteArray("Trip A\0", 7));
     QCOMPARE(otherLink.QueuedFrames(), otherFrames);
-    QCOMPARE(f.Record(other).description, QStringLiteral("Other"));
+    // The other logger's draft is what was typed on its page.
+    QCOMPARE(f.Record(other).description, QStringLiteral("Trip B"));
     QCOMPARE(description->text(), QStringLiteral("Trip B"));
 }
 

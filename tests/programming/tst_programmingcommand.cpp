@@ -11,6 +11,7 @@
 #include "link/cgestionserie.h"
 #include "link/cmsd.h"
 #include "link/configimage.h"
+#include "programming/erasedmemory.h"
 #include "support/fastlinktimings.h"
 #include "tests/link/linksession.h"
 
@@ -239,7 +240,7 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
 
     c.command.Trigger();
 
-    QCOMPARE(c.host.questions, QStringList{c.texts.Text(187)});
+    QCOMPARE(c.host.questions, QStringList{QStringLiteral("Logger SN-4711 (Before)\n\n") + c.texts.Text(187)});
     QCOMPARE(c.host.audits, QStringList{QStringLiteral("Configure: SN-4711")});
     QVERIFY(!c.host.programEnabled && c.host.marked);
     QCOMPARE(c.host.writtenShown, 0);
@@ -490,20 +491,24 @@ void TestProgrammingCommand::erasedLoggerMendedAsAnyProgramming()
     ImageParams params;
     params.serial = "KQ-CC-000-0042";
     params.product = "KQ-CC-S-8-L";
+    // Password 4321, readable without it, with the newer layout's mark.
+    params.password = 0x0A5A0000 | 4321 | PasswordBits::kReadWithout;
     LoggerRecord erased;
     erased.portName = QStringLiteral("/dev/pts/vp-gone");
     erased.serialNumber = QStringLiteral("SN-A");
     erased.description = QStringLiteral("Cold room A");
     erased.firmwareVersion = erased.erasedFirmware = kFirmware;
     erased.imageProgrammed = ToImage(NewLayoutImage(params));
+    LinkHost::SwapConfigByteOrder(erased.imageProgrammed.data());
     erased.expectedSerial = QString::fromLatin1(params.serial);
     erased.memorySize = 65536;
     erased.intervalSeconds = 60;
     erased.maxTrips = 9999;
     erased.flags = flags | ConfigFlag::kIntEnabled;
-    erased.startAtSeconds = quint32(LinkHost::DateTimeToSeconds(c.s.host.clock().addSecs(startInSeconds)));
+    erased.startAt = c.s.host.clock().addSecs(startInSeconds);
+    erased.startAtSeconds = quint32(LinkHost::DateTimeToSeconds(erased.startAt));
     erased.passwordWord = 0x8123;
-    c.s.host.RememberErasedLogger(erased);
+    c.s.host.RememberDraft(erased);
 
     // An erased logger of that firmware read on another port.
     const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-blank"), c.s.link);
@@ -516,25 +521,29 @@ void TestProgrammingCommand::erasedLoggerMendedAsAnyProgramming()
     c.command.Trigger();
 
     // The press's question, then whether it is A; the stale start is
-    // refused as on any programming, and A stays remembered for the next.
+    // refused as on any programming. Said to be A, the record holds A's
+    // draft for the next press whatever came of this one.
     QCOMPARE(c.host.questions.size(), 2);
     QVERIFY2(c.host.questions.at(1).contains(QStringLiteral("is this logger SN-A (Cold room A)?")),
              qPrintable(c.host.questions.at(1)));
     QCOMPARE(c.s.link->QueuedFrames().isEmpty(), !written);
     QCOMPARE(c.host.boxes.size(), written ? 0 : 1);
-    QCOMPARE(bool(c.s.host.ErasedLoggerOf(kFirmware)), !written);
+    QVERIFY(!c.s.host.ErasedLoggerOf(kFirmware));
+    const std::unique_ptr<LoggerRecord> record = c.Records().loggers.Copy(row);
+    QCOMPARE(record->description, erased.description);
+    QCOMPARE(record->startAt, erased.startAt);
+    QVERIFY(ErasedMemory::EraseStands(*record));
     if (!written)
         return;
-    // Written as by the current user, naming the logger written; no
-    // password of A's comes with it.
+    // Written as by the current user, naming the logger written, with the
+    // password and rights A's programming was writing.
     QCOMPARE(c.host.audits, QStringList{QStringLiteral("Configure: KQ-CC-000-0042")});
-    const std::unique_ptr<LoggerRecord> record = c.Records().loggers.Copy(row);
     const ConfigImage::Bytes &image = record->imageToProgram;
     QCOMPARE(CGestionSerie::RxImageText(image, ConfigImage::New::kUserNameConfigured,
                                         ConfigImage::New::kUserNameConfigured + 3),
              QStringLiteral("ann"));
     QCOMPARE(int(image[ConfigImage::New::kUserIdConfigured]), 42);
-    QCOMPARE(record->passwordWord & PasswordBits::kPasswordMask, 0u);
+    QCOMPARE(ConfigImage::PasswordWord(image, true), quint32(4321 | PasswordBits::kReadWithout));
     QCOMPARE(record->serialNumber, QStringLiteral("SN-A"));
     QCOMPARE(*record->expectedSerial, QString::fromLatin1(params.serial));
 }

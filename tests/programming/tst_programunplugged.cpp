@@ -697,7 +697,8 @@ void TestProgramUnplugged::pressWhileAProgrammingIsFollowed()
     TimerFixture &f = s.f;
     MainWindow &window = *f.window;
     QVERIFY(s.ProgramFollowed(kChosen, typed));
-    const QString followed = f.Record(kChosen).DisplayName();
+    // The box names the logger by what it held when its programming began.
+    const QString followed = f.Record(kChosen).held.serialNumber + " (" + f.Record(kChosen).held.description + ")";
     if (pressed != kChosen)
         QVERIFY(s.ChooseAndType(pressed, {QStringLiteral("Typed for C"), kHighHigh, QStringLiteral("9999")}));
     const std::array<int, kLoggers> framesBefore = s.FramesNow();

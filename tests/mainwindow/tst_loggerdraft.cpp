@@ -1,0 +1,741 @@
+// What the Logger tab shows for a logger is what Program writes, against
+// the logger emulator: the page a stopped programming was writing stays the
+// logger's draft wherever it comes back, and Program writes it; an erased
+// logger is mended with it, also once its start has passed and was changed
+// on the tab; a verified programming leaves the tab showing what the logger
+// holds, so that a press with nothing edited changes nothing; the summary
+// of a logger never downloaded, and the programming summary log, show what
+// it holds; a turn of the mouse wheel changes no field; and a press of
+// Program asks each of its questions once, naming the logger. Each row
+// compares the emulated logger's memory with what was typed.
+
+#include "tests/mainwindow/cradlefixture.h"
+
+#include "link/cgestionserie.h"
+#include "programming/loggerchannels.h"
+
+#include "support/fastlinktimings.h"
+#include "support/fixturehashcost.h"
+#include "support/testparts.h"
+
+#include <QtTest>
+
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using namespace cradlefixture;
+using told::Done;
+
+// Seconds the cradle stays empty once A is taken out, before B is put in.
+const QString kGapSeconds = QStringLiteral("2");
+// A is taken out after this many memory writes of its programming.
+const QString kOutAfterWrites = QStringLiteral("04:2");
+// The password typed for A; the page's Allow RD box is ticked with it.
+constexpr quint32 kTypedPassword = 4321;
+// The question of a press of Program, and of the factory-reset offer.
+const QString kProgramQuestion = QStringLiteral("Question?\n\nThis will program the Logger");
+const QString kCorruptedQuestion = QStringLiteral("This Data Logger's memory is corrupted.");
+const QString kIsThisLogger = QStringLiteral("is this logger");
+
+template <typename T>
+T *Field(const Cradle &r, const QString &name)
+{
+    return r.Window().findChild<T *>(name);
+}
+
+// A time as the page takes one: whole minutes, `minutes` after the host
+// clock.
+QDateTime MinutesAhead(const Cradle &r, int minutes)
+{
+    const QDateTime at = r.App().clock().addSecs(qint64(minutes) * 60);
+    return QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()), Qt::LocalTime);
+}
+
+// What the user types on A's page before pressing Program.
+struct Typed {
+    QString description = kTyped;
+    int intervalSeconds = 300;
+    QDateTime startAt;
+};
+
+// The Logger tab shows A, and the user types into it.
+void TypePage(Cradle &r, const Typed &typed)
+{
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(typed.description);
+    Field<QDateTimeEdit>(r, "m_dateTimeEditPrgInterval")->setTime(QTime(0, 0).addSecs(typed.intervalSeconds));
+    auto *startAt = Field<QRadioButton>(r, "m_radioButtonPrgStartAt");
+    if (!startAt->isChecked())
+        startAt->click();
+    Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->setDateTime(typed.startAt);
+    QVERIFY(startAt->isChecked());
+}
+
+void CheckTabShows(const Cradle &r, const Typed &typed)
+{
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), typed.description);
+    QCOMPARE(QTime(0, 0).secsTo(Field<QDateTimeEdit>(r, "m_dateTimeEditPrgInterval")->time()), typed.intervalSeconds);
+    QVERIFY(Field<QRadioButton>(r, "m_radioButtonPrgStartAt")->isChecked());
+    QCOMPARE(Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->dateTime(), typed.startAt);
+}
+
+// The logger whose memory is `memory` holds the page typed.
+void CheckHolds(const QByteArray &memory, const Typed &typed)
+{
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(memory, kFirmware);
+    QCOMPARE(held->description, typed.description);
+    QCOMPARE(held->intervalSeconds, typed.intervalSeconds);
+    QVERIFY(held->flags & ConfigFlag::kStartAtTime);
+    QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), typed.startAt);
+}
+
+// The logger on the port read again, then its row chosen once the answer
+// has landed, which reads it once more.
+void ReadAndChoose(Cradle &r)
+{
+    r.ReadWhole();
+    const int row = r.App().loggers.Lock().RowOfPort(r.Port());
+    const auto reads = r.f.Record(row).configReads;
+    r.f.Select(row);
+    QVERIFY2(r.Drive([&] { return r.f.Record(row).configReads > reads && LinksIdle(r.f); }), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+}
+
+// The programming under way is followed until its logger is taken out of
+// the cradle, then the cradle's cable is pulled; every box is cancelled.
+void PullTheCableOnceTakenOut(Cradle &r)
+{
+    r.CancelLaterBoxes();
+    QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
+    r.f.Unplug(r.Port());
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(!r.First());
+}
+
+// Program pressed as F5 presses it, its question answered Ok (and the one
+// whether an erased logger is the one this program erased, when `erased`),
+// every later box Cancel; followed to its end.
+void PressAndFollow(Cradle &r, bool erased)
+{
+    r.Prompts().messages.clear();
+    r.Prompts().answers.clear();
+    r.Prompts().answers << QMessageBox::Ok;
+    if (erased)
+        r.Prompts().answers << QMessageBox::Ok;
+    for (int i = 0; i < kCancelledBoxes; ++i)
+        r.Prompts().answers << QMessageBox::Cancel;
+    QVERIFY2(r.PressProgram(),
+             qPrintable(r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->toolTip()));
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+}
+
+// --- A stopped programming, the logger back, Program again ------------------
+
+// How A's programming stops, and how A comes back: `stop` presses Program
+// and follows it to its stop; `back` brings A back with its row chosen and
+// read, and gives the memory it holds from then on.
+struct BackRow {
+    QString name;
+    QStringList options;
+    std::function<void(Cradle &)> stop;
+    std::function<std::function<QByteArray()>(Cradle &)> back;
+    std::function<void(const Cradle &)> checked = [](const Cradle &) {};
+};
+
+std::vector<BackRow> MakeBackRows()
+{
+    BackRow putBack;
+    putBack.name = QStringLiteral("B read in A's place, A put back on its port");
+    putBack.options = QStringList{"--out-after", kOutAfterWrites, "--empty-for", kGapSeconds, "--swap-back"};
+    putBack.stop = [](Cradle &r) {
+        QVERIFY2(r.Program(), r.LogText());
+        QVERIFY2(r.Settle(), r.LogText());
+        QVERIFY2(r.OnPort() && r.OnPort()->serialNumber == QString::fromLatin1(kOtherSerial), r.LogText());
+    };
+    putBack.back = [](Cradle &r) -> std::function<QByteArray()> {
+        if (!r.PutBack())
+            return nullptr;
+        ReadAndChoose(r);
+        return [&r] { return r.emulator.Image(); };
+    };
+    // Nothing that changes a logger reached B while it was in the cradle.
+    putBack.checked = [](const Cradle &r) {
+        const QStringList log = r.emulator.Commands();
+        const QStringList changing = ChangingFrames(log.mid(0, log.indexOf(kPutBackLine)), false);
+        QVERIFY2(changing.isEmpty(), qPrintable(changing.join(QLatin1Char(' '))));
+    };
+
+    BackRow otherPort;
+    otherPort.name = QStringLiteral("the cradle's cable pulled, A on another port");
+    otherPort.options = QStringList{"--out-after", kOutAfterWrites};
+    otherPort.stop = [](Cradle &r) {
+        r.Window().on_m_actionProgram_triggered();
+        PullTheCableOnceTakenOut(r);
+    };
+    otherPort.back = [](Cradle &r) -> std::function<QByteArray()> {
+        r.elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
+        const QString port =
+            r.elsewhere->Start({"--firmware", QString::number(kFirmware), "--image",
+                                r.elsewhere->WriteFile(QStringLiteral("a.bin"), r.emulator.Image())});
+        if (port.isEmpty())
+            return nullptr;
+        r.AttachAndChoose(port);
+        return [&r] { return r.elsewhere->Image(); };
+    };
+    return {putBack, otherPort};
+}
+
+const std::vector<BackRow> &BackRows()
+{
+    static const std::vector<BackRow> rows = MakeBackRows();
+    return rows;
+}
+
+// --- Tab fields against the logger's memory ----------------------------------
+
+// The names of a channel's widgets, in the order of LoggerChannels::All().
+struct ChannelWidgets {
+    QString suffix;
+    QString enable;
+};
+const ChannelWidgets kChannelWidgets[] = {{QString(), QStringLiteral("IntTemp")},
+                                          {QStringLiteral("Hum"), QStringLiteral("IntHum")},
+                                          {QStringLiteral("Ext"), QStringLiteral("ExtTemp")}};
+const char *const kLevelNames[] = {"HighHigh", "High", "Low", "LowLow"};
+
+// Every field of the Logger tab shows what the logger holds, `held`: the
+// description, each channel's box, alarm boxes, levels and delays, the
+// interval, the start and stop choices with their times and count, and the
+// display boxes.
+void CheckTabShowsLogger(const Cradle &r, const LoggerRecord &held)
+{
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), held.description);
+    const auto &channels = LoggerChannels::All();
+    for (size_t c = 0; c < channels.size(); ++c) {
+        const ChannelFields &fields = channels[c];
+        if (!fields.Present(held.sensorPresence))
+            continue;
+        const QString &suffix = kChannelWidgets[c].suffix;
+        QCOMPARE(Field<QCheckBox>(r, "m_checkBoxLoggerAlarmSensorEnable" + kChannelWidgets[c].enable)->isChecked(),
+                 fields.Enabled(held));
+        for (size_t i = 0; i < 4; ++i) {
+            const QString level = QLatin1String(kLevelNames[i]) + suffix;
+            QCOMPARE(Field<QCheckBox>(r, "m_checkBoxLoggerAlarm" + level)->isChecked(),
+                     (held.flags & fields.alarmBits[i]) != 0);
+            QCOMPARE(Field<QLineEdit>(r, "m_lineEditLogger" + level)->text(),
+                     QString::number(held.*fields.levels[i], 'f', 1));
+        }
+        QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerConsecutiveAlarmDelay" + suffix)->text(),
+                 QString::number(held.*fields.consecutiveDelay));
+        QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerTotalAlarmDelay" + suffix)->text(),
+                 QString::number(held.*fields.totalDelay));
+    }
+    QCOMPARE(QTime(0, 0).secsTo(Field<QDateTimeEdit>(r, "m_dateTimeEditPrgInterval")->time()), held.intervalSeconds);
+    const quint32 flags = held.flags;
+    const struct {
+        const char *widget;
+        bool on;
+    } choices[] = {
+        {"m_radioButtonPrgStartAt", (flags & ConfigFlag::kStartAtTime) != 0},
+        {"m_radioButtonPrgStartWait", (flags & ConfigFlag::kStartAfterDelay) != 0},
+        {"m_radioButtonPrgStopAt", (flags & ConfigFlag::kStopAtTime) && !(flags & ConfigFlag::kContinueWhenFull)},
+        {"m_radioButtonPrgStopReading", (flags & ConfigFlag::kStopAfterReadings) != 0},
+        {"m_radioButtonPrgStopContinue", (flags & ConfigFlag::kContinueWhenFull) != 0},
+        {"m_radioButtonPrgStopButonEnable", (flags & ConfigFlag::kStopByButton) != 0},
+        {"m_checkBoxLoggerShowTemp", (flags & ConfigFlag::kShowTemperature) != 0},
+        {"m_checkBoxLoggerShowAlarm", (flags & ConfigFlag::kShowAlarms) != 0},
+    };
+    for (const auto &choice : choices)
+        QVERIFY2(Field<QAbstractButton>(r, QLatin1String(choice.widget))->isChecked() == choice.on, choice.widget);
+    if (flags & ConfigFlag::kStartAtTime)
+        QCOMPARE(Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->dateTime(),
+                 LinkHost::SecondsToDateTime(qint32(held.startAtSeconds)));
+    if (flags & ConfigFlag::kStopAtTime)
+        QCOMPARE(Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStopAt")->dateTime(),
+                 LinkHost::SecondsToDateTime(qint32(held.stopAtSeconds)));
+    if (flags & ConfigFlag::kStartAfterDelay)
+        QCOMPARE(ConfigEncoder::StartWaitMinutes(Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartWait")->dateTime()),
+                 held.startDelayMinutes);
+    if (flags & ConfigFlag::kStopAfterReadings)
+        QCOMPARE(Field<QLineEdit>(r, "m_lineEditPrgStopReading")->text(), QString::number(held.stopAfterReadings));
+}
+
+// A with a digital sensor: internal temperature and humidity recorded, each
+// with alarm levels in order.
+QByteArray TwoChannelImage()
+{
+    ImageParams params;
+    params.serial = kFirstSerial;
+    params.description = kFirstDescription;
+    params.sensorPresence = SensorPresence::kDigital;
+    params.flags = ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kCelsius;
+    QByteArray image = NewLayoutImage(params);
+    const quint16 temperatures[] = {3000, 2500, 200, 0};
+    const quint16 humidities[] = {9000, 8000, 2000, 1000};
+    for (int i = 0; i < 4; ++i) {
+        PutLittle(image, ConfigImage::New::kInternal.levels + i * ConfigImage::kFieldBytes, temperatures[i], 2);
+        PutLittle(image, ConfigImage::New::kHumidity.levels + i * ConfigImage::kFieldBytes, humidities[i], 2);
+    }
+    return image;
+}
+
+// Ticks a choice of the page that is not ticked yet.
+void Choose(Cradle &r, const char *widget)
+{
+    auto *button = Field<QAbstractButton>(r, QLatin1String(widget));
+    if (!button->isChecked())
+        button->click();
+    QVERIFY2(button->isChecked(), widget);
+}
+
+// The page's start and stop choices a row programs.
+using PageChoice = std::function<void(Cradle &)>;
+
+// --- The wheel -----------------------------------------------------------------
+
+// What a field shows.
+QString ShownValue(const QWidget *field)
+{
+    if (const auto *list = qobject_cast<const QComboBox *>(field))
+        return list->currentText();
+    return static_cast<const QAbstractSpinBox *>(field)->text();
+}
+
+// --- Questions of a press -------------------------------------------------------
+
+// The boxes whose text holds `text`.
+int Counted(const QStringList &boxes, const QString &text)
+{
+    return int(boxes.filter(text).size());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(PageChoice)
+
+class TestLoggerDraft : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SkipRowsOfOtherParts(); }
+    void initTestCase()
+    {
+        UseFastLinkTimings();
+        UseFixtureHashCost();
+    }
+    void programAgainWritesTheStoppedPage_data();
+    void programAgainWritesTheStoppedPage();
+    void verifiedProgrammingShowsWhatTheLoggerHolds_data();
+    void verifiedProgrammingShowsWhatTheLoggerHolds();
+    void erasedLoggerBackAfterTheCableWasPulled();
+    void mendWhoseStartPassedChangedOnTheTab();
+    void summaryOfALoggerNeverDownloaded();
+    void wheelChangesNoField_data();
+    void wheelChangesNoField();
+    void erasedLoggerPutBackWithAnotherRowShown();
+};
+
+void TestLoggerDraft::programAgainWritesTheStoppedPage_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const BackRow &row : BackRows())
+        QTest::newRow(qPrintable(row.name)) << row.name;
+}
+
+void TestLoggerDraft::programAgainWritesTheStoppedPage()
+{
+    QFETCH(QString, name);
+    const BackRow &row = Named(BackRows(), name);
+    Cradle r;
+    QVERIFY(r.Start(false, row.options, false));
+    Typed typed;
+    typed.startAt = MinutesAhead(r, 120);
+    TypePage(r, typed);
+    if (QTest::currentTestFailed())
+        return;
+
+    row.stop(r);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!r.ReportedProgrammed());
+    const std::function<QByteArray()> memory = row.back(r);
+    QVERIFY(memory);
+    if (QTest::currentTestFailed())
+        return;
+    // A's row shows the page its programming was writing, not what the
+    // logger holds half written.
+    QVERIFY2(r.f.Record(r.List().currentRow()).serialNumber == QString::fromLatin1(kFirstSerial), r.LogText());
+    CheckTabShows(r, typed);
+    if (QTest::currentTestFailed())
+        return;
+
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.ReportedProgrammed());
+    CheckHolds(memory(), typed);
+    row.checked(r);
+}
+
+void TestLoggerDraft::verifiedProgrammingShowsWhatTheLoggerHolds_data()
+{
+    QTest::addColumn<PageChoice>("choose");
+    QTest::addColumn<bool>("downloaded");
+    const PageChoice stopAtBeyondTheMemory = [](Cradle &r) {
+        Choose(r, "m_radioButtonPrgStartAt");
+        const QDateTime start = MinutesAhead(r, 60);
+        Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->setDateTime(start);
+        Choose(r, "m_radioButtonPrgStopAt");
+        // Thirty days at a minute with two channels: more readings than the
+        // memory holds.
+        Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStopAt")->setDateTime(start.addDays(30).addSecs(7 * 3600 + 17 * 60));
+    };
+    const PageChoice waitThenCount = [](Cradle &r) {
+        Choose(r, "m_radioButtonPrgStartWait");
+        if (Field<QRadioButton>(r, "m_radioButtonPrgStartAt")->isChecked())
+            Field<QRadioButton>(r, "m_radioButtonPrgStartAt")->click();
+        Choose(r, "m_radioButtonPrgStopReading");
+        Field<QLineEdit>(r, "m_lineEditPrgStopReading")->setText(QStringLiteral("1000"));
+    };
+    QTest::newRow("start at, stop at beyond the memory") << stopAtBeyondTheMemory << false;
+    QTest::newRow("start at, stop at beyond the memory, downloaded before") << stopAtBeyondTheMemory << true;
+    QTest::newRow("start after a wait, stop after a count, downloaded before") << waitThenCount << true;
+}
+
+void TestLoggerDraft::verifiedProgrammingShowsWhatTheLoggerHolds()
+{
+    QFETCH(PageChoice, choose);
+    QFETCH(bool, downloaded);
+    Cradle r;
+    r.firstImage = TwoChannelImage();
+    QVERIFY(r.Start(false, {}, false));
+    if (downloaded) {
+        r.Window().on_m_actionDownload_triggered();
+        QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
+    }
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    choose(r);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(r.Program(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(r.ReportedProgrammed());
+
+    // The logger's row chosen again, as a user comes back to it.
+    r.f.Select(r.List().currentRow());
+    QVERIFY2(r.Settle(), r.LogText());
+    const QByteArray programmed = r.emulator.Image();
+    CheckTabShowsLogger(r, *r.Held());
+    if (QTest::currentTestFailed())
+        return;
+
+    // Program pressed again with nothing edited: verified, and the logger
+    // holds what it held.
+    const int writes = r.Received(QStringLiteral("04"));
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.ReportedProgrammed());
+    QCOMPARE(r.emulator.Image().toHex(), programmed.toHex());
+    QCOMPARE(r.Received(QStringLiteral("04")), writes);
+    CheckTabShowsLogger(r, *r.Held());
+}
+
+void TestLoggerDraft::erasedLoggerBackAfterTheCableWasPulled()
+{
+    Cradle r;
+    // A comes back as the erase left it.
+    r.other.image.clear();
+    r.other.words.clear();
+    QVERIFY(r.Start(true, {"--out-after", "0701:1"}, false));
+    // The factory reset is offered once the user has typed.
+    r.Window().m_memoryCorrupted = false;
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(kTyped);
+    Field<QLineEdit>(r, "m_lineEditLoggerPassword")->setText(QString::number(kTypedPassword));
+    Field<QCheckBox>(r, "m_checkBoxLoggerAllowRead")->click();
+    QVERIFY(Field<QCheckBox>(r, "m_checkBoxLoggerAllowRead")->isChecked());
+
+    // The reset accepted; the cradle's cable pulled once A is erased.
+    r.Prompts().answers.clear();
+    r.Window().m_memoryCorrupted = true;
+    QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
+    PullTheCableOnceTakenOut(r);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A back on that port, read erased: the reset each of its reads offers
+    // is declined. The question names the logger by its port.
+    QVERIFY(r.SwapNow());
+    r.Prompts().messages.clear();
+    r.AttachAndChoose(r.Port());
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList offered = r.Prompts().Texts().filter(kCorruptedQuestion);
+    QVERIFY(!offered.isEmpty());
+    for (const QString &question : offered)
+        QVERIFY2(question.startsWith(QStringLiteral("The logger on port %1\n").arg(r.Port())), qPrintable(question));
+
+    // The tab shows what Program writes: the page the reset was writing.
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
+    PressAndFollow(r, true);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Counted(r.Prompts().Texts(), kIsThisLogger), 1);
+    QVERIFY(r.ReportedProgrammed());
+
+    // Mended whole: the identity, description, password and rights the
+    // reset was writing.
+    const std::unique_ptr<LoggerRecord> held = r.Held();
+    QCOMPARE(held->serialNumber, QString::fromLatin1(kFirstSerialCheck));
+    QCOMPARE(held->serialCheck, QString::fromLatin1(kFirstSerialCheck));
+    QCOMPARE(held->description, kTyped);
+    QCOMPARE(held->passwordWord & PasswordBits::kPasswordMask, kTypedPassword);
+    QVERIFY(held->passwordWord & PasswordBits::kReadWithout);
+    QVERIFY(!(held->passwordWord & PasswordBits::kWriteWithout));
+    QCOMPARE(held->memorySize, 65536);
+    QCOMPARE(held->intervalSeconds, int(kFirstInterval));
+    QVERIFY(!CGestionSerie::IdentityCorrupted(*held));
+}
+
+void TestLoggerDraft::mendWhoseStartPassedChangedOnTheTab()
+{
+    Cradle r;
+    r.other.image.clear();
+    r.other.words.clear();
+    QVERIFY(r.Start(true, {"--out-after", "0701:1"}, false));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(kTyped);
+
+    // The reset stops once A is erased and taken out; nobody answers.
+    r.Prompts().answers.clear();
+    r.Window().m_memoryCorrupted = true;
+    QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
+    r.CancelLaterBoxes();
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(r.Prompts().Texts().contains(told::ProgramNoAnswer(r.firstName, r.Port(), Done::Erased)));
+
+    // A back as erased and chosen: its tab shows the page the reset was
+    // writing, on which the user chooses a start eight minutes ahead. Ten
+    // minutes go by before Program is pressed.
+    QVERIFY(r.SwapNow());
+    ReadAndChoose(r);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
+    Choose(r, "m_radioButtonPrgStartAt");
+    Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->setDateTime(MinutesAhead(r, 8));
+    r.App().clock = [] { return QDateTime::currentDateTime().addSecs(10 * 60); };
+    PressAndFollow(r, true);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList refused = r.Prompts().Texts();
+    QCOMPARE(Counted(refused, QStringLiteral("The start time has passed")), 1);
+    QVERIFY(!r.ReportedProgrammed());
+    QCOMPARE(r.Received(QStringLiteral("04")), 0);
+
+    // The start is changed on the tab, and the next press writes it.
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
+    QVERIFY(Field<QRadioButton>(r, "m_radioButtonPrgStartAt")->isChecked());
+    const QDateTime changed = MinutesAhead(r, 45);
+    Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->setDateTime(changed);
+    PressAndFollow(r, true);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Counted(r.Prompts().Texts(), QStringLiteral("The start time has passed")), 0);
+    QVERIFY(r.ReportedProgrammed());
+    const std::unique_ptr<LoggerRecord> held = r.Held();
+    QCOMPARE(held->serialNumber, QString::fromLatin1(kFirstSerialCheck));
+    QCOMPARE(held->description, kTyped);
+    QVERIFY(held->flags & ConfigFlag::kStartAtTime);
+    QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), changed);
+}
+
+void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
+{
+    Cradle r;
+    QVERIFY(r.Start(false, {}, false));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    const auto summary = [&r] {
+        auto *tabs = Field<QTabWidget>(r, "m_tabWidget");
+        tabs->setCurrentWidget(Field<QWidget>(r, "m_tabLogger"));
+        tabs->setCurrentWidget(Field<QWidget>(r, "m_tabSummary"));
+        const auto *table = Field<QTableWidget>(r, "m_tableWidgetTableSummary");
+        QMap<QString, QString> cells;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QTableWidgetItem *label = table->item(row, 0);
+            const QTableWidgetItem *value = table->item(row, 1);
+            if (label)
+                cells.insert(label->text().trimmed(), value ? value->text().trimmed() : QString());
+        }
+        return cells;
+    };
+    const QString c = QStringLiteral(" (°C)");
+    const QMap<QString, QString> before = summary();
+    const QMap<QString, QString> read{{"Mem. Size", "32K Rec."},
+                                      {"Temperature", "-40/+80" + c},
+                                      {"Trip # / Time zone", "5 / UTC:0"},
+                                      {"Unit Mode Programmed", "Celsius" + c},
+                                      {"Description", QString::fromLatin1(kFirstDescription)},
+                                      {"Program: Interval:", "00h01m00s"}};
+    for (auto it = read.cbegin(); it != read.cend(); ++it)
+        QCOMPARE(before.value(it.key(), QStringLiteral("<no row>")), it.value());
+
+    // Programmed with a description and an interval typed: the summary and
+    // the summary log show what the logger holds as read back.
+    Typed typed;
+    typed.startAt = MinutesAhead(r, 120);
+    TypePage(r, typed);
+    QVERIFY2(r.Program(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    const std::unique_ptr<LoggerRecord> held = r.Held();
+    CheckHolds(r.emulator.Image(), typed);
+    const QMap<QString, QString> after = summary();
+    QCOMPARE(after.value(QStringLiteral("Description")), kTyped);
+    QCOMPARE(after.value(QStringLiteral("Program: Interval:")), QStringLiteral("00h05m00s"));
+    QCOMPARE(after.value(QStringLiteral("Mem. Size")), QStringLiteral("32K Rec."));
+    QCOMPARE(after.value(QStringLiteral("Program: Start At:")), typed.startAt.toString("dd/MM/yyyy hh:mm"));
+    QCOMPARE(after.value(QStringLiteral("Trip # / Time zone")),
+             QStringLiteral("%1 / UTC:%2").arg(held->tripCount).arg(int(qint8(held->loggerZoneHours))));
+
+    const QStringList log = QString::fromUtf8(ReadFile(QDir(r.f.DataFolder()).filePath("VentraPlus.csv")))
+                                .remove(QLatin1Char('\r'))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(log.size(), 2);
+    const QStringList labels = log.at(0).split(QLatin1Char(','));
+    const QStringList values = log.at(1).split(QLatin1Char(','));
+    const auto logged = [&](const QString &label) { return values.value(labels.indexOf(label)); };
+    QCOMPARE(logged(QStringLiteral("Description")), kTyped);
+    QCOMPARE(logged(QStringLiteral("Program: Interval:")), QStringLiteral("00h05m00s"));
+    QCOMPARE(logged(QStringLiteral("Mem. Size")), QStringLiteral("32K Rec."));
+    QCOMPARE(logged(QStringLiteral("Temperature")), "-40/+80" + c);
+    QCOMPARE(logged(QStringLiteral("Unit Mode Programmed")), "Celsius" + c);
+}
+
+void TestLoggerDraft::wheelChangesNoField_data()
+{
+    QTest::addColumn<QString>("field");
+    // The choices that open the field, as a user makes them first.
+    QTest::addColumn<QStringList>("choices");
+    QTest::newRow("interval") << "m_dateTimeEditPrgInterval" << QStringList();
+    QTest::newRow("start at") << "m_dateTimeEditPrgStartAt" << QStringList{"m_radioButtonPrgStartAt"};
+    QTest::newRow("stop at") << "m_dateTimeEditPrgStopAt"
+                             << QStringList{"m_radioButtonPrgStartAt", "m_radioButtonPrgStopAt"};
+    QTest::newRow("start wait") << "m_dateTimeEditPrgStartWait" << QStringList{"m_radioButtonPrgStartWait"};
+    QTest::newRow("duration of trip") << "m_comboBoxPrgDuration"
+                                      << QStringList{"m_radioButtonPrgStartWait", "m_radioButtonPrgStopReading"};
+}
+
+void TestLoggerDraft::wheelChangesNoField()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, choices);
+    Cradle r;
+    QVERIFY(r.Start(false, {}, false));
+    // A window the tab must be scrolled in.
+    r.Window().resize(900, 420);
+    r.Window().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.Window()));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    for (const QString &choice : choices)
+        Choose(r, qPrintable(choice));
+    QWidget *target = Field<QWidget>(r, field);
+    QVERIFY(target && target->isEnabled());
+    QVERIFY(!target->hasFocus());
+    QScrollBar *scroll = Field<QScrollArea>(r, "m_scrollAreaLogger")->verticalScrollBar();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(scroll->maximum() > 0);
+    scroll->setValue(scroll->maximum() / 2);
+
+    const QString shown = ShownValue(target);
+    const std::unique_ptr<LoggerRecord> before = r.First();
+    const int scrolled = scroll->value();
+    for (const int delta : {120, -120}) {
+        const QPoint centre = target->rect().center();
+        QWheelEvent turn(QPointF(centre), QPointF(target->mapToGlobal(centre)), QPoint(), QPoint(0, delta),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &turn);
+        QCOMPARE(ShownValue(target), shown);
+        // The turn scrolls the page.
+        QVERIFY(scroll->value() != scrolled);
+        scroll->setValue(scrolled);
+    }
+    const std::unique_ptr<LoggerRecord> after = r.First();
+    QCOMPARE(after->intervalSeconds, before->intervalSeconds);
+    QCOMPARE(after->durationSeconds, before->durationSeconds);
+    QCOMPARE(after->stopAfterReadings, before->stopAfterReadings);
+    QCOMPARE(after->startAt, before->startAt);
+    QCOMPARE(after->stopAt, before->stopAt);
+    QCOMPARE(after->startWait, before->startWait);
+}
+
+void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown()
+{
+    Cradle r;
+    QVERIFY(r.Start(true, {"--out-after", "0701:1", "--empty-for", kGapSeconds, "--swap-back"}, false));
+    // The factory reset stops once A is erased; B is put in and read.
+    r.Prompts().answers.clear();
+    QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
+    r.CancelLaterBoxes();
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY2(r.OnPort() && r.OnPort()->serialNumber == QString::fromLatin1(kOtherSerial), r.LogText());
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Choose(r, "m_radioButtonPrgStartWait");
+
+    // The erased A put back and read in B's place, before the window's
+    // timers have shown it: the row still shows B. Program pressed; the
+    // timers run while each box is open, as they do behind a real one.
+    const quint64 other = r.OnPort()->listId;
+    QVERIFY(r.PutBack());
+    r.ReadAgain();
+    QVERIFY2(QTest::qWaitFor([&] { return r.OnPort() && r.OnPort()->listId != other && LinksIdle(r.f); }, kWaitMs),
+             r.LogText());
+    r.Prompts().messages.clear();
+    r.Prompts().answers.clear();
+    int depth = 0;
+    std::function<void()> timersWhileOpen = [&] {
+        if (depth < 3) {
+            ++depth;
+            for (int i = 0; i < 40; ++i)
+                r.Timers();
+            --depth;
+        }
+        r.Prompts().whileOpen = timersWhileOpen;
+    };
+    r.Prompts().whileOpen = timersWhileOpen;
+    QVERIFY(r.PressProgram());
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    r.Prompts().whileOpen = nullptr;
+    QVERIFY2(r.Settle(), r.LogText());
+
+    // One question per decision, each naming the logger it is about: the
+    // press's, for the logger on the port, then whether that logger is A.
+    // Nothing else is asked or refused, and A is mended.
+    const QStringList boxes = r.Prompts().Texts();
+    const QString all = boxes.join(QLatin1String("|"));
+    QVERIFY2(boxes.size() == 2, qPrintable(all));
+    QCOMPARE(boxes.at(0), QStringLiteral("The logger on port %1\n\n").arg(r.Port()) + kProgramQuestion);
+    QVERIFY2(boxes.at(1).contains(kIsThisLogger), qPrintable(all));
+    QVERIFY(r.ReportedProgrammed());
+    QCOMPARE(r.Held()->serialNumber, QString::fromLatin1(kFirstSerialCheck));
+}
+
+QTEST_MAIN(TestLoggerDraft)
+#include "tst_loggerdraft.moc"
