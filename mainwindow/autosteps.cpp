@@ -27,9 +27,9 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
 {
     Result result;
     MainLoop::AutoStepPlan plan;
-    // The file steps work on a copy: the link may write the record
-    // meanwhile, and boxes opened below run nested ticks.
-    std::unique_ptr<LoggerRecord> record;
+    // The file steps work on a copy of the recording: the link may write
+    // the record meanwhile, and boxes opened below run nested ticks.
+    std::unique_ptr<LoggerRecord::Readings> record;
     {
         const auto locked = m_records.loggers.Lock();
         LoggerRecord *live = locked.RecordAtRow(row);
@@ -37,7 +37,7 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
             return result;
         plan = MainLoop::PlanAutoSteps(*live, m_settings, rights, startSettingsOpen);
         if (plan.save || plan.pdf || plan.txt || plan.csv)
-            record = std::make_unique<LoggerRecord>(*live);
+            record = std::make_unique<LoggerRecord::Readings>(live->readings);
     }
     if (plan.startDownload) {
         if (m_hooks.startDownload)
@@ -59,7 +59,7 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
         if (!result.failed.isEmpty())
             result.notices << FailedText(m_settings.defaultPath)
                                   + tr("\nNot written for logger %1: %2.")
-                                        .arg(record->serialNumber, result.failed.join(QLatin1String(", ")));
+                                        .arg(record->recorded.serialNumber, result.failed.join(QLatin1String(", ")));
     }
     if (plan.email) {
         if (m_hooks.startEmail)
@@ -80,7 +80,7 @@ QString AutoSteps::FailedText(const QString &folder)
     return tr(kDestinationWarning).arg(folder);
 }
 
-bool AutoSteps::Save(int row, const LoggerRecord &record, Result &result)
+bool AutoSteps::Save(int row, const LoggerRecord::Readings &record, Result &result)
 {
     const QString path = CFileStore::NextDataFileName(m_settings.defaultPath, record);
     {
@@ -100,11 +100,11 @@ bool AutoSteps::Save(int row, const LoggerRecord &record, Result &result)
     }
     result.written << path;
     if (saved.trimDropped)
-        result.notices << tr(CFileStore::kTrimNotSavedWarning).arg(record.serialNumber);
+        result.notices << tr(CFileStore::kTrimNotSavedWarning).arg(record.recorded.serialNumber);
     return true;
 }
 
-bool AutoSteps::WritePdf(int row, const LoggerRecord &record, bool open, Result &result)
+bool AutoSteps::WritePdf(int row, const LoggerRecord::Readings &record, bool open, Result &result)
 {
     const QString path = CFileStore::NextPdfFileName(m_settings.defaultPath, record);
     {
@@ -120,7 +120,7 @@ bool AutoSteps::WritePdf(int row, const LoggerRecord &record, bool open, Result 
     return true;
 }
 
-bool AutoSteps::WriteExport(const LoggerRecord &record, const char *extension, Result &result)
+bool AutoSteps::WriteExport(const LoggerRecord::Readings &record, const char *extension, Result &result)
 {
     const QString path = CFileStore::NextFreeFileName(m_settings.defaultPath, record, extension);
     if (path.isEmpty() || !m_hooks.exportInput)

@@ -319,7 +319,7 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
     record->imageRead = read;
     encoded.ApplyTo(*record);
     record->sampleCount = 0;
-    LinkHost::EmptyReadingsView(*record);
+    LinkHost::EmptyReadingsView(record->readings);
     PreparedProgram prepared;
     prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
     prepared.record = std::move(record);
@@ -375,7 +375,7 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     const bool viewEmptied = record.readings.viewWords == 0;
     LinkHost::CarryReadings(*live, record);
     if (viewEmptied)
-        LinkHost::EmptyReadingsView(record);
+        LinkHost::EmptyReadingsView(record.readings);
     *live = record;
     m_records.TakeProgrammingStopped(record.listId);
     if (eraseFirst) {

@@ -3,7 +3,6 @@
 
 #include "reports/cprint.h"
 
-#include "link/loggerrecord.h"
 #include "link/readingclock.h"
 #include "reports/glyphtext.h"
 #include "views/channelnames.h"
@@ -117,7 +116,7 @@ int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
 
 int CPrint::PaintAlarmTable(int x, int y, int width)
 {
-    const LoggerRecord &record = *m_record;
+    const LoggerRecord::Readings &record = *m_record;
     constexpr int rows = ReportLayout::kChannelRows;
     constexpr int firstRow = ReportLayout::kSpecificationRows;
     const int band = Trunc(U(kAlarmBandUnits));
@@ -136,7 +135,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.drawText(QRect(QPoint(x, y), QPoint(x + col2 - 1, bandBottom - 1)), Qt::AlignCenter, tr("Alarms"));
 
     const bool twoProbe = ChannelNames::IsTwoProbe(record);
-    const bool internal = record.readings.ChannelEnabled(Channel::Internal);
+    const bool internal = record.ChannelEnabled(Channel::Internal);
     struct Column {
         Channel channel;
         int left;
@@ -152,7 +151,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.setFont(ReportFont("Helvetica", 16, QFont::Bold));
     const int headingWidth = internal ? colW : width / 3;
     for (const Column &column : columns) {
-        if (!record.readings.ChannelEnabled(column.channel))
+        if (!record.ChannelEnabled(column.channel))
             continue;
         m_painter.setPen(black);
         m_painter.drawText(QRect(QPoint(column.left, y), QPoint(column.left + headingWidth - 1, bandBottom - 1)),
@@ -173,7 +172,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.setFont(ReportFont("Courier New", 12));
     for (int c = 0; c < ReportLayout::kAlarmChannels; ++c) {
         // The first column always holds the internal channel's values.
-        if (c > 0 && !record.readings.ChannelEnabled(kChannels[c]))
+        if (c > 0 && !record.ChannelEnabled(kChannels[c]))
             continue;
         const int valueX = Trunc(x + col2 + c * colW + U(kAlarmValueIndentUnits));
         for (int i = 0; i < rows; ++i)
@@ -184,7 +183,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
 
 void CPrint::PaintReadings(int x, int y, int width, int firstReading)
 {
-    const LoggerRecord &record = *m_record;
+    const LoggerRecord::Readings &record = *m_record;
     const AppSettings &settings = m_sources.settings;
     const bool celsius = settings.celsius != 0;
     const int n = ReportLayout::ReadingsOnPage(
@@ -244,10 +243,10 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
             bool mark = false;
             for (std::size_t c = 0; c < std::size(kChannels); ++c) {
                 const Channel channel = kChannels[c];
-                const int position = record.readings.ChannelPosition(channel);
-                if (position < 0 || position >= record.readings.recorded.channelCount)
+                const int position = record.ChannelPosition(channel);
+                if (position < 0 || position >= record.recorded.channelCount)
                     continue;
-                const int word = m_view.firstWord + reading * record.readings.recorded.channelCount + position;
+                const int word = m_view.firstWord + reading * record.recorded.channelCount + position;
                 QString text;
                 QColor colour = Qt::black;
                 if (m_sources.table != nullptr) {

@@ -11,6 +11,8 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr int kLabelColumnWidth = 200;
@@ -25,6 +27,14 @@ constexpr Qt::Alignment kAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 QFont ItemFont()
 {
     return MonospaceFont::Make(QStringLiteral("Courrier"), kItemFontPoints, kItemFontWeight);
+}
+
+// A logger that never took readings is summarised by the configuration it
+// was read with, as a recording of none. One whose automatic download is
+// awaited still says what it took before.
+bool SummarisedAsRead(const LoggerRecord &record)
+{
+    return !record.HoldsReadings() && record.readings.words == 0;
 }
 } // namespace
 
@@ -43,10 +53,19 @@ SummaryTable::Options CTable::SummaryOptions(bool forReport) const
 QVector<SummaryRow> CTable::SummaryRows(const QList<int> &selection, bool forReport) const
 {
     const auto locked = m_host.loggers.Lock();
-    QList<const LoggerRecord *> records;
-    for (int row : ValidRows(selection))
-        records.append(&locked->at(row));
-    return SummaryTable::Rows(records, SummaryOptions(forReport));
+    std::vector<std::unique_ptr<LoggerRecord::Readings>> none;
+    QList<const LoggerRecord::Readings *> recordings;
+    for (int row : ValidRows(selection)) {
+        const LoggerRecord &record = locked->at(row);
+        if (!SummarisedAsRead(record)) {
+            recordings.append(&record.readings);
+            continue;
+        }
+        none.push_back(std::make_unique<LoggerRecord::Readings>());
+        none.back()->recorded = record;
+        recordings.append(none.back().get());
+    }
+    return SummaryTable::Rows(recordings, SummaryOptions(forReport));
 }
 
 void CTable::PrepareSummary(QTableWidget *table, const QList<int> &selection) const
@@ -73,8 +92,10 @@ void CTable::FillSummary(QTableWidget *table, const QList<int> &selection, bool 
     QStringList serials;
     {
         const auto locked = m_host.loggers.Lock();
-        for (int row : ValidRows(selection))
-            serials << locked->at(row).serialNumber;
+        for (int row : ValidRows(selection)) {
+            const LoggerRecord &record = locked->at(row);
+            serials << (SummarisedAsRead(record) ? record.serialNumber : record.readings.recorded.serialNumber);
+        }
     }
     const auto headerItem = [](const QString &text) {
         auto *item = new QTableWidgetItem(text);

@@ -17,18 +17,18 @@ int BinOf(double value)
     return int(std::floor(value));
 }
 
-ChannelBins Count(const LoggerRecord &record, Channel channel, bool celsius)
+ChannelBins Count(const LoggerRecord::Readings &record, Channel channel, bool celsius)
 {
     ChannelBins bins;
     bins.channel = channel;
-    const int position = record.readings.ChannelPosition(channel);
-    const int channels = record.readings.recorded.channelCount;
+    const int position = record.ChannelPosition(channel);
+    const int channels = record.recorded.channelCount;
     if (position < 0 || position >= channels)
         return bins;
     const bool cursorSet = record.cursor1 != 0 || record.cursor2 != 0;
     const qint64 viewStart = record.viewStored && cursorSet ? qint64(std::max(record.cursor1, 0)) * channels : 0;
-    const qint64 held = std::clamp(record.readings.words, 0, kMaxSampleWords);
-    const qint64 viewEnd = std::min(viewStart + std::max(record.readings.viewWords, 0), held);
+    const qint64 held = std::clamp(record.words, 0, kMaxSampleWords);
+    const qint64 viewEnd = std::min(viewStart + std::max(record.viewWords, 0), held);
     const bool fahrenheit = channel != Channel::Humidity && !celsius;
 
     // Every value lies within the 11-bit range of a sample word, so the
@@ -69,12 +69,12 @@ Bounds OfBins(const QVector<const ChannelBins *> &shown)
     return bounds;
 }
 
-Bounds FullRange(const LoggerRecord &record, bool temperatureShown, bool humidityShown, bool celsius)
+Bounds FullRange(const LoggerRecord::Readings &record, bool temperatureShown, bool humidityShown, bool celsius)
 {
     Bounds bounds;
     const auto unit = [celsius](double value) { return celsius ? value : LinkHost::CelsiusToFahrenheit(value); };
     if (temperatureShown) {
-        bounds = {unit(record.readings.recorded.rangeMin), unit(record.readings.recorded.rangeMax), true};
+        bounds = {unit(record.recorded.rangeMin), unit(record.recorded.rangeMax), true};
     }
     if (humidityShown) {
         bounds.lower = bounds.valid ? std::min(bounds.lower, kHumidityBottom) : kHumidityBottom;

@@ -1,7 +1,6 @@
 #include "views/plotdata.h"
 
 #include "link/linkhost.h"
-#include "link/loggerrecord.h"
 #include "link/readingclock.h"
 
 #include <algorithm>
@@ -10,54 +9,54 @@
 namespace PlotData {
 
 namespace {
-int HeldWords(const LoggerRecord &record)
+int HeldWords(const LoggerRecord::Readings &record)
 {
-    return std::clamp(record.readings.words, 0, kMaxSampleWords);
+    return std::clamp(record.words, 0, kMaxSampleWords);
 }
 } // namespace
 
-DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord *> &records)
+DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord::Readings *> &records)
 {
     DateTimeAxis axis;
     bool firstFile = true;
-    for (const LoggerRecord *record : records) {
+    for (const LoggerRecord::Readings *record : records) {
         if (record == nullptr)
             continue;
         if (firstFile) {
-            axis.firstStart = axis.lastEnd = record->readings.viewStart;
-            axis.smallestInterval = record->readings.intervalSeconds;
+            axis.firstStart = axis.lastEnd = record->viewStart;
+            axis.smallestInterval = record->intervalSeconds;
             firstFile = false;
         }
-        axis.firstStart = std::min(axis.firstStart, record->readings.viewStart);
-        if (record->readings.intervalSeconds > 0)
+        axis.firstStart = std::min(axis.firstStart, record->viewStart);
+        if (record->intervalSeconds > 0)
             axis.smallestInterval = axis.smallestInterval > 0
-                ? std::min(axis.smallestInterval, record->readings.intervalSeconds)
-                : record->readings.intervalSeconds;
+                ? std::min(axis.smallestInterval, record->intervalSeconds)
+                : record->intervalSeconds;
         // A record without channels has no readings and ends where it starts.
-        const int channels = record->readings.recorded.channelCount;
-        const int readings = channels > 0 ? std::max(record->readings.viewWords, 0) / channels : 0;
+        const int channels = record->recorded.channelCount;
+        const int readings = channels > 0 ? std::max(record->viewWords, 0) / channels : 0;
         axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*record).At(std::max(readings - 1, 0)));
     }
     axis.span = firstFile ? 0 : int(axis.firstStart.secsTo(axis.lastEnd));
     return axis;
 }
 
-int FirstReading(const LoggerRecord &record, bool trimMode)
+int FirstReading(const LoggerRecord::Readings &record, bool trimMode)
 {
     const bool cursorSet = record.cursor1 != 0 || record.cursor2 != 0;
     return record.viewStored && cursorSet && !trimMode ? std::max(record.cursor1, 0) : 0;
 }
 
-int ViewReadings(const LoggerRecord &record, int channelCount, int first)
+int ViewReadings(const LoggerRecord::Readings &record, int channelCount, int first)
 {
     if (channelCount <= 0)
         return 0;
-    const int view = std::max(record.readings.viewWords, 0) / channelCount;
+    const int view = std::max(record.viewWords, 0) / channelCount;
     const int held = HeldWords(record) / channelCount - first;
     return std::max(std::min(view, held), 0);
 }
 
-Curve ChannelCurve(const LoggerRecord &record, const CurveInput &in)
+Curve ChannelCurve(const LoggerRecord::Readings &record, const CurveInput &in)
 {
     Curve curve;
     const int readings = std::min(in.readings, ViewReadings(record, in.channelCount, in.first));

@@ -249,7 +249,7 @@ void TestAutoEmail::attachmentsOfTheJobsOwnRecord()
         CMainApp &app = *run.f.window->App();
         const auto locked = app.loggers.Lock();
         for (int i = 0; i < timerfixture::kWords.size(); ++i)
-            (*locked)[other].samples[size_t(i)] = qint16(timerfixture::kWords.at(i) + 100);
+            (*locked)[other].readings.samples[size_t(i)] = qint16(timerfixture::kWords.at(i) + 100);
     }
     run.f.Select(other);
     run.f.Tick();
@@ -421,7 +421,10 @@ void TestAutoEmail::queuedMailGoesForItsOwnLogger()
     Run run;
     Prepare(run, server.port(), 0, kPassword);
     const auto withSerial = [](const char *serial) {
-        return [serial](LoggerRecord &record) { record.serialNumber = QString::fromLatin1(serial); };
+        return [serial](LoggerRecord &record) {
+            record.serialNumber = QString::fromLatin1(serial);
+            RecordBuilder::Recorded(record);
+        };
     };
     const int middle = run.f.AddLogger(withSerial("SN-88"));
     const int queued = run.f.AddLogger(withSerial("SN-99"));

@@ -678,8 +678,8 @@ void TestOwnReadings::programmedInTrimModeShowsNoReadings()
     MainWindow &window = *logger.f.window;
     window.on_m_actionTrim_triggered();
     logger.App().loggers.Edit(logger.row, [](LoggerRecord &record) {
-        record.cursor1 = 2;
-        record.cursor2 = 5;
+        record.readings.cursor1 = 2;
+        record.readings.cursor2 = 5;
     });
     window.on_m_actionTrimApply_triggered();
     window.on_m_actionTrim_triggered();
