@@ -196,6 +196,8 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
     readings->intervalSeconds = configuration.intervalSeconds;
     readings->recorded = configuration;
     readings->image = recorded.image;
+    // A comment typed for the logger goes on with the readings it gives.
+    readings->comment = record.readings.comment;
     const bool wrapped = (configuration.statusWord & LoggerStatus::kMemoryWrapped) != 0;
     if (wrapped) {
         // The memory wrapped round: the oldest reading sits where the write
@@ -216,14 +218,16 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
         }
     }
     readings->startTime = LinkHost::SecondsToDateTime(readings->startSeconds);
-    if (!shortOffsets) {
-        const UserStamp user = app.CurrentUserStamp();
-        readings->recorded.userIdDownloaded = record.userIdDownloaded = user.employeeNumber;
-        readings->recorded.userNameDownloaded = record.userNameDownloaded = user.shortName;
-    }
     LinkHost::ShowReadings(*readings);
 
-    // The record's own fields say what the logger holds now.
+    // The record's own fields say what the logger holds now. Who downloaded
+    // it is what the recording's image says: the decode of a read stamps the
+    // reader into it, and a data file keeps that.
+    if (!shortOffsets) {
+        const UserStamp user = app.CurrentUserStamp();
+        record.userIdDownloaded = user.employeeNumber;
+        record.userNameDownloaded = user.shortName;
+    }
     record.downloadedCount = n;
     record.startSeconds = readings->startSeconds;
     record.endSeconds = readings->endSeconds;
