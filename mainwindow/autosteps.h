@@ -69,9 +69,9 @@ public:
 private:
     // False when no data file was written. Each names its file after the
     // recording.
-    bool Save(int row, const LoggerRecord::Readings &record, Result &result);
-    bool WritePdf(int row, const LoggerRecord::Readings &record, bool open, Result &result);
-    bool WriteExport(const LoggerRecord::Readings &record, const char *extension, Result &result);
+    bool Save(int row, const LoggerRecord::Readings &recording, Result &result);
+    bool WritePdf(int row, const LoggerRecord::Readings &recording, bool open, Result &result);
+    bool WriteExport(const LoggerRecord::Readings &recording, const char *extension, Result &result);
     void Warn(const QString &text);
 
     LinkHost &m_records;

@@ -215,8 +215,8 @@ void MainWindow::on_m_actionSaveAs_triggered()
 
     WindowPrompts::FileQuestion question;
     question.caption = QString::fromLatin1(kSaveAsCaption).arg(ProductTitle::ProductName());
-    question.directory = recording ? FileCommands::ProposedSaveAsName(*recording, m_app->settings.defaultPath, severalRows)
-                                   : m_app->settings.defaultPath;
+    const QString &folder = m_app->settings.defaultPath;
+    question.directory = recording ? FileCommands::ProposedSaveAsName(*recording, folder, severalRows) : folder;
     question.filter = severalRows ? QString::fromLatin1(kSaveAsTextFilter)
                                   : QString::fromLatin1(kSaveAsFilter).arg(ProductTitle::ProductName());
     const auto target = FileCommands::SaveAsTargetFor(m_prompts->SaveFileName(question), severalRows);

@@ -92,7 +92,7 @@ void CPrint::ShowPreview(const LoggerRecord::Readings *recording)
 {
     if (recording == nullptr)
         return;
-    m_record = recording;
+    m_recording = recording;
     QPrinter printer(QPrinter::HighResolution);
     // The same paper as the print and the PDF, so the preview shows their
     // pages.
@@ -105,14 +105,14 @@ void CPrint::ShowPreview(const LoggerRecord::Readings *recording)
     dialog.setWindowTitle(recording->recorded.serialNumber);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &CPrint::PrintPreview);
     Run(dialog);
-    m_record = nullptr;
+    m_recording = nullptr;
 }
 
 void CPrint::Print(const LoggerRecord::Readings *recording)
 {
     if (recording == nullptr)
         return;
-    m_record = recording;
+    m_recording = recording;
     QPrinter printer(QPrinter::HighResolution);
     SetUpA4(printer);
     QPrintDialog dialog(&printer, m_parent);
@@ -122,20 +122,20 @@ void CPrint::Print(const LoggerRecord::Readings *recording)
         else
             PaintReport(&printer, dialog.fromPage(), dialog.toPage());
     }
-    m_record = nullptr;
+    m_recording = nullptr;
 }
 
 bool CPrint::SavePdf(const QString &path, const LoggerRecord::Readings *recording)
 {
     if (recording == nullptr || path.isEmpty())
         return false;
-    m_record = recording;
+    m_recording = recording;
     QPrinter printer(QPrinter::HighResolution);
     SetUpA4(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     const bool painted = PaintReport(&printer, 0, 0);
-    m_record = nullptr;
+    m_recording = nullptr;
     return painted;
 }
 
@@ -146,12 +146,12 @@ void CPrint::PrintPreview(QPrinter *printer)
 
 bool CPrint::PaintReport(QPrinter *printer, int first, int last)
 {
-    if (printer == nullptr || m_record == nullptr)
+    if (printer == nullptr || m_recording == nullptr)
         return false;
-    const LoggerRecord::Readings &record = *m_record;
+    const LoggerRecord::Readings &recording = *m_recording;
     if (printer->resolution() > 0)
         m_scale = kUnitsPerInch / printer->resolution();
-    m_view = ReportLayout::ReportView(record);
+    m_view = ReportLayout::ReportView(recording);
     // Loaded once a run: every page's header draws it.
     m_logo = QPixmap(QString::fromLatin1(kLogoPath));
     m_glyphs.reset();
@@ -172,7 +172,7 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
             printer->newPage();
         firstPainted = false;
     };
-    const bool plots = record.words > 0;
+    const bool plots = recording.words > 0;
 
     // The graph's top is where page 1's box ends; page 2's histogram starts
     // there too, also when page 1 is not printed.
@@ -221,7 +221,7 @@ void CPrint::PaintPlot(QWidget *plot, int top)
 
 void CPrint::PaintHeader()
 {
-    const LoggerRecord::Readings &record = *m_record;
+    const LoggerRecord::Readings &recording = *m_recording;
     const double k = kLogoUnitsPerPixel / m_scale;
     const QSize logoSize = m_logo.isNull() ? kLogoSize : m_logo.size();
     if (!m_logo.isNull())
@@ -238,7 +238,7 @@ void CPrint::PaintHeader()
     const QFontMetrics metrics = m_painter.fontMetrics();
     const int tw = metrics.horizontalAdvance(stamp);
     const int fh = metrics.height();
-    m_painter.drawText(m_pageWidth - tw, Trunc(hb - 1.2 * fh), record.recorded.serialNumber);
+    m_painter.drawText(m_pageWidth - tw, Trunc(hb - 1.2 * fh), recording.recorded.serialNumber);
     m_painter.drawText(m_pageWidth - tw, Trunc(hb - 0.2 * fh), stamp);
 
     const int d = Trunc(U(kLampUnits));
@@ -251,8 +251,8 @@ void CPrint::PaintHeader()
         const QRect label(left, Trunc(hb - 2 * d - U(kHeaderGapUnits)), d, d);
         m_painter.setBrush(Qt::white);
         m_painter.drawText(label, Qt::AlignCenter, QString::fromLatin1(lamp.label));
-        const quint32 status = record.recorded.statusWord;
-        const bool lit = lamp.bits == kAnyAlarm ? (status & kAnyAlarm) == 0 && record.words != 0
+        const quint32 status = recording.recorded.statusWord;
+        const bool lit = lamp.bits == kAnyAlarm ? (status & kAnyAlarm) == 0 && recording.words != 0
                                                 : (status & lamp.bits) != 0;
         if (lit)
             m_painter.setBrush(lamp.lit);
@@ -263,13 +263,13 @@ void CPrint::PaintHeader()
 
 void CPrint::PaintFooter(int page, int pageCount)
 {
-    const LoggerRecord::Readings &record = *m_record;
+    const LoggerRecord::Readings &recording = *m_recording;
     m_painter.save();
     m_painter.setFont(FooterFont(false));
     m_painter.setPen(Qt::black);
     const QString text = tr("( Page  %1 / %2 )").arg(page).arg(pageCount);
     const int fh = m_painter.fontMetrics().height();
-    if (!record.recorded.userNameConfigured.isEmpty()) {
+    if (!recording.recorded.userNameConfigured.isEmpty()) {
         m_painter.drawText(QRect(Trunc(m_pageWidth - U(kFooterPageUnits)), Trunc(m_pageHeight - fh - U(kFooterLiftUnits)),
                                  Trunc(U(kFooterPageUnits)), fh),
                            Qt::AlignCenter, text);
@@ -301,7 +301,7 @@ QFont CPrint::FooterFont(bool compliance)
 int CPrint::FooterTop() const
 {
     int height = QFontMetrics(FooterFont(false), m_painter.device()).height();
-    if (!m_record->recorded.userNameConfigured.isEmpty())
+    if (!m_recording->recorded.userNameConfigured.isEmpty())
         height = std::max(height, QFontMetrics(FooterFont(true), m_painter.device()).height());
     return Trunc(m_pageHeight - height - U(kFooterLiftUnits));
 }

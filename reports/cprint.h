@@ -102,7 +102,7 @@ private:
     QWidget *m_parent;
     DialogRunner m_runDialog;
     ReportSources m_sources;
-    const LoggerRecord::Readings *m_record = nullptr;
+    const LoggerRecord::Readings *m_recording = nullptr;
     QPainter m_painter;
     int m_headerBottom = -1;
     int m_pageWidth = 0;

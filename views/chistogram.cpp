@@ -85,23 +85,22 @@ void CHistogram::AddRecordItems(int row)
 {
     if (m_context.host == nullptr)
         return;
-    const std::unique_ptr<LoggerRecord::Readings> record = m_context.host->loggers.CopyReadings(row);
-    if (record == nullptr)
+    const std::unique_ptr<LoggerRecord::Readings> recording = m_context.host->loggers.CopyReadings(row);
+    if (recording == nullptr)
         return;
-    if (record->words <= 0)
+    if (recording->words <= 0)
         return;
     const AppSettings &look = m_context.settings;
     for (const Channel channel : {Channel::Internal, Channel::Humidity, Channel::External}) {
-        const HistogramBins::ChannelBins bins = HistogramBins::Count(*record, channel, m_context.Celsius());
+        const HistogramBins::ChannelBins bins = HistogramBins::Count(*recording, channel, m_context.Celsius());
         if (bins.isEmpty())
             continue;
         QColor colour = channel == Channel::Humidity ? look.graphLineHumColor
             : channel == Channel::External           ? look.graphLineExtColor
-            : record->recorded.channelCount == 1     ? look.histogramLineColor
+            : recording->recorded.channelCount == 1     ? look.histogramLineColor
                                                      : look.graphLineColor;
-        auto *series = new Histogram(record->recorded.serialNumber
-                                         + ChannelNames::SeriesSuffix(*record, channel, ChannelNames::Style::Histogram),
-                                     colour, channel);
+        const QString suffix = ChannelNames::SeriesSuffix(*recording, channel, ChannelNames::Style::Histogram);
+        auto *series = new Histogram(recording->recorded.serialNumber + suffix, colour, channel);
         series->SetBinCounts(bins);
         series->attach(this);
     }

@@ -80,18 +80,18 @@ using Readings = LoggerRecord::Readings;
 
 // Loggers before the multi-channel firmware record one internal
 // temperature channel whatever their configuration says.
-void AsOldFirmware(Readings &record)
+void AsOldFirmware(Readings &recording)
 {
-    LoggerConfiguration &recorded = record.recorded;
+    LoggerConfiguration &recorded = recording.recorded;
     recorded.channelCount = 1;
     recorded.sensorPresence = (recorded.sensorPresence | SensorPresence::kInternal)
         & ~(SensorPresence::kExternal | SensorPresence::kDigital);
     recorded.flags |= ConfigFlag::kIntEnabled;
 }
 
-bool IsOldFirmware(const Readings &record)
+bool IsOldFirmware(const Readings &recording)
 {
-    return record.recorded.firmwareVersion < CTable::kFirstMultiChannelFirmware;
+    return recording.recorded.firmwareVersion < CTable::kFirstMultiChannelFirmware;
 }
 
 double Levels(const Readings &r, Channel channel, int zone)
@@ -213,22 +213,22 @@ void CPlot::SetLevelsAndRange()
     const bool celsius = m_context.Celsius();
     const auto unit = [celsius](double value) { return celsius ? value : LinkHost::CelsiusToFahrenheit(value); };
     for (const int row : m_context.selection) {
-        auto record = RecordCopy(row);
-        if (!record)
+        auto recording = RecordCopy(row);
+        if (!recording)
             continue;
-        if (IsOldFirmware(*record)) {
+        if (IsOldFirmware(*recording)) {
             m_shown[std::size_t(Channel::Humidity)] = false;
             m_shown[std::size_t(Channel::External)] = false;
         }
-        m_shownCount = CountShownChannels(*record);
-        double top = record->recorded.rangeMax;
-        double bottom = record->recorded.rangeMin;
+        m_shownCount = CountShownChannels(*recording);
+        double top = recording->recorded.rangeMax;
+        double bottom = recording->recorded.rangeMin;
         const bool tempShown = m_shown[std::size_t(Channel::Internal)] || m_shown[std::size_t(Channel::External)];
         if (m_shownCount == 1 && m_context.selection.size() == 1) {
             const auto shown = std::find(m_shown.cbegin(), m_shown.cend(), true) - m_shown.cbegin();
             const Channel channel = kChannels[shown];
             for (int zone = 0; zone < kZoneCount; ++zone) {
-                const double level = Levels(*record, channel, zone);
+                const double level = Levels(*recording, channel, zone);
                 m_levels[std::size_t(zone)] = channel == Channel::Humidity ? level : unit(level);
             }
             if (channel == Channel::Humidity) {
@@ -245,7 +245,7 @@ void CPlot::SetLevelsAndRange()
                 bottom = unit(bottom);
             }
         }
-        if (m_shown[std::size_t(Channel::Humidity)] && record->ChannelEnabled(Channel::Humidity)) {
+        if (m_shown[std::size_t(Channel::Humidity)] && recording->ChannelEnabled(Channel::Humidity)) {
             top = std::max(top, kHumidityTop);
             bottom = std::min(bottom, kHumidityBottom);
         }
@@ -258,12 +258,12 @@ void CPlot::SetLevelsAndRange()
         setAxisScale(yLeft, runningBottom, runningTop);
 }
 
-int CPlot::CountShownChannels(const LoggerRecord::Readings &record)
+int CPlot::CountShownChannels(const LoggerRecord::Readings &recording)
 {
     // Flags are only ever cleared: a channel one file lacks is shown for
     // none of the files.
     for (const Channel channel : kChannels)
-        if (!record.ChannelEnabled(channel))
+        if (!recording.ChannelEnabled(channel))
             m_shown[std::size_t(channel)] = false;
     return int(std::count(m_shown.cbegin(), m_shown.cend(), true));
 }
@@ -274,10 +274,10 @@ void CPlot::BuildCurves()
         QVector<std::shared_ptr<const LoggerRecord::Readings>> held;
         QVector<const LoggerRecord::Readings *> records;
         for (const int row : m_context.selection) {
-            std::shared_ptr<const LoggerRecord::Readings> record = RecordCopy(row);
-            if (record) {
-                held.append(record);
-                records.append(record.get());
+            std::shared_ptr<const LoggerRecord::Readings> recording = RecordCopy(row);
+            if (recording) {
+                held.append(recording);
+                records.append(recording.get());
             }
         }
         const PlotData::DateTimeAxis axis = PlotData::SpanOfFiles(records);
@@ -298,24 +298,24 @@ void CPlot::BuildCurves()
 bool CPlot::DrawFile(int row)
 {
     // A record that holds no readings to show has no recording to copy.
-    auto record = RecordCopy(row);
-    if (!record)
+    auto recording = RecordCopy(row);
+    if (!recording)
         return false;
-    m_drawStart = record->viewStart;
-    const int first = PlotData::FirstReading(*record, m_context.settings.graphTrimMode);
-    if (IsOldFirmware(*record)) {
-        AsOldFirmware(*record);
+    m_drawStart = recording->viewStart;
+    const int first = PlotData::FirstReading(*recording, m_context.settings.graphTrimMode);
+    if (IsOldFirmware(*recording)) {
+        AsOldFirmware(*recording);
         m_shown = {{true, false, false}};
-    } else if (record->recorded.channelCount <= 0) {
+    } else if (recording->recorded.channelCount <= 0) {
         return false;
     }
-    const int channels = record->recorded.channelCount;
-    const int readings = PlotData::ViewReadings(*record, channels, first);
+    const int channels = recording->recorded.channelCount;
+    const int readings = PlotData::ViewReadings(*recording, channels, first);
     m_drawFirst = first;
-    m_drawInterval = record->intervalSeconds;
+    m_drawInterval = recording->intervalSeconds;
 
     const QString unit = m_context.Celsius() ? QStringLiteral("°C") : QStringLiteral("°F");
-    if (record->recorded.sensorPresence & SensorPresence::kDigital)
+    if (recording->recorded.sensorPresence & SensorPresence::kDigital)
         setAxisTitle(yLeft, tr("%1 (%2) / %3 (%)").arg(Text(kTextTemperature), unit, Text(kTextHumidity)));
     else
         setAxisTitle(yLeft, tr("%1 (%2)").arg(Text(kTextTemperature), unit));
@@ -326,14 +326,14 @@ bool CPlot::DrawFile(int row)
     input.readings = readings;
     const bool several = m_context.selection.size() >= 2;
     const bool dateTime = several && m_context.settings.multiLinkSyncDateTime;
-    const bool hasWords = record->words > 0;
+    const bool hasWords = recording->words > 0;
     if (dateTime) {
-        input.xStep = record->intervalSeconds;
-        input.xOffset = double(m_firstStart.secsTo(record->viewStart));
+        input.xStep = recording->intervalSeconds;
+        input.xOffset = double(m_firstStart.secsTo(recording->viewStart));
     } else {
         m_span = readings;
     }
-    SetTimeAxis(*record);
+    SetTimeAxis(*recording);
     setAxisLabelAlignment(xBottom, Qt::AlignHCenter | Qt::AlignBottom);
     if (hasWords && readings > 0) {
         // A single reading is drawn one unit wide.
@@ -343,9 +343,9 @@ bool CPlot::DrawFile(int row)
 
     if (hasWords) {
         for (const Channel channel : kChannels) {
-            input.position = record->ChannelPosition(channel);
+            input.position = recording->ChannelPosition(channel);
             if (input.position >= 0)
-                AddCurve(*record, channel, row, input);
+                AddCurve(*recording, channel, row, input);
         }
     }
     FitYAxisToData();
@@ -354,31 +354,31 @@ bool CPlot::DrawFile(int row)
     return true;
 }
 
-void CPlot::SetTimeAxis(const LoggerRecord::Readings &record)
+void CPlot::SetTimeAxis(const LoggerRecord::Readings &recording)
 {
-    if (!m_context.settings.graphShowTime || record.words <= 0)
+    if (!m_context.settings.graphShowTime || recording.words <= 0)
         return;
     const bool several = m_context.selection.size() >= 2;
     if (!several) {
-        setAxisScaleDraw(xBottom, new TimeScaleDraw(record.viewStart, record.intervalSeconds,
+        setAxisScaleDraw(xBottom, new TimeScaleDraw(recording.viewStart, recording.intervalSeconds,
                                                     m_context.settings.dateFormat));
         setAxisTitle(xBottom, Text(kTextDateTime));
     } else if (m_context.settings.multiLinkSyncDateTime) {
         setAxisScaleDraw(xBottom, new TimeScaleDraw(m_firstStart, 1, m_context.settings.dateFormat));
         setAxisTitle(xBottom, Text(kTextDateTime));
     } else if (m_context.settings.multiLinkSyncElapsed) {
-        setAxisScaleDraw(xBottom, new ElapsedTimeScaleDraw(record.intervalSeconds));
+        setAxisScaleDraw(xBottom, new ElapsedTimeScaleDraw(recording.intervalSeconds));
         setAxisTitle(xBottom, Text(kTextElapsed));
     }
 }
 
-void CPlot::AddCurve(const LoggerRecord::Readings &record, Channel channel, int listIndex,
+void CPlot::AddCurve(const LoggerRecord::Readings &recording, Channel channel, int listIndex,
                      const PlotData::CurveInput &input)
 {
     const AppSettings &look = m_context.settings;
     PlotData::CurveInput in = input;
     in.toFahrenheit = channel != Channel::Humidity && !m_context.Celsius();
-    PlotData::Curve points = PlotData::ChannelCurve(record, in);
+    PlotData::Curve points = PlotData::ChannelCurve(recording, in);
 
     QColor colour;
     if (m_context.selection.size() >= 2)
@@ -410,8 +410,8 @@ void CPlot::AddCurve(const LoggerRecord::Readings &record, Channel channel, int 
         drawn.marks->setSamples(marks);
         drawn.marks->setZ(drawn.marks->z() + 1);
     }
-    drawn.curve = new ReadingCurve(record.recorded.serialNumber
-                                   + ChannelNames::SeriesSuffix(record, channel, ChannelNames::Style::Graph));
+    drawn.curve = new ReadingCurve(recording.recorded.serialNumber
+                                   + ChannelNames::SeriesSuffix(recording, channel, ChannelNames::Style::Graph));
     drawn.curve->setRenderHint(QwtPlotItem::RenderAntialiased);
     drawn.curve->setLegendAttribute(QwtPlotCurve::LegendShowLine);
     drawn.curve->setPen(QPen(colour, look.graphLineThickness, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -456,10 +456,10 @@ void CPlot::FitYAxisToData()
 
 void CPlot::DrawCursors()
 {
-    const auto record = RecordCopy(m_index);
-    if (!record || (record->cursor1 == 0 && record->cursor2 == 0))
+    const auto recording = RecordCopy(m_index);
+    if (!recording || (recording->cursor1 == 0 && recording->cursor2 == 0))
         return;
-    const int cursors[2] = {record->cursor1, record->cursor2};
+    const int cursors[2] = {recording->cursor1, recording->cursor2};
     for (int i = 0; i < 2; ++i) {
         QwtPlotMarker *&marker = m_cursorMarkers[i];
         if (marker == nullptr) {
@@ -485,11 +485,11 @@ void CPlot::DrawThresholdBands()
 {
     // A new set replaces the old one.
     detachItems(kBandRtti, true);
-    const auto record = RecordCopy(m_index);
-    if (!record)
+    const auto recording = RecordCopy(m_index);
+    if (!recording)
         return;
-    const double width = ThresholdBands::BandWidth(m_span, record->recorded.channelCount);
-    m_shownCount = CountShownChannels(*record);
+    const double width = ThresholdBands::BandWidth(m_span, recording->recorded.channelCount);
+    m_shownCount = CountShownChannels(*recording);
     const bool singleChannel = m_shownCount == 1 && m_context.selection.size() < 2;
     const AppSettings &look = m_context.settings;
     const auto colourOf = [&look](ThresholdBands::Zone zone) {
@@ -515,7 +515,7 @@ void CPlot::DrawThresholdBands()
         if (!m_shown[std::size_t(channel)])
             continue;
         const quint32 *bits = kAlarmBits[std::size_t(channel)];
-        const quint32 flags = record->recorded.flags;
+        const quint32 flags = recording->recorded.flags;
         const ThresholdBands::Alarms alarms{(flags & bits[kZoneHH]) != 0, (flags & bits[kZoneH]) != 0,
                                             (flags & bits[kZoneL]) != 0, (flags & bits[kZoneLL]) != 0};
         for (const ThresholdBands::Band &band : ThresholdBands::ForSection(levels, alarms, singleChannel)) {

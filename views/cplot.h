@@ -74,12 +74,12 @@ private:
     void BuildCurves();
     // Draws one record; false when building must stop at it.
     bool DrawFile(int row);
-    void SetTimeAxis(const LoggerRecord::Readings &record);
-    void AddCurve(const LoggerRecord::Readings &record, Channel channel, int listIndex,
+    void SetTimeAxis(const LoggerRecord::Readings &recording);
+    void AddCurve(const LoggerRecord::Readings &recording, Channel channel, int listIndex,
                   const PlotData::CurveInput &input);
     void AddThresholdLines();
     void FitYAxisToData();
-    int CountShownChannels(const LoggerRecord::Readings &record);
+    int CountShownChannels(const LoggerRecord::Readings &recording);
     void DrawCursors();
     void DrawThresholdBands();
     bool LegendChecked(QwtPlotItem *item) const;

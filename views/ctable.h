@@ -85,8 +85,8 @@ public:
     // The data table of the records at the rows, in list order, built apart
     // from the shown table, for a file of records the window may no longer
     // show: its rows and column titles, laid out as the shown table lays
-    // out the same list. Rows that hold no record are left out; no rows
-    // when none is left.
+    // out the same list. Rows that hold no record, or one without readings
+    // to show, are left out; no rows when none is left.
     struct RecordRows {
         std::unique_ptr<CTableModel> rows;
         QStringList titles;

@@ -74,22 +74,22 @@ void CTableModel::Build(const QList<const LoggerRecord::Readings *> &recordings,
     // A first recording without channels leaves the table without rows.
     if (!recordings.isEmpty() && ReadingLayout::Of(*recordings.first()).channelCount > 0) {
         m_sources.reserve(size_t(recordings.size()));
-        for (const LoggerRecord::Readings *record : recordings) {
-            const ReadingLayout layout = ReadingLayout::Of(*record);
+        for (const LoggerRecord::Readings *recording : recordings) {
+            const ReadingLayout layout = ReadingLayout::Of(*recording);
             Source source;
-            const auto first = record->samples.begin() + layout.firstWord;
+            const auto first = recording->samples.begin() + layout.firstWord;
             source.words.assign(first, first + layout.Span());
             source.channelCount = layout.channelCount;
             source.readings = layout.readings;
             for (int position = 0; position < layout.shown.size(); ++position) {
-                source.formats.append(CellFormat::Of(*record, layout.shown.at(position), options.celsius));
+                source.formats.append(CellFormat::Of(*recording, layout.shown.at(position), options.celsius));
                 m_columns.push_back({int(m_sources.size()), position});
             }
-            source.intervalSeconds = record->intervalSeconds;
-            source.timeKnown = record->viewStart.isValid();
+            source.intervalSeconds = recording->intervalSeconds;
+            source.timeKnown = recording->viewStart.isValid();
             if (source.timeKnown)
-                source.startMs = record->viewStart.toMSecsSinceEpoch();
-            source.clock = ReadingClock(*record);
+                source.startMs = recording->viewStart.toMSecsSinceEpoch();
+            source.clock = ReadingClock(*recording);
             m_sources.push_back(std::move(source));
         }
         if (m_sources.size() == 1)

@@ -9,9 +9,9 @@
 namespace PlotData {
 
 namespace {
-int HeldWords(const LoggerRecord::Readings &record)
+int HeldWords(const LoggerRecord::Readings &recording)
 {
-    return std::clamp(record.words, 0, kMaxSampleWords);
+    return std::clamp(recording.words, 0, kMaxSampleWords);
 }
 } // namespace
 
@@ -19,52 +19,52 @@ DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord::Readings *> &records)
 {
     DateTimeAxis axis;
     bool firstFile = true;
-    for (const LoggerRecord::Readings *record : records) {
-        if (record == nullptr)
+    for (const LoggerRecord::Readings *recording : records) {
+        if (recording == nullptr)
             continue;
         if (firstFile) {
-            axis.firstStart = axis.lastEnd = record->viewStart;
-            axis.smallestInterval = record->intervalSeconds;
+            axis.firstStart = axis.lastEnd = recording->viewStart;
+            axis.smallestInterval = recording->intervalSeconds;
             firstFile = false;
         }
-        axis.firstStart = std::min(axis.firstStart, record->viewStart);
-        if (record->intervalSeconds > 0)
+        axis.firstStart = std::min(axis.firstStart, recording->viewStart);
+        if (recording->intervalSeconds > 0)
             axis.smallestInterval = axis.smallestInterval > 0
-                ? std::min(axis.smallestInterval, record->intervalSeconds)
-                : record->intervalSeconds;
+                ? std::min(axis.smallestInterval, recording->intervalSeconds)
+                : recording->intervalSeconds;
         // A record without channels has no readings and ends where it starts.
-        const int channels = record->recorded.channelCount;
-        const int readings = channels > 0 ? std::max(record->viewWords, 0) / channels : 0;
-        axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*record).At(std::max(readings - 1, 0)));
+        const int channels = recording->recorded.channelCount;
+        const int readings = channels > 0 ? std::max(recording->viewWords, 0) / channels : 0;
+        axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*recording).At(std::max(readings - 1, 0)));
     }
     axis.span = firstFile ? 0 : int(axis.firstStart.secsTo(axis.lastEnd));
     return axis;
 }
 
-int FirstReading(const LoggerRecord::Readings &record, bool trimMode)
+int FirstReading(const LoggerRecord::Readings &recording, bool trimMode)
 {
-    const bool cursorSet = record.cursor1 != 0 || record.cursor2 != 0;
-    return record.viewStored && cursorSet && !trimMode ? std::max(record.cursor1, 0) : 0;
+    const bool cursorSet = recording.cursor1 != 0 || recording.cursor2 != 0;
+    return recording.viewStored && cursorSet && !trimMode ? std::max(recording.cursor1, 0) : 0;
 }
 
-int ViewReadings(const LoggerRecord::Readings &record, int channelCount, int first)
+int ViewReadings(const LoggerRecord::Readings &recording, int channelCount, int first)
 {
     if (channelCount <= 0)
         return 0;
-    const int view = std::max(record.viewWords, 0) / channelCount;
-    const int held = HeldWords(record) / channelCount - first;
+    const int view = std::max(recording.viewWords, 0) / channelCount;
+    const int held = HeldWords(recording) / channelCount - first;
     return std::max(std::min(view, held), 0);
 }
 
-Curve ChannelCurve(const LoggerRecord::Readings &record, const CurveInput &in)
+Curve ChannelCurve(const LoggerRecord::Readings &recording, const CurveInput &in)
 {
     Curve curve;
-    const int readings = std::min(in.readings, ViewReadings(record, in.channelCount, in.first));
+    const int readings = std::min(in.readings, ViewReadings(recording, in.channelCount, in.first));
     if (readings <= 0 || in.position < 0 || in.position >= in.channelCount)
         return curve;
     curve.x.resize(std::size_t(readings));
     curve.y.resize(std::size_t(readings));
-    const qint16 *word = record.samples.data() + qint64(in.first) * in.channelCount + in.position;
+    const qint16 *word = recording.samples.data() + qint64(in.first) * in.channelCount + in.position;
     for (int i = 0; i < readings; ++i, word += in.channelCount) {
         double value = SampleWord::Value(*word);
         if (in.toFahrenheit)

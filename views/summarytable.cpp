@@ -265,7 +265,8 @@ private:
                 return QStringLiteral("Roll over 100%");
             if (recorded.memorySize == 0)
                 return QStringLiteral("0%");
-            const qint64 bytes = recorded.usbModel ? recorded.memorySize : qint64(recorded.memorySize) - kConfigAreaBytes;
+            const qint64 bytes =
+                recorded.usbModel ? recorded.memorySize : qint64(recorded.memorySize) - kConfigAreaBytes;
             const qint64 capacity = bytes >> 1;
             // Sizes no logger has leave no capacity to measure against.
             if (capacity <= 0)

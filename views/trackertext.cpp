@@ -15,7 +15,7 @@ namespace TrackerText {
 namespace {
 
 struct Reading {
-    const LoggerRecord::Readings *record = nullptr;
+    const LoggerRecord::Readings *recording = nullptr;
     qint64 index = -1;
     QDateTime moment; // only with several files on a date-time axis
 };
@@ -37,20 +37,20 @@ Reading ReadingAtMoment(const Inputs &in, qint64 n)
     const qint64 k = n / in.smallestInterval + 1;
     found.moment = ReadingClock(in.firstStart, in.smallestInterval).At(k);
     int holders = 0;
-    for (const LoggerRecord::Readings *record : in.selected) {
-        if (record == nullptr || record->recorded.channelCount <= 0 || record->intervalSeconds <= 0)
+    for (const LoggerRecord::Readings *recording : in.selected) {
+        if (recording == nullptr || recording->recorded.channelCount <= 0 || recording->intervalSeconds <= 0)
             continue;
-        const QDateTime start = record->viewStart;
-        const QDateTime end = ReadingClock(*record).At(record->words / record->recorded.channelCount);
+        const QDateTime start = recording->viewStart;
+        const QDateTime end = ReadingClock(*recording).At(recording->words / recording->recorded.channelCount);
         if (start <= found.moment && found.moment <= end) {
             if (++holders == 1) {
-                found.record = record;
-                found.index = FloorDiv(start.secsTo(found.moment) - 1, record->intervalSeconds);
+                found.recording = recording;
+                found.index = FloorDiv(start.secsTo(found.moment) - 1, recording->intervalSeconds);
             }
         }
     }
     if (holders != 1)
-        found.record = nullptr;
+        found.recording = nullptr;
     return found;
 }
 
@@ -83,10 +83,10 @@ Result Build(const Inputs &in)
     } else {
         // One file, or several aligned by reading number: x counts the
         // readings of the graph's own record.
-        reading.record = in.own;
+        reading.recording = in.own;
         reading.index = n;
     }
-    const LoggerRecord::Readings *r = reading.record;
+    const LoggerRecord::Readings *r = reading.recording;
     if (r == nullptr || r->words <= 0 || r->recorded.channelCount <= 0)
         return result;
     const qint64 s = reading.index;

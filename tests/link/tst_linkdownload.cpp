@@ -149,7 +149,8 @@ void TestLinkDownload::incompleteDownloadFails()
     const LoggerRecord &record = *locked.FindByPort(s.port);
     QVERIFY(record.downloadFailed);
     QCOMPARE(record.downloadedCount, 10);
-    QVERIFY(std::all_of(record.readings.samples.begin(), record.readings.samples.end(), [](qint16 w) { return w == 77; }));
+    const auto &samples = record.readings.samples;
+    QVERIFY(std::all_of(samples.begin(), samples.end(), [](qint16 w) { return w == 77; }));
     QVERIFY(!s.host.window->m_rebuildViews);
     QVERIFY(s.host.progressRequest & Progress::kCancel);
     QVERIFY(!(s.host.progressRequest & Progress::kFinish));

@@ -480,7 +480,8 @@ void TestAutoEmail::lockedPagePressLeavesTheMail()
     // Production: the page locked, the next logger's description typed, and
     // Program pressed, which programs nothing.
     window.m_pageLocked = true;
-    window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"))->setText(QStringLiteral("Truck 7 #12"));
+    auto *description = window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"));
+    description->setText(QStringLiteral("Truck 7 #12"));
     run.f.prompts.answers = {tripsUsedUp ? QMessageBox::Ok : QMessageBox::Cancel};
     const QStringList frames = run.f.Frames(run.row);
     run.f.prompts.messages.clear();

@@ -844,8 +844,7 @@ void TestOwnReadings::reprogrammedElsewhereRecordsAsItNowIs()
     for (int reading : {0, 1, kFirstWords / 2 - 1}) {
         const QStringList &row = rows.at(reading);
         const QDateTime at = LinkHost::SecondsToDateTime(qint32(kStartSeconds + reading * kNewInterval));
-        QCOMPARE(row.value(2) + QLatin1Char(' ') + row.value(3),
-                 at.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') + at.toString(QStringLiteral("hh:mm:ss")));
+        QCOMPARE(row.value(2) + QLatin1Char(' ') + row.value(3), at.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
         for (int channel = 0; channel < 2; ++channel)
             QCOMPARE(row.value(4 + channel).trimmed(),
                      QString::number(SampleWord::Value(logger.sent.at(2 * reading + channel)), 'f', 1));

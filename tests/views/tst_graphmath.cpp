@@ -212,7 +212,8 @@ void TestGraphMath::filesOnOneDateTimeAxis()
     noChannels->readings.recorded.channelCount = 0;
     noChannels->readings.viewWords = 12;
 
-    const PlotData::DateTimeAxis axis = PlotData::SpanOfFiles({&fileA->readings, &fileB->readings, &noChannels->readings});
+    const PlotData::DateTimeAxis axis =
+        PlotData::SpanOfFiles({&fileA->readings, &fileB->readings, &noChannels->readings});
     QCOMPARE(axis.firstStart, a.start);
     QCOMPARE(axis.lastEnd, QDateTime(QDate(2016, 3, 14), QTime(10, 2, 30)));
     QCOMPARE(axis.span, 150);
