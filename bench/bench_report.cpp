@@ -52,9 +52,9 @@ void BM_FullLoggerPdf(benchmark::State &state)
     print.SetSources(std::move(sources));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("full.pdf"));
-    const int pages = ReportLayout::PageCount(ReportLayout::ReportView(*record).readings);
+    const int pages = ReportLayout::PageCount(ReportLayout::ReportView(record->readings).readings);
     for (auto _ : state)
-        if (!print.SavePdf(path, record.get()))
+        if (!print.SavePdf(path, &record->readings))
             state.SkipWithError("PDF not written");
     state.counters["pages"] = pages;
     state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);

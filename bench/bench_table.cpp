@@ -66,7 +66,7 @@ void BM_StatisticsWithMkt(benchmark::State &state)
     Setup setup(1, int(state.range(0)));
     for (auto _ : state) {
         setup.table.StoreStatistics(setup.Rows());
-        benchmark::DoNotOptimize(setup.host.loggers.Lock()->at(0).intMkt);
+        benchmark::DoNotOptimize(setup.host.loggers.Lock()->at(0).readings.intMkt);
     }
 }
 BENCHMARK(BM_StatisticsWithMkt)->Arg(1)->Arg(3)->ArgName("channels")->Unit(benchmark::kMillisecond);

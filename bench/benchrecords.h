@@ -40,10 +40,10 @@ inline std::unique_ptr<LoggerRecord> FullLogger(const QString &serial, const QDa
     record->humHH = 80.0;
     for (int i = 0; i + channels <= kMaxSampleWords; i += channels) {
         const int step = (i / channels) % 400;
-        record->samples[i] = qint16(step - 100); // -10.0 .. 29.9 degrees
+        record->readings.samples[i] = qint16(step - 100); // -10.0 .. 29.9 degrees
         if (channels == 3) {
-            record->samples[i + 1] = qint16(300 + step); // 30.0 .. 69.9 %RH
-            record->samples[i + 2] = qint16(50 - step / 4);
+            record->readings.samples[i + 1] = qint16(300 + step); // 30.0 .. 69.9 %RH
+            record->readings.samples[i + 2] = qint16(50 - step / 4);
         }
     }
     record->readings.words = record->readings.viewWords = kMaxSampleWords;

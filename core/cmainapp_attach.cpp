@@ -56,9 +56,9 @@ bool CMainApp::AttachUsbFile(const QString &path)
     record->usbFilePath = path;
     record->ready = true;
     record->autoDownloadBlocked = false;
-    record->viewStored = false;
-    record->cursor1 = 0;
-    record->cursor2 = 0;
+    record->readings.viewStored = false;
+    record->readings.cursor1 = 0;
+    record->readings.cursor2 = 0;
 
     const int row = loggers.Append(*record);
     mainWindow->RefreshLoggerList(false);

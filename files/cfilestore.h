@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/loggerrecord.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,6 @@
 #include <optional>
 
 class LinkHost;
-struct LoggerRecord;
 struct TableRow;
 class TableRowSource;
 struct StoredSettings;
@@ -83,8 +84,8 @@ public:
         explicit operator bool() const { return written; }
     };
     SaveOutcome SaveDataFile(const QString &path, int index) const;
-    // Whether the record's cursor window fits a data file's fields.
-    static bool CursorsFit(const LoggerRecord &record);
+    // Whether a recording's cursor window fits a data file's fields.
+    static bool CursorsFit(const LoggerRecord::Readings &readings);
     // Shown, with the serial number, when a save left the trim out.
     static constexpr const char *kTrimNotSavedWarning =
         "Warning!\n\nThe trim of logger %1 starts or ends past reading 32767, which a data "
@@ -116,9 +117,9 @@ public:
     };
     OpenOutcome OpenDataBytes(const QByteArray &bytes, LoggerRecord &record,
                               RawImageOrder rawToHostOrder, OpenAs kind = OpenAs::DataFile) const;
-    // The bytes of a data file for the record, checksum included; empty
+    // The bytes of a data file of a recording, checksum included; empty
     // when the readings do not fit the layout the firmware version selects.
-    static std::optional<QByteArray> EncodeDataFile(const LoggerRecord &record);
+    static std::optional<QByteArray> EncodeDataFile(const LoggerRecord::Readings &readings);
     static bool DecodeDataFile(const QByteArray &bytes, LoggerRecord &record);
 
     // --- Settings files ("kVox.ini", "kVoxAdmin.ini") ----------------------
@@ -233,15 +234,19 @@ public:
                               const QDateTime &now, const QDateTime &loggerClock) const;
 
     // --- New file names ----------------------------------------------------
-    // The first free name for a new file of the record in the folder:
+    // The first free name for a new file of a recording in the folder:
     // folder/serial.ext, with "_" and the trip count in at least four digits
-    // when the logger has no trip limit, then the numbers _001 to _999.
+    // when the logger has no trip limit, then the numbers _001 to _999 (the
+    // serial number and trips as the readings were recorded under).
     // Empty when the folder is empty or all 999 numbered names are taken.
     // Nothing is created or reserved.
-    static QString NextFreeFileName(const QString &folder, const LoggerRecord &record,
+    static QString NextFreeFileName(const QString &folder, const LoggerRecord::Readings &readings,
                                     const QString &extension);
-    static QString NextDataFileName(const QString &folder, const LoggerRecord &record);
-    static QString NextPdfFileName(const QString &folder, const LoggerRecord &record);
+    static QString NextDataFileName(const QString &folder, const LoggerRecord::Readings &readings);
+    static QString NextPdfFileName(const QString &folder, const LoggerRecord::Readings &readings);
+    // The name part of a recording's files: the serial number, with "_"
+    // and the trip count in four digits for a logger without trip limit.
+    static QString RecordingFileStem(const LoggerRecord::Readings &readings);
     // The serial number as the name part of a file: path separators, NUL,
     // control characters and a leading dot become "_", so a serial read
     // from a logger or a file never points into another folder.

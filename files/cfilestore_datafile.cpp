@@ -74,12 +74,12 @@ qint32 SerialFileStart(const LoggerRecord &record, qint32 fileStart)
     return qint64(fileStart) == qint64(imageStart) - kReadStartOffsetSeconds ? imageStart : fileStart;
 }
 
-// The readings of an opened file: a data file's own start and count; the
-// USB model's start from its image, as its files hold no start of their
-// own that says more. The configuration is the file's image, decoded.
-LoggerRecord::Readings OpenedReadings(const LoggerRecord &record, bool rawImage, int words)
+// The recording of an opened file: a data file's own start and count; the
+// USB model's start and end from its image, as its files hold no start of
+// their own that says more. The configuration is the file's image, decoded.
+void TakeOpenedReadings(LoggerRecord &record, bool rawImage, int words)
 {
-    LoggerRecord::Readings readings = record.readings;
+    LoggerRecord::Readings &readings = record.readings;
     readings.recorded = record;
     LinkHost::ProgramTimesFromSeconds(readings.recorded);
     readings.image = record.imageWork;
@@ -89,13 +89,21 @@ LoggerRecord::Readings OpenedReadings(const LoggerRecord &record, bool rawImage,
         readings.startSeconds = record.startSeconds;
     if (record.usbModel) {
         readings.startTime = record.startTime;
+        readings.endTime = record.endTime;
     } else {
         readings.startSeconds = SerialFileStart(record, readings.startSeconds);
         readings.startTime = LinkHost::SecondsToDateTime(readings.startSeconds);
     }
     const qint64 count = record.channelCount > 0 ? words / record.channelCount : 0;
     readings.endSeconds = qint32(readings.startSeconds + qMax<qint64>(count - 1, 0) * readings.intervalSeconds);
-    return readings;
+    // Cursors a newer-layout file holds but were never applied narrow no
+    // view; an older layout's narrow it as they are stored. A stored trim
+    // narrows the view again.
+    if (!readings.viewStored && record.firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware) {
+        readings.cursor1 = 0;
+        readings.cursor2 = 0;
+    }
+    LinkHost::ShowReadings(readings);
 }
 
 bool DecodeRawImage(const QByteArray &bytes, LoggerRecord &record)
@@ -109,21 +117,22 @@ bool DecodeRawImage(const QByteArray &bytes, LoggerRecord &record)
     record.autoDownloadRequested = false;
     record.disconnected = false;
     record.sampleCount = 0;
-    record.readings.words = 0;
     record.rawFileBytes = bytes;
     for (int i = 0; i < kRawHeadBytes; ++i)
         record.imageWork[i] = i < bytes.size() ? quint8(bytes[i]) : 0;
+    LoggerRecord::Readings &readings = record.readings;
+    readings.words = 0;
     for (int w = 0; w < words; ++w) {
         const int at = kRawHeadBytes + 2 * w;
-        record.samples[w] = qint16(quint16(quint8(bytes[at]) << 8 | quint8(bytes[at + 1])));
+        readings.samples[w] = qint16(quint16(quint8(bytes[at]) << 8 | quint8(bytes[at + 1])));
     }
-    record.comment = QString("");
-    record.cursor1 = 0;
-    record.cursor2 = 0;
-    record.viewStored = false;
-    record.intViewMax = record.intViewMin = record.intAverage = 0.0;
-    record.humViewMax = record.humViewMin = record.humAverage = 0.0f;
-    record.extViewMax = record.extViewMin = record.extAverage = 0.0f;
+    readings.comment = QString("");
+    readings.cursor1 = 0;
+    readings.cursor2 = 0;
+    readings.viewStored = false;
+    readings.intViewMax = readings.intViewMin = readings.intAverage = 0.0;
+    readings.humViewMax = readings.humViewMin = readings.humAverage = 0.0f;
+    readings.extViewMax = readings.extViewMin = readings.extAverage = 0.0f;
     return true;
 }
 
@@ -153,17 +162,18 @@ bool DecodeStream(QDataStream &in, LoggerRecord &record)
     const int sampleBytes = OldLayout(record.firmwareVersion) ? 4 : 2;
     if (in.device()->bytesAvailable() < qint64(count) * sampleBytes)
         return false;
+    LoggerRecord::Readings &readings = record.readings;
     record.startSeconds = start;
     record.sampleCount = count;
-    record.readings.startSeconds = start;
-    record.readings.words = count;
+    readings.startSeconds = start;
+    readings.words = count;
     for (int i = 0; i < count; ++i) {
         if (OldLayout(record.firmwareVersion)) {
             qint32 wide = 0;
             in >> wide;
-            record.samples[i] = qint16(quint16(wide & 0xFFFF));
+            readings.samples[i] = qint16(quint16(wide & 0xFFFF));
         } else {
-            in >> record.samples[i];
+            in >> readings.samples[i];
         }
     }
     record.fromFile = true;
@@ -172,7 +182,7 @@ bool DecodeStream(QDataStream &in, LoggerRecord &record)
     record.saved = true;
     record.rawImageFile = false;
 
-    if (!ReadString(in, record.comment))
+    if (!ReadString(in, readings.comment))
         return false;
     quint16 cursor1 = 0;
     quint16 cursor2 = 0;
@@ -183,31 +193,31 @@ bool DecodeStream(QDataStream &in, LoggerRecord &record)
         in >> value;
     if (in.status() != QDataStream::Ok)
         return false;
-    record.cursor1 = cursor1;
-    record.cursor2 = cursor2;
-    record.viewStored = viewStored != 0;
-    record.intViewMax = stats[0];
-    record.intViewMin = stats[1];
-    record.intAverage = stats[2];
-    record.humViewMax = float(stats[3]);
-    record.humViewMin = float(stats[4]);
-    record.humAverage = float(stats[5]);
-    record.extViewMax = float(stats[6]);
-    record.extViewMin = float(stats[7]);
-    record.extAverage = float(stats[8]);
+    readings.cursor1 = cursor1;
+    readings.cursor2 = cursor2;
+    readings.viewStored = viewStored != 0;
+    readings.intViewMax = stats[0];
+    readings.intViewMin = stats[1];
+    readings.intAverage = stats[2];
+    readings.humViewMax = float(stats[3]);
+    readings.humViewMin = float(stats[4]);
+    readings.humAverage = float(stats[5]);
+    readings.extViewMax = float(stats[6]);
+    readings.extViewMin = float(stats[7]);
+    readings.extAverage = float(stats[8]);
     return true;
 }
 
 } // namespace
 
-std::optional<QByteArray> CFileStore::EncodeDataFile(const LoggerRecord &record)
+std::optional<QByteArray> CFileStore::EncodeDataFile(const LoggerRecord::Readings &readings)
 {
     // All the readings are kept; a cursor window only narrows the view.
     // The readings are written with the configuration they were recorded
     // under, whatever the record holds for the logger's next trip.
-    const LoggerRecord::Readings &readings = record.readings;
+    const LoggerConfiguration &recorded = readings.recorded;
     const int count = qBound(0, readings.words, kMaxSampleWords);
-    const bool oldLayout = OldLayout(readings.recorded.firmwareVersion);
+    const bool oldLayout = OldLayout(recorded.firmwareVersion);
     if (oldLayout && count > kOldLayoutMaxCount)
         return std::nullopt;
 
@@ -216,28 +226,27 @@ std::optional<QByteArray> CFileStore::EncodeDataFile(const LoggerRecord &record)
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setVersion(QDataStream::Qt_4_8);
         out.setFloatingPointPrecision(QDataStream::DoublePrecision);
-        out << readings.recorded.firmwareVersion << record.firmwareText << qint32(readings.recorded.statusWord)
+        out << recorded.firmwareVersion << recorded.firmwareText << qint32(recorded.statusWord)
             << quint16(kConfigImageBytes);
         out.writeRawData(reinterpret_cast<const char *>(readings.image.data()), kConfigImageBytes);
         out << qint32(readings.startSeconds);
         if (oldLayout) {
             out << quint16(count);
             for (int i = 0; i < count; ++i)
-                out << qint32(record.samples[i]);
+                out << qint32(readings.samples[i]);
         } else {
             out << qint32(count);
             for (int i = 0; i < count; ++i)
-                out << record.samples[i];
+                out << readings.samples[i];
         }
         // The cursors have 16 bits in the file; a window they cannot hold
         // is left out rather than stored wrapped onto other readings.
-        const bool trim = CursorsFit(record);
-        out << record.comment << qint16(trim ? record.cursor1 : 0)
-            << qint16(trim ? record.cursor2 : 0)
-            << qint8(trim && record.viewStored ? 1 : 0) << record.intViewMax << record.intViewMin
-            << record.intAverage << double(record.humViewMax) << double(record.humViewMin)
-            << double(record.humAverage) << double(record.extViewMax) << double(record.extViewMin)
-            << double(record.extAverage);
+        const bool trim = CursorsFit(readings);
+        out << readings.comment << qint16(trim ? readings.cursor1 : 0) << qint16(trim ? readings.cursor2 : 0)
+            << qint8(trim && readings.viewStored ? 1 : 0) << readings.intViewMax << readings.intViewMin
+            << readings.intAverage << double(readings.humViewMax) << double(readings.humViewMin)
+            << double(readings.humAverage) << double(readings.extViewMax) << double(readings.extViewMin)
+            << double(readings.extAverage);
     }
     const quint16 sum = Checksum(bytes);
     bytes.append(char(sum >> 8));
@@ -271,10 +280,10 @@ bool CFileStore::LoadDataFile(const QString &path, LoggerRecord &record) const
     return bytes && DecodeDataFile(*bytes, record);
 }
 
-bool CFileStore::CursorsFit(const LoggerRecord &record)
+bool CFileStore::CursorsFit(const LoggerRecord::Readings &readings)
 {
     const auto fits = [](int cursor) { return cursor >= 0 && cursor <= kMaxFileCursor; };
-    return fits(record.cursor1) && fits(record.cursor2);
+    return fits(readings.cursor1) && fits(readings.cursor2);
 }
 
 CFileStore::SaveOutcome CFileStore::SaveDataFile(const QString &path, int index) const
@@ -284,7 +293,12 @@ CFileStore::SaveOutcome CFileStore::SaveDataFile(const QString &path, int index)
         return outcome;
     // A copy taken under the lock: a link thread may write the record while
     // the file is built.
-    const std::unique_ptr<LoggerRecord> copy = m_host->loggers.Copy(index);
+    std::unique_ptr<LoggerRecord::Readings> copy;
+    {
+        const auto locked = m_host->loggers.Lock();
+        if (const LoggerRecord *record = locked.RecordAtRow(index))
+            copy = std::make_unique<LoggerRecord::Readings>(record->readings);
+    }
     if (!copy)
         return outcome;
     const std::optional<QByteArray> bytes = EncodeDataFile(*copy);
@@ -326,7 +340,7 @@ CFileStore::OpenOutcome CFileStore::OpenDataBytes(const QByteArray &bytes, Logge
         if (opened->memorySize > 0)
             held = qMin(held, opened->memorySize / 2);
         if (outcome.announcedWords > held) {
-            while (held > 0 && opened->samples[size_t(held - 1)] == kErasedWord)
+            while (held > 0 && opened->readings.samples[size_t(held - 1)] == kErasedWord)
                 --held;
         }
     }
@@ -336,8 +350,7 @@ CFileStore::OpenOutcome CFileStore::OpenDataBytes(const QByteArray &bytes, Logge
     // read before the logger recorded its last readings, counts fewer.
     const int words = rawImage ? qMax(opened->sampleCount, 0) : held;
     outcome.takenWords = words;
-    // The stored cursor window narrows the view again.
-    LinkHost::RetakeReadings(*opened, OpenedReadings(*opened, rawImage, words));
+    TakeOpenedReadings(*opened, rawImage, words);
     record = *opened;
     outcome.opened = true;
     return outcome;

@@ -127,7 +127,7 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
                 group = group << 8 | ByteAt(bytes, at + i);
             for (int v = 0; v < kValuesPerGroup; ++v) {
                 const int value = int(group >> (kBitsPerValue * (kValuesPerGroup - 1 - v)) & kValueMask);
-                r.samples[index + v] = qint16(LcfCountsToTenths(value) & SampleWord::kValueMask);
+                r.readings.samples[index + v] = qint16(LcfCountsToTenths(value) & SampleWord::kValueMask);
             }
         }
         r.sampleCount = count;
@@ -143,17 +143,19 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     r.downloadedCount = r.sampleCount;
     r.endSeconds = r.sampleCount > 0 ? (r.sampleCount - 1) * kImportedIntervalSeconds : 0;
     r.startTime = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-    LoggerRecord::Readings readings;
+    WriteImportedImage(r);
+    LoggerRecord::Readings &readings = r.readings;
     readings.startSeconds = r.startSeconds;
     readings.endSeconds = r.endSeconds;
     readings.startTime = r.startTime;
     readings.words = r.sampleCount;
     readings.intervalSeconds = kImportedIntervalSeconds;
-    WriteImportedImage(r);
     readings.recorded = r;
     LinkHost::ProgramTimesFromSeconds(readings.recorded);
     readings.image = r.imageWork;
-    LinkHost::TakeReadings(r, readings);
+    readings.cursor1 = readings.cursor2 = 0;
+    readings.viewStored = false;
+    LinkHost::ShowReadings(readings);
     return true;
 }
 

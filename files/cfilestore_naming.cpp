@@ -31,16 +31,23 @@ QString CFileStore::SafeFileNamePart(const QString &serial)
     return part;
 }
 
-QString CFileStore::NextFreeFileName(const QString &folder, const LoggerRecord &record,
+QString CFileStore::RecordingFileStem(const LoggerRecord::Readings &readings)
+{
+    // The trip number is part of the name only for loggers without a trip
+    // limit, whose trips would otherwise all share one name.
+    const LoggerConfiguration &recorded = readings.recorded;
+    QString stem = SafeFileNamePart(recorded.serialNumber);
+    if (recorded.maxTrips == kUnlimitedTrips)
+        stem += QString::asprintf("_%04d", recorded.tripCount);
+    return stem;
+}
+
+QString CFileStore::NextFreeFileName(const QString &folder, const LoggerRecord::Readings &readings,
                                      const QString &extension)
 {
     if (folder.isEmpty())
         return QString();
-    // The trip number is part of the name only for loggers without a trip
-    // limit, whose trips would otherwise all share one name.
-    QString stem = folder + QLatin1Char('/') + SafeFileNamePart(record.serialNumber);
-    if (record.maxTrips == kUnlimitedTrips)
-        stem += QString::asprintf("_%04d", record.tripCount);
+    const QString stem = folder + QLatin1Char('/') + RecordingFileStem(readings);
     const QString suffix = QLatin1Char('.') + extension;
 
     const QString plain = stem + suffix;
@@ -54,12 +61,12 @@ QString CFileStore::NextFreeFileName(const QString &folder, const LoggerRecord &
     return QString();
 }
 
-QString CFileStore::NextDataFileName(const QString &folder, const LoggerRecord &record)
+QString CFileStore::NextDataFileName(const QString &folder, const LoggerRecord::Readings &readings)
 {
-    return NextFreeFileName(folder, record, kDataExtension);
+    return NextFreeFileName(folder, readings, kDataExtension);
 }
 
-QString CFileStore::NextPdfFileName(const QString &folder, const LoggerRecord &record)
+QString CFileStore::NextPdfFileName(const QString &folder, const LoggerRecord::Readings &readings)
 {
-    return NextFreeFileName(folder, record, kPdfExtension);
+    return NextFreeFileName(folder, readings, kPdfExtension);
 }

@@ -30,8 +30,9 @@ public:
 
     // Older layout (firmware up to 281), from the bytes as received, which
     // the receive side has copied into record.imageWork. False for blank
-    // memory.
-    static bool DecodeConfigOld(LoggerRecord &record, LinkHost &host);
+    // memory. A data file's image (`fromFile`) is decoded alike, but the
+    // record stays a file's and erased memory takes no factory identity.
+    static bool DecodeConfigOld(LoggerRecord &record, bool fromFile, LinkHost &host);
     // Newer layout (firmware 282 on), from record.imageWork in host order.
     // False for blank memory or an inconsistent image; the fields are
     // filled all the same.
@@ -116,10 +117,19 @@ private:
     // What a logger whose record this is holds with the image received,
     // decoded as a read decodes it; the record is left as it is.
     LoggerConfiguration ConfigurationOf(const LoggerRecord &record, const ConfigImage::Bytes &received);
-    // The configuration the logger holds as its last read gave it, decoded
-    // again from the record's image: the record's own fields may hold the
-    // Logger tab's edits for the next trip meanwhile.
-    LoggerConfiguration ConfigurationAsRead(const LoggerRecord &record);
+    // The configuration readings are recorded under, decoded from the image
+    // the logger answered a read with (as received) through the decoder the
+    // read goes through, on a scratch copy of the record: the record's own
+    // fields may hold the Logger tab's edits for the next trip, or an older
+    // read. Without an image, the one the record was last read with. Also
+    // the image as a data file saves it (host order, the reader stamped
+    // in), and the sample count it says the memory holds.
+    struct Recorded {
+        LoggerConfiguration configuration;
+        ConfigImage::Bytes image{};
+        int sampleCount = 0;
+    };
+    Recorded RecordedConfiguration(const LoggerRecord &record, const std::optional<ConfigImage::Bytes> &received);
     // The configuration just read is another logger's: its record starts
     // afresh, keeping what the logger's report lines before the image gave,
     // and what was queued for the logger taken out is dropped. The command
@@ -151,9 +161,13 @@ private:
 
     std::atomic<bool> downloadActive{false};
     QElapsedTimer activity;
-    // Sample count of the configuration read before the download: where a
-    // wrapped memory's oldest reading is.
-    int countBeforeDownload = 0;
+    // The whole image the logger last answered a configuration read with
+    // (as received), also that of the read the link puts in front of a
+    // command to make sure of the logger, which leaves the record as it
+    // was; and the one standing when the running download began. A download
+    // records its readings under it.
+    std::optional<ConfigImage::Bytes> lastImage;
+    std::optional<ConfigImage::Bytes> downloadImage;
     // The running download's words, taken into the record only when its
     // trailer accounts for all of them, so a download that fails half way
     // leaves the record's earlier readings as they were.

@@ -4,8 +4,6 @@
 #include "link/linkhost.h"
 #include "link/serialidentity.h"
 
-
-#include <memory>
 #include <tuple>
 
 namespace {
@@ -39,7 +37,7 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
     record.configFirmware = record.firmwareVersion;
     ConfigOutcome outcome = ConfigOutcome::Decoded;
     if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
-        outcome = DecodeConfigOld(record, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
+        outcome = DecodeConfigOld(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
     } else {
         LinkHost::SwapConfigByteOrder(record.imageWork.data());
         outcome = DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
@@ -58,19 +56,6 @@ LoggerConfiguration CGestionSerie::ConfigurationOf(const LoggerRecord &record, c
     auto scratch = std::make_unique<LoggerRecord>(record);
     DecodeConfiguration(*scratch, received);
     return scratch->held;
-}
-
-LoggerConfiguration CGestionSerie::ConfigurationAsRead(const LoggerRecord &record)
-{
-    // A scratch copy goes through the decoder the read went through, so that
-    // the one decoder stays the one reading of an image.
-    auto scratch = std::make_unique<LoggerRecord>(record);
-    if (scratch->firmwareVersion < ConfigImage::kFirstNewLayoutFirmware)
-        DecodeConfigOld(*scratch, App());
-    else
-        DecodeConfigNew(*scratch, false, App());
-    LinkHost::ProgramTimesFromSeconds(*scratch);
-    return *scratch;
 }
 
 std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record)
@@ -144,6 +129,10 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
     const SerialIdentity::Verdict verdict = SerialIdentity::Judge(
         {record.serialNumber, record.serialCheck, heldRead, heldBlank, record.configFirmware, image,
          record.firmwareVersion, record.expectedSerial, record.erasedFirmware, record.unconfirmedIdentity});
+    // A download that follows records its readings under the image of a
+    // read that showed its logger, also of one that only made sure of it.
+    if (fullImage && verdict.outcome != SerialIdentity::Outcome::ReadAgain && !verdict.erasedByThisProgram)
+        lastImage = received;
     std::optional<StoppedCommand> stopped;
     switch (verdict.outcome) {
     case SerialIdentity::Outcome::ReadAgain:

@@ -114,12 +114,13 @@ QString CGestionSerie::RecordImageText(const LoggerRecord &record, int offset, i
     return Text(record.imageWork, offset, offset + length, true);
 }
 
-bool CGestionSerie::DecodeConfigOld(LoggerRecord &record, LinkHost &host)
+bool CGestionSerie::DecodeConfigOld(LoggerRecord &record, bool fromFile, LinkHost &host)
 {
     const Bytes &image = record.imageWork;
     const bool extended = record.firmwareVersion >= kFirstExtendedFirmware;
 
-    record.fromFile = false;
+    if (!fromFile)
+        record.fromFile = false;
     record.deviceType = quint8(U8(image, Old::kDeviceType));
     record.serialNumber = RxImageText(image, Old::kSerial, Old::kSerial + kTextBytes);
     record.productCode = RxImageText(image, Old::kProduct, Old::kProduct + kTextBytes);
@@ -128,7 +129,8 @@ bool CGestionSerie::DecodeConfigOld(LoggerRecord &record, LinkHost &host)
         record.description += RxImageText(image, Old::kDescription2, Old::kDescription2 + kTextBytes);
 
     if (IsBlank(image, record, Old::kBlankMarkA, Old::kBlankMarkB)) {
-        ApplyBlankMemory(record, host);
+        if (!fromFile)
+            ApplyBlankMemory(record, host);
         return false;
     }
 
@@ -210,10 +212,6 @@ bool CGestionSerie::DecodeConfigNew(LoggerRecord &record, bool fromFile, LinkHos
 
     record.flags = U32(image, New::kFlags);
     record.memorySize = qint32(U8(image, New::kMemoryPages)) * kMemoryPageBytes;
-    if (!record.viewStored) {
-        record.cursor1 = 0;
-        record.cursor2 = 0;
-    }
 
     qint64 count = U32(image, New::kWritePointer) / kBytesPerSampleWord;
     if (record.fromFile && (record.statusWord & LoggerStatus::kMemoryWrapped)) {

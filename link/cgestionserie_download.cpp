@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -115,7 +116,7 @@ void CGestionSerie::StoreBlock(LoggerRecord &record, int offset)
         downloadStarted = true;
         record.downloadPosition = 0;
         record.downloadFailed = false;
-        countBeforeDownload = record.sampleCount;
+        downloadImage = lastImage;
         wordsStored = 0;
         downloadActive = true;
         activity.restart();
@@ -141,6 +142,26 @@ void CGestionSerie::StoreBlock(LoggerRecord &record, int offset)
     record.downloadPosition = qMin(offset + words, qMax(record.memorySize, 0));
 }
 
+CGestionSerie::Recorded CGestionSerie::RecordedConfiguration(const LoggerRecord &record,
+                                                              const std::optional<ConfigImage::Bytes> &received)
+{
+    // A scratch copy goes through the decoder a read goes through, so that
+    // the one decoder stays the one reading of an image.
+    auto scratch = std::make_unique<LoggerRecord>(record);
+    const bool newLayout = scratch->firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware;
+    if (received) {
+        scratch->imageWork = *received;
+        if (newLayout)
+            LinkHost::SwapConfigByteOrder(scratch->imageWork.data());
+    }
+    if (newLayout)
+        DecodeConfigNew(*scratch, false, App());
+    else
+        DecodeConfigOld(*scratch, false, App());
+    LinkHost::ProgramTimesFromSeconds(*scratch);
+    return {*scratch, scratch->imageWork, scratch->sampleCount};
+}
+
 void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 startSeconds,
                                    quint32 endSeconds)
 {
@@ -156,58 +177,64 @@ void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 star
     }
     const int n = count;
     const bool shortOffsets = record.firmwareVersion <= kLastShortOffsetFirmware;
-    const int before = downloadActive ? countBeforeDownload : record.sampleCount;
 
+    // The readings were recorded under the configuration the logger
+    // answered the read in front of the download with, whatever the Logger
+    // tab holds for the next trip or an older read said: its interval and
+    // channel layout place the readings in time, and its write pointer says
+    // where a wrapped memory's oldest reading is.
+    const Recorded recorded = RecordedConfiguration(record, downloadStarted ? downloadImage : lastImage);
+    const LoggerConfiguration &configuration = recorded.configuration;
+    // The recording is made apart and taken as a whole: a record is too big
+    // for the stack, and its readings change in one step.
+    auto readings = std::make_unique<LoggerRecord::Readings>();
     if (downloadStarted)
-        std::copy(downloadWords.begin(), downloadWords.end(), record.samples.begin());
-    record.downloadedCount = n;
-    record.startSeconds = qint32(startSeconds);
-    record.endSeconds = qint32(endSeconds);
-    record.startTime = LinkHost::SecondsToDateTime(record.startSeconds);
-
-    // The readings were recorded under the configuration the logger was
-    // read with, whatever the Logger tab holds for the next trip: its
-    // interval and channel layout place the readings in time.
-    const LoggerConfiguration recorded = ConfigurationAsRead(record);
-    const bool wrapped = (record.statusWord & LoggerStatus::kMemoryWrapped) != 0;
+        std::copy(downloadWords.begin(), downloadWords.end(), readings->samples.begin());
+    readings->startSeconds = qint32(startSeconds);
+    readings->endSeconds = qint32(endSeconds);
+    readings->words = n;
+    readings->intervalSeconds = configuration.intervalSeconds;
+    readings->recorded = configuration;
+    readings->image = recorded.image;
+    // A comment typed for the logger goes on with the readings it gives.
+    readings->comment = record.readings.comment;
+    const bool wrapped = (configuration.statusWord & LoggerStatus::kMemoryWrapped) != 0;
     if (wrapped) {
         // The memory wrapped round: the oldest reading sits where the write
         // pointer stood.
+        const int before = recorded.sampleCount;
         if (before > 0 && before < n) {
-            std::rotate(record.samples.begin(), record.samples.begin() + before,
-                        record.samples.begin() + n);
+            std::rotate(readings->samples.begin(), readings->samples.begin() + before,
+                        readings->samples.begin() + n);
         }
         // The trailer's end is the time of the last reading held, so with R
         // readings the first one lies R - 1 intervals before it.
-        if (recorded.channelCount > 0 && n >= recorded.channelCount) {
-            const qint64 readings = n / recorded.channelCount;
-            record.startSeconds = qint32(qint64(record.endSeconds)
-                                         - (readings - 1) * recorded.intervalSeconds);
+        if (configuration.channelCount > 0 && n >= configuration.channelCount) {
+            const qint64 held = n / configuration.channelCount;
+            readings->startSeconds = qint32(qint64(readings->endSeconds) - (held - 1) * configuration.intervalSeconds);
             if (!shortOffsets)
-                LinkHost::PutBigEndian(record.imageWork.data(), ConfigImage::New::kLoggerStart,
-                                       quint32(record.startSeconds), 32);
-            record.startTime = LinkHost::SecondsToDateTime(record.startSeconds);
+                LinkHost::PutBigEndian(readings->image.data(), ConfigImage::New::kLoggerStart,
+                                       quint32(readings->startSeconds), 32);
         }
     }
+    readings->startTime = LinkHost::SecondsToDateTime(readings->startSeconds);
+    LinkHost::ShowReadings(*readings);
+
+    // The record's own fields say what the logger holds now. Who downloaded
+    // it is what the recording's image says: the decode of a read stamps the
+    // reader into it, and a data file keeps that.
     if (!shortOffsets) {
         const UserStamp user = app.CurrentUserStamp();
         record.userIdDownloaded = user.employeeNumber;
         record.userNameDownloaded = user.shortName;
     }
+    record.downloadedCount = n;
+    record.startSeconds = readings->startSeconds;
+    record.endSeconds = readings->endSeconds;
+    record.startTime = readings->startTime;
     if (!shortOffsets || wrapped)
         record.sampleCount = n;
-    // The readings keep the trailer's count and times, and the
-    // configuration they were recorded under, whatever a later read, a
-    // programming or the Logger tab says.
-    LoggerRecord::Readings readings;
-    readings.startSeconds = record.startSeconds;
-    readings.endSeconds = record.endSeconds;
-    readings.startTime = record.startTime;
-    readings.words = n;
-    readings.intervalSeconds = recorded.intervalSeconds;
-    readings.recorded = recorded;
-    readings.image = record.imageWork;
-    LinkHost::TakeReadings(record, readings);
+    record.readings = *readings;
     record.dataPresent = true;
     record.downloadFailed = false;
     // New readings are not in any data file yet: closing asks again.

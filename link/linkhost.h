@@ -258,6 +258,9 @@ public:
     static std::optional<qint64> ZoneOffsetSeconds(const LinkSettings &settings);
     // The USB model's packed date-time word; invalid for impossible fields.
     static QDateTime UnpackDateTime(quint32 packed);
+    // The packed word of a date-time; none for one the word cannot hold
+    // (before 2000 or after 2063).
+    static std::optional<quint32> PackDateTime(const QDateTime &dateTime);
     // Offset of local time from UTC at today's local midnight, in hours.
     float LocalUtcOffsetHours() const;
     // Start-at, stop-at, start-wait and duration of the record of the main
@@ -268,18 +271,20 @@ public:
     static void ProgramTimesFromSeconds(LoggerConfiguration &config);
 
     // --- View trim window (linkhost_trim.cpp) ------------------------------
-    // Record level; the caller holds the list locked for a record of it.
-    static void ApplyTrimWindow(LoggerRecord &record);
-    static void RestoreUntrimmedWindow(LoggerRecord &record);
-    // The record holds these readings now, and the views show all of them:
-    // the cursors of the readings it held before are dropped.
-    static void TakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings);
-    // The same readings with other values (a start set by hand): the cursor
-    // window the record holds narrows the view again.
-    static void RetakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings);
+    // On a record's recording; the caller holds the list locked for a
+    // record of it.
+    static void ApplyTrimWindow(LoggerRecord::Readings &readings);
+    static void RestoreUntrimmedWindow(LoggerRecord::Readings &readings);
+    // The views show the recording as its own cursors narrow it: all of it
+    // while they are unset, as a new download's are.
+    static void ShowReadings(LoggerRecord::Readings &readings);
+    // The recording moved as a whole to start at `start` (a start set by
+    // hand): its times, and the start its image says, so that a data file
+    // saved afterwards opens at it. The cursors narrow the view again.
+    static void MoveReadings(LoggerRecord::Readings &readings, const QDateTime &start);
     // A programming cleared the logger: the views show none of the readings
     // the record still holds (a data file saved later keeps them).
-    static void EmptyReadingsView(LoggerRecord &record);
+    static void EmptyReadingsView(LoggerRecord::Readings &readings);
     // The readings `from` holds, with their view and cursors, go into
     // `into`, whose configuration fields stay: a command that prepared a
     // copy writes it back without undoing a download that came meanwhile.

@@ -10,28 +10,11 @@ namespace {
 constexpr int kSecondsPerHour = 3600;
 // The USB model's own version sits in the low byte of the firmware word.
 constexpr quint16 kUsbFirmwareMask = 0x00FF;
-// Full scale of the humidity channel, taken when the statistic is unset.
-constexpr double kHumidityFullScale = 100.0;
 
-// Extra channel of a 277-281 file; an unset lowest or highest statistic
-// takes the given defaults.
-void StoreFileChannel(LoggerRecord &record, Channel channel, const ChannelValues &values,
-                      double unsetMin, double unsetMax)
-{
-    StoreChannel(record, channel, values);
-    ChannelFields fields = FieldsOf(record, channel);
-    if (values.rawMin == kNoStatistic)
-        fields.min = unsetMin;
-    if (values.rawMax == kNoStatistic)
-        fields.max = unsetMax;
-}
-
-void DecodeOlderFileHead(LoggerRecord &record)
+// The USB model's image at the older layout's offsets.
+void DecodeUsbHead(LoggerRecord &record)
 {
     const Bytes &image = record.imageWork;
-    record.imageByte0 = quint8(U8(image, Old::kImageByte0));
-    record.deviceType = quint8(U8(image, Old::kDeviceType));
-    record.imageWord2 = quint16(U16(image, Old::kLoggerWord));
     record.startAtSeconds = U32(image, Old::kStartAt);
     record.stopAtSeconds = U32(image, Old::kStopAt);
     record.startDelayMinutes = quint16(U16(image, Old::kStartDelayMinutes));
@@ -54,8 +37,6 @@ void DecodeOlderFileHead(LoggerRecord &record)
     record.startTime = LinkHost::SecondsToDateTime(record.startSeconds);
     record.serialNumber = LinkHost::ImageText(image, Old::kSerial, Old::kSerial + kTextBytes);
     record.productCode = LinkHost::ImageText(image, Old::kProduct, Old::kProduct + kTextBytes);
-    record.description =
-        LinkHost::ImageText(image, Old::kDescription, Old::kDescription + kTextBytes);
     record.sensorPresence = SensorPresence::kInternal;
     record.channelCount = 1;
     record.flags |= ConfigFlag::kIntEnabled;
@@ -84,57 +65,50 @@ void LinkHost::DecodeOlderImage(LoggerRecord &record)
     const bool rawUsbImage = IsRawUsbImage(version);
     const Bytes &image = record.imageWork;
 
-    DecodeOlderFileHead(record);
-
-    if (record.deviceType == kUsbDeviceType || rawUsbImage) {
-        record.firmwareVersion = version & kUsbFirmwareMask;
-        record.usbModel = true;
-        // The USB model keeps its internal levels and statistics in tenths.
-        for (double *value : {&record.intHH, &record.intH, &record.intL, &record.intLL,
-                              &record.intMin, &record.intMax, &record.intLoggerStat})
-            *value *= Usb::kInternalScale;
-        record.memorySize = qint32(U16(image, Old::kMemorySize));
-        record.statusWord = U32(image, Usb::kStatusWord);
-        record.flags |= ConfigFlag::kIntEnabled;
-        record.firmwareText = QString::asprintf("TalloUSB Ver_%02d_%02d",
-                                                int(image[Usb::kFirmwareMajor]),
-                                                int(image[Usb::kFirmwareMinor]));
-        // The model's clock runs on standard time; programmed times in
-        // daylight saving time are one hour ahead of it.
-        if (CurrentLinkSettings().timeZoneDaylight != 0) {
-            if (record.startAtSeconds != 0)
-                record.startAtSeconds -= kSecondsPerHour;
-            if (record.stopAtSeconds != 0)
-                record.stopAtSeconds -= kSecondsPerHour;
-        }
-        record.startTime = UnpackDateTime(U32(image, Usb::kPackedStart));
-        record.endTime = UnpackDateTime(U32(image, Usb::kPackedEnd));
-        record.description = ImageText(image, Old::kDescription, Usb::kDescriptionEnd);
-        record.userIdConfigured = qint32(U8(image, Usb::kUserIdConfigured));
-        record.userNameConfigured =
-            ImageText(image, Usb::kUserNameConfigured, Usb::kUserNameEnd);
-        if (LoggedIn()) {
-            record.userIdDownloaded = CurrentEmployeeNumber();
-            record.userNameDownloaded = CurrentUserName();
-        }
-        record.loggerZoneHours = quint8(U8(image, Old::kZoneHours));
-        record.loggerDaylight = quint8(U32(image, Usb::kDaylight) & Usb::kDaylightBit);
+    record.imageByte0 = quint8(U8(image, Old::kImageByte0));
+    record.deviceType = quint8(U8(image, Old::kDeviceType));
+    record.imageWord2 = quint16(U16(image, Old::kLoggerWord));
+    if (record.deviceType != kUsbDeviceType && !rawUsbImage) {
+        // A serial logger's image saved with its readings reads as the
+        // download read it, so that the data file shows what the download
+        // showed.
+        const int fileCount = record.sampleCount;
+        CGestionSerie::DecodeConfigOld(record, true, *this);
+        // A zero write pointer of the oldest layout keeps the count the data
+        // file gave.
+        if (record.sampleCount == 0 && version < kFirstExtendedFirmware)
+            record.sampleCount = fileCount;
+        record.downloadedCount = ClampSampleCount(record.sampleCount);
+        return;
     }
 
-    if (record.firmwareVersion >= kFirstExtendedFirmware
-        && record.firmwareVersion < kFirstNewLayoutFirmware) {
-        record.sampleCount =
-            ClampSampleCount(U32(image, Old::kExtWritePointer) / kBytesPerSampleWord);
-        record.flags = (U16(image, Old::kFlagsHigh) << 16) | U16(image, Old::kFlagsLow);
-        record.memorySize = qint32(U8(image, Old::kMemorySize)) * kMemoryPageBytes;
-        const quint8 presence = quint8(U8(image, Old::kSensorPresence));
-        record.sensorPresence = presence;
-        record.channelCount = CountChannels(presence, record.flags);
-        if (presence & SensorPresence::kExternal)
-            StoreFileChannel(record, Channel::External, ReadChannel(image, Old::kExternal),
-                             record.rangeMin, record.rangeMax);
-        if (presence & SensorPresence::kDigital)
-            StoreFileChannel(record, Channel::Humidity, ReadChannel(image, Old::kHumidity), 0,
-                             kHumidityFullScale);
+    DecodeUsbHead(record);
+    record.firmwareVersion = version & kUsbFirmwareMask;
+    record.usbModel = true;
+    // The USB model keeps its internal levels and statistics in tenths.
+    for (double *value : {&record.intHH, &record.intH, &record.intL, &record.intLL, &record.intMin,
+                          &record.intMax, &record.intLoggerStat})
+        *value *= Usb::kInternalScale;
+    record.statusWord = U32(image, Usb::kStatusWord);
+    record.firmwareText = QString::asprintf("TalloUSB Ver_%02d_%02d", int(image[Usb::kFirmwareMajor]),
+                                            int(image[Usb::kFirmwareMinor]));
+    // The model's clock runs on standard time; programmed times in daylight
+    // saving time are one hour ahead of it.
+    if (CurrentLinkSettings().timeZoneDaylight != 0) {
+        if (record.startAtSeconds != 0)
+            record.startAtSeconds -= kSecondsPerHour;
+        if (record.stopAtSeconds != 0)
+            record.stopAtSeconds -= kSecondsPerHour;
     }
+    record.startTime = UnpackDateTime(U32(image, Usb::kPackedStart));
+    record.endTime = UnpackDateTime(U32(image, Usb::kPackedEnd));
+    record.description = ImageText(image, Old::kDescription, Usb::kDescriptionEnd);
+    record.userIdConfigured = qint32(U8(image, Usb::kUserIdConfigured));
+    record.userNameConfigured = ImageText(image, Usb::kUserNameConfigured, Usb::kUserNameEnd);
+    if (LoggedIn()) {
+        record.userIdDownloaded = CurrentEmployeeNumber();
+        record.userNameDownloaded = CurrentUserName();
+    }
+    record.loggerZoneHours = quint8(U8(image, Old::kZoneHours));
+    record.loggerDaylight = quint8(U32(image, Usb::kDaylight) & Usb::kDaylightBit);
 }

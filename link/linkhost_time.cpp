@@ -104,6 +104,18 @@ QDateTime LinkHost::UnpackDateTime(quint32 packed)
     return QDateTime(date, time, Qt::LocalTime);
 }
 
+std::optional<quint32> LinkHost::PackDateTime(const QDateTime &dateTime)
+{
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    const int year = date.year() - kLoggerEpochYear;
+    if (!date.isValid() || !time.isValid() || year < 0 || year > kPackedYearMask)
+        return std::nullopt;
+    return quint32(time.hour()) << kPackedHourShift | quint32(time.minute()) << kPackedMinuteShift
+           | quint32(time.second()) << kPackedSecondShift | quint32(date.day()) << kPackedDayShift
+           | quint32(date.month()) << kPackedMonthShift | quint32(year);
+}
+
 float LinkHost::LocalUtcOffsetHours() const
 {
     const QDateTime midnight(clock().toLocalTime().date(), QTime(0, 0), Qt::LocalTime);

@@ -1,16 +1,16 @@
 #include "link/linkhost.h"
 
+#include "link/configimage.h"
 #include "link/readingclock.h"
 
 #include <algorithm>
 
-void LinkHost::ApplyTrimWindow(LoggerRecord &record)
+void LinkHost::ApplyTrimWindow(LoggerRecord::Readings &readings)
 {
-    LoggerRecord::Readings &readings = record.readings;
-    record.untrimmedStart = readings.viewStart;
-    record.untrimmedDownloadedCount = readings.words;
-    record.untrimmedCount = readings.viewWords;
-    if (record.cursor1 == 0 && record.cursor2 == 0)
+    readings.untrimmedStart = readings.viewStart;
+    readings.untrimmedDownloadedCount = readings.words;
+    readings.untrimmedCount = readings.viewWords;
+    if (readings.cursor1 == 0 && readings.cursor2 == 0)
         return;
     const int channels = readings.recorded.channelCount;
     if (channels <= 0)
@@ -23,48 +23,66 @@ void LinkHost::ApplyTrimWindow(LoggerRecord &record)
     // unset second cursor means the last reading. They are stored back in
     // order, as the views start at the first cursor's reading.
     const int lastReading = count - 1;
-    const int first = std::clamp(record.cursor1, 0, lastReading);
-    const int second = record.cursor2 == 0 ? lastReading : std::clamp(record.cursor2, 0, lastReading);
-    record.cursor1 = std::min(first, second);
-    record.cursor2 = std::max(first, second);
+    const int first = std::clamp(readings.cursor1, 0, lastReading);
+    const int second = readings.cursor2 == 0 ? lastReading : std::clamp(readings.cursor2, 0, lastReading);
+    readings.cursor1 = std::min(first, second);
+    readings.cursor2 = std::max(first, second);
 
-    readings.viewWords = (record.cursor2 - record.cursor1) * channels + 1;
-    readings.viewStart = ReadingClock(record.untrimmedStart, readings.intervalSeconds).At(record.cursor1);
-    record.viewStored = true;
+    readings.viewWords = (readings.cursor2 - readings.cursor1) * channels + 1;
+    readings.viewStart = ReadingClock(readings.untrimmedStart, readings.intervalSeconds).At(readings.cursor1);
+    readings.viewStored = true;
 }
 
-void LinkHost::RestoreUntrimmedWindow(LoggerRecord &record)
+void LinkHost::RestoreUntrimmedWindow(LoggerRecord::Readings &readings)
 {
-    record.readings.viewStart = record.untrimmedStart;
-    record.readings.words = record.untrimmedDownloadedCount;
-    record.readings.viewWords = record.untrimmedCount;
-    record.viewStored = true;
+    readings.viewStart = readings.untrimmedStart;
+    readings.words = readings.untrimmedDownloadedCount;
+    readings.viewWords = readings.untrimmedCount;
+    readings.viewStored = true;
 }
 
-void LinkHost::TakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings)
+void LinkHost::ShowReadings(LoggerRecord::Readings &readings)
 {
-    record.readings = readings;
-    record.readings.viewStart = readings.startTime;
-    record.readings.viewWords = readings.words;
-    record.cursor1 = 0;
-    record.cursor2 = 0;
-    record.viewStored = false;
-    record.untrimmedStart = readings.startTime;
-    record.untrimmedCount = readings.words;
-    record.untrimmedDownloadedCount = readings.words;
+    readings.viewStart = readings.startTime;
+    readings.viewWords = readings.words;
+    ApplyTrimWindow(readings);
 }
 
-void LinkHost::EmptyReadingsView(LoggerRecord &record)
+void LinkHost::MoveReadings(LoggerRecord::Readings &readings, const QDateTime &start)
+{
+    const qint32 seconds = DateTimeToSeconds(start);
+    const qint64 shift = qint64(seconds) - readings.startSeconds;
+    readings.endSeconds = qint32(readings.endSeconds + shift);
+    readings.startSeconds = seconds;
+    readings.startTime = start;
+    // The image says the same start as the data file's own field: an opener
+    // takes a file start one day before its image's start for the day-early
+    // start of an earlier version, and opens the USB model's data at the
+    // packed date-times of its image.
+    if (!readings.recorded.usbModel) {
+        PutBigEndian(readings.image.data(), ConfigImage::New::kLoggerStart, quint32(seconds), 32);
+    } else {
+        if (readings.endTime.isValid())
+            readings.endTime = readings.endTime.addSecs(shift);
+        const std::pair<int, QDateTime> packed[] = {{ConfigImage::Usb::kPackedStart, readings.startTime},
+                                                    {ConfigImage::Usb::kPackedEnd, readings.endTime}};
+        for (const auto &[offset, time] : packed)
+            if (const std::optional<quint32> word = PackDateTime(time))
+                PutBigEndian(readings.image.data(), offset, *word, 32);
+    }
+    ShowReadings(readings);
+}
+
+void LinkHost::EmptyReadingsView(LoggerRecord::Readings &readings)
 {
     // The whole view goes, the one a trim narrowed and the untrimmed one the
     // graph's trim mode shows, so that no rebuild brings it back.
-    record.readings.viewWords = 0;
-    record.untrimmedCount = 0;
+    readings.viewWords = 0;
+    readings.untrimmedCount = 0;
 }
 
 void LinkHost::CarryReadings(const LoggerRecord &from, LoggerRecord &into)
 {
-    into.samples = from.samples;
     into.downloadedCount = from.downloadedCount;
     into.readings = from.readings;
     into.dataPresent = from.dataPresent;
@@ -72,24 +90,6 @@ void LinkHost::CarryReadings(const LoggerRecord &from, LoggerRecord &into)
     into.downloadFailed = from.downloadFailed;
     into.userIdDownloaded = from.userIdDownloaded;
     into.userNameDownloaded = from.userNameDownloaded;
-    into.cursor1 = from.cursor1;
-    into.cursor2 = from.cursor2;
-    into.viewStored = from.viewStored;
-    into.untrimmedStart = from.untrimmedStart;
-    into.untrimmedCount = from.untrimmedCount;
-    into.untrimmedDownloadedCount = from.untrimmedDownloadedCount;
-}
-
-void LinkHost::RetakeReadings(LoggerRecord &record, const LoggerRecord::Readings &readings)
-{
-    const int cursor1 = record.cursor1;
-    const int cursor2 = record.cursor2;
-    const bool viewStored = record.viewStored;
-    TakeReadings(record, readings);
-    record.cursor1 = cursor1;
-    record.cursor2 = cursor2;
-    record.viewStored = viewStored;
-    ApplyTrimWindow(record);
 }
 
 void LinkHost::ResetTrim()
@@ -99,15 +99,16 @@ void LinkHost::ResetTrim()
         LoggerRecord *record = locked.RecordAtRow(currentLogger.load());
         if (record == nullptr)
             return;
-        record->cursor1 = 0;
-        record->cursor2 = 0;
+        LoggerRecord::Readings &readings = record->readings;
+        readings.cursor1 = 0;
+        readings.cursor2 = 0;
         // Only a narrowed view has saved untrimmed values to go back to; a
         // record that was never trimmed already shows all its readings.
-        if (record->viewStored) {
-            record->readings.viewWords = record->untrimmedCount;
-            record->readings.viewStart = record->untrimmedStart;
+        if (readings.viewStored) {
+            readings.viewWords = readings.untrimmedCount;
+            readings.viewStart = readings.untrimmedStart;
         }
-        record->viewStored = false;
+        readings.viewStored = false;
     }
     RequestViewRefresh();
 }
@@ -117,13 +118,13 @@ void LinkHost::ApplyTrim()
     {
         const auto locked = loggers.Lock();
         LoggerRecord *record = locked.RecordAtRow(currentLogger.load());
-        if (record == nullptr || (record->cursor1 == 0 && record->cursor2 == 0))
+        if (record == nullptr || (record->readings.cursor1 == 0 && record->readings.cursor2 == 0))
             return;
         // Trimming again starts from the whole recording, so the saved
         // untrimmed view is never replaced by a narrowed one.
-        if (record->viewStored)
-            RestoreUntrimmedWindow(*record);
-        ApplyTrimWindow(*record);
+        if (record->readings.viewStored)
+            RestoreUntrimmedWindow(record->readings);
+        ApplyTrimWindow(record->readings);
     }
     RequestViewRefresh();
 }

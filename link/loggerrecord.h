@@ -96,11 +96,12 @@ enum class Channel { Internal, Humidity, External };
 
 // What a logger is programmed with, as the record's decoders read it from
 // a configuration image: identity, description and password, channel
-// layout, alarm levels and delays, start and stop modes, interval, zone, and
-// the head words outputs branch on. A record holds three: its own fields,
-// the draft of the logger's next trip, which the Logger tab shows and edits
-// and Program writes; what the logger held at its last read
-// (LoggerRecord::held); and the one its readings were recorded under
+// layout, alarm levels and delays, start and stop modes, interval, zone, the
+// head words outputs branch on, the logger's own statistics and who
+// programmed and read it. A record holds three: its own fields, the draft of
+// the logger's next trip, which the Logger tab shows and edits and Program
+// writes; what the logger held at its last read (LoggerRecord::held); and
+// the one its readings were recorded under
 // (LoggerRecord::Readings::recorded).
 struct LoggerConfiguration {
     // Identity and description as the image holds them, and the firmware's
@@ -129,6 +130,16 @@ struct LoggerConfiguration {
     quint16 extConsecutiveDelay = 0, extTotalDelay = 0;
     double humHH = 0, humH = 0, humL = 0, humLL = 0;
     quint16 humConsecutiveDelay = 0, humTotalDelay = 0;
+    // The statistics the logger keeps of each channel: its lowest, highest
+    // and third value. The data table replaces lowest and highest of a
+    // recording by those of the readings it shows.
+    double intMin = 0, intMax = 0, intLoggerStat = 0;
+    double extMin = 0, extMax = 0, extLoggerStat = 0;
+    double humMin = 0, humMax = 0, humLoggerStat = 0;
+    // Who programmed the logger and who read it, by employee number and
+    // name, as the image holds them.
+    qint32 userIdConfigured = 0, userIdDownloaded = 0;
+    QString userNameConfigured, userNameDownloaded;
     // Programmed times
     qint32 durationSeconds = 0;
     qint32 intervalSeconds = 0;
@@ -176,19 +187,6 @@ struct LoggerRecord : LoggerConfiguration {
     QDateTime endTime;
     QDateTime loggerEndTime;
     bool fromFile = false;
-
-    // Statistics of the internal temperature channel
-    double intMin = 0, intMax = 0, intLoggerStat = 0, intMkt = 0;
-    double intViewMin = 0, intViewMax = 0, intAverage = 0;
-    // Statistics of the external temperature channel
-    double extMin = 0, extMax = 0, extLoggerStat = 0, extMkt = 0;
-    float extViewMin = 0, extViewMax = 0, extAverage = 0;
-    // Statistics of the humidity channel
-    double humMin = 0, humMax = 0, humLoggerStat = 0;
-    float humViewMin = 0, humViewMax = 0, humAverage = 0;
-    // Texts of the data-table cells that hold the shown extremes (intMin..
-    // humMax), blanks trimmed; set by the data table.
-    QString intMinText, intMaxText, extMinText, extMaxText, humMinText, humMaxText;
 
     // Link and files
     QString portName;
@@ -313,51 +311,79 @@ struct LoggerRecord : LoggerConfiguration {
     std::array<quint8, kConfigImageBytes> imageProgrammed{};
 
     // Readings and raw data
-    std::array<qint16, kMaxSampleWords> samples{};
     qint32 downloadedCount = 0;
     std::array<quint8, kConfigImageBytes> imageWork{};
     QByteArray rawFileBytes;
     QString usbFilePath;
     bool rawImageFile = false;
-    qint32 zoneCounts[kChannelCount][kZoneCount] = {};
-    QString comment;
-    qint32 userIdConfigured = 0, userIdDownloaded = 0;
-    QString userNameConfigured, userNameDownloaded;
-    // Graph cursors are reading indexes; 0 = unset. Kept as int in memory,
-    // the data file stores them as 16-bit fields.
-    int cursor1 = 0, cursor2 = 0;
-    int trackerIndex = 0;
-    bool viewStored = false;
-    QDateTime untrimmedStart;
-    qint32 untrimmedCount = 0, untrimmedDownloadedCount = 0;
 
-    // The recording: the readings the record holds, with their own start,
-    // count and interval, and the configuration they were recorded under.
-    // Set as a whole by a download's trailer (from the image the logger was
-    // last read with, not from the record's fields), by opening a data file
-    // (from the file's own start, count and image), by the .lcf import and
-    // by the USB model's image; the start-time dialog moves it as a whole; a
-    // programming, which clears the logger, leaves its view empty. A
-    // configuration read, a programming and the Logger tab's settings for
-    // the next trip never touch it: the record's own configuration fields,
-    // sampleCount, startSeconds and startTime are the logger's as last read
-    // or as edited (a re-read of a logger that keeps recording counts words
-    // never downloaded; its start is a day off). Every view, export, report,
-    // statistic and data file reads the recording only.
+    // The recording: everything an output says of the readings the record
+    // holds. Their sample words with their own start, count and interval;
+    // the configuration they were recorded under (identity, description,
+    // product code, firmware, the logger's own statistics, who programmed
+    // and who read the logger, the trip count its files are named by) and
+    // the image it was decoded from; the comment written on them; and the
+    // view of them the outputs share (the trim cursors and the statistics
+    // of the readings shown).
+    // Made only where readings come in: a download's trailer (from the image
+    // the logger answered the read in front of the download with), opening
+    // a data file (from the file's own start, count and image), the .lcf
+    // import and the USB model's image. Changed only by what changes
+    // readings on purpose: the start-time dialog moves it as a whole, the
+    // trim narrows its view, the comment is typed on it, the data table
+    // stores the statistics of what it shows, and a programming, which
+    // clears the logger, leaves its view empty. A configuration read and the
+    // Logger tab's settings for the next trip never touch it: the record's
+    // own configuration fields, sampleCount, startSeconds and startTime are
+    // the logger's as last read or as edited (a re-read of a logger that
+    // keeps recording counts words never downloaded; its start is a day
+    // off).
+    // Table, summary, graph, histogram, tracker, report, e-mail, exports, the
+    // data file and the names of the files take the recording alone.
     struct Readings {
+        std::array<qint16, kMaxSampleWords> samples{};
         qint32 startSeconds = 0; // logger time of the first reading
         qint32 endSeconds = 0;   // logger time of the last reading
         QDateTime startTime;     // date-time of the first reading
+        // The USB model: the end of its recording, from its image.
+        QDateTime endTime;
         qint32 words = 0;        // sample words held
         qint32 intervalSeconds = 0;
-        // What the views show: all of them, or the span between the graph
-        // cursors (LinkHost::ApplyTrimWindow).
-        QDateTime viewStart;
-        qint32 viewWords = 0;
         // The configuration the readings were recorded under, and the image
         // it was decoded from, which a data file saves with them.
         LoggerConfiguration recorded;
         std::array<quint8, kConfigImageBytes> image{};
+        QString comment;
+
+        // What the views show: all of them, or the span between the graph
+        // cursors (LinkHost::ApplyTrimWindow), with the whole one kept
+        // beside it while the view is narrowed.
+        QDateTime viewStart;
+        qint32 viewWords = 0;
+        // Graph cursors are reading indexes; 0 = unset. Kept as int in
+        // memory, the data file stores them as 16-bit fields.
+        int cursor1 = 0, cursor2 = 0;
+        // The reading under the mouse in the graph, where a press places a
+        // cursor.
+        int trackerIndex = 0;
+        bool viewStored = false;
+        QDateTime untrimmedStart;
+        qint32 untrimmedCount = 0, untrimmedDownloadedCount = 0;
+
+        // Statistics of the readings shown, stored by the data table at
+        // every view rebuild (TableStatistics): mean kinetic temperature,
+        // lowest, highest and mean per channel; the data file keeps the last
+        // three. The humidity and external ones are held as floats.
+        double intMkt = 0, intViewMin = 0, intViewMax = 0, intAverage = 0;
+        double extMkt = 0;
+        float extViewMin = 0, extViewMax = 0, extAverage = 0;
+        float humViewMin = 0, humViewMax = 0, humAverage = 0;
+        // Texts of the data-table cells that hold the shown extremes
+        // (recorded.intMin .. recorded.humMax), blanks trimmed.
+        QString intMinText, intMaxText, extMinText, extMaxText, humMinText, humMaxText;
+        // Readings per channel row (internal, humidity, external) and zone
+        // column (ZoneColumn).
+        qint32 zoneCounts[kChannelCount][kZoneCount] = {};
 
         bool ChannelEnabled(Channel channel) const;
         // Position of the channel among the enabled ones, -1 when disabled.
@@ -374,6 +400,10 @@ struct LoggerRecord : LoggerConfiguration {
     // serial number (its port, drive file or data file when it has none)
     // and its description.
     QString DisplayName() const;
+    // The record holds readings to show: a data file's, or a logger's once
+    // downloaded (none while an automatic download is awaited).
+    bool HoldsReadings() const { return fromFile || dataPresent; }
+
     // The record a serial logger starts with when it is attached on a port:
     // the port, its link and the link's flow control; everything else as a
     // default record has it.

@@ -19,6 +19,13 @@ std::unique_ptr<LoggerRecord> LoggerStore::Copy(int row) const
     return record ? std::make_unique<LoggerRecord>(*record) : nullptr;
 }
 
+std::unique_ptr<LoggerRecord::Readings> LoggerStore::CopyReadings(int row) const
+{
+    const ConstLocked locked = Lock();
+    const LoggerRecord *record = locked.RecordAtRow(row);
+    return record && record->HoldsReadings() ? std::make_unique<LoggerRecord::Readings>(record->readings) : nullptr;
+}
+
 bool LoggerStore::Edit(int row, const std::function<void(LoggerRecord &)> &edit)
 {
     const Locked locked = Lock();

@@ -39,6 +39,8 @@ public:
     class BasicLocked {
     public:
         using Record = std::conditional_t<std::is_const_v<List>, const LoggerRecord, LoggerRecord>;
+        using Recording =
+            std::conditional_t<std::is_const_v<List>, const LoggerRecord::Readings, LoggerRecord::Readings>;
 
         BasicLocked(List &list, QRecursiveMutex &mutex) : m_list(list), m_mutex(mutex) { m_mutex.lock(); }
         ~BasicLocked() { m_mutex.unlock(); }
@@ -52,6 +54,13 @@ public:
         Record *RecordAtRow(int row) const
         {
             return row < 0 || row >= m_list.size() ? nullptr : &m_list[row];
+        }
+        // The recording of the record at a row, for the outputs, which take
+        // nothing else of a record; null as for RecordAtRow.
+        Recording *ReadingsAtRow(int row) const
+        {
+            Record *record = RecordAtRow(row);
+            return record != nullptr ? &record->readings : nullptr;
         }
         // Row of the live logger on a port, the stable identity of a link;
         // -1 when it is gone, and for an empty name (files and the USB model
@@ -100,6 +109,10 @@ public:
     // A copy of the record at `row`, for work done without the lock (a
     // record is too big for the stack); null past the end.
     std::unique_ptr<LoggerRecord> Copy(int row) const;
+    // A copy of the recording of the record at `row`, for the outputs, which
+    // take nothing else of a record; null past the end, and for a record
+    // that holds no readings to show (LoggerRecord::HoldsReadings).
+    std::unique_ptr<LoggerRecord::Readings> CopyReadings(int row) const;
     // Runs `edit` on the record at `row` under the lock; false, without
     // running it, when there is no such row.
     bool Edit(int row, const std::function<void(LoggerRecord &)> &edit);

@@ -1,7 +1,5 @@
 #include "link/readingclock.h"
 
-#include "link/loggerrecord.h"
-
 #include <QStringList>
 
 #include <ctime>
@@ -102,8 +100,8 @@ ReadingClock::ReadingClock(const QDateTime &start, qint64 intervalSeconds)
 {
 }
 
-ReadingClock::ReadingClock(const LoggerRecord &record)
-    : ReadingClock(record.readings.viewStart, record.readings.intervalSeconds)
+ReadingClock::ReadingClock(const LoggerRecord::Readings &readings)
+    : ReadingClock(readings.viewStart, readings.intervalSeconds)
 {
 }
 

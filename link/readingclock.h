@@ -1,11 +1,11 @@
 #pragma once
 
+#include "link/loggerrecord.h"
+
 #include <QDateTime>
 
 #include <optional>
 #include <unordered_map>
-
-struct LoggerRecord;
 
 // The host's local clock at instants. The offset of local time from UTC is
 // taken from the instant itself (the C library's zone data), never found
@@ -56,8 +56,8 @@ public:
     // A clock without a start: every reading gets an invalid date-time.
     ReadingClock() = default;
     ReadingClock(const QDateTime &start, qint64 intervalSeconds);
-    // The record's view: its start time and its interval.
-    explicit ReadingClock(const LoggerRecord &record);
+    // A recording's view: its start time and its interval.
+    explicit ReadingClock(const LoggerRecord::Readings &readings);
 
     // The date-time of reading `reading` (0 is the start).
     QDateTime At(qint64 reading) const;

@@ -185,7 +185,7 @@ void ActionInputs::SetRecord(const LoggerRecord &record)
     autoDownloadRequested = record.autoDownloadRequested;
     downloadFailed = record.downloadFailed;
     programmingNeeded = ErasedMemory::HoldsNoConfiguration(record) || record.expectedSerial.has_value();
-    viewStored = record.viewStored;
+    viewStored = record.readings.viewStored;
     writeWithoutPassword = record.writeWithoutPassword;
     readWithoutPassword = record.readWithoutPassword;
 }

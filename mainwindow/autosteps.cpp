@@ -27,9 +27,9 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
 {
     Result result;
     MainLoop::AutoStepPlan plan;
-    // The file steps work on a copy: the link may write the record
-    // meanwhile, and boxes opened below run nested ticks.
-    std::unique_ptr<LoggerRecord> record;
+    // The file steps work on a copy of the recording: the link may write
+    // the record meanwhile, and boxes opened below run nested ticks.
+    std::unique_ptr<LoggerRecord::Readings> recording;
     {
         const auto locked = m_records.loggers.Lock();
         LoggerRecord *live = locked.RecordAtRow(row);
@@ -37,7 +37,7 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
             return result;
         plan = MainLoop::PlanAutoSteps(*live, m_settings, rights, startSettingsOpen);
         if (plan.save || plan.pdf || plan.txt || plan.csv)
-            record = std::make_unique<LoggerRecord>(*live);
+            recording = std::make_unique<LoggerRecord::Readings>(live->readings);
     }
     if (plan.startDownload) {
         if (m_hooks.startDownload)
@@ -46,20 +46,20 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
         result.rebuildViews = plan.rebuildViews;
         return result;
     }
-    if (record) {
-        if (plan.save && !Save(row, *record, result))
+    if (recording) {
+        if (plan.save && !Save(row, *recording, result))
             result.failed << tr("data file");
-        if (plan.pdf && !WritePdf(row, *record, plan.openPdf, result))
+        if (plan.pdf && !WritePdf(row, *recording, plan.openPdf, result))
             result.failed << QStringLiteral("PDF");
         for (const auto &[wanted, extension] : {std::pair{plan.txt, FileCommands::kTxtExtension},
                                                 std::pair{plan.csv, FileCommands::kCsvExtension}}) {
-            if (wanted && !WriteExport(*record, extension, result))
+            if (wanted && !WriteExport(*recording, extension, result))
                 result.failed << QString::fromLatin1(extension).toUpper();
         }
         if (!result.failed.isEmpty())
             result.notices << FailedText(m_settings.defaultPath)
                                   + tr("\nNot written for logger %1: %2.")
-                                        .arg(record->serialNumber, result.failed.join(QLatin1String(", ")));
+                                        .arg(recording->recorded.serialNumber, result.failed.join(QLatin1String(", ")));
     }
     if (plan.email) {
         if (m_hooks.startEmail)
@@ -80,9 +80,9 @@ QString AutoSteps::FailedText(const QString &folder)
     return tr(kDestinationWarning).arg(folder);
 }
 
-bool AutoSteps::Save(int row, const LoggerRecord &record, Result &result)
+bool AutoSteps::Save(int row, const LoggerRecord::Readings &recording, Result &result)
 {
-    const QString path = CFileStore::NextDataFileName(m_settings.defaultPath, record);
+    const QString path = CFileStore::NextDataFileName(m_settings.defaultPath, recording);
     {
         const auto locked = m_records.loggers.Lock();
         if (LoggerRecord *live = locked.RecordAtRow(row))
@@ -100,19 +100,19 @@ bool AutoSteps::Save(int row, const LoggerRecord &record, Result &result)
     }
     result.written << path;
     if (saved.trimDropped)
-        result.notices << tr(CFileStore::kTrimNotSavedWarning).arg(record.serialNumber);
+        result.notices << tr(CFileStore::kTrimNotSavedWarning).arg(recording.recorded.serialNumber);
     return true;
 }
 
-bool AutoSteps::WritePdf(int row, const LoggerRecord &record, bool open, Result &result)
+bool AutoSteps::WritePdf(int row, const LoggerRecord::Readings &recording, bool open, Result &result)
 {
-    const QString path = CFileStore::NextPdfFileName(m_settings.defaultPath, record);
+    const QString path = CFileStore::NextPdfFileName(m_settings.defaultPath, recording);
     {
         const auto locked = m_records.loggers.Lock();
         if (LoggerRecord *live = locked.RecordAtRow(row))
             live->pdfPath = path;
     }
-    if (path.isEmpty() || !m_hooks.writePdf || !m_hooks.writePdf(path, record))
+    if (path.isEmpty() || !m_hooks.writePdf || !m_hooks.writePdf(path, recording))
         return false;
     result.written << path;
     if (open && m_hooks.openPdf)
@@ -120,9 +120,9 @@ bool AutoSteps::WritePdf(int row, const LoggerRecord &record, bool open, Result 
     return true;
 }
 
-bool AutoSteps::WriteExport(const LoggerRecord &record, const char *extension, Result &result)
+bool AutoSteps::WriteExport(const LoggerRecord::Readings &recording, const char *extension, Result &result)
 {
-    const QString path = CFileStore::NextFreeFileName(m_settings.defaultPath, record, extension);
+    const QString path = CFileStore::NextFreeFileName(m_settings.defaultPath, recording, extension);
     if (path.isEmpty() || !m_hooks.exportInput)
         return false;
     const FileCommands::ExportInput input = m_hooks.exportInput();

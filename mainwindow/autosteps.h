@@ -12,7 +12,6 @@
 class CFileStore;
 class LinkHost;
 struct AppSettings;
-struct LoggerRecord;
 
 // The steps a record takes by itself once its readings are shown: the
 // automatic download, then the data file, the PDF report, the TXT and CSV
@@ -30,8 +29,8 @@ public:
         std::function<void()> startDownload;
         // The automatic e-mail of the record at the row.
         std::function<void(int row)> startEmail;
-        // Writes the PDF report of the record to the path; true when written.
-        std::function<bool(const QString &path, const LoggerRecord &record)> writePdf;
+        // Writes the PDF report of a recording to the path; true when written.
+        std::function<bool(const QString &path, const LoggerRecord::Readings &readings)> writePdf;
         // Shows a written PDF report in the viewer.
         std::function<void(const QString &path)> openPdf;
         // The rows and titles the TXT and CSV exports write.
@@ -68,10 +67,11 @@ public:
     static QString FailedText(const QString &folder);
 
 private:
-    // False when no data file was written.
-    bool Save(int row, const LoggerRecord &record, Result &result);
-    bool WritePdf(int row, const LoggerRecord &record, bool open, Result &result);
-    bool WriteExport(const LoggerRecord &record, const char *extension, Result &result);
+    // False when no data file was written. Each names its file after the
+    // recording.
+    bool Save(int row, const LoggerRecord::Readings &recording, Result &result);
+    bool WritePdf(int row, const LoggerRecord::Readings &recording, bool open, Result &result);
+    bool WriteExport(const LoggerRecord::Readings &recording, const char *extension, Result &result);
     void Warn(const QString &text);
 
     LinkHost &m_records;

@@ -140,10 +140,10 @@ FileCommands::SaveAsTargetFor(const QString &typed, bool severalRows, const QStr
     return SaveAsTarget{typed + QLatin1Char('.') + QLatin1String(kDataExtension), SaveFormat::DataFile};
 }
 
-QString FileCommands::ProposedSaveAsName(const LoggerRecord &record, const QString &folder,
+QString FileCommands::ProposedSaveAsName(const LoggerRecord::Readings &readings, const QString &folder,
                                          bool severalRows)
 {
-    QString name = CFileStore::NextDataFileName(folder, record);
+    QString name = CFileStore::NextDataFileName(folder, readings);
     if (severalRows)
         name.remove(QLatin1Char('.') + QLatin1String(kDataExtension));
     return name;
@@ -174,16 +174,14 @@ QString FileCommands::DataPathBeside(const QString &path)
     return path.left(path.size() - suffix.size()) + QLatin1String(kDataExtension);
 }
 
-QString FileCommands::PdfPath(const LoggerRecord &record, const QString &path, const QString &folder)
+QString FileCommands::PdfPath(const LoggerRecord::Readings &readings, const QString &path, const QString &folder)
 {
-    return path.isEmpty() ? CFileStore::NextPdfFileName(folder, record) : path;
+    return path.isEmpty() ? CFileStore::NextPdfFileName(folder, readings) : path;
 }
 
-QString FileCommands::AttachmentFileName(const LoggerRecord &record, const QString &type)
+QString FileCommands::AttachmentFileName(const LoggerRecord::Readings &readings, const QString &type)
 {
-    QString name = CFileStore::SafeFileNamePart(record.serialNumber);
-    if (record.maxTrips == kUnlimitedTrips)
-        name += QString::asprintf("_%04d", record.tripCount);
+    const QString name = CFileStore::RecordingFileStem(readings);
     const QString &extension = type;
     const bool known = Is(extension, kDataExtension) || Is(extension, kTxtExtension)
         || Is(extension, kCsvExtension) || Is(extension, kPdfExtension)
@@ -203,10 +201,10 @@ void FileCommands::RunGraphCommand(GraphCommand command, LinkHost &host, AppSett
         const auto locked = host.loggers.Lock();
         // Cursors placed but not applied are dropped; a trimmed view keeps
         // the cursors it was cut to.
-        LoggerRecord *record = locked.RecordAtRow(host.currentLogger.load());
-        if (record != nullptr && !record->viewStored) {
-            record->cursor2 = 0;
-            record->cursor1 = 0;
+        LoggerRecord::Readings *readings = locked.ReadingsAtRow(host.currentLogger.load());
+        if (readings != nullptr && !readings->viewStored) {
+            readings->cursor2 = 0;
+            readings->cursor1 = 0;
         }
         settings.graphZoomMode = true;
         settings.graphTrimMode = false;
@@ -313,10 +311,10 @@ QString FileCommands::WritePdf(int row, const QString &path, const std::function
     QString pdfPath;
     {
         const auto locked = m_host.loggers.Lock();
-        const LoggerRecord *record = locked.RecordAtRow(row);
-        if (record == nullptr)
+        const LoggerRecord::Readings *readings = locked.ReadingsAtRow(row);
+        if (readings == nullptr)
             return QString();
-        pdfPath = PdfPath(*record, path, m_settings.defaultPath);
+        pdfPath = PdfPath(*readings, path, m_settings.defaultPath);
     }
     if (pdfPath.isEmpty())
         return QString();
@@ -368,10 +366,10 @@ std::pair<QString, bool> FileCommands::PutAttachment(int row, const QString &typ
     QString name;
     {
         const auto locked = m_host.loggers.Lock();
-        const LoggerRecord *record = locked.RecordAtRow(row);
-        if (record == nullptr)
+        const LoggerRecord::Readings *readings = locked.ReadingsAtRow(row);
+        if (readings == nullptr)
             return {QString(), false};
-        name = AttachmentFileName(*record, type);
+        name = AttachmentFileName(*readings, type);
     }
     const QString path = folder + QLatin1Char('/') + name;
     bool written = false;
@@ -417,7 +415,7 @@ FileCommands::DataFileWrite FileCommands::WriteDataFile(int row, const QString &
     QString serial;
     m_host.loggers.Edit(row, [&serial](LoggerRecord &record) {
         record.saved = true;
-        serial = record.serialNumber;
+        serial = record.readings.recorded.serialNumber;
     });
     DataFileWrite written;
     written.written = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/loggerrecord.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -12,7 +14,6 @@ class CFileStore;
 class LinkHost;
 class QTemporaryDir;
 struct AppSettings;
-struct LoggerRecord;
 class TableRowSource;
 
 // The file work behind the main window's file commands: opening a batch of
@@ -69,9 +70,10 @@ public:
     // an empty name (the dialog was cancelled).
     static std::optional<SaveAsTarget> SaveAsTargetFor(const QString &typed, bool severalRows,
                                                        const QString &selectedFilter = QString());
-    // The name the Save As dialog proposes: the next free data file name in
-    // the folder, without ".wlg" when several rows are exported together.
-    static QString ProposedSaveAsName(const LoggerRecord &record, const QString &folder,
+    // The name the Save As dialog proposes: the next free data file name of
+    // the recording in the folder, without ".wlg" when several rows are
+    // exported together.
+    static QString ProposedSaveAsName(const LoggerRecord::Readings &readings, const QString &folder,
                                       bool severalRows);
     // The full path Save writes the record to: its own data file. Empty
     // when the record has no data file of its own yet (an imported ".lcf"
@@ -101,13 +103,14 @@ public:
     };
 
     // --- PDF report and attachments ----------------------------------------
-    // The PDF report path: the given path, or the next free PDF name in the
-    // folder. Empty when there is none.
-    static QString PdfPath(const LoggerRecord &record, const QString &path, const QString &folder);
-    // The attachment file name for the type word: the serial number, with
-    // "_" and the trip count in four digits for a logger without trip limit,
-    // and the type word as extension ("wlg" for an unknown type).
-    static QString AttachmentFileName(const LoggerRecord &record, const QString &type);
+    // The PDF report path: the given path, or the next free PDF name of the
+    // recording in the folder. Empty when there is none.
+    static QString PdfPath(const LoggerRecord::Readings &readings, const QString &path, const QString &folder);
+    // The attachment file name of a recording for the type word: the serial
+    // number, with "_" and the trip count in four digits for a logger
+    // without trip limit, and the type word as extension ("wlg" for an
+    // unknown type).
+    static QString AttachmentFileName(const LoggerRecord::Readings &readings, const QString &type);
 
     // --- Graph mouse modes ---------------------------------------------------
     enum class GraphCommand { Zoom, Trim, TrimApply, TrimReset };

@@ -271,14 +271,14 @@ void MainWindow::OfferToSaveReadings()
     }
     const QString folder = m_app->settings.defaultPath;
     for (const HeldRecord &held : qAsConst(unsaved)) {
-        const std::unique_ptr<LoggerRecord> asked = RecordCopy(FindHeld(held));
+        const std::unique_ptr<LoggerRecord::Readings> asked = RecordingCopy(FindHeld(held));
         if (!asked)
             continue;
         WindowPrompts::Message question;
         question.icon = QMessageBox::Warning;
         question.title = ProductTitle::WindowTitle();
         question.text = m_app->languageTable->Text(kTextSaveBeforeClosing);
-        question.informativeText = tr("Logger: %1").arg(asked->serialNumber);
+        question.informativeText = tr("Logger: %1").arg(asked->recorded.serialNumber);
         question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
         question.defaultButton = QMessageBox::Ok;
         if (m_prompts->Ask(question) != QMessageBox::Ok)
@@ -296,7 +296,7 @@ void MainWindow::OfferToSaveReadings()
                 record.saved = true;
             });
             if (saved.trimDropped)
-                Warn(tr(CFileStore::kTrimNotSavedWarning).arg(asked->serialNumber));
+                Warn(tr(CFileStore::kTrimNotSavedWarning).arg(asked->recorded.serialNumber));
             continue;
         }
         // The readings exist only in memory: say so rather than let them go
@@ -307,9 +307,9 @@ void MainWindow::OfferToSaveReadings()
         failure.text = path.isEmpty()
                            ? tr("Warning!\n\nThe download data of logger %1 was not saved:\nno default data folder "
                                 "is set, or every file name in it is taken.")
-                                 .arg(asked->serialNumber)
+                                 .arg(asked->recorded.serialNumber)
                            : tr("Warning!\n\nThe download data of logger %1 could not be written to\n%2")
-                                 .arg(asked->serialNumber, path);
+                                 .arg(asked->recorded.serialNumber, path);
         m_prompts->Ask(failure);
     }
 }

@@ -244,6 +244,9 @@ private:
     std::unique_ptr<CPrint> MakePrint(std::unique_ptr<QWidget> graph, std::unique_ptr<QWidget> histogram,
                                       int summaryRow, const HeldRecord *held = nullptr);
     std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
+    // The recording of the record at the row, for the outputs; none for a
+    // record that holds no readings to show.
+    std::unique_ptr<LoggerRecord::Readings> RecordingCopy(int row) const;
     FileCommands::ExportInput CurrentExport() const;
     void ShowNotice(const QString &text, int seconds);
     void CopyToClipboard(QWidget *widget);

@@ -70,8 +70,8 @@ FileCommands &MainWindow::Files()
         }
     };
     hooks.writePdf = [this](int row, const QString &path) {
-        const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
-        return record && MakePrint()->SavePdf(path, record.get());
+        const std::unique_ptr<LoggerRecord::Readings> recording = RecordingCopy(row);
+        return recording && MakePrint()->SavePdf(path, recording.get());
     };
     hooks.writeGraphPicture = [this](const QString &path) {
         return SaveWidgetImage(GraphWidget(), path);
@@ -113,9 +113,14 @@ std::unique_ptr<CPrint> MainWindow::MakePrint(std::unique_ptr<QWidget> graph, st
 
 std::unique_ptr<LoggerRecord> MainWindow::RecordCopy(int row) const
 {
+    return m_app->loggers.Copy(row);
+}
+
+std::unique_ptr<LoggerRecord::Readings> MainWindow::RecordingCopy(int row) const
+{
     // A copy: a link thread may write the record while the report is
     // painted from it.
-    return m_app->loggers.Copy(row);
+    return m_app->loggers.CopyReadings(row);
 }
 
 FileCommands::ExportInput MainWindow::CurrentExport() const
@@ -185,7 +190,7 @@ void MainWindow::on_m_actionSaveAs_triggered()
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CurrentLoggerRow());
     if (!held)
         return;
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
+    const std::unique_ptr<LoggerRecord::Readings> recording = RecordingCopy(held->row);
     const QList<int> selection = m_app->selectedLoggers;
     const bool severalRows = selection.size() > 1;
     // Whatever the file is written from is taken before the dialog: while
@@ -206,11 +211,12 @@ void MainWindow::on_m_actionSaveAs_triggered()
     // Only one record goes into a report.
     const std::unique_ptr<CPrint> print = severalRows ? nullptr : MakePrint();
     if (print)
-        sources.writePdf = [&print, &record](const QString &path) { return print->SavePdf(path, record.get()); };
+        sources.writePdf = [&print, &recording](const QString &path) { return print->SavePdf(path, recording.get()); };
 
     WindowPrompts::FileQuestion question;
     question.caption = QString::fromLatin1(kSaveAsCaption).arg(ProductTitle::ProductName());
-    question.directory = FileCommands::ProposedSaveAsName(*record, m_app->settings.defaultPath, severalRows);
+    const QString &folder = m_app->settings.defaultPath;
+    question.directory = recording ? FileCommands::ProposedSaveAsName(*recording, folder, severalRows) : folder;
     question.filter = severalRows ? QString::fromLatin1(kSaveAsTextFilter)
                                   : QString::fromLatin1(kSaveAsFilter).arg(ProductTitle::ProductName());
     const auto target = FileCommands::SaveAsTargetFor(m_prompts->SaveFileName(question), severalRows);
@@ -240,9 +246,9 @@ void MainWindow::GeneratePdf(const QString &path)
 
 void MainWindow::on_m_actionPrintPreview_triggered()
 {
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(CurrentLoggerRow());
-    if (record)
-        MakePrint()->ShowPreview(record.get());
+    const std::unique_ptr<LoggerRecord::Readings> recording = RecordingCopy(CurrentLoggerRow());
+    if (recording)
+        MakePrint()->ShowPreview(recording.get());
 }
 
 void MainWindow::on_m_actionPrintPrint_triggered()
@@ -253,7 +259,7 @@ void MainWindow::on_m_actionPrintPrint_triggered()
     const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
     if (m_app->LoggedIn())
         Audit(QLatin1String(FileCommands::kAuditPrintPdf) + record->pdfPath);
-    MakePrint(&*held)->Print(record.get());
+    MakePrint(&*held)->Print(RecordingCopy(held->row).get());
 }
 
 void MainWindow::on_m_actionSend_Report_triggered()
@@ -284,14 +290,14 @@ QString MainWindow::WriteAttachment(int row, const QString &type, const QString 
         return SaveWidgetImage(plots.graph.get(), path);
     };
     input.writePdf = [this, row](const QString &path) {
-        // The summary boxes read the statistics stored in the record.
+        // The summary boxes read the statistics stored in the recording.
         m_app->table->StoreStatistics({row});
-        const std::unique_ptr<LoggerRecord> record = RecordCopy(row);
+        const std::unique_ptr<LoggerRecord::Readings> recording = RecordingCopy(row);
         // The plots as the window lays out its own, so the report is the one
         // saved from the window for this record.
         ViewsPanel::Plots plots = m_views->MakeDetachedPlots(row);
-        return record
-            && MakePrint(std::move(plots.graph), std::move(plots.histogram), row)->SavePdf(path, record.get());
+        return recording
+            && MakePrint(std::move(plots.graph), std::move(plots.histogram), row)->SavePdf(path, recording.get());
     };
     return Files().WriteAttachment(row, type, folder, input);
 }

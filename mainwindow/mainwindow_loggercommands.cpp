@@ -9,7 +9,6 @@
 
 #include "core/heldrecord.h"
 #include "link/ccomm.h"
-#include "link/configimage.h"
 #include "link/linkhost.h"
 #include "mainwindow/cstarttime.h"
 
@@ -78,26 +77,19 @@ void MainWindow::on_m_actionChangeStartDateTime_triggered()
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_app->loggers, CurrentLoggerRow());
     if (!held)
         return;
-    const std::unique_ptr<LoggerRecord> record = RecordCopy(held->row);
-    CStartTime dialog(this, record->readings.startTime, m_app->settings.dateFormat);
+    QDateTime start;
+    {
+        const auto locked = m_app->loggers.Lock();
+        start = locked.ReadingsAtRow(held->row)->startTime;
+    }
+    CStartTime dialog(this, start, m_app->settings.dateFormat);
     m_prompts->Run(dialog);
     if (!dialog.m_applied)
         return;
     // The readings move as a whole, so that a data file saved afterwards
     // keeps the start too.
     const auto moveReadings = [&dialog](LoggerRecord &found) {
-        LoggerRecord::Readings moved = found.readings;
-        const qint32 start = LinkHost::DateTimeToSeconds(dialog.m_newStartTime);
-        moved.endSeconds = qint32(qint64(moved.endSeconds) + start - moved.startSeconds);
-        moved.startSeconds = start;
-        moved.startTime = dialog.m_newStartTime;
-        // The saved image says the same start as the file's own field: an
-        // opener takes a file start one day before its image's start for
-        // the day-early start of an earlier version. The USB model's start
-        // lies elsewhere in its image.
-        if (!moved.recorded.usbModel)
-            LinkHost::PutBigEndian(moved.image.data(), ConfigImage::New::kLoggerStart, quint32(start), 32);
-        LinkHost::RetakeReadings(found, moved);
+        LinkHost::MoveReadings(found.readings, dialog.m_newStartTime);
     };
     if (!m_app->loggers.Edit(FindHeld(*held), moveReadings))
         return;

@@ -87,8 +87,8 @@ void MainWindow::RunAutoSteps(int row)
         AutoSteps::Hooks hooks;
         hooks.startDownload = [this] { on_m_actionDownload_triggered(); };
         hooks.startEmail = [this](int emailRow) { m_app->StartEmailJob(emailRow); };
-        hooks.writePdf = [this](const QString &path, const LoggerRecord &record) {
-            return MakePrint()->SavePdf(path, &record);
+        hooks.writePdf = [this](const QString &path, const LoggerRecord::Readings &recording) {
+            return MakePrint()->SavePdf(path, &recording);
         };
         hooks.openPdf = [](const QString &path) { PdfViewer::OpenFileInViewer(path); };
         // The shown data table: the steps run for the row whose views were

@@ -412,7 +412,7 @@ void LoggerPage::ShowLogger()
                             m_form.m_actionChangeStartDateTime})
         action->setEnabled(anyRecord);
 
-    m_form.m_lineEditComment->setText(record ? record->comment : QString());
+    m_form.m_lineEditComment->setText(record ? record->readings.comment : QString());
     ApplyPageTexts(record.get());
 }
 

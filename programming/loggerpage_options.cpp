@@ -211,10 +211,12 @@ void LoggerPage::OnCommentChanged(const QString &text)
     const QString user = m_users.LoggedIn() ? m_users.CurrentUserShortName() : QString();
     QString path;
     if (!EditCurrentRecord([&](LoggerRecord &record) {
-            record.comment = text;
-            // The comment is signed by the user who wrote it.
-            if (!user.isEmpty() && !record.comment.contains(user))
-                record.comment += QStringLiteral(" (%1)").arg(user);
+            // The comment is written on the readings, which its data file
+            // keeps; it is signed by the user who wrote it.
+            QString &comment = record.readings.comment;
+            comment = text;
+            if (!user.isEmpty() && !comment.contains(user))
+                comment += QStringLiteral(" (%1)").arg(user);
             path = record.filePath;
         }))
         return;

@@ -333,7 +333,7 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
     record->stopAt = page.stopAt;
     record->startWait = page.startWait;
     record->sampleCount = 0;
-    LinkHost::EmptyReadingsView(*record);
+    LinkHost::EmptyReadingsView(record->readings);
     PreparedProgram prepared;
     prepared.loggerOrder = ProgrammingFollowUp::LoggerOrder(record->imageToProgram, record->firmwareVersion);
     prepared.record = std::move(record);
@@ -392,7 +392,7 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     const bool viewEmptied = record.readings.viewWords == 0;
     LinkHost::CarryReadings(*live, record);
     if (viewEmptied)
-        LinkHost::EmptyReadingsView(record);
+        LinkHost::EmptyReadingsView(record.readings);
     // What the logger held at its last read is the read's alone.
     record.held = live->held;
     *live = record;

@@ -1,6 +1,5 @@
 #include "reports/cprint.h"
 
-#include "link/loggerrecord.h"
 #include "reports/glyphtext.h"
 #include "reports/pdfheap.h"
 #include "views/fontfamilies.h"
@@ -89,11 +88,11 @@ void SetUpA4(QPrinter &printer)
 }
 } // namespace
 
-void CPrint::ShowPreview(const LoggerRecord *record)
+void CPrint::ShowPreview(const LoggerRecord::Readings *recording)
 {
-    if (record == nullptr)
+    if (recording == nullptr)
         return;
-    m_record = record;
+    m_recording = recording;
     QPrinter printer(QPrinter::HighResolution);
     // The same paper as the print and the PDF, so the preview shows their
     // pages.
@@ -103,17 +102,17 @@ void CPrint::ShowPreview(const LoggerRecord *record)
     // window manager keeps a dialog in front of the window it belongs to,
     // a plain window it may put behind it.
     dialog.setWindowFlags(dialog.windowFlags() | Qt::WindowMinMaxButtonsHint);
-    dialog.setWindowTitle(record->serialNumber);
+    dialog.setWindowTitle(recording->recorded.serialNumber);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &CPrint::PrintPreview);
     Run(dialog);
-    m_record = nullptr;
+    m_recording = nullptr;
 }
 
-void CPrint::Print(const LoggerRecord *record)
+void CPrint::Print(const LoggerRecord::Readings *recording)
 {
-    if (record == nullptr)
+    if (recording == nullptr)
         return;
-    m_record = record;
+    m_recording = recording;
     QPrinter printer(QPrinter::HighResolution);
     SetUpA4(printer);
     QPrintDialog dialog(&printer, m_parent);
@@ -123,20 +122,20 @@ void CPrint::Print(const LoggerRecord *record)
         else
             PaintReport(&printer, dialog.fromPage(), dialog.toPage());
     }
-    m_record = nullptr;
+    m_recording = nullptr;
 }
 
-bool CPrint::SavePdf(const QString &path, const LoggerRecord *record)
+bool CPrint::SavePdf(const QString &path, const LoggerRecord::Readings *recording)
 {
-    if (record == nullptr || path.isEmpty())
+    if (recording == nullptr || path.isEmpty())
         return false;
-    m_record = record;
+    m_recording = recording;
     QPrinter printer(QPrinter::HighResolution);
     SetUpA4(printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     const bool painted = PaintReport(&printer, 0, 0);
-    m_record = nullptr;
+    m_recording = nullptr;
     return painted;
 }
 
@@ -147,12 +146,12 @@ void CPrint::PrintPreview(QPrinter *printer)
 
 bool CPrint::PaintReport(QPrinter *printer, int first, int last)
 {
-    if (printer == nullptr || m_record == nullptr)
+    if (printer == nullptr || m_recording == nullptr)
         return false;
-    const LoggerRecord &record = *m_record;
+    const LoggerRecord::Readings &recording = *m_recording;
     if (printer->resolution() > 0)
         m_scale = kUnitsPerInch / printer->resolution();
-    m_view = ReportLayout::ReportView(record);
+    m_view = ReportLayout::ReportView(recording);
     // Loaded once a run: every page's header draws it.
     m_logo = QPixmap(QString::fromLatin1(kLogoPath));
     m_glyphs.reset();
@@ -173,7 +172,7 @@ bool CPrint::PaintReport(QPrinter *printer, int first, int last)
             printer->newPage();
         firstPainted = false;
     };
-    const bool plots = record.readings.words > 0 && record.dataPresent;
+    const bool plots = recording.words > 0;
 
     // The graph's top is where page 1's box ends; page 2's histogram starts
     // there too, also when page 1 is not printed.
@@ -222,7 +221,7 @@ void CPrint::PaintPlot(QWidget *plot, int top)
 
 void CPrint::PaintHeader()
 {
-    const LoggerRecord &record = *m_record;
+    const LoggerRecord::Readings &recording = *m_recording;
     const double k = kLogoUnitsPerPixel / m_scale;
     const QSize logoSize = m_logo.isNull() ? kLogoSize : m_logo.size();
     if (!m_logo.isNull())
@@ -239,7 +238,7 @@ void CPrint::PaintHeader()
     const QFontMetrics metrics = m_painter.fontMetrics();
     const int tw = metrics.horizontalAdvance(stamp);
     const int fh = metrics.height();
-    m_painter.drawText(m_pageWidth - tw, Trunc(hb - 1.2 * fh), record.serialNumber);
+    m_painter.drawText(m_pageWidth - tw, Trunc(hb - 1.2 * fh), recording.recorded.serialNumber);
     m_painter.drawText(m_pageWidth - tw, Trunc(hb - 0.2 * fh), stamp);
 
     const int d = Trunc(U(kLampUnits));
@@ -252,8 +251,8 @@ void CPrint::PaintHeader()
         const QRect label(left, Trunc(hb - 2 * d - U(kHeaderGapUnits)), d, d);
         m_painter.setBrush(Qt::white);
         m_painter.drawText(label, Qt::AlignCenter, QString::fromLatin1(lamp.label));
-        const quint32 status = record.readings.recorded.statusWord;
-        const bool lit = lamp.bits == kAnyAlarm ? (status & kAnyAlarm) == 0 && record.readings.words != 0
+        const quint32 status = recording.recorded.statusWord;
+        const bool lit = lamp.bits == kAnyAlarm ? (status & kAnyAlarm) == 0 && recording.words != 0
                                                 : (status & lamp.bits) != 0;
         if (lit)
             m_painter.setBrush(lamp.lit);
@@ -264,13 +263,13 @@ void CPrint::PaintHeader()
 
 void CPrint::PaintFooter(int page, int pageCount)
 {
-    const LoggerRecord &record = *m_record;
+    const LoggerRecord::Readings &recording = *m_recording;
     m_painter.save();
     m_painter.setFont(FooterFont(false));
     m_painter.setPen(Qt::black);
     const QString text = tr("( Page  %1 / %2 )").arg(page).arg(pageCount);
     const int fh = m_painter.fontMetrics().height();
-    if (!record.userNameConfigured.isEmpty()) {
+    if (!recording.recorded.userNameConfigured.isEmpty()) {
         m_painter.drawText(QRect(Trunc(m_pageWidth - U(kFooterPageUnits)), Trunc(m_pageHeight - fh - U(kFooterLiftUnits)),
                                  Trunc(U(kFooterPageUnits)), fh),
                            Qt::AlignCenter, text);
@@ -302,7 +301,7 @@ QFont CPrint::FooterFont(bool compliance)
 int CPrint::FooterTop() const
 {
     int height = QFontMetrics(FooterFont(false), m_painter.device()).height();
-    if (!m_record->userNameConfigured.isEmpty())
+    if (!m_recording->recorded.userNameConfigured.isEmpty())
         height = std::max(height, QFontMetrics(FooterFont(true), m_painter.device()).height());
     return Trunc(m_pageHeight - height - U(kFooterLiftUnits));
 }

@@ -18,7 +18,6 @@ class CTable;
 class GlyphText;
 class QDialog;
 class QPrinter;
-struct LoggerRecord;
 
 // What a report is made of besides its record: the settings, the data
 // table's cell formatter, the graph and the histogram, and the report
@@ -44,7 +43,7 @@ struct ReportSources {
 // histogram, every further page 100 readings; each page has the header with
 // the alarm lamps and the footer with the page number. Callers make one on
 // their stack with the main window as parent, call one entry point with a
-// record and let it go. Painting changes nothing in the record.
+// recording and let it go. Painting changes nothing in the recording.
 class CPrint : public QObject {
     Q_OBJECT
 public:
@@ -59,12 +58,12 @@ public:
 
     // Preview on the paper the print and the PDF use, titled with the
     // serial number.
-    void ShowPreview(const LoggerRecord *record);
+    void ShowPreview(const LoggerRecord::Readings *recording);
     // The print dialog on A4; prints all pages or the range chosen.
-    void Print(const LoggerRecord *record);
+    void Print(const LoggerRecord::Readings *recording);
     // Writes the report to a PDF file on A4. False when the file could not
-    // be written or the record is missing.
-    bool SavePdf(const QString &path, const LoggerRecord *record);
+    // be written or the recording is missing.
+    bool SavePdf(const QString &path, const LoggerRecord::Readings *recording);
 
     static constexpr const char *kLogoPath = ":/Pictures/VentraPlusLogo_640_175.png";
     static constexpr const char *kComplianceText = "This data is compliant to 21 CFR Part 11 Requirements.";
@@ -103,7 +102,7 @@ private:
     QWidget *m_parent;
     DialogRunner m_runDialog;
     ReportSources m_sources;
-    const LoggerRecord *m_record = nullptr;
+    const LoggerRecord::Readings *m_recording = nullptr;
     QPainter m_painter;
     int m_headerBottom = -1;
     int m_pageWidth = 0;

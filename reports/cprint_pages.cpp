@@ -3,7 +3,6 @@
 
 #include "reports/cprint.h"
 
-#include "link/loggerrecord.h"
 #include "link/readingclock.h"
 #include "reports/glyphtext.h"
 #include "views/channelnames.h"
@@ -111,13 +110,13 @@ int CPrint::PaintSpecificationBox(int x, int y, int width, bool paint)
     for (int i = 0; i < rows; ++i)
         m_painter.drawText(valueX, b0 + i * rowH, SummaryValue(i));
     m_painter.setFont(titleFont);
-    m_painter.drawText(QRect(labelX, b0 + rows * rowH, width, r), Qt::AlignCenter, m_record->comment);
+    m_painter.drawText(QRect(labelX, b0 + rows * rowH, width, r), Qt::AlignCenter, m_recording->comment);
     return bottom;
 }
 
 int CPrint::PaintAlarmTable(int x, int y, int width)
 {
-    const LoggerRecord &record = *m_record;
+    const LoggerRecord::Readings &recording = *m_recording;
     constexpr int rows = ReportLayout::kChannelRows;
     constexpr int firstRow = ReportLayout::kSpecificationRows;
     const int band = Trunc(U(kAlarmBandUnits));
@@ -135,8 +134,8 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.fillRect(QRect(QPoint(x, y), QPoint(x + width - 1, bandBottom - 1)), kGrey);
     m_painter.drawText(QRect(QPoint(x, y), QPoint(x + col2 - 1, bandBottom - 1)), Qt::AlignCenter, tr("Alarms"));
 
-    const bool twoProbe = ChannelNames::IsTwoProbe(record);
-    const bool internal = record.readings.ChannelEnabled(Channel::Internal);
+    const bool twoProbe = ChannelNames::IsTwoProbe(recording);
+    const bool internal = recording.ChannelEnabled(Channel::Internal);
     struct Column {
         Channel channel;
         int left;
@@ -152,7 +151,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.setFont(ReportFont("Helvetica", 16, QFont::Bold));
     const int headingWidth = internal ? colW : width / 3;
     for (const Column &column : columns) {
-        if (!record.readings.ChannelEnabled(column.channel))
+        if (!recording.ChannelEnabled(column.channel))
             continue;
         m_painter.setPen(black);
         m_painter.drawText(QRect(QPoint(column.left, y), QPoint(column.left + headingWidth - 1, bandBottom - 1)),
@@ -173,7 +172,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
     m_painter.setFont(ReportFont("Courier New", 12));
     for (int c = 0; c < ReportLayout::kAlarmChannels; ++c) {
         // The first column always holds the internal channel's values.
-        if (c > 0 && !record.readings.ChannelEnabled(kChannels[c]))
+        if (c > 0 && !recording.ChannelEnabled(kChannels[c]))
             continue;
         const int valueX = Trunc(x + col2 + c * colW + U(kAlarmValueIndentUnits));
         for (int i = 0; i < rows; ++i)
@@ -184,7 +183,7 @@ int CPrint::PaintAlarmTable(int x, int y, int width)
 
 void CPrint::PaintReadings(int x, int y, int width, int firstReading)
 {
-    const LoggerRecord &record = *m_record;
+    const LoggerRecord::Readings &recording = *m_recording;
     const AppSettings &settings = m_sources.settings;
     const bool celsius = settings.celsius != 0;
     const int n = ReportLayout::ReadingsOnPage(
@@ -201,7 +200,7 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
     PaintBoxFrame(x, y, width, height, r);
     m_painter.drawLine(x + width / 2, y + r, x + width / 2, y + height);
 
-    const bool twoProbe = ChannelNames::IsTwoProbe(record);
+    const bool twoProbe = ChannelNames::IsTwoProbe(recording);
     const QString unit = celsius ? QStringLiteral("°C") : QStringLiteral("°F");
     const QString header = twoProbe ? QStringLiteral("  #   Date   Time     LE%1  H%  RE%1").arg(unit)
                                     : QStringLiteral("  #   Date   Time     T%1  H%  eT%1").arg(unit);
@@ -223,7 +222,7 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
     const ReportLayout::Blocks blocks = ReportLayout::ReadingBlocks(n);
     const int b0 = Trunc(y + r / 1.5 + rowH + U(kBaselineGapUnits));
     const QPen black(Qt::black);
-    const ReadingClock clock(record);
+    const ReadingClock clock(recording);
     QVector<QRect> marks;
     int reading = firstReading;
     for (int block = 0; block < 2; ++block) {
@@ -244,19 +243,19 @@ void CPrint::PaintReadings(int x, int y, int width, int firstReading)
             bool mark = false;
             for (std::size_t c = 0; c < std::size(kChannels); ++c) {
                 const Channel channel = kChannels[c];
-                const int position = record.readings.ChannelPosition(channel);
-                if (position < 0 || position >= record.readings.recorded.channelCount)
+                const int position = recording.ChannelPosition(channel);
+                if (position < 0 || position >= recording.recorded.channelCount)
                     continue;
-                const int word = m_view.firstWord + reading * record.readings.recorded.channelCount + position;
+                const int word = m_view.firstWord + reading * recording.recorded.channelCount + position;
                 QString text;
                 QColor colour = Qt::black;
                 if (m_sources.table != nullptr) {
-                    const TableCell cell = m_sources.table->FormatCell(record, channel, word, celsius);
+                    const TableCell cell = m_sources.table->FormatCell(recording, channel, word, celsius);
                     text = cell.text;
                     colour = cell.color.isValid() ? cell.color : QColor(Qt::black);
                     mark = cell.mark;
                 } else {
-                    text = QString::number(SampleWord::Value(record.samples[std::size_t(word)]), 'f', 1);
+                    text = QString::number(SampleWord::Value(recording.samples[std::size_t(word)]), 'f', 1);
                 }
                 cells[c] = {QLatin1Char(' ') + CTable::PadCell(text), colour};
             }

@@ -47,8 +47,9 @@ void CSendEmail::Start(int row)
     if (m_host) {
         const auto locked = m_host->loggers.Lock();
         if (const LoggerRecord *record = locked.RecordAtRow(row)) {
-            m_serial = record->serialNumber;
-            m_description = record->description;
+            // The body names the readings sent as they were recorded.
+            m_serial = record->readings.recorded.serialNumber;
+            m_description = record->readings.recorded.description;
             m_listId = record->listId;
         } else {
             m_row = -1;

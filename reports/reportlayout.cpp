@@ -1,23 +1,21 @@
 #include "reports/reportlayout.h"
 
-#include "link/loggerrecord.h"
-
 #include <algorithm>
 
 namespace ReportLayout {
 
-View ReportView(const LoggerRecord &record)
+View ReportView(const LoggerRecord::Readings &readings)
 {
     View view;
-    const bool cut = record.viewStored && (record.cursor1 != 0 || record.cursor2 != 0);
-    const int channels = record.readings.recorded.channelCount;
+    const bool cut = readings.viewStored && (readings.cursor1 != 0 || readings.cursor2 != 0);
+    const int channels = readings.recorded.channelCount;
     if (channels <= 0)
         return view;
-    const int held = std::clamp(record.readings.words, 0, kMaxSampleWords);
-    view.firstWord = cut ? std::clamp(record.cursor1, 0, kMaxSampleWords) * channels : 0;
+    const int held = std::clamp(readings.words, 0, kMaxSampleWords);
+    view.firstWord = cut ? std::clamp(readings.cursor1, 0, kMaxSampleWords) * channels : 0;
     view.firstWord = std::min(view.firstWord, held);
     // The words listed never run past the words held.
-    const int wanted = cut ? std::max(record.readings.viewWords, 0) : held;
+    const int wanted = cut ? std::max(readings.viewWords, 0) : held;
     view.words = std::min(wanted, held - view.firstWord);
     view.readings = view.words / channels;
     return view;

@@ -1,6 +1,6 @@
 #pragma once
 
-struct LoggerRecord;
+#include "link/loggerrecord.h"
 
 // Arithmetic of the report's pages, without a painter.
 namespace ReportLayout {
@@ -26,7 +26,7 @@ struct View {
     int words = 0;
     int readings = 0;
 };
-View ReportView(const LoggerRecord &record);
+View ReportView(const LoggerRecord::Readings &readings);
 
 // Two leading pages and one page per 100 readings or part of them.
 int PageCount(int readings);

@@ -216,10 +216,10 @@ void COption::RefreshControls()
 void COption::RefreshDataTab()
 {
     const auto locked = m_app->loggers.Lock();
-    const LoggerRecord *record = locked.RecordAtRow(m_app->currentLogger.load());
-    if (record == nullptr)
+    const LoggerRecord::Readings *readings = locked.ReadingsAtRow(m_app->currentLogger.load());
+    if (readings == nullptr)
         return;
-    const bool trimmed = record->cursor1 != 0 || record->cursor2 != 0;
+    const bool trimmed = readings->cursor1 != 0 || readings->cursor2 != 0;
     for (QWidget *control : {static_cast<QWidget *>(m_ui->m_dateTimeEditGraphTrimStart),
                              static_cast<QWidget *>(m_ui->m_dateTimeEditGraphTrimStop),
                              static_cast<QWidget *>(m_ui->m_pushButtonDataTrimReset)})
@@ -228,10 +228,10 @@ void COption::RefreshDataTab()
         return;
     // The cursors count readings from the start of the whole recording;
     // once the trim is applied the view starts at the first cursor.
-    const ReadingClock clock(record->viewStored ? record->untrimmedStart : record->readings.viewStart,
-                             record->readings.intervalSeconds);
-    m_ui->m_dateTimeEditGraphTrimStart->setDateTime(clock.At(record->cursor1));
-    m_ui->m_dateTimeEditGraphTrimStop->setDateTime(clock.At(record->cursor2));
+    const ReadingClock clock(readings->viewStored ? readings->untrimmedStart : readings->viewStart,
+                             readings->intervalSeconds);
+    m_ui->m_dateTimeEditGraphTrimStart->setDateTime(clock.At(readings->cursor1));
+    m_ui->m_dateTimeEditGraphTrimStop->setDateTime(clock.At(readings->cursor2));
 }
 
 void COption::Retranslate()

@@ -50,16 +50,17 @@ int ZoneOf(double v, const double (&levels)[kZoneCount])
 }
 } // namespace
 
-CellFormat CellFormat::Of(const LoggerRecord &record, Channel channel, bool celsius)
+CellFormat CellFormat::Of(const LoggerRecord::Readings &readings, Channel channel, bool celsius)
 {
+    const LoggerConfiguration &recorded = readings.recorded;
     CellFormat format;
     format.channel = channel;
-    format.raw = record.readings.recorded.deviceType >= SampleWord::kFirstRawDeviceType && channel != Channel::Humidity;
+    format.raw = recorded.deviceType >= SampleWord::kFirstRawDeviceType && channel != Channel::Humidity;
     format.celsius = celsius || channel == Channel::Humidity;
     const ChannelAlarmFields &fields = AlarmFieldsOf(channel);
-    format.alarms = (record.readings.recorded.flags & (kIntAlarms << fields.alarmShift)) != 0;
+    format.alarms = (recorded.flags & (kIntAlarms << fields.alarmShift)) != 0;
     for (int zone = 0; zone < kZoneCount; ++zone)
-        format.levels[zone] = record.readings.recorded.*fields.levels[zone];
+        format.levels[zone] = recorded.*fields.levels[zone];
     return format;
 }
 

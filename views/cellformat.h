@@ -20,8 +20,8 @@ struct TableCell {
     int zone = -1;
 };
 
-// What formatting the sample words of one channel of one record needs:
-// taken from the record once, so a cell is formatted without the record.
+// What formatting the sample words of one channel of one recording needs:
+// taken from it once, so a cell is formatted without the recording.
 struct CellFormat {
     Channel channel = Channel::Internal;
     // A factory record shows the converter count of its temperature
@@ -33,7 +33,7 @@ struct CellFormat {
     // channel's own unit.
     double levels[kZoneCount] = {};
 
-    static CellFormat Of(const LoggerRecord &record, Channel channel, bool celsius);
+    static CellFormat Of(const LoggerRecord::Readings &readings, Channel channel, bool celsius);
 
     // Everything of a cell but its text (the statistics need no text).
     TableCell Evaluate(qint16 word) const;

@@ -2,27 +2,27 @@
 
 namespace ChannelNames {
 
-bool IsTwoProbe(const LoggerRecord &record)
+bool IsTwoProbe(const LoggerRecord::Readings &readings)
 {
-    return record.productCode.trimmed().toLower().contains(QLatin1String("ri-2d"));
+    return readings.recorded.productCode.trimmed().toLower().contains(QLatin1String("ri-2d"));
 }
 
-QString SeriesSuffix(const LoggerRecord &record, Channel channel, Style style)
+QString SeriesSuffix(const LoggerRecord::Readings &readings, Channel channel, Style style)
 {
     const bool graph = style == Style::Graph;
     switch (channel) {
     case Channel::Internal:
-        if (!(record.readings.recorded.sensorPresence & SensorPresence::kInternal))
+        if (!(readings.recorded.sensorPresence & SensorPresence::kInternal))
             return QStringLiteral(" Int.Temp.(Digital)");
-        if (IsTwoProbe(record))
+        if (IsTwoProbe(readings))
             return graph ? QStringLiteral(" Left Ext Temp.(NTC)") : QStringLiteral(" Left.Ext.Temp.(NTC)");
-        if (record.productCode.startsWith(QLatin1String("RA-DU")))
+        if (readings.recorded.productCode.startsWith(QLatin1String("RA-DU")))
             return QStringLiteral(" Int/Ext.Temp.(NTC)");
         return QStringLiteral(" Int.Temp.(NTC)");
     case Channel::Humidity:
         return QStringLiteral(" Int.Hum.(Digital)");
     case Channel::External:
-        if (IsTwoProbe(record))
+        if (IsTwoProbe(readings))
             return graph ? QStringLiteral(" Right Ext.Temp.(NTC)") : QStringLiteral(" Right.Ext.Temp.(NTC)");
         return QStringLiteral(" Ext.Temp.(NTC)");
     }

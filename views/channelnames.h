@@ -9,12 +9,12 @@ namespace ChannelNames {
 
 // The two-probe model measures with two external probes, left and right,
 // in place of the internal and external channels.
-bool IsTwoProbe(const LoggerRecord &record);
+bool IsTwoProbe(const LoggerRecord::Readings &readings);
 
 // The graph's legend writes the two-probe names with blanks, the
 // histogram's with dots.
 enum class Style { Graph, Histogram };
 // Suffix of a series title after the serial number, e.g. " Int.Temp.(NTC)".
-QString SeriesSuffix(const LoggerRecord &record, Channel channel, Style style);
+QString SeriesSuffix(const LoggerRecord::Readings &readings, Channel channel, Style style);
 
 } // namespace ChannelNames

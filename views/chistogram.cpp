@@ -51,9 +51,9 @@ void CHistogram::Build()
     QString bottomTitle = tr(m_context.Celsius() ? "%1 (°C)" : "%1 (°F)").arg(Text(kTextTemperature));
     if (m_context.host != nullptr) {
         const auto locked = m_context.host->loggers.Lock();
-        const LoggerRecord *own = locked.RecordAtRow(m_recordIndex);
-        if (own != nullptr && (own->readings.recorded.sensorPresence & SensorPresence::kDigital)
-            && (own->readings.recorded.flags & ConfigFlag::kHumEnabled))
+        const LoggerRecord::Readings *own = locked.ReadingsAtRow(m_recordIndex);
+        if (own != nullptr && (own->recorded.sensorPresence & SensorPresence::kDigital)
+            && (own->recorded.flags & ConfigFlag::kHumEnabled))
             bottomTitle += tr(" / %1 (%)").arg(Text(kTextHumidity));
     }
     setAxisTitle(xBottom, bottomTitle);
@@ -85,21 +85,22 @@ void CHistogram::AddRecordItems(int row)
 {
     if (m_context.host == nullptr)
         return;
-    const std::unique_ptr<LoggerRecord> record = m_context.host->loggers.Copy(row);
-    if (record == nullptr)
+    const std::unique_ptr<LoggerRecord::Readings> recording = m_context.host->loggers.CopyReadings(row);
+    if (recording == nullptr)
         return;
-    if (record->readings.words <= 0)
+    if (recording->words <= 0)
         return;
     const AppSettings &look = m_context.settings;
     for (const Channel channel : {Channel::Internal, Channel::Humidity, Channel::External}) {
-        const HistogramBins::ChannelBins bins = HistogramBins::Count(*record, channel, m_context.Celsius());
+        const HistogramBins::ChannelBins bins = HistogramBins::Count(*recording, channel, m_context.Celsius());
         if (bins.isEmpty())
             continue;
         QColor colour = channel == Channel::Humidity ? look.graphLineHumColor
             : channel == Channel::External           ? look.graphLineExtColor
-            : record->readings.recorded.channelCount == 1              ? look.histogramLineColor
+            : recording->recorded.channelCount == 1     ? look.histogramLineColor
                                                      : look.graphLineColor;
-        auto *series = new Histogram(record->serialNumber + ChannelNames::SeriesSuffix(*record, channel, ChannelNames::Style::Histogram), colour, channel);
+        const QString suffix = ChannelNames::SeriesSuffix(*recording, channel, ChannelNames::Style::Histogram);
+        auto *series = new Histogram(recording->recorded.serialNumber + suffix, colour, channel);
         series->SetBinCounts(bins);
         series->attach(this);
     }
@@ -119,12 +120,12 @@ void CHistogram::UpdateRange()
     HistogramBins::Bounds bounds;
     if (m_context.settings.histogramShowFullRange && m_context.host != nullptr) {
         const auto locked = m_context.host->loggers.Lock();
-        if (const LoggerRecord *own = locked.RecordAtRow(m_recordIndex)) {
-            const LoggerRecord::Readings &readings = own->readings;
+        if (const LoggerRecord::Readings *own = locked.ReadingsAtRow(m_recordIndex)) {
+            const LoggerRecord::Readings &readings = *own;
             const bool temperature = (m_shown[std::size_t(Channel::Internal)] && readings.ChannelEnabled(Channel::Internal))
                 || (m_shown[std::size_t(Channel::External)] && readings.ChannelEnabled(Channel::External));
             const bool humidity = m_shown[std::size_t(Channel::Humidity)] && readings.ChannelEnabled(Channel::Humidity);
-            bounds = HistogramBins::FullRange(*own, temperature, humidity, m_context.Celsius());
+            bounds = HistogramBins::FullRange(readings, temperature, humidity, m_context.Celsius());
         }
     } else {
         QVector<const HistogramBins::ChannelBins *> shown;

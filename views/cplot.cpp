@@ -76,25 +76,27 @@ constexpr quint32 kAlarmBits[kChannelCount][kZoneCount] = {
 
 constexpr Channel kChannels[kChannelCount] = {Channel::Internal, Channel::Humidity, Channel::External};
 
+using Readings = LoggerRecord::Readings;
+
 // Loggers before the multi-channel firmware record one internal
 // temperature channel whatever their configuration says.
-void AsOldFirmware(LoggerRecord &record)
+void AsOldFirmware(Readings &recording)
 {
-    LoggerConfiguration &recorded = record.readings.recorded;
+    LoggerConfiguration &recorded = recording.recorded;
     recorded.channelCount = 1;
     recorded.sensorPresence = (recorded.sensorPresence | SensorPresence::kInternal)
         & ~(SensorPresence::kExternal | SensorPresence::kDigital);
     recorded.flags |= ConfigFlag::kIntEnabled;
 }
 
-bool IsOldFirmware(const LoggerRecord &record)
+bool IsOldFirmware(const Readings &recording)
 {
-    return record.readings.recorded.firmwareVersion < CTable::kFirstMultiChannelFirmware;
+    return recording.recorded.firmwareVersion < CTable::kFirstMultiChannelFirmware;
 }
 
-double Levels(const LoggerRecord &r, Channel channel, int zone)
+double Levels(const Readings &r, Channel channel, int zone)
 {
-    const LoggerConfiguration &c = r.readings.recorded;
+    const LoggerConfiguration &c = r.recorded;
     const double levels[kChannelCount][kZoneCount] = {
         {c.intHH, c.intH, c.intL, c.intLL},
         {c.humHH, c.humH, c.humL, c.humLL},
@@ -118,12 +120,13 @@ void CPlot::SetData(const ViewContext &context, int index)
     m_index = index;
 }
 
-std::unique_ptr<LoggerRecord> CPlot::RecordCopy(int row) const
+std::unique_ptr<LoggerRecord::Readings> CPlot::RecordCopy(int row) const
 {
     if (m_context.host == nullptr)
         return nullptr;
-    // Link threads write live records; the graph draws a copy.
-    return m_context.host->loggers.Copy(row);
+    // Link threads write live records; the graph draws a copy of the
+    // recording.
+    return m_context.host->loggers.CopyReadings(row);
 }
 
 QString CPlot::Text(int index) const
@@ -144,7 +147,7 @@ void CPlot::Build()
     if (m_context.selection.size() >= 2)
         setTitle(QStringLiteral("Multi-Link"));
     else if (own)
-        setTitle(tr("%1 %2").arg(own->serialNumber, own->productCode));
+        setTitle(tr("%1 %2").arg(own->recorded.serialNumber, own->recorded.productCode));
 
     setAxisTitle(xBottom, QStringLiteral("Time"));
     setAxisScale(xBottom, 0, kEmptyAxisEnd);
@@ -210,22 +213,22 @@ void CPlot::SetLevelsAndRange()
     const bool celsius = m_context.Celsius();
     const auto unit = [celsius](double value) { return celsius ? value : LinkHost::CelsiusToFahrenheit(value); };
     for (const int row : m_context.selection) {
-        auto record = RecordCopy(row);
-        if (!record)
+        auto recording = RecordCopy(row);
+        if (!recording)
             continue;
-        if (IsOldFirmware(*record)) {
+        if (IsOldFirmware(*recording)) {
             m_shown[std::size_t(Channel::Humidity)] = false;
             m_shown[std::size_t(Channel::External)] = false;
         }
-        m_shownCount = CountShownChannels(*record);
-        double top = record->readings.recorded.rangeMax;
-        double bottom = record->readings.recorded.rangeMin;
+        m_shownCount = CountShownChannels(*recording);
+        double top = recording->recorded.rangeMax;
+        double bottom = recording->recorded.rangeMin;
         const bool tempShown = m_shown[std::size_t(Channel::Internal)] || m_shown[std::size_t(Channel::External)];
         if (m_shownCount == 1 && m_context.selection.size() == 1) {
             const auto shown = std::find(m_shown.cbegin(), m_shown.cend(), true) - m_shown.cbegin();
             const Channel channel = kChannels[shown];
             for (int zone = 0; zone < kZoneCount; ++zone) {
-                const double level = Levels(*record, channel, zone);
+                const double level = Levels(*recording, channel, zone);
                 m_levels[std::size_t(zone)] = channel == Channel::Humidity ? level : unit(level);
             }
             if (channel == Channel::Humidity) {
@@ -242,7 +245,7 @@ void CPlot::SetLevelsAndRange()
                 bottom = unit(bottom);
             }
         }
-        if (m_shown[std::size_t(Channel::Humidity)] && record->readings.ChannelEnabled(Channel::Humidity)) {
+        if (m_shown[std::size_t(Channel::Humidity)] && recording->ChannelEnabled(Channel::Humidity)) {
             top = std::max(top, kHumidityTop);
             bottom = std::min(bottom, kHumidityBottom);
         }
@@ -255,12 +258,12 @@ void CPlot::SetLevelsAndRange()
         setAxisScale(yLeft, runningBottom, runningTop);
 }
 
-int CPlot::CountShownChannels(const LoggerRecord &record)
+int CPlot::CountShownChannels(const LoggerRecord::Readings &recording)
 {
     // Flags are only ever cleared: a channel one file lacks is shown for
     // none of the files.
     for (const Channel channel : kChannels)
-        if (!record.readings.ChannelEnabled(channel))
+        if (!recording.ChannelEnabled(channel))
             m_shown[std::size_t(channel)] = false;
     return int(std::count(m_shown.cbegin(), m_shown.cend(), true));
 }
@@ -268,13 +271,13 @@ int CPlot::CountShownChannels(const LoggerRecord &record)
 void CPlot::BuildCurves()
 {
     if (m_context.selection.size() >= 2) {
-        QVector<std::shared_ptr<const LoggerRecord>> held;
-        QVector<const LoggerRecord *> records;
+        QVector<std::shared_ptr<const LoggerRecord::Readings>> held;
+        QVector<const LoggerRecord::Readings *> records;
         for (const int row : m_context.selection) {
-            std::shared_ptr<const LoggerRecord> record = RecordCopy(row);
-            if (record) {
-                held.append(record);
-                records.append(record.get());
+            std::shared_ptr<const LoggerRecord::Readings> recording = RecordCopy(row);
+            if (recording) {
+                held.append(recording);
+                records.append(recording.get());
             }
         }
         const PlotData::DateTimeAxis axis = PlotData::SpanOfFiles(records);
@@ -294,26 +297,25 @@ void CPlot::BuildCurves()
 
 bool CPlot::DrawFile(int row)
 {
-    auto record = RecordCopy(row);
-    if (!record)
+    // A record that holds no readings to show has no recording to copy.
+    auto recording = RecordCopy(row);
+    if (!recording)
         return false;
-    m_drawStart = record->readings.viewStart;
-    const int first = PlotData::FirstReading(*record, m_context.settings.graphTrimMode);
-    if (!record->fromFile && !record->dataPresent)
-        return false;
-    if (IsOldFirmware(*record)) {
-        AsOldFirmware(*record);
+    m_drawStart = recording->viewStart;
+    const int first = PlotData::FirstReading(*recording, m_context.settings.graphTrimMode);
+    if (IsOldFirmware(*recording)) {
+        AsOldFirmware(*recording);
         m_shown = {{true, false, false}};
-    } else if (record->readings.recorded.channelCount <= 0) {
+    } else if (recording->recorded.channelCount <= 0) {
         return false;
     }
-    const int channels = record->readings.recorded.channelCount;
-    const int readings = PlotData::ViewReadings(*record, channels, first);
+    const int channels = recording->recorded.channelCount;
+    const int readings = PlotData::ViewReadings(*recording, channels, first);
     m_drawFirst = first;
-    m_drawInterval = record->readings.intervalSeconds;
+    m_drawInterval = recording->intervalSeconds;
 
     const QString unit = m_context.Celsius() ? QStringLiteral("°C") : QStringLiteral("°F");
-    if (record->readings.recorded.sensorPresence & SensorPresence::kDigital)
+    if (recording->recorded.sensorPresence & SensorPresence::kDigital)
         setAxisTitle(yLeft, tr("%1 (%2) / %3 (%)").arg(Text(kTextTemperature), unit, Text(kTextHumidity)));
     else
         setAxisTitle(yLeft, tr("%1 (%2)").arg(Text(kTextTemperature), unit));
@@ -324,14 +326,14 @@ bool CPlot::DrawFile(int row)
     input.readings = readings;
     const bool several = m_context.selection.size() >= 2;
     const bool dateTime = several && m_context.settings.multiLinkSyncDateTime;
-    const bool hasWords = record->readings.words > 0;
+    const bool hasWords = recording->words > 0;
     if (dateTime) {
-        input.xStep = record->readings.intervalSeconds;
-        input.xOffset = double(m_firstStart.secsTo(record->readings.viewStart));
+        input.xStep = recording->intervalSeconds;
+        input.xOffset = double(m_firstStart.secsTo(recording->viewStart));
     } else {
         m_span = readings;
     }
-    SetTimeAxis(*record);
+    SetTimeAxis(*recording);
     setAxisLabelAlignment(xBottom, Qt::AlignHCenter | Qt::AlignBottom);
     if (hasWords && readings > 0) {
         // A single reading is drawn one unit wide.
@@ -341,9 +343,9 @@ bool CPlot::DrawFile(int row)
 
     if (hasWords) {
         for (const Channel channel : kChannels) {
-            input.position = record->readings.ChannelPosition(channel);
+            input.position = recording->ChannelPosition(channel);
             if (input.position >= 0)
-                AddCurve(*record, channel, row, input);
+                AddCurve(*recording, channel, row, input);
         }
     }
     FitYAxisToData();
@@ -352,31 +354,31 @@ bool CPlot::DrawFile(int row)
     return true;
 }
 
-void CPlot::SetTimeAxis(const LoggerRecord &record)
+void CPlot::SetTimeAxis(const LoggerRecord::Readings &recording)
 {
-    if (!m_context.settings.graphShowTime || record.readings.words <= 0)
+    if (!m_context.settings.graphShowTime || recording.words <= 0)
         return;
     const bool several = m_context.selection.size() >= 2;
     if (!several) {
-        setAxisScaleDraw(xBottom, new TimeScaleDraw(record.readings.viewStart, record.readings.intervalSeconds,
+        setAxisScaleDraw(xBottom, new TimeScaleDraw(recording.viewStart, recording.intervalSeconds,
                                                     m_context.settings.dateFormat));
         setAxisTitle(xBottom, Text(kTextDateTime));
     } else if (m_context.settings.multiLinkSyncDateTime) {
         setAxisScaleDraw(xBottom, new TimeScaleDraw(m_firstStart, 1, m_context.settings.dateFormat));
         setAxisTitle(xBottom, Text(kTextDateTime));
     } else if (m_context.settings.multiLinkSyncElapsed) {
-        setAxisScaleDraw(xBottom, new ElapsedTimeScaleDraw(record.readings.intervalSeconds));
+        setAxisScaleDraw(xBottom, new ElapsedTimeScaleDraw(recording.intervalSeconds));
         setAxisTitle(xBottom, Text(kTextElapsed));
     }
 }
 
-void CPlot::AddCurve(const LoggerRecord &record, Channel channel, int listIndex,
+void CPlot::AddCurve(const LoggerRecord::Readings &recording, Channel channel, int listIndex,
                      const PlotData::CurveInput &input)
 {
     const AppSettings &look = m_context.settings;
     PlotData::CurveInput in = input;
     in.toFahrenheit = channel != Channel::Humidity && !m_context.Celsius();
-    PlotData::Curve points = PlotData::ChannelCurve(record, in);
+    PlotData::Curve points = PlotData::ChannelCurve(recording, in);
 
     QColor colour;
     if (m_context.selection.size() >= 2)
@@ -408,7 +410,8 @@ void CPlot::AddCurve(const LoggerRecord &record, Channel channel, int listIndex,
         drawn.marks->setSamples(marks);
         drawn.marks->setZ(drawn.marks->z() + 1);
     }
-    drawn.curve = new ReadingCurve(record.serialNumber + ChannelNames::SeriesSuffix(record, channel, ChannelNames::Style::Graph));
+    drawn.curve = new ReadingCurve(recording.recorded.serialNumber
+                                   + ChannelNames::SeriesSuffix(recording, channel, ChannelNames::Style::Graph));
     drawn.curve->setRenderHint(QwtPlotItem::RenderAntialiased);
     drawn.curve->setLegendAttribute(QwtPlotCurve::LegendShowLine);
     drawn.curve->setPen(QPen(colour, look.graphLineThickness, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -453,10 +456,10 @@ void CPlot::FitYAxisToData()
 
 void CPlot::DrawCursors()
 {
-    const auto record = RecordCopy(m_index);
-    if (!record || (record->cursor1 == 0 && record->cursor2 == 0))
+    const auto recording = RecordCopy(m_index);
+    if (!recording || (recording->cursor1 == 0 && recording->cursor2 == 0))
         return;
-    const int cursors[2] = {record->cursor1, record->cursor2};
+    const int cursors[2] = {recording->cursor1, recording->cursor2};
     for (int i = 0; i < 2; ++i) {
         QwtPlotMarker *&marker = m_cursorMarkers[i];
         if (marker == nullptr) {
@@ -482,11 +485,11 @@ void CPlot::DrawThresholdBands()
 {
     // A new set replaces the old one.
     detachItems(kBandRtti, true);
-    const auto record = RecordCopy(m_index);
-    if (!record)
+    const auto recording = RecordCopy(m_index);
+    if (!recording)
         return;
-    const double width = ThresholdBands::BandWidth(m_span, record->readings.recorded.channelCount);
-    m_shownCount = CountShownChannels(*record);
+    const double width = ThresholdBands::BandWidth(m_span, recording->recorded.channelCount);
+    m_shownCount = CountShownChannels(*recording);
     const bool singleChannel = m_shownCount == 1 && m_context.selection.size() < 2;
     const AppSettings &look = m_context.settings;
     const auto colourOf = [&look](ThresholdBands::Zone zone) {
@@ -512,7 +515,7 @@ void CPlot::DrawThresholdBands()
         if (!m_shown[std::size_t(channel)])
             continue;
         const quint32 *bits = kAlarmBits[std::size_t(channel)];
-        const quint32 flags = record->readings.recorded.flags;
+        const quint32 flags = recording->recorded.flags;
         const ThresholdBands::Alarms alarms{(flags & bits[kZoneHH]) != 0, (flags & bits[kZoneH]) != 0,
                                             (flags & bits[kZoneL]) != 0, (flags & bits[kZoneLL]) != 0};
         for (const ThresholdBands::Band &band : ThresholdBands::ForSection(levels, alarms, singleChannel)) {
@@ -579,9 +582,9 @@ QString CPlot::TrackerTextAt(double x)
     in.syncDateTime = m_context.settings.multiLinkSyncDateTime;
     in.trimMode = m_context.settings.graphTrimMode;
     for (const int row : m_context.selection)
-        if (const LoggerRecord *record = locked.RecordAtRow(row))
-            in.selected.append(record);
-    LoggerRecord *own = locked.RecordAtRow(m_index);
+        if (const LoggerRecord::Readings *readings = locked.ReadingsAtRow(row))
+            in.selected.append(readings);
+    LoggerRecord::Readings *own = locked.ReadingsAtRow(m_index);
     in.own = own;
     const TrackerText::Result result = TrackerText::Build(in);
     if (own != nullptr)
@@ -598,13 +601,13 @@ void CPlot::mousePressEvent(QMouseEvent *event)
     }
     {
         const auto locked = m_context.host->loggers.Lock();
-        LoggerRecord *record = locked.RecordAtRow(m_index);
-        if (record == nullptr)
+        LoggerRecord::Readings *readings = locked.ReadingsAtRow(m_index);
+        if (readings == nullptr)
             return;
         if (event->button() == Qt::LeftButton)
-            record->cursor1 = record->trackerIndex;
+            readings->cursor1 = readings->trackerIndex;
         else if (event->button() == Qt::RightButton)
-            record->cursor2 = record->trackerIndex;
+            readings->cursor2 = readings->trackerIndex;
     }
     DrawCursors();
 }

@@ -66,17 +66,20 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    std::unique_ptr<LoggerRecord> RecordCopy(int row) const;
+    // The recording of the record at the row, copied; none for a record
+    // that holds no readings to show.
+    std::unique_ptr<LoggerRecord::Readings> RecordCopy(int row) const;
     QString Text(int index) const;
     void SetLevelsAndRange();
     void BuildCurves();
     // Draws one record; false when building must stop at it.
     bool DrawFile(int row);
-    void SetTimeAxis(const LoggerRecord &record);
-    void AddCurve(const LoggerRecord &record, Channel channel, int listIndex, const PlotData::CurveInput &input);
+    void SetTimeAxis(const LoggerRecord::Readings &recording);
+    void AddCurve(const LoggerRecord::Readings &recording, Channel channel, int listIndex,
+                  const PlotData::CurveInput &input);
     void AddThresholdLines();
     void FitYAxisToData();
-    int CountShownChannels(const LoggerRecord &record);
+    int CountShownChannels(const LoggerRecord::Readings &recording);
     void DrawCursors();
     void DrawThresholdBands();
     bool LegendChecked(QwtPlotItem *item) const;

@@ -66,12 +66,12 @@ QString CTable::PadCell(QString &text)
     return text;
 }
 
-TableCell CTable::FormatIntTemp(const LoggerRecord &record, int word, bool celsius) const
+TableCell CTable::FormatIntTemp(const LoggerRecord::Readings &readings, int word, bool celsius) const
 {
-    return FormatCell(record, Channel::Internal, word, celsius);
+    return FormatCell(readings, Channel::Internal, word, celsius);
 }
 
-TableCell CTable::FormatCell(const LoggerRecord &record, Channel channel, int word,
+TableCell CTable::FormatCell(const LoggerRecord::Readings &readings, Channel channel, int word,
                              bool celsius) const
 {
     if (word < 0 || word >= kMaxSampleWords) {
@@ -80,7 +80,7 @@ TableCell CTable::FormatCell(const LoggerRecord &record, Channel channel, int wo
         cell.text = QStringLiteral("-");
         return cell;
     }
-    return CellFormat::Of(record, channel, celsius).Format(record.samples[word]);
+    return CellFormat::Of(readings, channel, celsius).Format(readings.samples[word]);
 }
 
 QList<int> CTable::ValidRows(const QList<int> &rows) const
@@ -94,20 +94,20 @@ QList<int> CTable::ValidRows(const QList<int> &rows) const
     return valid;
 }
 
-void CTable::KeepSingleChannel(LoggerRecord &record)
+void CTable::KeepSingleChannel(LoggerRecord::Readings &readings)
 {
-    if (record.readings.recorded.firmwareVersion >= kFirstMultiChannelFirmware)
+    LoggerConfiguration &recorded = readings.recorded;
+    if (recorded.firmwareVersion >= kFirstMultiChannelFirmware)
         return;
-    LoggerConfiguration &recorded = record.readings.recorded;
     recorded.channelCount = 1;
     recorded.sensorPresence = (recorded.sensorPresence & ~(SensorPresence::kExternal | SensorPresence::kDigital))
                               | SensorPresence::kInternal;
     recorded.flags |= ConfigFlag::kIntEnabled;
 }
 
-CTable::Header CTable::HeaderOf(const QList<const LoggerRecord *> &records) const
+CTable::Header CTable::HeaderOf(const QList<const LoggerRecord::Readings *> &recordings) const
 {
-    const bool single = records.size() == 1;
+    const bool single = recordings.size() == 1;
     const QString unit = m_settings.celsius != 0 ? QStringLiteral("°C") : QStringLiteral("°F");
     QStringList labels{QStringLiteral("#")};
     if (single || !m_settings.multiLinkSyncDateTime)
@@ -119,17 +119,18 @@ CTable::Header CTable::HeaderOf(const QList<const LoggerRecord *> &records) cons
     }
     Header header;
     header.firstChannelColumn = labels.size();
-    for (const LoggerRecord *record : records) {
-        const QList<Channel> shown = ShownChannels(*record);
+    for (const LoggerRecord::Readings *readings : recordings) {
+        const QString &productCode = readings->recorded.productCode;
+        const QList<Channel> shown = ShownChannels(*readings);
         header.shownCounts.append(shown.size());
-        const bool twoProbes = SummaryTable::TwoProbeProduct(record->productCode);
+        const bool twoProbes = SummaryTable::TwoProbeProduct(productCode);
         for (Channel channel : shown) {
             QString label;
             if (single) {
                 switch (channel) {
                 case Channel::Internal:
                     label = twoProbes ? QStringLiteral("LExtT")
-                            : record->productCode.startsWith(QLatin1String("RA-DU")) ? QStringLiteral("Ext.T")
+                            : productCode.startsWith(QLatin1String("RA-DU")) ? QStringLiteral("Ext.T")
                                                                                      : QStringLiteral("Int.T");
                     label += unit;
                     break;
@@ -141,7 +142,7 @@ CTable::Header CTable::HeaderOf(const QList<const LoggerRecord *> &records) cons
                     break;
                 }
             } else {
-                label = record->serialNumber;
+                label = readings->recorded.serialNumber;
                 switch (channel) {
                 case Channel::Internal:
                     label += (twoProbes ? QStringLiteral(" LExtT") : QStringLiteral(" intT")) + unit;
@@ -176,21 +177,21 @@ CTable::RecordRows CTable::RowsOfRecords(const QList<int> &rows) const
 {
     RecordRows made;
     made.rows = std::make_unique<CTableModel>();
-    std::vector<std::unique_ptr<LoggerRecord>> copies;
+    std::vector<std::unique_ptr<LoggerRecord::Readings>> copies;
     for (const int row : rows) {
-        if (std::unique_ptr<LoggerRecord> record = m_host.loggers.Copy(row)) {
-            KeepSingleChannel(*record);
-            copies.push_back(std::move(record));
+        if (std::unique_ptr<LoggerRecord::Readings> readings = m_host.loggers.CopyReadings(row)) {
+            KeepSingleChannel(*readings);
+            copies.push_back(std::move(readings));
         }
     }
     if (copies.empty())
         return made;
-    QList<const LoggerRecord *> records;
-    for (const std::unique_ptr<LoggerRecord> &record : copies)
-        records.append(record.get());
-    made.titles = HeaderOf(records).labels;
+    QList<const LoggerRecord::Readings *> recordings;
+    for (const std::unique_ptr<LoggerRecord::Readings> &readings : copies)
+        recordings.append(readings.get());
+    made.titles = HeaderOf(recordings).labels;
     made.rows->SetHeader(made.titles);
-    made.rows->Build(records, ModelOptions(records.size() == 1));
+    made.rows->Build(recordings, ModelOptions(recordings.size() == 1));
     return made;
 }
 
@@ -212,11 +213,11 @@ bool CTable::FillHeader(const QList<int> &requested)
     m_shownFile = rows.size() == 1 ? rows.first() : -1;
 
     const bool single = rows.size() == 1;
-    KeepSingleChannel((*locked)[rows.first()]);
-    QList<const LoggerRecord *> records;
+    KeepSingleChannel((*locked)[rows.first()].readings);
+    QList<const LoggerRecord::Readings *> recordings;
     for (int row : rows)
-        records.append(&locked->at(row));
-    const Header header = HeaderOf(records);
+        recordings.append(&locked->at(row).readings);
+    const Header header = HeaderOf(recordings);
     const QStringList &labels = header.labels;
     m_headerLabels = labels;
     m_model.SetHeader(labels);

@@ -51,8 +51,9 @@ public:
     void FillTable(const QList<int> &rows);
     // No columns and no rows: the listed records hold no readings.
     void Clear();
-    // Computes the statistics of the listed records and stores them in the
-    // records (zone counts, extremes with their cell texts, means, MKT).
+    // Computes the statistics of the listed records and stores them in
+    // their recordings (zone counts, extremes with their cell texts, means,
+    // MKT).
     void StoreStatistics(const QList<int> &rows);
 
     // The summary of the logger-list indexes, in selection order: the rows
@@ -70,10 +71,10 @@ public:
     // The program version the summary shows beside the firmware.
     void SetVersion(const QString &version) { m_version = version; }
 
-    // Cell of the sample word at index `word` of the record; "-" for an
-    // index outside the sample store. Changes nothing in the record.
-    TableCell FormatIntTemp(const LoggerRecord &record, int word, bool celsius) const;
-    TableCell FormatCell(const LoggerRecord &record, Channel channel, int word,
+    // Cell of the sample word at index `word` of the recording; "-" for an
+    // index outside the sample store. Changes nothing in the recording.
+    TableCell FormatIntTemp(const LoggerRecord::Readings &readings, int word, bool celsius) const;
+    TableCell FormatCell(const LoggerRecord::Readings &readings, Channel channel, int word,
                          bool celsius) const;
 
     // Pads the text in place to at least 5 characters with leading blanks
@@ -84,8 +85,8 @@ public:
     // The data table of the records at the rows, in list order, built apart
     // from the shown table, for a file of records the window may no longer
     // show: its rows and column titles, laid out as the shown table lays
-    // out the same list. Rows that hold no record are left out; no rows
-    // when none is left.
+    // out the same list. Rows that hold no record, or one without readings
+    // to show, are left out; no rows when none is left.
     struct RecordRows {
         std::unique_ptr<CTableModel> rows;
         QStringList titles;
@@ -101,10 +102,10 @@ public:
     QColor NormalColor() const { return CellFormat::NormalColor(); }
     QColor NoAlarmColor() const { return CellFormat::NoAlarmColor(); }
 
-    // Channels of a record that get a column, in column order.
-    static QList<Channel> ShownChannels(const LoggerRecord &record)
+    // Channels of a recording that get a column, in column order.
+    static QList<Channel> ShownChannels(const LoggerRecord::Readings &readings)
     {
-        return ReadingLayout::ShownChannels(record);
+        return ReadingLayout::ShownChannels(readings);
     }
 
     // Language list indexes of the column titles.
@@ -116,15 +117,15 @@ private:
     QList<int> ValidRows(const QList<int> &rows) const;
     // Firmware before the multi-channel one measures the internal channel
     // only, whatever its configuration says.
-    static void KeepSingleChannel(LoggerRecord &record);
-    // The column titles of the listed records.
+    static void KeepSingleChannel(LoggerRecord::Readings &readings);
+    // The column titles of the listed recordings.
     struct Header {
         QStringList labels;
         int firstChannelColumn = 0;
-        // Channel columns of each record, in list order.
+        // Channel columns of each recording, in list order.
         QList<int> shownCounts;
     };
-    Header HeaderOf(const QList<const LoggerRecord *> &records) const;
+    Header HeaderOf(const QList<const LoggerRecord::Readings *> &recordings) const;
     CTableModel::Options ModelOptions(bool single) const;
     SummaryTable::Options SummaryOptions(bool forReport) const;
     // Widens every column that is narrower than its title or its widest

@@ -25,12 +25,12 @@ void CTable::FillTable(const QList<int> &rows)
         const QList<int> valid = ValidRows(rows);
         if (valid.isEmpty())
             return;
-        QList<const LoggerRecord *> records;
+        QList<const LoggerRecord::Readings *> recordings;
         for (int row : valid)
-            records.append(&locked->at(row));
+            recordings.append(&locked->at(row).readings);
         // The model copies the words it shows, so the lock is not needed
         // once it is built.
-        m_model.Build(records, ModelOptions(valid.size() == 1));
+        m_model.Build(recordings, ModelOptions(valid.size() == 1));
     }
     if (!m_table)
         return;
@@ -45,8 +45,8 @@ void CTable::StoreStatistics(const QList<int> &rows)
     const int energy = CMkt::EnergyFromSetting(m_settings.mktActivationEnergy);
     const auto locked = m_host.loggers.Lock();
     for (int row : ValidRows(rows)) {
-        LoggerRecord &record = (*locked)[row];
-        TableStatistics::Compute(record, celsius, energy).StoreIn(record);
+        LoggerRecord::Readings &readings = (*locked)[row].readings;
+        TableStatistics::Compute(readings, celsius, energy).StoreIn(readings);
     }
 }
 

@@ -30,17 +30,12 @@ QFont ItemFont()
 }
 
 // A logger read over its link that shows no readings (never downloaded,
-// or programmed since) is summarised by what it held at its last read: an
-// empty recording says nothing of it, and its draft is not in it yet.
-std::unique_ptr<LoggerRecord> AsHeldWithoutReadings(const LoggerRecord &record)
+// or programmed since) is summarised by what it held at its last read, as a
+// recording of none: an empty recording says nothing of it, and its draft
+// is not in it yet.
+bool SummarisedAsHeld(const LoggerRecord &record)
 {
-    if (record.configReads == 0 || record.readings.viewWords != 0)
-        return nullptr;
-    auto held = std::make_unique<LoggerRecord>(record);
-    static_cast<LoggerConfiguration &>(*held) = record.held;
-    held->readings.recorded = record.held;
-    held->readings.intervalSeconds = record.held.intervalSeconds;
-    return held;
+    return record.configReads > 0 && record.readings.viewWords == 0;
 }
 } // namespace
 
@@ -59,18 +54,20 @@ SummaryTable::Options CTable::SummaryOptions(bool forReport) const
 QVector<SummaryRow> CTable::SummaryRows(const QList<int> &selection, bool forReport) const
 {
     const auto locked = m_host.loggers.Lock();
-    QList<const LoggerRecord *> records;
-    std::vector<std::unique_ptr<LoggerRecord>> asHeld;
+    std::vector<std::unique_ptr<LoggerRecord::Readings>> none;
+    QList<const LoggerRecord::Readings *> recordings;
     for (int row : ValidRows(selection)) {
         const LoggerRecord &record = locked->at(row);
-        if (std::unique_ptr<LoggerRecord> held = AsHeldWithoutReadings(record)) {
-            records.append(held.get());
-            asHeld.push_back(std::move(held));
-        } else {
-            records.append(&record);
+        if (!SummarisedAsHeld(record)) {
+            recordings.append(&record.readings);
+            continue;
         }
+        none.push_back(std::make_unique<LoggerRecord::Readings>());
+        none.back()->recorded = record.held;
+        none.back()->intervalSeconds = record.held.intervalSeconds;
+        recordings.append(none.back().get());
     }
-    return SummaryTable::Rows(records, SummaryOptions(forReport));
+    return SummaryTable::Rows(recordings, SummaryOptions(forReport));
 }
 
 void CTable::PrepareSummary(QTableWidget *table, const QList<int> &selection) const
@@ -97,8 +94,10 @@ void CTable::FillSummary(QTableWidget *table, const QList<int> &selection, bool 
     QStringList serials;
     {
         const auto locked = m_host.loggers.Lock();
-        for (int row : ValidRows(selection))
-            serials << locked->at(row).serialNumber;
+        for (int row : ValidRows(selection)) {
+            const LoggerRecord &record = locked->at(row);
+            serials << (SummarisedAsHeld(record) ? record.held.serialNumber : record.readings.recorded.serialNumber);
+        }
     }
     const auto headerItem = [](const QString &text) {
         auto *item = new QTableWidgetItem(text);

@@ -20,7 +20,7 @@ const QString &Dash()
 }
 } // namespace
 
-// One listed record: the words of its view and what its cells need.
+// One listed recording: the words of its view and what its cells need.
 struct CTableModel::Source {
     // The view's words, from the first word of its first reading.
     std::vector<qint16> words;
@@ -66,30 +66,30 @@ void CTableModel::SetHeader(const QStringList &labels)
     endResetModel();
 }
 
-void CTableModel::Build(const QList<const LoggerRecord *> &records, const Options &options)
+void CTableModel::Build(const QList<const LoggerRecord::Readings *> &recordings, const Options &options)
 {
     beginResetModel();
     m_options = options;
     ClearRows();
-    // A first record without channels leaves the table without rows.
-    if (!records.isEmpty() && ReadingLayout::Of(*records.first()).channelCount > 0) {
-        m_sources.reserve(size_t(records.size()));
-        for (const LoggerRecord *record : records) {
-            const ReadingLayout layout = ReadingLayout::Of(*record);
+    // A first recording without channels leaves the table without rows.
+    if (!recordings.isEmpty() && ReadingLayout::Of(*recordings.first()).channelCount > 0) {
+        m_sources.reserve(size_t(recordings.size()));
+        for (const LoggerRecord::Readings *recording : recordings) {
+            const ReadingLayout layout = ReadingLayout::Of(*recording);
             Source source;
-            const auto first = record->samples.begin() + layout.firstWord;
+            const auto first = recording->samples.begin() + layout.firstWord;
             source.words.assign(first, first + layout.Span());
             source.channelCount = layout.channelCount;
             source.readings = layout.readings;
             for (int position = 0; position < layout.shown.size(); ++position) {
-                source.formats.append(CellFormat::Of(*record, layout.shown.at(position), options.celsius));
+                source.formats.append(CellFormat::Of(*recording, layout.shown.at(position), options.celsius));
                 m_columns.push_back({int(m_sources.size()), position});
             }
-            source.intervalSeconds = record->readings.intervalSeconds;
-            source.timeKnown = record->readings.viewStart.isValid();
+            source.intervalSeconds = recording->intervalSeconds;
+            source.timeKnown = recording->viewStart.isValid();
             if (source.timeKnown)
-                source.startMs = record->readings.viewStart.toMSecsSinceEpoch();
-            source.clock = ReadingClock(*record);
+                source.startMs = recording->viewStart.toMSecsSinceEpoch();
+            source.clock = ReadingClock(*recording);
             m_sources.push_back(std::move(source));
         }
         if (m_sources.size() == 1)

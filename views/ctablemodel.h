@@ -35,10 +35,10 @@ public:
 
     // Columns titled by the labels and no rows.
     void SetHeader(const QStringList &labels);
-    // The rows of the listed records, in list order; the words of their
+    // The rows of the listed recordings, in list order; the words of their
     // views are copied, so the records may change afterwards. The header
     // set before stays.
-    void Build(const QList<const LoggerRecord *> &records, const Options &options);
+    void Build(const QList<const LoggerRecord::Readings *> &recordings, const Options &options);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -17,18 +17,18 @@ int BinOf(double value)
     return int(std::floor(value));
 }
 
-ChannelBins Count(const LoggerRecord &record, Channel channel, bool celsius)
+ChannelBins Count(const LoggerRecord::Readings &recording, Channel channel, bool celsius)
 {
     ChannelBins bins;
     bins.channel = channel;
-    const int position = record.readings.ChannelPosition(channel);
-    const int channels = record.readings.recorded.channelCount;
+    const int position = recording.ChannelPosition(channel);
+    const int channels = recording.recorded.channelCount;
     if (position < 0 || position >= channels)
         return bins;
-    const bool cursorSet = record.cursor1 != 0 || record.cursor2 != 0;
-    const qint64 viewStart = record.viewStored && cursorSet ? qint64(std::max(record.cursor1, 0)) * channels : 0;
-    const qint64 held = std::clamp(record.readings.words, 0, kMaxSampleWords);
-    const qint64 viewEnd = std::min(viewStart + std::max(record.readings.viewWords, 0), held);
+    const bool cursorSet = recording.cursor1 != 0 || recording.cursor2 != 0;
+    const qint64 viewStart = recording.viewStored && cursorSet ? qint64(std::max(recording.cursor1, 0)) * channels : 0;
+    const qint64 held = std::clamp(recording.words, 0, kMaxSampleWords);
+    const qint64 viewEnd = std::min(viewStart + std::max(recording.viewWords, 0), held);
     const bool fahrenheit = channel != Channel::Humidity && !celsius;
 
     // Every value lies within the 11-bit range of a sample word, so the
@@ -39,7 +39,7 @@ ChannelBins Count(const LoggerRecord &record, Channel channel, bool celsius)
     const int highest = BinOf(fahrenheit ? LinkHost::CelsiusToFahrenheit(kHighestTenths / 10.0) : kHighestTenths / 10.0);
     QVector<int> all(highest - lowest + 1, 0);
     for (qint64 word = viewStart + position; word < viewEnd; word += channels) {
-        double value = SampleWord::Value(record.samples[std::size_t(word)]);
+        double value = SampleWord::Value(recording.samples[std::size_t(word)]);
         if (fahrenheit)
             value = LinkHost::CelsiusToFahrenheit(value);
         ++all[BinOf(value) - lowest];
@@ -69,12 +69,12 @@ Bounds OfBins(const QVector<const ChannelBins *> &shown)
     return bounds;
 }
 
-Bounds FullRange(const LoggerRecord &record, bool temperatureShown, bool humidityShown, bool celsius)
+Bounds FullRange(const LoggerRecord::Readings &recording, bool temperatureShown, bool humidityShown, bool celsius)
 {
     Bounds bounds;
     const auto unit = [celsius](double value) { return celsius ? value : LinkHost::CelsiusToFahrenheit(value); };
     if (temperatureShown) {
-        bounds = {unit(record.readings.recorded.rangeMin), unit(record.readings.recorded.rangeMax), true};
+        bounds = {unit(recording.recorded.rangeMin), unit(recording.recorded.rangeMax), true};
     }
     if (humidityShown) {
         bounds.lower = bounds.valid ? std::min(bounds.lower, kHumidityBottom) : kHumidityBottom;

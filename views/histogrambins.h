@@ -22,7 +22,7 @@ struct ChannelBins {
 int BinOf(double value);
 // The readings of one channel in the record's view (from the first cursor
 // when the view is narrowed to the cursors), in the display unit.
-ChannelBins Count(const LoggerRecord &record, Channel channel, bool celsius);
+ChannelBins Count(const LoggerRecord::Readings &recording, Channel channel, bool celsius);
 
 struct Bounds {
     double lower = 0.0;
@@ -34,6 +34,6 @@ struct Bounds {
 Bounds OfBins(const QVector<const ChannelBins *> &shown);
 // Bottom axis over the sensor range in the display unit, widened to 0..100
 // when the humidity is shown.
-Bounds FullRange(const LoggerRecord &record, bool temperatureShown, bool humidityShown, bool celsius);
+Bounds FullRange(const LoggerRecord::Readings &recording, bool temperatureShown, bool humidityShown, bool celsius);
 
 } // namespace HistogramBins

@@ -1,7 +1,6 @@
 #include "views/plotdata.h"
 
 #include "link/linkhost.h"
-#include "link/loggerrecord.h"
 #include "link/readingclock.h"
 
 #include <algorithm>
@@ -10,62 +9,62 @@
 namespace PlotData {
 
 namespace {
-int HeldWords(const LoggerRecord &record)
+int HeldWords(const LoggerRecord::Readings &recording)
 {
-    return std::clamp(record.readings.words, 0, kMaxSampleWords);
+    return std::clamp(recording.words, 0, kMaxSampleWords);
 }
 } // namespace
 
-DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord *> &records)
+DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord::Readings *> &records)
 {
     DateTimeAxis axis;
     bool firstFile = true;
-    for (const LoggerRecord *record : records) {
-        if (record == nullptr)
+    for (const LoggerRecord::Readings *recording : records) {
+        if (recording == nullptr)
             continue;
         if (firstFile) {
-            axis.firstStart = axis.lastEnd = record->readings.viewStart;
-            axis.smallestInterval = record->readings.intervalSeconds;
+            axis.firstStart = axis.lastEnd = recording->viewStart;
+            axis.smallestInterval = recording->intervalSeconds;
             firstFile = false;
         }
-        axis.firstStart = std::min(axis.firstStart, record->readings.viewStart);
-        if (record->readings.intervalSeconds > 0)
+        axis.firstStart = std::min(axis.firstStart, recording->viewStart);
+        if (recording->intervalSeconds > 0)
             axis.smallestInterval = axis.smallestInterval > 0
-                ? std::min(axis.smallestInterval, record->readings.intervalSeconds)
-                : record->readings.intervalSeconds;
+                ? std::min(axis.smallestInterval, recording->intervalSeconds)
+                : recording->intervalSeconds;
         // A record without channels has no readings and ends where it starts.
-        const int channels = record->readings.recorded.channelCount;
-        const int readings = channels > 0 ? std::max(record->readings.viewWords, 0) / channels : 0;
-        axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*record).At(std::max(readings - 1, 0)));
+        const int channels = recording->recorded.channelCount;
+        const int readings = channels > 0 ? std::max(recording->viewWords, 0) / channels : 0;
+        axis.lastEnd = std::max(axis.lastEnd, ReadingClock(*recording).At(std::max(readings - 1, 0)));
     }
     axis.span = firstFile ? 0 : int(axis.firstStart.secsTo(axis.lastEnd));
     return axis;
 }
 
-int FirstReading(const LoggerRecord &record, bool trimMode)
+int FirstReading(const LoggerRecord::Readings &recording, bool trimMode)
 {
-    const bool cursorSet = record.cursor1 != 0 || record.cursor2 != 0;
-    return record.viewStored && cursorSet && !trimMode ? std::max(record.cursor1, 0) : 0;
+    const bool cursorSet = recording.cursor1 != 0 || recording.cursor2 != 0;
+    return recording.viewStored && cursorSet && !trimMode ? std::max(recording.cursor1, 0) : 0;
 }
 
-int ViewReadings(const LoggerRecord &record, int channelCount, int first)
+int ViewReadings(const LoggerRecord::Readings &recording, int channelCount, int first)
 {
     if (channelCount <= 0)
         return 0;
-    const int view = std::max(record.readings.viewWords, 0) / channelCount;
-    const int held = HeldWords(record) / channelCount - first;
+    const int view = std::max(recording.viewWords, 0) / channelCount;
+    const int held = HeldWords(recording) / channelCount - first;
     return std::max(std::min(view, held), 0);
 }
 
-Curve ChannelCurve(const LoggerRecord &record, const CurveInput &in)
+Curve ChannelCurve(const LoggerRecord::Readings &recording, const CurveInput &in)
 {
     Curve curve;
-    const int readings = std::min(in.readings, ViewReadings(record, in.channelCount, in.first));
+    const int readings = std::min(in.readings, ViewReadings(recording, in.channelCount, in.first));
     if (readings <= 0 || in.position < 0 || in.position >= in.channelCount)
         return curve;
     curve.x.resize(std::size_t(readings));
     curve.y.resize(std::size_t(readings));
-    const qint16 *word = record.samples.data() + qint64(in.first) * in.channelCount + in.position;
+    const qint16 *word = recording.samples.data() + qint64(in.first) * in.channelCount + in.position;
     for (int i = 0; i < readings; ++i, word += in.channelCount) {
         double value = SampleWord::Value(*word);
         if (in.toFahrenheit)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "link/loggerrecord.h"
+
 #include <QDateTime>
 #include <QPolygonF>
 #include <QVector>
 
 #include <functional>
 #include <vector>
-
-struct LoggerRecord;
 
 // What the graph draws of the records, free of the plotting library: the
 // common x axis of several files and the points of one channel's curve.
@@ -21,14 +21,14 @@ struct DateTimeAxis {
     // Seconds from firstStart to lastEnd.
     int span = 0;
 };
-DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord *> &records);
+DateTimeAxis SpanOfFiles(const QVector<const LoggerRecord::Readings *> &records);
 
 // First reading a record is drawn from: its first cursor when its view is
 // narrowed to the cursors and the graph is not placing cursors.
-int FirstReading(const LoggerRecord &record, bool trimMode);
+int FirstReading(const LoggerRecord::Readings &recording, bool trimMode);
 // Readings of the view from `first`, held within the words the record
 // holds, so a damaged window never reads past them.
-int ViewReadings(const LoggerRecord &record, int channelCount, int first);
+int ViewReadings(const LoggerRecord::Readings &recording, int channelCount, int first);
 
 struct Curve {
     std::vector<double> x;
@@ -49,7 +49,7 @@ struct CurveInput {
 };
 // The points of one channel. A single reading is given as two points with
 // its value, one unit apart, so it shows as a short line.
-Curve ChannelCurve(const LoggerRecord &record, const CurveInput &input);
+Curve ChannelCurve(const LoggerRecord::Readings &recording, const CurveInput &input);
 
 // A line through many more points than pixel columns, reduced to what can
 // show: per column of whole pixels the first, lowest, highest and last

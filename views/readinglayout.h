@@ -22,9 +22,9 @@ struct ReadingLayout {
     // Words from firstWord up to the last one a reading reads.
     int Span() const;
 
-    static ReadingLayout Of(const LoggerRecord &record);
-    // Channels of a record that get a column, in column order.
-    static QList<Channel> ShownChannels(const LoggerRecord &record);
+    static ReadingLayout Of(const LoggerRecord::Readings &readings);
+    // Channels of a recording that get a column, in column order.
+    static QList<Channel> ShownChannels(const LoggerRecord::Readings &readings);
 
     // Loggers before this firmware record one internal temperature channel
     // only, whatever their configuration says.

@@ -76,33 +76,38 @@ QString OrNoValue(const QString &text)
     return text.isEmpty() ? NoValue() : text;
 }
 
-// What the rows of one channel read of a record.
+using Readings = LoggerRecord::Readings;
+using Configuration = LoggerConfiguration;
+
+// What the rows of one channel read of a recording.
 struct ChannelFields {
     Channel channel;
     quint32 enableBit;
     int alarmShift;
-    // How the readings were recorded: fields of Readings::recorded.
-    double LoggerConfiguration::*levels[kZoneCount]; // HH, H, L, LL
-    quint16 LoggerConfiguration::*consecutiveDelay;
-    quint16 LoggerConfiguration::*totalDelay;
-    QString LoggerRecord::*maxText;
-    QString LoggerRecord::*minText;
-    double LoggerRecord::*loggerMean;
+    // How the readings were recorded: fields of Readings::recorded, the
+    // logger's own mean among them.
+    double Configuration::*levels[kZoneCount]; // HH, H, L, LL
+    quint16 Configuration::*consecutiveDelay;
+    quint16 Configuration::*totalDelay;
+    double Configuration::*loggerMean;
+    // What the data table found of the readings shown.
+    QString Readings::*maxText;
+    QString Readings::*minText;
 };
 
 const ChannelFields kChannels[] = {
     {Channel::Internal, ConfigFlag::kIntEnabled, 0,
-     {&LoggerConfiguration::intHH, &LoggerConfiguration::intH, &LoggerConfiguration::intL, &LoggerConfiguration::intLL},
-     &LoggerConfiguration::intConsecutiveDelay, &LoggerConfiguration::intTotalDelay, &LoggerRecord::intMaxText,
-     &LoggerRecord::intMinText, &LoggerRecord::intLoggerStat},
+     {&Configuration::intHH, &Configuration::intH, &Configuration::intL, &Configuration::intLL},
+     &Configuration::intConsecutiveDelay, &Configuration::intTotalDelay, &Configuration::intLoggerStat,
+     &Readings::intMaxText, &Readings::intMinText},
     {Channel::Humidity, ConfigFlag::kHumEnabled, 20,
-     {&LoggerConfiguration::humHH, &LoggerConfiguration::humH, &LoggerConfiguration::humL, &LoggerConfiguration::humLL},
-     &LoggerConfiguration::humConsecutiveDelay, &LoggerConfiguration::humTotalDelay, &LoggerRecord::humMaxText,
-     &LoggerRecord::humMinText, &LoggerRecord::humLoggerStat},
+     {&Configuration::humHH, &Configuration::humH, &Configuration::humL, &Configuration::humLL},
+     &Configuration::humConsecutiveDelay, &Configuration::humTotalDelay, &Configuration::humLoggerStat,
+     &Readings::humMaxText, &Readings::humMinText},
     {Channel::External, ConfigFlag::kExtEnabled, 16,
-     {&LoggerConfiguration::extHH, &LoggerConfiguration::extH, &LoggerConfiguration::extL, &LoggerConfiguration::extLL},
-     &LoggerConfiguration::extConsecutiveDelay, &LoggerConfiguration::extTotalDelay, &LoggerRecord::extMaxText,
-     &LoggerRecord::extMinText, &LoggerRecord::extLoggerStat},
+     {&Configuration::extHH, &Configuration::extH, &Configuration::extL, &Configuration::extLL},
+     &Configuration::extConsecutiveDelay, &Configuration::extTotalDelay, &Configuration::extLoggerStat,
+     &Readings::extMaxText, &Readings::extMinText},
 };
 
 // The view's extremes, mean and MKT; humidity and external ones are held
@@ -111,7 +116,7 @@ struct ViewValues {
     double min, max, mean, mkt;
 };
 
-ViewValues ViewOf(const LoggerRecord &r, Channel channel)
+ViewValues ViewOf(const Readings &r, Channel channel)
 {
     switch (channel) {
     case Channel::Internal:
@@ -126,18 +131,18 @@ ViewValues ViewOf(const LoggerRecord &r, Channel channel)
 
 class Builder {
 public:
-    Builder(const QList<const LoggerRecord *> &records, const SummaryTable::Options &options)
+    Builder(const QList<const Readings *> &records, const SummaryTable::Options &options)
         : m_records(records), m_options(options)
     {
-        for (const LoggerRecord *record : records)
-            m_twoProbe = m_twoProbe || SummaryTable::TwoProbeProduct(record->productCode);
+        for (const Readings *record : records)
+            m_twoProbe = m_twoProbe || SummaryTable::TwoProbeProduct(record->recorded.productCode);
         m_unit = options.celsius ? QStringLiteral(" (°C)") : QStringLiteral(" (°F)");
     }
 
     QVector<SummaryRow> Build()
     {
         if (m_options.forReport)
-            Add(SummaryTable::LabelTitle(m_options), [](const LoggerRecord &r) { return r.serialNumber; });
+            Add(SummaryTable::LabelTitle(m_options), [](const Readings &r) { return r.recorded.serialNumber; });
         DeviceRows();
         ProgramRows();
         for (const ChannelFields &fields : kChannels)
@@ -164,7 +169,7 @@ private:
     {
         SummaryRow row;
         row.label = label;
-        for (const LoggerRecord *record : m_records)
+        for (const Readings *record : m_records)
             row.values << OrNoValue(valueOf(*record));
         if (background.isValid()) {
             row.coloured = true;
@@ -176,73 +181,73 @@ private:
 
     void DeviceRows()
     {
-        Add(Text(kTextProductCode), [](const LoggerRecord &r) { return r.productCode; });
-        Add(Text(kTextFirmware), [this](const LoggerRecord &r) {
-            QString firmware = r.firmwareText;
+        Add(Text(kTextProductCode), [](const Readings &r) { return r.recorded.productCode; });
+        Add(Text(kTextFirmware), [this](const Readings &r) {
+            QString firmware = r.recorded.firmwareText;
             firmware.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
             return firmware + QStringLiteral(" / VentraPlus:%1").arg(m_options.version);
         });
-        Add(Text(kTextMemSize), [](const LoggerRecord &r) {
-            const qint64 kilo = (qint64(std::max(r.readings.recorded.memorySize, 0)) + 1) / kBytesPerKilo;
+        Add(Text(kTextMemSize), [](const Readings &r) {
+            const qint64 kilo = (qint64(std::max(r.recorded.memorySize, 0)) + 1) / kBytesPerKilo;
             // Two bytes a reading: half the kilobytes are thousands of readings.
             return QStringLiteral("%1K Rec.").arg(QString::number(kilo / 2.0, 'g', 6));
         });
         bool anyHumidity = false;
-        for (const LoggerRecord *record : m_records)
-            anyHumidity = anyHumidity || (record->readings.recorded.sensorPresence & SensorPresence::kDigital);
+        for (const Readings *record : m_records)
+            anyHumidity = anyHumidity || (record->recorded.sensorPresence & SensorPresence::kDigital);
         const QString rangeLabel = anyHumidity
                                        ? QStringLiteral("%1 / %2").arg(Text(kTextTemperature), Text(kTextHumidity))
                                        : Text(kTextTemperature);
         // Each record shows the humidity range of its own sensor.
-        Add(rangeLabel, [this](const LoggerRecord &r) {
-            const LoggerConfiguration &recorded = r.readings.recorded;
+        Add(rangeLabel, [this](const Readings &r) {
+            const LoggerConfiguration &recorded = r.recorded;
             QString range = SummaryTable::RangeText(recorded.rangeMin, recorded.rangeMax, m_options.celsius) + m_unit;
             if (recorded.sensorPresence & SensorPresence::kDigital)
                 range += QStringLiteral("   0-100%");
             return range;
         });
-        Add(Text(kTextBattery), [this](const LoggerRecord &r) {
-            return Text((r.readings.recorded.statusWord & LoggerStatus::kLowBattery) ? kTextLow : kTextHigh);
+        Add(Text(kTextBattery), [this](const Readings &r) {
+            return Text((r.recorded.statusWord & LoggerStatus::kLowBattery) ? kTextLow : kTextHigh);
         });
-        Add(Text(kTextTripZone), [](const LoggerRecord &r) {
-            const LoggerConfiguration &recorded = r.readings.recorded;
+        Add(Text(kTextTripZone), [](const Readings &r) {
+            const LoggerConfiguration &recorded = r.recorded;
             QString text = QStringLiteral("%1 / UTC:%2").arg(recorded.tripCount).arg(int(qint8(recorded.loggerZoneHours)));
             if (recorded.loggerDaylight != 0)
                 text += QStringLiteral(" DST");
             return text;
         });
-        Add(Text(kTextDescription), [](const LoggerRecord &r) { return r.readings.recorded.description; });
-        Add(Text(kTextUnitMode), [](const LoggerRecord &r) {
-            return (r.readings.recorded.flags & ConfigFlag::kCelsius) ? QStringLiteral("Celsius (°C)")
+        Add(Text(kTextDescription), [](const Readings &r) { return r.recorded.description; });
+        Add(Text(kTextUnitMode), [](const Readings &r) {
+            return (r.recorded.flags & ConfigFlag::kCelsius) ? QStringLiteral("Celsius (°C)")
                                                                       : QStringLiteral("Fahrenheit (°F)");
         });
     }
 
     void ProgramRows()
     {
-        Add(Text(kTextStartAt), [this](const LoggerRecord &r) {
-            const LoggerConfiguration &recorded = r.readings.recorded;
+        Add(Text(kTextStartAt), [this](const Readings &r) {
+            const LoggerConfiguration &recorded = r.recorded;
             return (recorded.flags & ConfigFlag::kStartAtTime) ? DateTimeText(recorded.startAt, false) : NoValue();
         });
-        Add(Text(kTextStartButton), [](const LoggerRecord &r) {
+        Add(Text(kTextStartButton), [](const Readings &r) {
             // The delay is held as a date-time whose two-digit year counts
             // the whole days.
-            const LoggerConfiguration &recorded = r.readings.recorded;
+            const LoggerConfiguration &recorded = r.recorded;
             return (recorded.flags & ConfigFlag::kStartAfterDelay) && recorded.startWait.isValid()
                        ? recorded.startWait.toString(QStringLiteral("yy'd' hh:mm"))
                        : NoValue();
         });
-        Add(Text(kTextStopAt), [this](const LoggerRecord &r) {
-            const LoggerConfiguration &recorded = r.readings.recorded;
+        Add(Text(kTextStopAt), [this](const Readings &r) {
+            const LoggerConfiguration &recorded = r.recorded;
             return (recorded.flags & ConfigFlag::kStopAtTime) ? DateTimeText(recorded.stopAt, false) : NoValue();
         });
-        Add(Text(kTextStopAfter), [](const LoggerRecord &r) {
-            const LoggerConfiguration &recorded = r.readings.recorded;
+        Add(Text(kTextStopAfter), [](const Readings &r) {
+            const LoggerConfiguration &recorded = r.recorded;
             return (recorded.flags & ConfigFlag::kStopAfterReadings) ? QString::number(recorded.stopAfterReadings)
                                                                      : NoValue();
         });
-        Add(Text(kTextInterval), [](const LoggerRecord &r) {
-            return QTime(0, 0).addSecs(r.readings.intervalSeconds).toString(QStringLiteral("HH'h'mm'm'ss's'"));
+        Add(Text(kTextInterval), [](const Readings &r) {
+            return QTime(0, 0).addSecs(r.intervalSeconds).toString(QStringLiteral("HH'h'mm'm'ss's'"));
         });
         const struct {
             int label;
@@ -251,47 +256,48 @@ private:
                        {kTextStopButton, ConfigFlag::kStopByButton},
                        {kTextAutoRestart, ConfigFlag::kAutoRestart}};
         for (const auto &row : yesRows)
-            Add(Text(row.label), [this, &row](const LoggerRecord &r) {
-                return (r.readings.recorded.flags & row.flag) ? Text(kTextYes) : NoValue();
+            Add(Text(row.label), [this, &row](const Readings &r) {
+                return (r.recorded.flags & row.flag) ? Text(kTextYes) : NoValue();
             });
-        Add(Text(kTextMemoryUsed), [](const LoggerRecord &r) {
-            const LoggerConfiguration &recorded = r.readings.recorded;
+        Add(Text(kTextMemoryUsed), [](const Readings &r) {
+            const LoggerConfiguration &recorded = r.recorded;
             if (recorded.statusWord & LoggerStatus::kMemoryWrapped)
                 return QStringLiteral("Roll over 100%");
             if (recorded.memorySize == 0)
                 return QStringLiteral("0%");
-            const qint64 bytes = r.rawImageFile || recorded.usbModel ? recorded.memorySize
-                                                                     : qint64(recorded.memorySize) - kConfigAreaBytes;
+            const qint64 bytes =
+                recorded.usbModel ? recorded.memorySize : qint64(recorded.memorySize) - kConfigAreaBytes;
             const qint64 capacity = bytes >> 1;
             // Sizes no logger has leave no capacity to measure against.
             if (capacity <= 0)
                 return NoValue();
-            return QString::number(qint64(r.readings.viewWords) * kPercent / capacity) + QLatin1Char('%');
+            return QString::number(qint64(r.viewWords) * kPercent / capacity) + QLatin1Char('%');
         });
-        Add(Text(kTextRecordCount), [](const LoggerRecord &r) { return QString::number(r.readings.viewWords); });
-        Add(Text(kTextStarted), [this](const LoggerRecord &r) {
-            return r.readings.viewWords == 0 ? NoValue() : DateTimeText(r.readings.viewStart, true);
+        Add(Text(kTextRecordCount), [](const Readings &r) { return QString::number(r.viewWords); });
+        Add(Text(kTextStarted), [this](const Readings &r) {
+            return r.viewWords == 0 ? NoValue() : DateTimeText(r.viewStart, true);
         });
-        Add(Text(kTextStopped), [this](const LoggerRecord &r) {
-            if (r.readings.viewWords == 0)
+        Add(Text(kTextStopped), [this](const Readings &r) {
+            if (r.viewWords == 0)
                 return NoValue();
-            if (r.rawImageFile || r.readings.recorded.usbModel)
+            if (r.recorded.usbModel)
                 return DateTimeText(r.endTime, true);
-            const int channels = r.readings.recorded.channelCount;
-            qint64 span = (qint64(r.readings.viewWords) - channels) * r.readings.intervalSeconds;
+            const int channels = r.recorded.channelCount;
+            qint64 span = (qint64(r.viewWords) - channels) * r.intervalSeconds;
             if (channels > 0)
                 span /= channels;
             return DateTimeText(ReadingClock(r).After(span), true);
         });
-        Add(QStringLiteral("Configured / Downloaded by"), [](const LoggerRecord &r) {
+        Add(QStringLiteral("Configured / Downloaded by"), [](const Readings &r) {
             constexpr int kNoUser = 255;
-            if (r.userIdConfigured == 0 || r.userIdConfigured == kNoUser)
+            const LoggerConfiguration &recorded = r.recorded;
+            if (recorded.userIdConfigured == 0 || recorded.userIdConfigured == kNoUser)
                 return NoValue();
             return QStringLiteral("#%1:%2 / #%3:%4")
-                .arg(r.userIdConfigured)
-                .arg(r.userNameConfigured)
-                .arg(r.userIdDownloaded)
-                .arg(r.userNameDownloaded);
+                .arg(recorded.userIdConfigured)
+                .arg(recorded.userNameConfigured)
+                .arg(recorded.userIdDownloaded)
+                .arg(recorded.userNameDownloaded);
         });
     }
 
@@ -304,7 +310,7 @@ private:
             if (m_options.forReport)
                 return QString();
             const bool combined = !m_records.isEmpty()
-                                  && m_records.first()->productCode.startsWith(QLatin1String("RA-DU"));
+                                  && m_records.first()->recorded.productCode.startsWith(QLatin1String("RA-DU"));
             return SummaryTable::LeftProbeLabel(combined ? QStringLiteral("Int/Ext. Temp.")
                                                          : QStringLiteral("Int. Temp."),
                                                 m_twoProbe);
@@ -346,20 +352,20 @@ private:
         const QString prefix = Prefix(channel);
         const QColor background = humidity ? kHumidityBackground : kTemperatureBackground;
         const QString valueUnit = humidity ? QStringLiteral("%") : m_unit;
-        const auto on = [&fields](const LoggerRecord &r) {
-            return (r.readings.recorded.flags & fields.enableBit) != 0;
+        const auto on = [&fields](const Readings &r) {
+            return (r.recorded.flags & fields.enableBit) != 0;
         };
-        const auto alarmOn = [&fields, on](const LoggerRecord &r, int zone) {
-            return on(r) && (r.readings.recorded.flags & (quint32(1) << (zone + fields.alarmShift))) != 0;
+        const auto alarmOn = [&fields, on](const Readings &r, int zone) {
+            return on(r) && (r.recorded.flags & (quint32(1) << (zone + fields.alarmShift))) != 0;
         };
         static const char *const kZoneNames[kZoneCount] = {"HH", "H", "L", "LL"};
 
         for (int zone = 0; zone < kZoneCount; ++zone)
             Add(Joined(prefix, QStringLiteral("Alarm %1").arg(QLatin1String(kZoneNames[zone]))),
-                [&, zone](const LoggerRecord &r) {
+                [&, zone](const Readings &r) {
                     if (!alarmOn(r, zone))
                         return NoValue();
-                    const double level = r.readings.recorded.*fields.levels[zone];
+                    const double level = r.recorded.*fields.levels[zone];
                     return humidity ? Fixed1(level) + QStringLiteral(" (%)") : Fixed1(Shown(level)) + m_unit;
                 },
                 background);
@@ -371,19 +377,19 @@ private:
                       {kTextTotalDelay, "Total alarm delay", fields.totalDelay}};
         for (const auto &delay : delays)
             Add(DelayLabel(channel, prefix, Text(delay.text), QLatin1String(delay.fixedText)),
-                [&](const LoggerRecord &r) {
-                    return on(r) ? QString::number(r.readings.recorded.*delay.delay) : NoValue();
+                [&](const Readings &r) {
+                    return on(r) ? QString::number(r.recorded.*delay.delay) : NoValue();
                 },
                 background);
         for (int zone = 0; zone < kZoneCount; ++zone)
             Add(Joined(prefix, Text(kTextOutOfSpec) + QLatin1Char(' ') + QLatin1String(kZoneNames[zone])),
-                [&, zone](const LoggerRecord &r) {
-                    if (!alarmOn(r, zone) || (channel == Channel::Internal && r.readings.words == 0))
+                [&, zone](const Readings &r) {
+                    if (!alarmOn(r, zone) || (channel == Channel::Internal && r.words == 0))
                         return NoValue();
                     // The counts are those of the last view rebuild; a record
                     // whose readings went since (a programming clears them)
                     // spent no time out of specification.
-                    if (r.readings.viewWords <= 0)
+                    if (r.viewWords <= 0)
                         return SummaryTable::DurationText(0);
                     // H counts the HH readings too, and L the LL ones.
                     const auto &counts = r.zoneCounts[int(channel)];
@@ -392,13 +398,13 @@ private:
                         readings += counts[kZoneHH];
                     if (zone == kZoneL)
                         readings += counts[kZoneLL];
-                    return SummaryTable::DurationText(readings * r.readings.intervalSeconds);
+                    return SummaryTable::DurationText(readings * r.intervalSeconds);
                 },
                 background);
 
-        const auto withReadings = [on](const LoggerRecord &r) { return on(r) && r.readings.viewWords > 0; };
+        const auto withReadings = [on](const Readings &r) { return on(r) && r.viewWords > 0; };
         const auto shown = [&](double value) { return humidity ? value : Shown(value); };
-        const auto extreme = [&](const LoggerRecord &r, QString LoggerRecord::*text, bool maximum) {
+        const auto extreme = [&](const Readings &r, QString Readings::*text, bool maximum) {
             if (!withReadings(r))
                 return NoValue();
             if (!r.viewStored)
@@ -408,17 +414,17 @@ private:
             return Fixed1(std::trunc(value * kTenthsPerUnit) / kTenthsPerUnit) + valueUnit;
         };
         Add(Joined(prefix, QStringLiteral("Value Max:")),
-            [&](const LoggerRecord &r) { return extreme(r, fields.maxText, true); }, background);
+            [&](const Readings &r) { return extreme(r, fields.maxText, true); }, background);
         Add(Joined(prefix, QStringLiteral("Value Avg:")),
-            [&](const LoggerRecord &r) {
+            [&](const Readings &r) {
                 if (!withReadings(r))
                     return NoValue();
-                const double mean = r.viewStored ? ViewOf(r, channel).mean : r.*fields.loggerMean;
+                const double mean = r.viewStored ? ViewOf(r, channel).mean : r.recorded.*fields.loggerMean;
                 return Fixed1(shown(mean)) + valueUnit;
             },
             background);
         Add(Joined(prefix, QStringLiteral("Value Min:")),
-            [&](const LoggerRecord &r) { return extreme(r, fields.minText, false); }, background);
+            [&](const Readings &r) { return extreme(r, fields.minText, false); }, background);
 
         QString mktLabel = Joined(prefix, QStringLiteral("MKT"));
         if (m_options.forReport && channel == Channel::Internal)
@@ -426,7 +432,7 @@ private:
         else if (m_options.forReport)
             mktLabel = QStringLiteral("MKT");
         Add(mktLabel,
-            [&](const LoggerRecord &r) {
+            [&](const Readings &r) {
                 const double mkt = ViewOf(r, channel).mkt;
                 if (humidity || !withReadings(r) || std::isnan(mkt))
                     return NoValue();
@@ -435,7 +441,7 @@ private:
             background);
     }
 
-    const QList<const LoggerRecord *> &m_records;
+    const QList<const Readings *> &m_records;
     const SummaryTable::Options &m_options;
     bool m_twoProbe = false;
     QString m_unit;
@@ -449,9 +455,9 @@ QString SummaryTable::LabelTitle(const Options &options)
     return title.remove(QLatin1Char('#'));
 }
 
-QVector<SummaryRow> SummaryTable::Rows(const QList<const LoggerRecord *> &records, const Options &options)
+QVector<SummaryRow> SummaryTable::Rows(const QList<const Readings *> &recordings, const Options &options)
 {
-    return Builder(records, options).Build();
+    return Builder(recordings, options).Build();
 }
 
 QString SummaryTable::RangeText(double low, double high, bool celsius)

@@ -20,12 +20,14 @@ struct SummaryRow {
     QColor background;
 };
 
-// The summary of the listed records, one value column per record: the
-// device and program rows, then fourteen rows for each of the internal,
+// The summary of the listed recordings, one value column per recording:
+// the device and program rows, then fourteen rows for each of the internal,
 // humidity and external channels (thresholds, alarm delays, time out of
-// specification, extremes, mean, mean kinetic temperature). The channel
-// rows read the statistics stored in the records; nothing is computed
-// here but texts. A value that does not apply is "-".
+// specification, extremes, mean, mean kinetic temperature). Every row reads
+// the recording alone, and a recording without readings gives the rows of
+// its configuration. The channel rows read the statistics stored in the
+// recordings; nothing is computed here but texts. A value that does not
+// apply is "-".
 class SummaryTable {
 public:
     struct Options {
@@ -45,7 +47,7 @@ public:
 
     // Title of the label column ("Serial ").
     static QString LabelTitle(const Options &options);
-    static QVector<SummaryRow> Rows(const QList<const LoggerRecord *> &records, const Options &options);
+    static QVector<SummaryRow> Rows(const QList<const LoggerRecord::Readings *> &recordings, const Options &options);
 
     // A range such as "-40/+80": positive ends carry a plus sign; in
     // degrees Fahrenheit unless `celsius`.

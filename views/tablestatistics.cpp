@@ -8,8 +8,8 @@
 #include <limits>
 
 namespace {
-// One channel's statistics into its record fields; the view values of the
-// humidity and external channels are floats in the record.
+// One channel's statistics into its recording fields; the view values of
+// the humidity and external channels are floats there.
 template <typename View>
 void StoreChannel(const TableStatistics::ChannelStatistics &stats, double &min, double &max,
                   QString &minText, QString &maxText, View &viewMin, View &viewMax, View &average)
@@ -25,13 +25,13 @@ void StoreChannel(const TableStatistics::ChannelStatistics &stats, double &min, 
 }
 } // namespace
 
-TableStatistics TableStatistics::Compute(const LoggerRecord &record, bool celsius, int mktEnergy)
+TableStatistics TableStatistics::Compute(const LoggerRecord::Readings &readings, bool celsius, int mktEnergy)
 {
     TableStatistics result;
-    const ReadingLayout layout = ReadingLayout::Of(record);
+    const ReadingLayout layout = ReadingLayout::Of(readings);
     for (int column = 0; column < layout.shown.size(); ++column) {
         const Channel channel = layout.shown.at(column);
-        const CellFormat format = CellFormat::Of(record, channel, celsius);
+        const CellFormat format = CellFormat::Of(readings, channel, celsius);
         ChannelStatistics &stats = result.channels[int(channel)];
         CMkt mkt(mktEnergy);
         const bool withMkt = channel != Channel::Humidity;
@@ -39,7 +39,7 @@ TableStatistics TableStatistics::Compute(const LoggerRecord &record, bool celsiu
         int maxWord = -1;
         for (int k = 0; k < layout.readings; ++k) {
             const int word = layout.Word(k, column);
-            const TableCell cell = format.Evaluate(record.samples[word]);
+            const TableCell cell = format.Evaluate(readings.samples[word]);
             if (cell.zone >= 0)
                 ++stats.zoneCounts[cell.zone];
             if (withMkt)
@@ -59,9 +59,9 @@ TableStatistics TableStatistics::Compute(const LoggerRecord &record, bool celsiu
             }
         }
         if (minWord >= 0)
-            stats.minText = format.Text(record.samples[minWord]);
+            stats.minText = format.Text(readings.samples[minWord]);
         if (maxWord >= 0)
-            stats.maxText = format.Text(record.samples[maxWord]);
+            stats.maxText = format.Text(readings.samples[maxWord]);
         if (withMkt)
             stats.mkt = mkt.Result();
     }
@@ -73,20 +73,21 @@ TableStatistics TableStatistics::Compute(const LoggerRecord &record, bool celsiu
     return result;
 }
 
-void TableStatistics::StoreIn(LoggerRecord &record) const
+void TableStatistics::StoreIn(LoggerRecord::Readings &readings) const
 {
     for (int channel = 0; channel < kChannelCount; ++channel)
         std::copy(std::begin(channels[channel].zoneCounts), std::end(channels[channel].zoneCounts),
-                  std::begin(record.zoneCounts[channel]));
+                  std::begin(readings.zoneCounts[channel]));
     const ChannelStatistics &in = Of(Channel::Internal);
     const ChannelStatistics &hum = Of(Channel::Humidity);
     const ChannelStatistics &ext = Of(Channel::External);
-    StoreChannel(in, record.intMin, record.intMax, record.intMinText, record.intMaxText,
-                 record.intViewMin, record.intViewMax, record.intAverage);
-    StoreChannel(hum, record.humMin, record.humMax, record.humMinText, record.humMaxText,
-                 record.humViewMin, record.humViewMax, record.humAverage);
-    StoreChannel(ext, record.extMin, record.extMax, record.extMinText, record.extMaxText,
-                 record.extViewMin, record.extViewMax, record.extAverage);
-    record.intMkt = in.mkt;
-    record.extMkt = ext.mkt;
+    LoggerConfiguration &recorded = readings.recorded;
+    StoreChannel(in, recorded.intMin, recorded.intMax, readings.intMinText, readings.intMaxText,
+                 readings.intViewMin, readings.intViewMax, readings.intAverage);
+    StoreChannel(hum, recorded.humMin, recorded.humMax, readings.humMinText, readings.humMaxText,
+                 readings.humViewMin, readings.humViewMax, readings.humAverage);
+    StoreChannel(ext, recorded.extMin, recorded.extMax, readings.extMinText, readings.extMaxText,
+                 readings.extViewMin, readings.extViewMax, readings.extAverage);
+    readings.intMkt = in.mkt;
+    readings.extMkt = ext.mkt;
 }

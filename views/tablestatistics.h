@@ -4,12 +4,12 @@
 
 #include <QString>
 
-// Statistics of one record's view: per channel the zone counts, the
+// Statistics of one recording's view: per channel the zone counts, the
 // extremes as the data table shows them with their cell texts, the
 // extremes and mean in the channel's own unit, and the mean kinetic
 // temperature of the two temperature channels. Computed in one pass over
 // the sample words, without building the table's texts; the data file
-// keeps them, so the caller stores them in the record once it changed
+// keeps them, so the caller stores them in the recording once it changed
 // (download, open, trim) through StoreIn.
 struct TableStatistics {
     // Start values of the extremes: any reading replaces them, and a
@@ -39,8 +39,8 @@ struct TableStatistics {
 
     // Shown extremes in degrees Fahrenheit unless `celsius`; `mktEnergy`
     // in J/mol.
-    static TableStatistics Compute(const LoggerRecord &record, bool celsius, int mktEnergy);
-    // Into the record's statistics fields. The mean of a channel without
+    static TableStatistics Compute(const LoggerRecord::Readings &readings, bool celsius, int mktEnergy);
+    // Into the recording's statistics fields. The mean of a channel without
     // readings keeps its value.
-    void StoreIn(LoggerRecord &record) const;
+    void StoreIn(LoggerRecord::Readings &readings) const;
 };

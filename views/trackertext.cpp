@@ -1,7 +1,6 @@
 #include "views/trackertext.h"
 
 #include "link/linkhost.h"
-#include "link/loggerrecord.h"
 #include "link/readingclock.h"
 #include "views/channelnames.h"
 
@@ -16,7 +15,7 @@ namespace TrackerText {
 namespace {
 
 struct Reading {
-    const LoggerRecord *record = nullptr;
+    const LoggerRecord::Readings *recording = nullptr;
     qint64 index = -1;
     QDateTime moment; // only with several files on a date-time axis
 };
@@ -38,20 +37,20 @@ Reading ReadingAtMoment(const Inputs &in, qint64 n)
     const qint64 k = n / in.smallestInterval + 1;
     found.moment = ReadingClock(in.firstStart, in.smallestInterval).At(k);
     int holders = 0;
-    for (const LoggerRecord *record : in.selected) {
-        if (record == nullptr || record->readings.recorded.channelCount <= 0 || record->readings.intervalSeconds <= 0)
+    for (const LoggerRecord::Readings *recording : in.selected) {
+        if (recording == nullptr || recording->recorded.channelCount <= 0 || recording->intervalSeconds <= 0)
             continue;
-        const QDateTime start = record->readings.viewStart;
-        const QDateTime end = ReadingClock(*record).At(record->readings.words / record->readings.recorded.channelCount);
+        const QDateTime start = recording->viewStart;
+        const QDateTime end = ReadingClock(*recording).At(recording->words / recording->recorded.channelCount);
         if (start <= found.moment && found.moment <= end) {
             if (++holders == 1) {
-                found.record = record;
-                found.index = FloorDiv(start.secsTo(found.moment) - 1, record->readings.intervalSeconds);
+                found.recording = recording;
+                found.index = FloorDiv(start.secsTo(found.moment) - 1, recording->intervalSeconds);
             }
         }
     }
     if (holders != 1)
-        found.record = nullptr;
+        found.recording = nullptr;
     return found;
 }
 
@@ -84,26 +83,26 @@ Result Build(const Inputs &in)
     } else {
         // One file, or several aligned by reading number: x counts the
         // readings of the graph's own record.
-        reading.record = in.own;
+        reading.recording = in.own;
         reading.index = n;
     }
-    const LoggerRecord *r = reading.record;
-    if (r == nullptr || r->readings.words <= 0 || r->readings.recorded.channelCount <= 0)
+    const LoggerRecord::Readings *r = reading.recording;
+    if (r == nullptr || r->words <= 0 || r->recorded.channelCount <= 0)
         return result;
     const qint64 s = reading.index;
-    const qint64 held = std::min(r->readings.words, kMaxSampleWords);
-    if (s < 0 || s * r->readings.recorded.channelCount >= held)
+    const qint64 held = std::min(r->words, kMaxSampleWords);
+    if (s < 0 || s * r->recorded.channelCount >= held)
         return result;
 
     const bool cursorSet = r->cursor1 != 0 || r->cursor2 != 0;
     const qint64 offset = r->viewStored && cursorSet && !in.trimMode ? std::max(r->cursor1, 0) : 0;
-    const qint64 first = r->readings.recorded.channelCount * (s + offset);
-    if (first + r->readings.recorded.channelCount > held)
+    const qint64 first = r->recorded.channelCount * (s + offset);
+    if (first + r->recorded.channelCount > held)
         return result;
 
     const QDateTime time = severalFiles && in.syncDateTime
         ? reading.moment
-        : ReadingClock(severalFiles ? r->readings.viewStart : in.drawStart, r->readings.intervalSeconds).At(s);
+        : ReadingClock(severalFiles ? r->viewStart : in.drawStart, r->intervalSeconds).At(s);
     QString text = QStringLiteral("#%1-%2").arg(s + 1).arg(time.toString(QStringLiteral("hh:mm:ss")));
 
     const bool twoProbe = ChannelNames::IsTwoProbe(*r);
@@ -121,9 +120,9 @@ Result Build(const Inputs &in)
         {Channel::External, in.showExt, twoProbe ? "extTR" : "extT", true},
     };
     for (const Column &column : columns) {
-        if (!r->readings.ChannelEnabled(column.channel))
+        if (!r->ChannelEnabled(column.channel))
             continue;
-        if (word < r->readings.recorded.channelCount && column.shown) {
+        if (word < r->recorded.channelCount && column.shown) {
             const double value = WordValue(r->samples[first + word], column.temperature, in.celsius);
             text += Entry(column.label, value, column.temperature ? degrees : "%");
         }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "link/loggerrecord.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVector>
-
-struct LoggerRecord;
 
 // The graph's read-out next to the mouse: which reading the mouse is on and
 // its values, e.g. "#13-08:12:00  intT:4.5°C  intH:55.2%".
@@ -26,9 +26,10 @@ struct Inputs {
     bool celsius = true;
     bool syncDateTime = true;
     bool trimMode = false;
-    // The selected records in selection order, and the graph's own record.
-    QVector<const LoggerRecord *> selected;
-    const LoggerRecord *own = nullptr;
+    // The recordings of the selected records in selection order, and the
+    // graph's own one.
+    QVector<const LoggerRecord::Readings *> selected;
+    const LoggerRecord::Readings *own = nullptr;
 };
 
 struct Result {

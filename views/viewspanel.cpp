@@ -50,17 +50,20 @@ ViewsPanel::Plots ViewsPanel::MakePlots(int row, const QList<int> &selection)
     bool restored = false;
     {
         const auto locked = records.loggers.Lock();
-        LoggerRecord *record = locked.RecordAtRow(row);
-        if (record != nullptr && record->viewStored && context.settings.graphTrimMode) {
-            LinkHost::RestoreUntrimmedWindow(*record);
+        LoggerRecord::Readings *readings = locked.ReadingsAtRow(row);
+        if (readings != nullptr && readings->viewStored && context.settings.graphTrimMode) {
+            LinkHost::RestoreUntrimmedWindow(*readings);
             restored = true;
         }
     }
     auto plot = std::make_unique<CPlot>();
     plot->SetData(context, row);
     plot->Build();
-    if (restored)
-        records.loggers.Edit(row, &LinkHost::ApplyTrimWindow);
+    if (restored) {
+        const auto locked = records.loggers.Lock();
+        if (LoggerRecord::Readings *readings = locked.ReadingsAtRow(row))
+            LinkHost::ApplyTrimWindow(*readings);
+    }
     auto histogram = std::make_unique<CHistogram>();
     histogram->SetData(context, row);
     histogram->Build();

@@ -883,7 +883,7 @@ void TestCMainApp::usbFileAttachesAsLiveLogger()
         QCOMPARE(record.readings.words, 4);
         QCOMPARE(record.readings.intervalSeconds, 60);
         for (int i = 0; i < words.size(); ++i)
-            QCOMPARE(quint16(record.samples[i]), words[i]);
+            QCOMPARE(quint16(record.readings.samples[i]), words[i]);
     }
 
     // No link is ever started for it.

@@ -148,7 +148,7 @@ void TestCMainAppEndToEnd::loggersAndDriveWithoutWindow()
         QVERIFY(record.ready && record.dataPresent && !record.fromFile);
         QCOMPARE(record.sampleCount, words.size());
         for (int i = 0; i < words.size(); ++i)
-            QCOMPARE(quint16(record.samples[i]), words[i]);
+            QCOMPARE(quint16(record.readings.samples[i]), words[i]);
     }
 
     // Unplugging one logger drops its record; the other goes on receiving

@@ -68,24 +68,24 @@ std::unique_ptr<LoggerRecord> SampleRecord(quint16 version, const QString &comme
     for (int i = 0; i < kConfigImageBytes; ++i)
         r->imageWork[i] = quint8(i * 3);
     r->readings.startSeconds = 0x12345678;
-    r->samples[0] = qint16(0x0805);
-    r->samples[1] = qint16(quint16(0xFFFE));
-    r->samples[2] = 0x111; // beyond the readings held: not written
+    r->readings.samples[0] = qint16(0x0805);
+    r->readings.samples[1] = qint16(quint16(0xFFFE));
+    r->readings.samples[2] = 0x111; // beyond the readings held: not written
     r->readings.words = 2;
     r->readings.viewWords = 1;
-    r->comment = comment;
-    r->cursor1 = 1;
-    r->cursor2 = 30000;
-    r->viewStored = true;
-    r->intViewMax = 25.5;
-    r->intViewMin = -3.25;
-    r->intAverage = 11.125;
-    r->humViewMax = 12.3f;
-    r->humViewMin = 1.5f;
-    r->humAverage = 7.0f;
-    r->extViewMax = 99.9f;
-    r->extViewMin = -40.0f;
-    r->extAverage = 0.1f;
+    r->readings.comment = comment;
+    r->readings.cursor1 = 1;
+    r->readings.cursor2 = 30000;
+    r->readings.viewStored = true;
+    r->readings.intViewMax = 25.5;
+    r->readings.intViewMin = -3.25;
+    r->readings.intAverage = 11.125;
+    r->readings.humViewMax = 12.3f;
+    r->readings.humViewMin = 1.5f;
+    r->readings.humAverage = 7.0f;
+    r->readings.extViewMax = 99.9f;
+    r->readings.extViewMin = -40.0f;
+    r->readings.extAverage = 0.1f;
     // Recorded under the version, status and image above.
     r->readings.recorded = *r;
     r->readings.image = r->imageWork;
@@ -121,8 +121,8 @@ std::unique_ptr<LoggerRecord> Sentinel()
     auto r = std::make_unique<LoggerRecord>();
     r->firmwareVersion = 999;
     r->firmwareText = "sentinel";
-    r->comment = "keep me";
-    r->samples[0] = 77;
+    r->readings.comment = "keep me";
+    r->readings.samples[0] = 77;
     r->sampleCount = 5;
     r->readings.words = 5;
     r->imageWork[0] = 0x42;
@@ -134,8 +134,8 @@ void VerifySentinel(const LoggerRecord &r)
 {
     QCOMPARE(r.firmwareVersion, quint16(999));
     QCOMPARE(r.firmwareText, QString("sentinel"));
-    QCOMPARE(r.comment, QString("keep me"));
-    QCOMPARE(r.samples[0], qint16(77));
+    QCOMPARE(r.readings.comment, QString("keep me"));
+    QCOMPARE(r.readings.samples[0], qint16(77));
     QCOMPARE(r.sampleCount, 5);
     QCOMPARE(r.readings.words, 5);
     QCOMPARE(r.imageWork[0], quint8(0x42));
@@ -190,7 +190,7 @@ void TestDataFile::writesSpelledOutBytes()
     QFETCH(int, version);
     QFETCH(QString, comment);
     const auto record = SampleRecord(quint16(version), comment);
-    const std::optional<QByteArray> bytes = CFileStore::EncodeDataFile(*record);
+    const std::optional<QByteArray> bytes = CFileStore::EncodeDataFile(record->readings);
     QVERIFY(bytes);
     QCOMPARE(*bytes, SampleFile(quint16(version), comment));
     QVERIFY(CFileStore::ChecksumValid(*bytes));
@@ -207,7 +207,7 @@ void TestDataFile::readsSpelledOutBytes()
     QFETCH(QString, comment);
     auto r = std::make_unique<LoggerRecord>();
     r->serialNumber = "not in the file";
-    r->samples[2] = 0x55;
+    r->readings.samples[2] = 0x55;
     r->imageRead[0] = 9;
     QVERIFY(CFileStore::DecodeDataFile(SampleFile(quint16(version), comment), *r));
     QCOMPARE(r->firmwareVersion, quint16(version));
@@ -219,23 +219,23 @@ void TestDataFile::readsSpelledOutBytes()
     QCOMPARE(r->sampleCount, 2);
     QCOMPARE(r->readings.startSeconds, 0x12345678);
     QCOMPARE(r->readings.words, 2);
-    QCOMPARE(r->samples[0], qint16(0x0805));
-    QCOMPARE(r->samples[1], qint16(quint16(0xFFFE)));
-    QCOMPARE(r->comment, comment);
-    QCOMPARE(r->comment.isNull(), comment.isNull());
-    QCOMPARE(r->cursor1, 1);
-    QCOMPARE(r->cursor2, 30000);
-    QVERIFY(r->viewStored);
-    QCOMPARE(r->intViewMax, 25.5);
-    QCOMPARE(r->intViewMin, -3.25);
-    QCOMPARE(r->intAverage, 11.125);
-    QCOMPARE(r->humViewMax, 12.3f);
-    QCOMPARE(r->extViewMax, 99.9f);
-    QCOMPARE(r->extAverage, 0.1f);
+    QCOMPARE(r->readings.samples[0], qint16(0x0805));
+    QCOMPARE(r->readings.samples[1], qint16(quint16(0xFFFE)));
+    QCOMPARE(r->readings.comment, comment);
+    QCOMPARE(r->readings.comment.isNull(), comment.isNull());
+    QCOMPARE(r->readings.cursor1, 1);
+    QCOMPARE(r->readings.cursor2, 30000);
+    QVERIFY(r->readings.viewStored);
+    QCOMPARE(r->readings.intViewMax, 25.5);
+    QCOMPARE(r->readings.intViewMin, -3.25);
+    QCOMPARE(r->readings.intAverage, 11.125);
+    QCOMPARE(r->readings.humViewMax, 12.3f);
+    QCOMPARE(r->readings.extViewMax, 99.9f);
+    QCOMPARE(r->readings.extAverage, 0.1f);
     QVERIFY(r->fromFile && r->saved && !r->rawImageFile);
     // Fields the file does not hold keep their values.
     QCOMPARE(r->serialNumber, QString("not in the file"));
-    QCOMPARE(r->samples[2], qint16(0x55));
+    QCOMPARE(r->readings.samples[2], qint16(0x55));
     QCOMPARE(r->imageRead[0], quint8(9));
 
     // The reader stops before the checksum: a file without it reads alike.
@@ -244,13 +244,13 @@ void TestDataFile::readsSpelledOutBytes()
     noSum.chop(2);
     QVERIFY(CFileStore::DecodeDataFile(noSum, *bare));
     QCOMPARE(bare->sampleCount, 2);
-    QCOMPARE(bare->extAverage, 0.1f);
+    QCOMPARE(bare->readings.extAverage, 0.1f);
 }
 
 void TestDataFile::versionHeadBytes()
 {
     const auto record = SampleRecord(282, QString());
-    const QByteArray bytes = *CFileStore::EncodeDataFile(*record);
+    const QByteArray bytes = *CFileStore::EncodeDataFile(record->readings);
     QCOMPARE(bytes.left(12), QByteArray::fromHex("011a000000060056006500 72").replace(' ', ""));
 }
 
@@ -258,12 +258,12 @@ void TestDataFile::oldLayoutCountLimit()
 {
     auto record = SampleRecord(276, QString());
     record->readings.words = 65536;
-    QVERIFY(!CFileStore::EncodeDataFile(*record));
+    QVERIFY(!CFileStore::EncodeDataFile(record->readings));
     record->readings.words = 65535;
-    QVERIFY(CFileStore::EncodeDataFile(*record));
+    QVERIFY(CFileStore::EncodeDataFile(record->readings));
     record->readings.recorded.firmwareVersion = 277;
     record->readings.words = kMaxSampleWords;
-    const auto bytes = CFileStore::EncodeDataFile(*record);
+    const auto bytes = CFileStore::EncodeDataFile(record->readings);
     QVERIFY(bytes);
     auto back = std::make_unique<LoggerRecord>();
     QVERIFY(CFileStore::DecodeDataFile(*bytes, *back));
@@ -327,7 +327,7 @@ void TestDataFile::rawImage()
         bytes.append(char(quint8(i + 1)));
     auto r = Sentinel();
     r->imageWork[600] = 0x66;
-    r->samples[samples] = 0x3333;
+    r->readings.samples[samples] = 0x3333;
     r->saved = true;
     QVERIFY(CFileStore::DecodeDataFile(bytes, *r));
     QCOMPARE(r->firmwareVersion, quint16(0xA512));
@@ -335,9 +335,9 @@ void TestDataFile::rawImage()
     QVERIFY(r->fromFile && r->rawImageFile);
     QVERIFY(r->saved); // left as it was
     QCOMPARE(r->sampleCount, 0);
-    QCOMPARE(r->comment, QString(""));
-    QCOMPARE(r->cursor1, 0);
-    QCOMPARE(r->intAverage, 0.0);
+    QCOMPARE(r->readings.comment, QString(""));
+    QCOMPARE(r->readings.cursor1, 0);
+    QCOMPARE(r->readings.intAverage, 0.0);
     QCOMPARE(r->imageWork[1], quint8(0x12));
     QCOMPARE(r->imageWork[2], quint8(3));
     QCOMPARE(r->imageWork[511], quint8(size > 511 ? quint8(512) : 0));
@@ -346,9 +346,9 @@ void TestDataFile::rawImage()
         QCOMPARE(r->imageWork[size], quint8(0));
     if (samples > 0) {
         // Bytes 512 and 513 hold 513 and 514 mod 256: 0x01 0x02.
-        QCOMPARE(quint16(r->samples[0]), quint16(0x0102));
+        QCOMPARE(quint16(r->readings.samples[0]), quint16(0x0102));
     }
-    QCOMPARE(r->samples[samples], qint16(0x3333));
+    QCOMPARE(r->readings.samples[samples], qint16(0x3333));
 }
 
 void TestDataFile::rawImageBeyondMemoryFails()
@@ -401,8 +401,8 @@ void TestDataFile::trimBeyondCursorFields()
     QFETCH(bool, kept);
     FakeHost host;
     auto record = SampleRecord(306, "");
-    record->cursor1 = cursor1;
-    record->cursor2 = cursor2;
+    record->readings.cursor1 = cursor1;
+    record->readings.cursor2 = cursor2;
     host.loggers.Append(*record);
     CFileStore store(&host);
     QTemporaryDir dir;
@@ -415,9 +415,9 @@ void TestDataFile::trimBeyondCursorFields()
     QVERIFY(store.LoadDataFile(path, *loaded));
     // Every reading is in the file either way; only a trim that fits is.
     QCOMPARE(loaded->sampleCount, 2);
-    QCOMPARE(loaded->viewStored, kept);
-    QCOMPARE(loaded->cursor1, kept ? cursor1 : 0);
-    QCOMPARE(loaded->cursor2, kept ? cursor2 : 0);
+    QCOMPARE(loaded->readings.viewStored, kept);
+    QCOMPARE(loaded->readings.cursor1, kept ? cursor1 : 0);
+    QCOMPARE(loaded->readings.cursor2, kept ? cursor2 : 0);
 }
 
 void TestDataFile::saveFailureKeepsOldFile()
@@ -471,9 +471,9 @@ void TestDataFile::openDecodesAndTrims()
     written->imageWork[15] = 60;
     written->readings.words = 4;
     for (int i = 0; i < 4; ++i)
-        written->samples[i] = qint16(100 + i);
-    written->cursor1 = 1;
-    written->cursor2 = 2;
+        written->readings.samples[i] = qint16(100 + i);
+    written->readings.cursor1 = 1;
+    written->readings.cursor2 = 2;
     written->readings.recorded = *written;
     written->readings.image = written->imageWork;
     FakeHost host;
@@ -491,9 +491,9 @@ void TestDataFile::openDecodesAndTrims()
     QCOMPARE(r->intervalSeconds, 60);
     QCOMPARE(r->readings.intervalSeconds, 60);
     QCOMPARE(r->readings.words, 4);
-    QCOMPARE(r->untrimmedCount, 4);
+    QCOMPARE(r->readings.untrimmedCount, 4);
     QCOMPARE(r->readings.viewWords, 2);
-    QVERIFY(r->viewStored);
+    QVERIFY(r->readings.viewStored);
 
     auto untouched = Sentinel();
     QVERIFY(!store.OpenDataFile(dir.filePath("none.wlg"), *untouched, CountingToHostOrder));
@@ -594,7 +594,7 @@ void TestDataFile::openCountHeldToFileWords()
     QVERIFY(store.OpenDataFile(path, *r, nullptr));
     QCOMPARE(r->readings.words, sampleCount);
     QCOMPARE(r->readings.viewWords, sampleCount);
-    QCOMPARE(r->untrimmedCount, sampleCount);
+    QCOMPARE(r->readings.untrimmedCount, sampleCount);
 
     // The caller learns when fewer words were taken than announced.
     auto again = std::make_unique<LoggerRecord>();
@@ -682,7 +682,7 @@ void TestDataFile::openedAndSavedAgainKeepsItsReadings()
     QCOMPARE(opened->readings.viewWords, kFileWords);
     QCOMPARE(opened->readings.intervalSeconds, 5);
 
-    const std::optional<QByteArray> saved = CFileStore::EncodeDataFile(*opened);
+    const std::optional<QByteArray> saved = CFileStore::EncodeDataFile(opened->readings);
     QVERIFY(saved);
     if (sameBytes)
         QCOMPARE(*saved, file);
@@ -691,7 +691,7 @@ void TestDataFile::openedAndSavedAgainKeepsItsReadings()
     QCOMPARE(again->readings.startSeconds, start);
     QCOMPARE(again->readings.words, kFileWords);
     for (int i = 0; i < kFileWords; ++i)
-        QCOMPARE(again->samples[size_t(i)], qint16(200 + i));
+        QCOMPARE(again->readings.samples[size_t(i)], qint16(200 + i));
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)

@@ -9,12 +9,13 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<LoggerRecord> Record(const QString &serial, int maxTrips, int tripCount)
+// Readings recorded by a logger of this serial number and trips.
+std::unique_ptr<LoggerRecord::Readings> Record(const QString &serial, int maxTrips, int tripCount)
 {
-    auto record = std::make_unique<LoggerRecord>();
-    record->serialNumber = serial;
-    record->maxTrips = maxTrips;
-    record->tripCount = tripCount;
+    auto record = std::make_unique<LoggerRecord::Readings>();
+    record->recorded.serialNumber = serial;
+    record->recorded.maxTrips = maxTrips;
+    record->recorded.tripCount = tripCount;
     return record;
 }
 

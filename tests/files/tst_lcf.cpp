@@ -32,7 +32,7 @@ QVector<int> Samples(const LoggerRecord &r, int n)
 {
     QVector<int> samples;
     for (int i = 0; i < n; ++i)
-        samples.append(r.samples[i]);
+        samples.append(r.readings.samples[i]);
     return samples;
 }
 
@@ -156,12 +156,12 @@ void TestLcf::truncatedFileFails()
     QFETCH(QByteArray, file);
     auto r = std::make_unique<LoggerRecord>();
     r->serialNumber = "old";
-    r->samples[0] = 77;
+    r->readings.samples[0] = 77;
     r->sampleCount = 1;
     QVERIFY(!CFileStore::DecodeLcf(file, *r));
     QCOMPARE(r->serialNumber, QString("old"));
     QCOMPARE(r->description, QString());
-    QCOMPARE(int(r->samples[0]), 77);
+    QCOMPARE(int(r->readings.samples[0]), 77);
     QCOMPARE(r->sampleCount, 1);
     QVERIFY(!r->fromFile);
 }
@@ -203,7 +203,7 @@ void TestLcf::importedRecordIsComplete()
     QVERIFY(!r->readings.ChannelEnabled(Channel::Humidity));
     QVERIFY(r->intervalSeconds > 0);
     QCOMPARE(r->downloadedCount, 4);
-    QCOMPARE(r->untrimmedCount, 4);
+    QCOMPARE(r->readings.untrimmedCount, 4);
     QCOMPARE(r->readings.ReadingCount(), 4);
     QCOMPARE(r->startTime, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
 }

@@ -1,6 +1,7 @@
 #include "link/cgestionserie.h"
 #include "link/configimage.h"
 #include "link/linkhost.h"
+#include "support/configurationfields.h"
 
 #include <QtTest>
 
@@ -124,9 +125,8 @@ private slots:
     void fileLayoutByFirmware_data();
     void fileLayoutByFirmware();
     void fileOlderLayout();
-    void fileCountsChannelsAsDownload_data();
-    void fileCountsChannelsAsDownload();
-    void fileExtension();
+    void fileReadsAsDownload_data();
+    void fileReadsAsDownload();
     void fileUsbModel_data();
     void fileUsbModel();
 };
@@ -181,7 +181,7 @@ void TestConfigDecode::oldLayoutCounts()
 
     TestHost host;
     auto record = OldRecord(quint16(firmware), patches);
-    QVERIFY(CGestionSerie::DecodeConfigOld(*record, host));
+    QVERIFY(CGestionSerie::DecodeConfigOld(*record, false, host));
     QCOMPARE(record->memorySize, memorySize);
     QCOMPARE(record->sampleCount, sampleCount);
     // The readings the record holds keep their own count.
@@ -207,7 +207,7 @@ void TestConfigDecode::oldLayoutFields()
         "174:0fa0", "176:1770", "178:0915"});
     record->fromFile = true;
 
-    QVERIFY(CGestionSerie::DecodeConfigOld(*record, host));
+    QVERIFY(CGestionSerie::DecodeConfigOld(*record, false, host));
     QCOMPARE(record->fromFile, false);
     QCOMPARE(int(record->deviceType), 5);
     QCOMPARE(record->serialNumber, QStringLiteral("KQ-CC-123-4567"));
@@ -296,7 +296,7 @@ void TestConfigDecode::blankMemory()
     record->fromFile = true;
 
     const bool result = newLayout ? CGestionSerie::DecodeConfigNew(*record, false, host)
-                                  : CGestionSerie::DecodeConfigOld(*record, host);
+                                  : CGestionSerie::DecodeConfigOld(*record, false, host);
     QCOMPARE(int(record->deviceType), 5);
     QCOMPARE(record->description, QString());
     QCOMPARE(record->fromFile, newLayout); // only the older decoder clears it
@@ -495,16 +495,16 @@ void TestConfigDecode::newLayoutSampleCount()
     record->fromFile = fromFile;
     record->statusWord = wrapped ? LoggerStatus::kMemoryWrapped : 0;
     record->sampleCount = 999;
-    record->cursor1 = 3;
-    record->cursor2 = 9;
+    record->readings.cursor1 = 3;
+    record->readings.cursor2 = 9;
     CGestionSerie::DecodeConfigNew(*record, fromFile, host);
     QCOMPARE(record->sampleCount, count);
     QCOMPARE(record->downloadedCount, count);
     QCOMPARE(record->readings.words, 0);
     QCOMPARE(record->autoDownloadBlocked, notInitialised);
     QCOMPARE(host.window->m_memoryNotInitialised.load(), notInitialised);
-    QCOMPARE(record->cursor1, 0);
-    QCOMPARE(record->cursor2, 0);
+    QCOMPARE(record->readings.cursor1, 3);
+    QCOMPARE(record->readings.cursor2, 9);
 }
 
 void TestConfigDecode::newLayoutPresence_data()
@@ -706,39 +706,21 @@ void TestConfigDecode::fileOlderLayout()
     auto record = std::make_unique<LoggerRecord>();
     record->firmwareVersion = 276;
     record->sampleCount = 500;
-    record->intMin = 99;
-    Apply(record->imageWork, {"0:aa", "1:01", "2:1234", "4:00000e10", "8:00001c20", "12:005a",
-                              "14:012c", "16:0010", "18:09c4", "26:0000", "28:000a",
-                              "30:8000", "35:d8", "36:50", "38:0064", "40:00015180",
-                              "48:0915", "50:fb05", "52:0915", "54:0005", "56:ffff",
-                              "64:4b51ffff", "80:4b5100", "96:43b000"});
+    record->fromFile = true;
+    record->portName = QStringLiteral("COM3");
+    Apply(record->imageWork, {"0:aa", "1:01", "2:1234", "14:012c", "16:0010", "30:8000", "64:4b5100"});
     host.DecodeConfigImage(*record);
     QCOMPARE(int(record->imageByte0), 0xAA);
     QCOMPARE(int(record->deviceType), 1);
     QCOMPARE(int(record->imageWord2), 0x1234);
     QCOMPARE(record->sampleCount, 500); // a zero pointer keeps the file's count
     QCOMPARE(record->downloadedCount, 500);
-    QCOMPARE(record->intHH, 25.0);
-    QCOMPARE(record->intConsecutiveDelay, quint16(0)); // as stored
-    QCOMPARE(record->intTotalDelay, quint16(10));
-    QCOMPARE(record->intMin, 23.25); // no rounding
-    QCOMPARE(record->intMax, -12.75);
-    QCOMPARE(record->intLoggerStat, 23.25);
-    QCOMPARE(record->memorySize, 32768);
-    QCOMPARE(record->tripCount, 5);
-    QCOMPARE(record->maxTrips, 9999); // 65535 held to the limit
-    QCOMPARE(record->stopAfterReadings, 100u);
-    QCOMPARE(record->startSeconds, 86400);
-    QCOMPARE(record->startTime, Local(2000, 1, 2, 0, 0, 0));
-    QCOMPARE(record->startAtSeconds, 3600u);
+    QCOMPARE(record->serialNumber, QStringLiteral("KQ"));
     QCOMPARE(record->intervalSeconds, 300);
-    QCOMPARE(record->flags, 0x01000010u);
-    QCOMPARE(record->channelCount, 1);
-    QCOMPARE(int(record->sensorPresence), 1);
-    // The file reader stops at NUL only; erased bytes become part of the text.
-    QCOMPARE(record->serialNumber.left(4), QStringLiteral("KQ\u00FF\u00FF"));
-    QCOMPARE(record->productCode, QStringLiteral("KQ"));
-    QCOMPARE(record->description, QStringLiteral("C\u00B0"));
+    QCOMPARE(record->memorySize, 32768);
+    // Still a file: neither a logger on a port nor one read from the cradle.
+    QVERIFY(record->fromFile);
+    QCOMPARE(record->portName, QString());
 
     Apply(record->imageWork, {"32:0100"});
     host.DecodeConfigImage(*record);
@@ -746,69 +728,53 @@ void TestConfigDecode::fileOlderLayout()
     QCOMPARE(record->downloadedCount, 128);
 }
 
-void TestConfigDecode::fileCountsChannelsAsDownload_data()
+void TestConfigDecode::fileReadsAsDownload_data()
 {
-    QTest::addColumn<QString>("presenceByte");
-    QTest::addColumn<QString>("highFlags");
-    QTest::addColumn<int>("channelCount");
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<Patches>("image");
 
-    QTest::newRow("every sensor, every channel on") << "07" << "0700" << 4;
-    QTest::newRow("humidity off") << "07" << "0300" << 3;
-    QTest::newRow("digital sensor, internal off") << "06" << "0600" << 2;
-    QTest::newRow("probe fitted but off") << "03" << "0100" << 1;
+    // Delays of 0, statistics the download rounds, a serial number ended by
+    // erased bytes, a description in two parts, a password and a trip limit
+    // past 9999.
+    QTest::newRow("firmware 276") << 276
+                                  << Patches{"4:00000e10", "8:00001c20", "12:005a", "14:012c", "16:0010",
+                                             "18:09c4", "26:0000", "28:000a", "30:8000", "32:0100", "35:d8",
+                                             "36:50", "38:0064", "40:00015180", "48:0915", "50:fb05", "52:0915",
+                                             "54:0005", "56:ffff", "60:00015200", "64:4b51ffff", "80:4b5100",
+                                             "96:436f6c6420726f6f6d20616e642064", "120:00001234",
+                                             "128:6f636b00"};
+    // The extension: external and humidity channels with unset statistics
+    // and delays of 0.
+    QTest::newRow("firmware 279, every channel")
+        << 279
+        << Patches{"16:0010", "30:20", "32:0000", "35:d8", "36:50", "64:4b5100", "124:07", "126:0700",
+                   "184:00000200", "144:0bb8", "152:0000", "154:0003", "156:ffff", "158:ffff", "160:ffff",
+                   "162:1f40", "170:0000", "174:ffff", "176:ffff", "178:0fa0"};
+    // The readings interleave only enabled channels.
+    const Patches channels{"64:4b5100", "16:0010", "30:20"};
+    QTest::newRow("firmware 279, humidity off") << 279 << (channels + Patches{"124:07", "126:0300"});
+    QTest::newRow("firmware 279, digital sensor, internal off") << 279 << (channels + Patches{"124:06", "126:0600"});
+    QTest::newRow("firmware 279, probe fitted but off") << 279 << (channels + Patches{"124:03", "126:0100"});
 }
 
-void TestConfigDecode::fileCountsChannelsAsDownload()
+void TestConfigDecode::fileReadsAsDownload()
 {
-    QFETCH(QString, presenceByte);
-    QFETCH(QString, highFlags);
-    QFETCH(int, channelCount);
-    // The same 279 image read from the logger and from a data file saved
-    // after the download: the readings interleave only enabled channels.
-    const Patches image{"64:4b5100", "16:0010", "30:20", "124:" + presenceByte, "126:" + highFlags};
+    QFETCH(int, firmware);
+    QFETCH(Patches, image);
+    // The same image read from the logger and from a data file saved after
+    // the download: every configuration field alike, so a file opened again
+    // shows what the download showed.
     TestHost host;
     auto live = std::make_unique<LoggerRecord>();
-    live->firmwareVersion = 279;
+    live->firmwareVersion = quint16(firmware);
     Apply(live->imageWork, image);
-    QVERIFY(CGestionSerie::DecodeConfigOld(*live, host));
+    QVERIFY(CGestionSerie::DecodeConfigOld(*live, false, host));
     auto file = std::make_unique<LoggerRecord>();
-    file->firmwareVersion = 279;
+    file->firmwareVersion = quint16(firmware);
+    file->fromFile = true;
     Apply(file->imageWork, image);
     host.DecodeConfigImage(*file);
-    QCOMPARE(live->channelCount, channelCount);
-    QCOMPARE(file->channelCount, channelCount);
-}
-
-void TestConfigDecode::fileExtension()
-{
-    TestHost host;
-    auto record = std::make_unique<LoggerRecord>();
-    record->firmwareVersion = 279;
-    Apply(record->imageWork, {"16:0010", "30:20", "32:0000", "35:d8", "36:50", "124:07",
-                              "126:0700", "184:00000200",
-                              "144:0bb8", "152:0000", "154:0003", "156:ffff", "158:ffff",
-                              "160:ffff", "162:1f40", "170:0000", "174:ffff", "176:ffff",
-                              "178:0fa0"});
-    host.DecodeConfigImage(*record);
-    QCOMPARE(record->sampleCount, 256);
-    QCOMPARE(record->flags, 0x07000010u);
-    QCOMPARE(record->memorySize, 131072);
-    QCOMPARE(int(record->sensorPresence), 7);
-    QCOMPARE(record->channelCount, 4);
-    QCOMPARE(record->extHH, 30.0);
-    QCOMPARE(record->extConsecutiveDelay, quint16(0)); // as stored
-    QCOMPARE(record->extMin, -40.0); // unset: the range
-    QCOMPARE(record->extMax, 80.0);
-    QCOMPARE(record->extLoggerStat, -0.01);
-    QCOMPARE(record->humHH, 80.0);
-    QCOMPARE(record->humMin, 0.0);
-    QCOMPARE(record->humMax, 100.0);
-    QCOMPARE(record->humLoggerStat, 40.0);
-
-    // A write pointer past the sample array is held to it.
-    Apply(record->imageWork, {"184:000ff000"});
-    host.DecodeConfigImage(*record);
-    QCOMPARE(record->sampleCount, 131072);
+    QCOMPARE(ConfigurationFields(*file), ConfigurationFields(*live));
 }
 
 void TestConfigDecode::fileUsbModel_data()

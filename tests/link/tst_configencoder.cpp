@@ -98,7 +98,7 @@ void Decode(LoggerRecord &record, const Bytes &hostImage, FakeLinkHost &host)
     } else if (record.firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware) {
         CGestionSerie::DecodeConfigNew(record, false, host);
     } else {
-        CGestionSerie::DecodeConfigOld(record, host);
+        CGestionSerie::DecodeConfigOld(record, false, host);
     }
 }
 

@@ -329,7 +329,7 @@ void TestConfigRead::anotherLoggerReadInPlace()
         // Downloaded, saved and mailed, with the read choice made for it.
         LoggerRecord &record = f.Record();
         QVERIFY(record.ready);
-        record.samples[0] = 215;
+        record.readings.samples[0] = 215;
         record.dataPresent = record.saved = record.emailSent = true;
         record.filePath = QStringLiteral("/data/SN-1001.wlg");
         record.readWithoutPassword = true;
@@ -358,7 +358,7 @@ void TestConfigRead::anotherLoggerReadInPlace()
     // A newcomer holds nothing of the logger before: no readings, file or
     // marks, and the password and the choice made for that one open it not.
     QCOMPARE(record.dataPresent, !anotherLogger);
-    QCOMPARE(record.samples[0], qint16(anotherLogger ? 0 : 215));
+    QCOMPARE(record.readings.samples[0], qint16(anotherLogger ? 0 : 215));
     QCOMPARE(record.filePath.isEmpty(), anotherLogger);
     QCOMPARE(record.saved, !anotherLogger);
     QCOMPARE(record.emailSent, !anotherLogger);

@@ -88,7 +88,7 @@ void TestLinkDownload::download()
     QCOMPARE(record.downloadedCount, words);
     for (int i = 0; i < words; ++i) {
         const qint16 expected = qint16(quint16(quint8(readings[2 * i]) << 8 | quint8(readings[2 * i + 1])));
-        if (record.samples[size_t(i)] != expected)
+        if (record.readings.samples[size_t(i)] != expected)
             QFAIL(qPrintable(QStringLiteral("word %1 differs").arg(i)));
     }
     QCOMPARE(record.endSeconds, 2000000);
@@ -96,8 +96,10 @@ void TestLinkDownload::download()
     // the last one, which the trailer's end time stamps.
     const int start = wrapAt > 0 ? 2000000 - (words / channels - 1) * 60 : 1000;
     QCOMPARE(record.startSeconds, start);
+    // The image the readings were recorded under, which a data file saves,
+    // says the same start.
     if (wrapAt > 0 && firmware >= 282)
-        QCOMPARE(LinkHost::GetBigEndian(record.imageWork.data(), ConfigImage::New::kLoggerStart, 32),
+        QCOMPARE(LinkHost::GetBigEndian(record.readings.image.data(), ConfigImage::New::kLoggerStart, 32),
                  quint32(start));
     QVERIFY(s.host.progressRequest & Progress::kFinish);
     QVERIFY(s.host.window->m_rebuildViews);
@@ -132,7 +134,7 @@ void TestLinkDownload::incompleteDownloadFails()
     {
         const auto locked = s.host.loggers.Lock();
         LoggerRecord &record = *locked.FindByPort(s.port);
-        record.samples.fill(qint16(77));
+        record.readings.samples.fill(qint16(77));
         record.dataPresent = true;
         record.downloadedCount = 10;
     }
@@ -148,7 +150,8 @@ void TestLinkDownload::incompleteDownloadFails()
     const LoggerRecord &record = *locked.FindByPort(s.port);
     QVERIFY(record.downloadFailed);
     QCOMPARE(record.downloadedCount, 10);
-    QVERIFY(std::all_of(record.samples.begin(), record.samples.end(), [](qint16 w) { return w == 77; }));
+    const auto &samples = record.readings.samples;
+    QVERIFY(std::all_of(samples.begin(), samples.end(), [](qint16 w) { return w == 77; }));
     QVERIFY(!s.host.window->m_rebuildViews);
     QVERIFY(s.host.progressRequest & Progress::kCancel);
     QVERIFY(!(s.host.progressRequest & Progress::kFinish));

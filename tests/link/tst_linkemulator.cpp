@@ -237,7 +237,7 @@ void TestLinkEmulator::anotherLoggerInTheCradle()
     QVERIFY(newcomer->swappedIn);
     QVERIFY(!newcomer->dataPresent);
     QCOMPARE(newcomer->downloadedCount, 0);
-    QCOMPARE(newcomer->samples[0], qint16(0));
+    QCOMPARE(newcomer->readings.samples[0], qint16(0));
     QVERIFY(newcomer->filePath.isEmpty());
     QVERIFY(newcomer->pdfPath.isEmpty());
     QVERIFY(!newcomer->saved);

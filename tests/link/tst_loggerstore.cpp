@@ -54,18 +54,18 @@ void TestLoggerStore::lockedHoldsOtherThreadsOut()
         const LoggerStore::Locked locked = store.Lock();
         thread.reset(QThread::create([&] {
             editing = true;
-            edited = store.Edit(0, [](LoggerRecord &record) { record.comment += QStringLiteral("+thread"); });
+            edited = store.Edit(0, [](LoggerRecord &record) { record.readings.comment += QStringLiteral("+thread"); });
         }));
         thread->start();
         QTRY_VERIFY(editing);
-        QCOMPARE(locked->at(0).comment, QString());
+        QCOMPARE(locked->at(0).readings.comment, QString());
         // Written last while locked: an edit that did not wait is
         // overwritten here, one that waited adds to it.
-        (*locked)[0].comment = QStringLiteral("held");
+        (*locked)[0].readings.comment = QStringLiteral("held");
     }
     QVERIFY(thread->wait());
     QVERIFY(edited);
-    QCOMPARE(store.Copy(0)->comment, QStringLiteral("held+thread"));
+    QCOMPARE(store.Copy(0)->readings.comment, QStringLiteral("held+thread"));
 }
 
 void TestLoggerStore::sameThreadLocksAgain()
@@ -75,8 +75,8 @@ void TestLoggerStore::sameThreadLocksAgain()
     LoggerStore store;
     Fill(store);
     const LoggerStore::Locked locked = store.Lock();
-    QVERIFY(store.Edit(2, [](LoggerRecord &record) { record.comment = QStringLiteral("nested"); }));
-    QCOMPARE(store.Copy(2)->comment, QStringLiteral("nested"));
+    QVERIFY(store.Edit(2, [](LoggerRecord &record) { record.readings.comment = QStringLiteral("nested"); }));
+    QCOMPARE(store.Copy(2)->readings.comment, QStringLiteral("nested"));
     QCOMPARE(store.Count(), 3);
     QCOMPARE(store.Append(LoggerRecord()), 3);
     QCOMPARE(locked->size(), 4);
@@ -112,7 +112,7 @@ void TestLoggerStore::rowOperations()
     QCOMPARE(store.Edit(row,
                         [&](LoggerRecord &record) {
                             ran = true;
-                            record.comment = QStringLiteral("edited");
+                            record.readings.comment = QStringLiteral("edited");
                         }),
              present);
     QCOMPARE(ran, present);
@@ -120,7 +120,7 @@ void TestLoggerStore::rowOperations()
     const LoggerStore::ConstLocked locked = std::as_const(store).Lock();
     QCOMPARE(locked->size(), 3);
     for (int i = 0; i < locked->size(); ++i)
-        QCOMPARE(locked->at(i).comment, i == row ? QStringLiteral("edited") : QString());
+        QCOMPARE(locked->at(i).readings.comment, i == row ? QStringLiteral("edited") : QString());
     QCOMPARE(locked.RecordAtRow(row) != nullptr, present);
 }
 
@@ -149,11 +149,11 @@ void TestLoggerStore::editByPort()
         locked->removeAt(locked.RowOfPort(removePort));
     }
 
-    QCOMPARE(store.EditByPort(port, [](LoggerRecord &record) { record.comment = QStringLiteral("edited"); }),
+    QCOMPARE(store.EditByPort(port, [](LoggerRecord &record) { record.readings.comment = QStringLiteral("edited"); }),
              editedRow >= 0);
     const LoggerStore::ConstLocked locked = std::as_const(store).Lock();
     for (int i = 0; i < locked->size(); ++i)
-        QCOMPARE(locked->at(i).comment, i == editedRow ? QStringLiteral("edited") : QString());
+        QCOMPARE(locked->at(i).readings.comment, i == editedRow ? QStringLiteral("edited") : QString());
 }
 
 void TestLoggerStore::listNumbers()
@@ -215,15 +215,15 @@ void TestLoggerStore::newLoggerOnPort()
         record.ready = record.dataPresent = record.saved = record.emailSent = true;
         record.passwordAccepted = record.readWithoutPassword = true;
         record.downloadedCount = record.sampleCount = 3;
-        record.samples[0] = 215;
+        record.readings.samples[0] = 215;
         record.filePath = record.pdfPath = QStringLiteral("/data/S-ttyUSB1.wlg");
         record.autoPhase = LoggerRecord::AutoPhase::StepsRun;
         record.configReads = 4;
         record.expectedSerial = QStringLiteral("S-new");
         record.erasedFirmware = 306;
         record.programming = LoggerRecord::Programming::Written;
-        record.cursor1 = 1;
-        record.viewStored = true;
+        record.readings.cursor1 = 1;
+        record.readings.viewStored = true;
     }));
     const quint64 before = store.Lock()->at(2).listId;
     const std::unique_ptr<LoggerRecord> other = store.Copy(0);
@@ -235,7 +235,7 @@ void TestLoggerStore::newLoggerOnPort()
     // everything else as the port scanner's new record has it.
     QVERIFY(fresh->listId > before);
     fresh->listId = 0;
-    QVERIFY(std::memcmp(&fresh->samples, &attached->samples, sizeof fresh->samples) == 0);
+    QVERIFY(std::memcmp(&fresh->readings.samples, &attached->readings.samples, sizeof fresh->readings.samples) == 0);
     QCOMPARE(fresh->link, link);
     QCOMPARE(fresh->portName, attached->portName);
     QCOMPARE(fresh->flowControl, 1);
@@ -244,7 +244,7 @@ void TestLoggerStore::newLoggerOnPort()
                                       {"saved", fresh->saved}, {"emailSent", fresh->emailSent},
                                       {"passwordAccepted", fresh->passwordAccepted},
                                       {"readWithoutPassword", fresh->readWithoutPassword},
-                                      {"viewStored", fresh->viewStored}})
+                                      {"viewStored", fresh->readings.viewStored}})
         QVERIFY2(!value, name);
     QCOMPARE(fresh->downloadedCount, 0);
     QCOMPARE(fresh->sampleCount, 0);
@@ -252,7 +252,7 @@ void TestLoggerStore::newLoggerOnPort()
     QCOMPARE(fresh->pdfPath, QString());
     QCOMPARE(fresh->serialNumber, QString());
     QCOMPARE(fresh->configReads, 0u);
-    QCOMPARE(fresh->cursor1, 0);
+    QCOMPARE(fresh->readings.cursor1, 0);
     QVERIFY(!fresh->expectedSerial);
     QCOMPARE(fresh->erasedFirmware, quint16(0));
     QVERIFY(fresh->programming == LoggerRecord::Programming::None);

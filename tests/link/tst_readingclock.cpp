@@ -193,7 +193,7 @@ void TestReadingClock::againstTheCLibrary()
     record.readings.intervalSeconds = interval;
 
     QStringList wrong;
-    const ReadingClock clock(record);
+    const ReadingClock clock(record.readings);
     for (int i = 0; i < readings; ++i) {
         const qint64 instant = start + qint64(i) * interval;
         const QDateTime time = clock.At(i);
@@ -228,7 +228,7 @@ void TestReadingClock::recordWithoutStart()
 {
     LoggerRecord record;
     record.readings.intervalSeconds = 60;
-    QVERIFY(!ReadingClock(record).At(5).isValid());
+    QVERIFY(!ReadingClock(record.readings).At(5).isValid());
     QVERIFY(!ReadingClock().After(60).isValid());
 }
 

@@ -258,7 +258,7 @@ void TestReplyParser::firstBlockOlderFirmware()
     record.firmwareVersion = 276;
     record.memorySize = 32768;
     record.sampleCount = 700;
-    record.samples[300] = 123; // left from an earlier download
+    record.readings.samples[300] = 123; // left from an earlier download
 
     // Raw bytes that look like line marks are data inside a block.
     QVector<quint16> words;
@@ -269,8 +269,8 @@ void TestReplyParser::firstBlockOlderFirmware()
     QCOMPARE(record.downloadPosition, 256);
     // The record keeps its readings until the trailer accounts for the
     // new ones.
-    QCOMPARE(record.samples[300], qint16(123));
-    QCOMPARE(record.samples[0], qint16(0));
+    QCOMPARE(record.readings.samples[300], qint16(123));
+    QCOMPARE(record.readings.samples[0], qint16(0));
     QVERIFY(f.host.progressRequest & Progress::kStart);
     QCOMPARE(f.host.progressMaximum.load(), 700);
     QVERIFY(f.host.actionsRequest);
@@ -280,8 +280,8 @@ void TestReplyParser::firstBlockOlderFirmware()
     f.Feed(".0FFFFF0100" "00000E10" "00001C20" "\r");
     QVERIFY(record.dataPresent);
     for (int i = 0; i < 256; ++i)
-        QCOMPARE(quint16(record.samples[i]), words[i]);
-    QCOMPARE(record.samples[300], qint16(0));
+        QCOMPARE(quint16(record.readings.samples[i]), words[i]);
+    QCOMPARE(record.readings.samples[300], qint16(0));
 }
 
 void TestReplyParser::wrappedMemoryInTimeOrder_data()
@@ -316,12 +316,13 @@ void TestReplyParser::wrappedMemoryInTimeOrder()
     LoggerRecord &record = f.Record();
     record.firmwareVersion = quint16(firmware);
     record.memorySize = 65536;
-    record.sampleCount = pointer;
+    record.sampleCount = count / 2;
     record.statusWord = LoggerStatus::kMemoryWrapped;
-    // The readings take their interval and channel layout from the
-    // configuration the logger was read with, not from what the record
-    // holds for the next trip.
+    // The readings take their interval and channel layout, and where the
+    // oldest of them is, from the configuration the logger was read with,
+    // not from what the record holds for the next trip.
     ImageParams params;
+    params.writePointerBytes = quint32(2 * pointer);
     params.intervalSeconds = quint16(interval);
     params.flags = ConfigFlag::kIntEnabled | (channels > 1 ? ConfigFlag::kHumEnabled : 0);
     params.sensorPresence = channels > 1 ? SensorPresence::kDigital : SensorPresence::kInternal;
@@ -349,10 +350,10 @@ void TestReplyParser::wrappedMemoryInTimeOrder()
     QVERIFY(record.dataPresent);
     QCOMPARE(record.downloadedCount, count);
     QCOMPARE(record.sampleCount, count);
-    QCOMPARE(record.untrimmedCount, count);
+    QCOMPARE(record.readings.untrimmedCount, count);
     const int oldest = pointer > 0 && pointer < count ? pointer : 0;
     for (int i = 0; i < count; ++i)
-        QCOMPARE(record.samples[i], qint16((oldest + i) % count));
+        QCOMPARE(record.readings.samples[i], qint16((oldest + i) % count));
     QCOMPARE(record.endSeconds, end);
     QCOMPARE(record.startSeconds, start);
     QCOMPARE(record.startTime, LinkHost::SecondsToDateTime(start));
@@ -362,7 +363,8 @@ void TestReplyParser::wrappedMemoryInTimeOrder()
     QCOMPARE(record.readings.startTime, LinkHost::SecondsToDateTime(start));
     QCOMPARE(record.readings.intervalSeconds, interval);
     if (!shortOffsets) {
-        QCOMPARE(LinkHost::GetBigEndian(record.imageWork.data(), 40, 32), quint32(start));
+        // The image a data file saves says the same start.
+        QCOMPARE(LinkHost::GetBigEndian(record.readings.image.data(), 40, 32), quint32(start));
         QCOMPARE(record.userIdDownloaded, 42);
         QCOMPARE(record.userNameDownloaded, QStringLiteral("A.Lovelace"));
     }
@@ -407,8 +409,8 @@ void TestReplyParser::largeBlockTakenWhole()
     f.Feed(".0FFFFFFFFF" "000004B0" "00000000" "00001000" "\r");
     QVERIFY(record.dataPresent);
     QCOMPARE(record.downloadedCount, 1200);
-    QCOMPARE(record.samples[1199], qint16(0x2E0D));
-    QCOMPARE(record.samples[1200], qint16(0));
+    QCOMPARE(record.readings.samples[1199], qint16(0x2E0D));
+    QCOMPARE(record.readings.samples[1200], qint16(0));
 }
 
 void TestReplyParser::trailerCountNotReceivedFails_data()
@@ -426,13 +428,13 @@ void TestReplyParser::trailerCountNotReceivedFails()
     record.firmwareVersion = 306;
     record.memorySize = 65536;
     record.channelCount = 1;
-    record.samples[0] = 55; // readings of an earlier download
+    record.readings.samples[0] = 55; // readings of an earlier download
     record.sampleCount = 1;
     f.Feed(Block(Words(QVector<quint16>(100, 7)), "00000000"));
     f.Feed(".0FFFFFFFFF" + count + "00000000" "00001000" "\r");
     QVERIFY(!record.dataPresent);
     QVERIFY(record.downloadFailed);
-    QCOMPARE(record.samples[0], qint16(55));
+    QCOMPARE(record.readings.samples[0], qint16(55));
     QCOMPARE(record.sampleCount, 1);
     QVERIFY(!f.host.window->m_rebuildViews);
     QCOMPARE(f.host.TakeLinkErrors().size(), 1);
@@ -450,8 +452,8 @@ void TestReplyParser::blockStopsAtMemoryBound()
     QCOMPARE(record.downloadPosition, 200);
     f.Feed(".0FFFFFFFFF" "000000C8" "00000000" "00001000" "\r");
     QVERIFY(record.dataPresent);
-    QCOMPARE(record.samples[199], qint16(2));
-    QCOMPARE(record.samples[200], qint16(0));
+    QCOMPARE(record.readings.samples[199], qint16(2));
+    QCOMPARE(record.readings.samples[200], qint16(0));
 }
 
 void TestReplyParser::randomBytesNeverCrash()

@@ -157,19 +157,19 @@ void TestSampleWord::readingCount()
 void TestSampleWord::copyOwnsSamples()
 {
     auto original = std::make_unique<LoggerRecord>();
-    original->samples[42] = 250;
+    original->readings.samples[42] = 250;
     original->imageWork[7] = 0x11;
     original->serialNumber = QStringLiteral("KQ-CC-123-4567");
 
     auto copy = std::make_unique<LoggerRecord>(*original);
-    copy->samples[42] = -1;
+    copy->readings.samples[42] = -1;
     copy->imageWork[7] = 0x22;
     copy->serialNumber[0] = QLatin1Char('X');
 
-    QCOMPARE(original->samples[42], qint16(250));
+    QCOMPARE(original->readings.samples[42], qint16(250));
     QCOMPARE(original->imageWork[7], quint8(0x11));
     QCOMPARE(original->serialNumber, QStringLiteral("KQ-CC-123-4567"));
-    QCOMPARE(copy->samples[42], qint16(-1));
+    QCOMPARE(copy->readings.samples[42], qint16(-1));
 }
 
 QTEST_GUILESS_MAIN(TestSampleWord)

@@ -89,21 +89,21 @@ void TestTrim::applyTrim()
 
     FakeLinkHost host;
     MakeCurrent(host, Recording(channels, readings, 60));
-    (*host.loggers.Lock())[0].cursor1 = cursor1;
-    (*host.loggers.Lock())[0].cursor2 = cursor2;
+    (*host.loggers.Lock())[0].readings.cursor1 = cursor1;
+    (*host.loggers.Lock())[0].readings.cursor2 = cursor2;
 
     host.ApplyTrim();
 
     const LoggerRecord &record = host.loggers.Lock()->at(0);
     QCOMPARE(record.readings.viewWords, expectedCount);
     QCOMPARE(record.readings.viewStart, kStart.addSecs(expectedStartOffset));
-    QCOMPARE(record.cursor1, expectedCursor1);
-    QCOMPARE(record.cursor2, expectedCursor2);
-    QVERIFY(record.viewStored);
+    QCOMPARE(record.readings.cursor1, expectedCursor1);
+    QCOMPARE(record.readings.cursor2, expectedCursor2);
+    QVERIFY(record.readings.viewStored);
     QCOMPARE(record.readings.words, channels * readings);
-    QCOMPARE(record.untrimmedCount, channels * readings);
-    QCOMPARE(record.untrimmedDownloadedCount, channels * readings);
-    QCOMPARE(record.untrimmedStart, kStart);
+    QCOMPARE(record.readings.untrimmedCount, channels * readings);
+    QCOMPARE(record.readings.untrimmedDownloadedCount, channels * readings);
+    QCOMPARE(record.readings.untrimmedStart, kStart);
     QVERIFY(RefreshRequested(host));
 }
 
@@ -117,7 +117,7 @@ void TestTrim::applyTrimWithoutCursors()
     const LoggerRecord &record = host.loggers.Lock()->at(0);
     QCOMPARE(record.readings.viewWords, 100);
     QCOMPARE(record.readings.viewStart, kStart);
-    QVERIFY(!record.viewStored);
+    QVERIFY(!record.readings.viewStored);
     QVERIFY(NothingRequested(host));
 }
 
@@ -133,15 +133,15 @@ void TestTrim::applyTrimWithoutCurrentRecord()
     QFETCH(int, current);
     FakeLinkHost host;
     host.loggers.Append(Recording(1, 100, 60));
-    (*host.loggers.Lock())[0].cursor1 = 10;
-    (*host.loggers.Lock())[0].cursor2 = 20;
+    (*host.loggers.Lock())[0].readings.cursor1 = 10;
+    (*host.loggers.Lock())[0].readings.cursor2 = 20;
     host.currentLogger = current;
 
     host.ApplyTrim();
     host.ResetTrim();
 
     QCOMPARE(host.loggers.Lock()->at(0).readings.viewWords, 100);
-    QCOMPARE(host.loggers.Lock()->at(0).cursor1, 10);
+    QCOMPARE(host.loggers.Lock()->at(0).readings.cursor1, 10);
     QVERIFY(NothingRequested(host));
 }
 
@@ -149,13 +149,13 @@ void TestTrim::applyTrimTwiceKeepsTheWholeRecording()
 {
     FakeLinkHost host;
     MakeCurrent(host, Recording(1, 100, 60));
-    (*host.loggers.Lock())[0].cursor1 = 10;
-    (*host.loggers.Lock())[0].cursor2 = 20;
+    (*host.loggers.Lock())[0].readings.cursor1 = 10;
+    (*host.loggers.Lock())[0].readings.cursor2 = 20;
     host.ApplyTrim();
 
     // New cursors placed over the whole recording, then applied again.
-    (*host.loggers.Lock())[0].cursor1 = 40;
-    (*host.loggers.Lock())[0].cursor2 = 70;
+    (*host.loggers.Lock())[0].readings.cursor1 = 40;
+    (*host.loggers.Lock())[0].readings.cursor2 = 70;
     host.ApplyTrim();
     QCOMPARE(host.loggers.Lock()->at(0).readings.viewWords, 31);
     QCOMPARE(host.loggers.Lock()->at(0).readings.viewStart, kStart.addSecs(2400));
@@ -169,8 +169,8 @@ void TestTrim::resetTrim()
 {
     FakeLinkHost host;
     MakeCurrent(host, Recording(1, 100, 60));
-    (*host.loggers.Lock())[0].cursor1 = 10;
-    (*host.loggers.Lock())[0].cursor2 = 20;
+    (*host.loggers.Lock())[0].readings.cursor1 = 10;
+    (*host.loggers.Lock())[0].readings.cursor2 = 20;
     host.ApplyTrim();
     QVERIFY(RefreshRequested(host));
     (*host.loggers.Lock())[0].readings.words = 77;
@@ -181,9 +181,9 @@ void TestTrim::resetTrim()
     QCOMPARE(record.readings.viewWords, 100);
     QCOMPARE(record.readings.viewStart, kStart);
     QCOMPARE(record.readings.words, 77);
-    QCOMPARE(record.cursor1, 0);
-    QCOMPARE(record.cursor2, 0);
-    QVERIFY(!record.viewStored);
+    QCOMPARE(record.readings.cursor1, 0);
+    QCOMPARE(record.readings.cursor2, 0);
+    QVERIFY(!record.readings.viewStored);
     QVERIFY(RefreshRequested(host));
 }
 
@@ -192,13 +192,13 @@ void TestTrim::resetTrimOfAnUntrimmedRecord()
     // A downloaded logger whose view was never saved keeps its readings.
     FakeLinkHost host;
     MakeCurrent(host, Recording(1, 100, 60));
-    (*host.loggers.Lock())[0].cursor1 = 5;
+    (*host.loggers.Lock())[0].readings.cursor1 = 5;
 
     host.ResetTrim();
 
     QCOMPARE(host.loggers.Lock()->at(0).readings.viewWords, 100);
     QCOMPARE(host.loggers.Lock()->at(0).readings.viewStart, kStart);
-    QCOMPARE(host.loggers.Lock()->at(0).cursor1, 0);
+    QCOMPARE(host.loggers.Lock()->at(0).readings.cursor1, 0);
     QVERIFY(RefreshRequested(host));
 }
 
@@ -207,22 +207,22 @@ void TestTrim::rebuildCycle()
     // The graph is built over the whole recording between a restore and a
     // new narrowing; the narrowed view comes out the same each time.
     LoggerRecord record = Recording(2, 50, 30);
-    record.cursor1 = 5;
-    record.cursor2 = 15;
-    LinkHost::ApplyTrimWindow(record);
+    record.readings.cursor1 = 5;
+    record.readings.cursor2 = 15;
+    LinkHost::ApplyTrimWindow(record.readings);
     QCOMPARE(record.readings.viewWords, 21);
     record.readings.words = 3;
 
     for (int cycle = 0; cycle < 2; ++cycle) {
-        LinkHost::RestoreUntrimmedWindow(record);
+        LinkHost::RestoreUntrimmedWindow(record.readings);
         QCOMPARE(record.readings.viewWords, 100);
         QCOMPARE(record.readings.words, 100);
         QCOMPARE(record.readings.viewStart, kStart);
-        QVERIFY(record.viewStored);
-        LinkHost::ApplyTrimWindow(record);
+        QVERIFY(record.readings.viewStored);
+        LinkHost::ApplyTrimWindow(record.readings);
         QCOMPARE(record.readings.viewWords, 21);
         QCOMPARE(record.readings.viewStart, kStart.addSecs(150));
-        QCOMPARE(record.untrimmedCount, 100);
+        QCOMPARE(record.readings.untrimmedCount, 100);
     }
 }
 
@@ -246,15 +246,15 @@ void TestTrim::applyTrimWindowGuards()
     record.readings.viewWords = sampleCount;
     record.readings.viewStart = kStart;
     record.readings.intervalSeconds = 60;
-    record.cursor1 = 10;
-    record.cursor2 = 20;
+    record.readings.cursor1 = 10;
+    record.readings.cursor2 = 20;
 
-    LinkHost::ApplyTrimWindow(record);
+    LinkHost::ApplyTrimWindow(record.readings);
 
     QCOMPARE(record.readings.viewWords, sampleCount);
     QCOMPARE(record.readings.viewStart, kStart);
-    QCOMPARE(record.untrimmedCount, sampleCount);
-    QVERIFY(!record.viewStored);
+    QCOMPARE(record.readings.untrimmedCount, sampleCount);
+    QVERIFY(!record.readings.viewStored);
 }
 
 QTEST_GUILESS_MAIN(TestTrim)

@@ -156,6 +156,7 @@ struct Rig {
                 } else {
                     r.intervalSeconds = 300;
                 }
+                RecordBuilder::Recorded(r);
             });
         }
         chosenPort = f.Record(kChosen).portName;
@@ -212,6 +213,7 @@ struct Rig {
             [](LoggerRecord &r) {
                 Healthy(r, kNewcomer);
                 r.saved = true;
+                RecordBuilder::Recorded(r);
             },
             port);
         f.window->RefreshLoggerList(false);

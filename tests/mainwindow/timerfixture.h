@@ -159,8 +159,8 @@ struct TimerFixture {
             const auto locked = app.loggers.Lock();
             LoggerRecord &record = (*locked)[row];
             for (int i = 0; i < kWords.size(); ++i)
-                record.samples[size_t(i)] = kWords[i];
-            record.readings.words = record.readings.viewWords = record.untrimmedCount = kWords.size();
+                record.readings.samples[size_t(i)] = kWords[i];
+            record.readings.words = record.readings.viewWords = record.readings.untrimmedCount = kWords.size();
             // Recorded under the configuration the record holds.
             RecordBuilder::Recorded(record);
             record.dataPresent = true;

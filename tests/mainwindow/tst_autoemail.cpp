@@ -13,6 +13,7 @@
 
 #include <QDirIterator>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -105,6 +106,8 @@ private slots:
     void sentMarkOnItsRecord();
     void queuedMailGoesForItsOwnLogger_data();
     void queuedMailGoesForItsOwnLogger();
+    void lockedPagePressLeavesTheMail_data();
+    void lockedPagePressLeavesTheMail();
 
 private:
     struct Run {
@@ -249,7 +252,7 @@ void TestAutoEmail::attachmentsOfTheJobsOwnRecord()
         CMainApp &app = *run.f.window->App();
         const auto locked = app.loggers.Lock();
         for (int i = 0; i < timerfixture::kWords.size(); ++i)
-            (*locked)[other].samples[size_t(i)] = qint16(timerfixture::kWords.at(i) + 100);
+            (*locked)[other].readings.samples[size_t(i)] = qint16(timerfixture::kWords.at(i) + 100);
     }
     run.f.Select(other);
     run.f.Tick();
@@ -421,7 +424,10 @@ void TestAutoEmail::queuedMailGoesForItsOwnLogger()
     Run run;
     Prepare(run, server.port(), 0, kPassword);
     const auto withSerial = [](const char *serial) {
-        return [serial](LoggerRecord &record) { record.serialNumber = QString::fromLatin1(serial); };
+        return [serial](LoggerRecord &record) {
+            record.serialNumber = QString::fromLatin1(serial);
+            RecordBuilder::Recorded(record);
+        };
     };
     const int middle = run.f.AddLogger(withSerial("SN-88"));
     const int queued = run.f.AddLogger(withSerial("SN-99"));
@@ -448,6 +454,50 @@ void TestAutoEmail::queuedMailGoesForItsOwnLogger()
         QVERIFY(!server.exists(QStringLiteral("3.json")));
     }
     QCOMPARE(app.PendingEmailJobs(), 0);
+}
+
+void TestAutoEmail::lockedPagePressLeavesTheMail_data()
+{
+    QTest::addColumn<bool>("tripsUsedUp");
+    QTest::newRow("question answered Cancel") << false;
+    QTest::newRow("refused: the logger's trips used up") << true;
+}
+
+void TestAutoEmail::lockedPagePressLeavesTheMail()
+{
+    QFETCH(bool, tripsUsedUp);
+    SmtpServer server(m_dir.filePath(QStringLiteral("run%1").arg(++m_runs)), m_tls);
+    QVERIFY(server.port() != 0);
+    Run run;
+    Prepare(run, server.port(), 0x01, kPassword);
+    MainWindow &window = *run.f.window;
+    if (tripsUsedUp)
+        window.App()->loggers.Edit(run.row, [](LoggerRecord &record) { record.tripCount = record.maxTrips; });
+    QTemporaryDir before(m_dir.filePath(QStringLiteral("before-XXXXXX")));
+    QFile dataFile(window.WriteAttachment(run.row, QStringLiteral("wlg"), before.path()));
+    QVERIFY(dataFile.open(QIODevice::ReadOnly));
+
+    // Production: the page locked, the next logger's description typed, and
+    // Program pressed, which programs nothing.
+    window.m_pageLocked = true;
+    auto *description = window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"));
+    description->setText(QStringLiteral("Truck 7 #12"));
+    run.f.prompts.answers = {tripsUsedUp ? QMessageBox::Ok : QMessageBox::Cancel};
+    const QStringList frames = run.f.Frames(run.row);
+    run.f.prompts.messages.clear();
+    window.on_m_actionProgram_triggered();
+    QCOMPARE(run.f.Frames(run.row), frames);
+    // The question, and the refusal when there is one.
+    QCOMPARE(run.f.prompts.messages.size(), tripsUsedUp ? 2 : 1);
+    window.m_pageLocked = false;
+    run.f.prompts.messages.clear();
+
+    QVERIFY(MailAndWait(run));
+    QVERIFY2(run.f.prompts.messages.isEmpty(), qPrintable(run.f.prompts.Texts().join('|')));
+    const QJsonObject mail = server.record(1);
+    QCOMPARE(server.part(mail, 0), QByteArray("Serial:     SN-77\r\nDescription:Cold room\r\n"));
+    QCOMPARE(Names(mail), (QStringList{QString(), "SN-77.wlg"}));
+    QCOMPARE(server.part(mail, 1), dataFile.readAll());
 }
 
 QTEST_MAIN(TestAutoEmail)

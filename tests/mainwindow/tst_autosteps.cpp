@@ -65,7 +65,7 @@ struct Steps {
         hooks.startDownload = [this] { ++downloads; };
         hooks.startEmail = [this](int row) { emails << row; };
         // The report is painted by the window; here a stand-in file.
-        hooks.writePdf = [](const QString &path, const LoggerRecord &) {
+        hooks.writePdf = [](const QString &path, const LoggerRecord::Readings &) {
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write("%PDF-1.4\n") > 0;
         };
@@ -87,7 +87,7 @@ struct Steps {
         auto record = std::make_unique<LoggerRecord>();
         record->firmwareVersion = 282;
         record->serialNumber = serial;
-        std::copy(kReadings.begin(), kReadings.end(), record->samples.begin());
+        std::copy(kReadings.begin(), kReadings.end(), record->readings.samples.begin());
         record->readings.words = record->readings.viewWords = int(kReadings.size());
         RecordBuilder::Recorded(*record);
         record->ready = true;

@@ -33,11 +33,11 @@ QByteArray DataFileBytes(const QString &serial)
     auto record = std::make_unique<LoggerRecord>();
     record->firmwareVersion = 282;
     record->serialNumber = serial;
-    record->samples[0] = 0x00F5;
-    record->samples[1] = 0x00F6;
+    record->readings.samples[0] = 0x00F5;
+    record->readings.samples[1] = 0x00F6;
     record->readings.words = 2;
     RecordBuilder::Recorded(*record);
-    return *CFileStore::EncodeDataFile(*record);
+    return *CFileStore::EncodeDataFile(record->readings);
 }
 
 // The smallest ".lcf" file the import takes: identity texts, a count word
@@ -204,7 +204,7 @@ int TestFileCommands::AddRecord(const QString &serial, int maxTrips, int tripCou
     record->serialNumber = serial;
     record->maxTrips = maxTrips;
     record->tripCount = tripCount;
-    record->samples[0] = 0x00F5;
+    record->readings.samples[0] = 0x00F5;
     record->readings.words = 1;
     RecordBuilder::Recorded(*record);
     m_host->loggers.Append(*record);
@@ -399,7 +399,7 @@ void TestFileCommands::saveWritesTheOpenedFileItself()
     QVERIFY(WriteFile(dir + "in/trip.wlg", DataFileBytes("S1")));
     m_commands->OpenFiles({dir + "in/trip.wlg"});
     QCOMPARE(m_host->loggers.Count(), 1);
-    (*m_host->loggers.Lock())[0].comment = QStringLiteral("changed");
+    (*m_host->loggers.Lock())[0].readings.comment = QStringLiteral("changed");
     (*m_host->loggers.Lock())[0].saved = false;
     m_recorder->audits.clear();
 
@@ -433,9 +433,9 @@ void TestFileCommands::trimTheFileCannotHoldIsTold()
 {
     const int row = AddRecord("S9");
     // One channel of 100,000 readings trimmed to 100..90,000.
-    (*m_host->loggers.Lock())[row].cursor1 = 100;
-    (*m_host->loggers.Lock())[row].cursor2 = 90000;
-    (*m_host->loggers.Lock())[row].viewStored = true;
+    (*m_host->loggers.Lock())[row].readings.cursor1 = 100;
+    (*m_host->loggers.Lock())[row].readings.cursor2 = 90000;
+    (*m_host->loggers.Lock())[row].readings.viewStored = true;
     const QString target = m_dir->path() + "/S9.wlg";
     (*m_host->loggers.Lock())[row].filePath = target;
     QVERIFY(m_commands->Save(row));
@@ -525,9 +525,9 @@ void TestFileCommands::saveAsBoxesWaitForTheRecord()
     {
         const auto locked = m_host->loggers.Lock();
         LoggerRecord &record = (*locked)[row];
-        record.cursor1 = 100;
-        record.cursor2 = 90000;
-        record.viewStored = true;
+        record.readings.cursor1 = 100;
+        record.readings.cursor2 = 90000;
+        record.readings.viewStored = true;
     }
     FileCommands::Hooks hooks = HooksFor(*m_recorder);
     const auto dropFirst = [this] { m_host->loggers.Lock()->removeFirst(); };
@@ -757,12 +757,12 @@ void TestFileCommands::graphCommands()
     record.readings.intervalSeconds = 60;
     record.readings.words = record.readings.viewWords = 100;
     record.readings.startTime = record.readings.viewStart = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-    record.cursor1 = 10;
-    record.cursor2 = 20;
-    LinkHost::ApplyTrimWindow(record);
+    record.readings.cursor1 = 10;
+    record.readings.cursor2 = 20;
+    LinkHost::ApplyTrimWindow(record.readings);
     if (!trimmed) {
-        LinkHost::RestoreUntrimmedWindow(record);
-        record.viewStored = false;
+        LinkHost::RestoreUntrimmedWindow(record.readings);
+        record.readings.viewStored = false;
     }
     m_host->currentLogger = row;
     // The opposite mode is on before every command.
@@ -776,10 +776,10 @@ void TestFileCommands::graphCommands()
     QCOMPARE(m_settings->graphTrimMode, trimAfter);
     QCOMPARE(m_settings->graphZoomMode != m_settings->graphTrimMode, true);
     const LoggerRecord &after = (*m_host->loggers.Lock())[row];
-    QCOMPARE(after.cursor1, cursor1After);
-    QCOMPARE(after.cursor2, cursor2After);
+    QCOMPARE(after.readings.cursor1, cursor1After);
+    QCOMPARE(after.readings.cursor2, cursor2After);
     QCOMPARE(after.readings.viewWords, countAfter);
-    QCOMPARE(after.viewStored, trimmedAfter);
+    QCOMPARE(after.readings.viewStored, trimmedAfter);
     QCOMPARE(after.readings.viewStart, QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(trimmedAfter ? 600 : 0));
     QVERIFY(m_host->window->m_rebuildViews.load());
 }

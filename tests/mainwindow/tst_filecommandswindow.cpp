@@ -46,10 +46,10 @@ QByteArray DataFileBytes(const QString &serial, int maxTrips = 1, int trip = 0)
     record->imageWork[5] = 80;
     LinkHost::PutBigEndian(record->imageWork.data(), 22, quint32(trip), 16);
     LinkHost::PutBigEndian(record->imageWork.data(), 24, quint32(maxTrips), 16);
-    record->samples[0] = 0x00F5;
+    record->readings.samples[0] = 0x00F5;
     record->readings.words = 1;
     RecordBuilder::Recorded(*record);
-    return *CFileStore::EncodeDataFile(*record);
+    return *CFileStore::EncodeDataFile(record->readings);
 }
 
 struct WindowFixture {
@@ -263,7 +263,7 @@ void TestFileCommandsWindow::saveWritesTheOpenedFileAndAudits()
     window.OpenFiles({path});
     {
         const auto locked = window.App()->loggers.Lock();
-        (*locked)[0].comment = QStringLiteral("checked");
+        (*locked)[0].readings.comment = QStringLiteral("checked");
     }
     fixture.Trigger("m_actionSave");
 
@@ -433,7 +433,7 @@ void TestFileCommandsWindow::graphModeActions()
 
     {
         const auto locked = window.App()->loggers.Lock();
-        (*locked)[0].cursor1 = 3;
+        (*locked)[0].readings.cursor1 = 3;
     }
     fixture.Trigger("m_actionTrim");
     QVERIFY(settings.graphTrimMode && !settings.graphZoomMode);
@@ -442,7 +442,7 @@ void TestFileCommandsWindow::graphModeActions()
     // Leaving the trim mode without applying drops the cursor.
     fixture.Trigger("m_actionZoom");
     QVERIFY(settings.graphZoomMode && !settings.graphTrimMode);
-    QCOMPARE(fixture.Record(0).cursor1, 0);
+    QCOMPARE(fixture.Record(0).readings.cursor1, 0);
 }
 
 void TestFileCommandsWindow::clipboardCopy_data()

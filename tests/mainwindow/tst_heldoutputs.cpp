@@ -66,8 +66,8 @@ struct Outputs {
                 r.serialNumber = logger.serial;
                 r.description = logger.description;
                 for (int i = 0; i < logger.words.size(); ++i)
-                    r.samples[size_t(i)] = logger.words[i];
-                r.readings.words = r.readings.viewWords = r.untrimmedCount = logger.words.size();
+                    r.readings.samples[size_t(i)] = logger.words[i];
+                r.readings.words = r.readings.viewWords = r.readings.untrimmedCount = logger.words.size();
                 RecordBuilder::Recorded(r);
                 r.dataPresent = true;
             });

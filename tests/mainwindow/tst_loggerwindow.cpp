@@ -196,7 +196,7 @@ LoggerRecord FileWithReadings(const QString &path, const QDateTime &start)
     record.intLL = 0;
     constexpr int kReadings = 20;
     for (int i = 0; i < kReadings; ++i)
-        record.samples[size_t(i)] = qint16(40 + i);
+        record.readings.samples[size_t(i)] = qint16(40 + i);
     record.readings.words = record.readings.viewWords = kReadings;
     record.readings.startSeconds = LinkHost::DateTimeToSeconds(start);
     record.readings.startTime = record.readings.viewStart = start;

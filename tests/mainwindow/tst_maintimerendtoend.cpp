@@ -110,7 +110,7 @@ void TestMainTimerEndToEnd::downloadedAndFiledWithoutAClick()
     auto record = std::make_unique<LoggerRecord>();
     QVERIFY(store.LoadDataFile(run.Data() + "/E2E-1.wlg", *record));
     for (int i = 0; i < kWords.size(); ++i)
-        QCOMPARE(quint16(record->samples[size_t(i)]), kWords[i]);
+        QCOMPARE(quint16(record->readings.samples[size_t(i)]), kWords[i]);
     for (const QString &name : {QStringLiteral("E2E-1.txt"), QStringLiteral("E2E-1.csv")}) {
         const QByteArray text = run.folder.ReadFile(QStringLiteral("data/") + name);
         for (const char *value : {"20.0", "20.5", "21.0", "21.5", "22.0"})

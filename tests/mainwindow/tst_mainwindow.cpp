@@ -14,6 +14,7 @@
 #include "mainwindow/scriptedprompts.h"
 #include "settings/coption.h"
 #include "settings/cupdate.h"
+#include "support/recordbuilder.h"
 #include "useradmin/cuseradmin.h"
 #include "support/fixturehashcost.h"
 
@@ -417,6 +418,7 @@ void TestMainWindow::closeQuestion()
         record.dataPresent = kinds.at(i) != QLatin1String("N");
         record.saved = kinds.at(i) == QLatin1String("S") || kinds.at(i) == QLatin1String("F");
         record.fromFile = kinds.at(i) == QLatin1String("F");
+        RecordBuilder::Recorded(record);
         window.App()->loggers.Append(record);
     }
     for (int answer : answers)

@@ -33,8 +33,10 @@
 #include <QTableWidget>
 
 #include "mainwindow/cstarttime.h"
+#include "support/configurationfields.h"
 #include "support/poppler.h"
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -84,12 +86,18 @@ QByteArray Words(int count)
     return bytes;
 }
 
-QByteArray LoggerImage(int firmware)
+// The logger's configuration: its serial number, interval and first words.
+ImageParams OwnLogger()
 {
     ImageParams params;
     params.serial = "SN-OWN";
     params.intervalSeconds = kIntervalSeconds;
     params.writePointerBytes = quint32(2 * kFirstWords);
+    return params;
+}
+
+QByteArray LoggerImage(int firmware, const ImageParams &params = OwnLogger())
+{
     QByteArray image = LayoutImage(params, firmware);
     // The logger's start: little-endian in the newer layout's head.
     if (firmware >= ConfigImage::kFirstNewLayoutFirmware)
@@ -209,6 +217,8 @@ struct Logger : Programming {
     int firstWords = kFirstWords;
     // What the user does on the page before pressing Download.
     std::function<void()> beforeDownload;
+    // Options of the emulator besides those of the download.
+    QStringList emulatorOptions;
 
     CMainApp &App() const { return *f.window->App(); }
     CComm &Link() const { return *f.links.at(size_t(row)); }
@@ -232,7 +242,7 @@ struct Logger : Programming {
         if (keepsRecording)
             options << "--keep-recording"
                     << QStringLiteral("%1:%2").arg(kRecordedWords).arg(kRecordedWords * kIntervalSeconds);
-        if (!Start(firmwareVersion, image.isEmpty() ? LoggerImage(firmwareVersion) : image, options)
+        if (!Start(firmwareVersion, image.isEmpty() ? LoggerImage(firmwareVersion) : image, options + emulatorOptions)
             || !PageSettled())
             return false;
         if (beforeDownload)
@@ -257,6 +267,14 @@ struct Logger : Programming {
             sent << qint16(quint16(quint8(first[at]) << 8 | quint8(first[at + 1])));
         }
         return download >= 0 && Record().readings.words == trailerWords;
+    }
+
+    // The logger is taken out and the other one of the emulator
+    // (--other-image) put in its place, with nothing said on the line.
+    bool SwapNow() const
+    {
+        return ::kill(pid_t(emulator.ProcessId()), SIGUSR1) == 0
+               && QTest::qWaitFor([this] { return Commands().contains(QStringLiteral("other logger")); }, kWaitMs);
     }
 
     bool ReadAgain()
@@ -454,6 +472,14 @@ private slots:
     void pageEditsLeaveTheRecording();
     void programmedOverKeepsTheRecording();
     void programmedInTrimModeShowsNoReadings();
+    void lockedPagePressLeavesTheRecording_data();
+    void lockedPagePressLeavesTheRecording();
+    void reReadLeavesTheRecording_data();
+    void reReadLeavesTheRecording();
+    void reprogrammedElsewhereRecordsAsItNowIs_data();
+    void reprogrammedElsewhereRecordsAsItNowIs();
+    void olderLayoutOpensAsDownloaded();
+    void usbStartMovedOpensMoved();
 };
 
 void TestOwnReadings::savedAndExportedAsDownloaded_data()
@@ -678,8 +704,8 @@ void TestOwnReadings::programmedInTrimModeShowsNoReadings()
     MainWindow &window = *logger.f.window;
     window.on_m_actionTrim_triggered();
     logger.App().loggers.Edit(logger.row, [](LoggerRecord &record) {
-        record.cursor1 = 2;
-        record.cursor2 = 5;
+        record.readings.cursor1 = 2;
+        record.readings.cursor2 = 5;
     });
     window.on_m_actionTrimApply_triggered();
     window.on_m_actionTrim_triggered();
@@ -695,6 +721,209 @@ void TestOwnReadings::programmedInTrimModeShowsNoReadings()
     QCOMPARE(shownRows(), 0);
     QCOMPARE(logger.Record().readings.viewWords, 0);
     QCOMPARE(logger.Record().readings.words, kThreeChannelWords);
+}
+
+void TestOwnReadings::lockedPagePressLeavesTheRecording_data()
+{
+    QTest::addColumn<bool>("tripsUsedUp");
+    QTest::newRow("question answered Cancel") << false;
+    QTest::newRow("refused: the logger's trips used up") << true;
+}
+
+void TestOwnReadings::lockedPagePressLeavesTheRecording()
+{
+    QFETCH(bool, tripsUsedUp);
+    Logger logger;
+    logger.image = ThreeChannelImage();
+    if (tripsUsedUp)
+        PutLittle(logger.image, ConfigImage::New::kMaxTrips, ImageParams().tripCount, 2);
+    logger.firstWords = kThreeChannelWords;
+    QVERIFY(logger.Download(kNewLayout, false, false) && logger.ViewsRebuilt());
+    const Logger::Said before = logger.Outputs(QStringLiteral("before"));
+    QVERIFY(before.summary.join(QLatin1Char('|')).contains(QStringLiteral(": Cold room")));
+
+    // Production: the page locked, the next logger's description typed, and
+    // Program pressed, which programs nothing.
+    MainWindow &window = *logger.f.window;
+    window.m_pageLocked = true;
+    logger.Widget<QLineEdit>("m_lineEditLoggerDescription")->setText(QStringLiteral("Truck 7 #12"));
+    logger.f.prompts.messages.clear();
+    logger.f.prompts.answers = {tripsUsedUp ? QMessageBox::Ok : QMessageBox::Cancel};
+    window.on_m_actionProgram_triggered();
+    QVERIFY(!logger.Received(QStringLiteral("04")));
+    QCOMPARE(logger.f.prompts.messages.size(), tripsUsedUp ? 2 : 1);
+    window.m_pageLocked = false;
+
+    QVERIFY(logger.ViewsRebuilt());
+    CompareSaid(before, logger.Outputs(QStringLiteral("after")));
+}
+
+void TestOwnReadings::reReadLeavesTheRecording_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::newRow("newer layout") << kNewLayout;
+    QTest::newRow("older layout") << kOldLayout;
+}
+
+void TestOwnReadings::reReadLeavesTheRecording()
+{
+    QFETCH(int, firmware);
+    // The logger's own lowest, highest and mean of its internal channel (in
+    // hundredths) and its trip: other ones once it has gone on recording
+    // and started another trip.
+    const auto loggerAt = [firmware](std::array<int, 3> statistics, quint32 trip) {
+        QByteArray image = LoggerImage(firmware);
+        const bool newer = firmware >= ConfigImage::kFirstNewLayoutFirmware;
+        const auto put = [&image, newer](int at, quint32 value) {
+            if (newer)
+                PutLittle(image, at, value, 2);
+            else
+                PutBig(image, at, value, 2);
+        };
+        const int at = newer ? ConfigImage::New::kInternal.statistics : ConfigImage::Old::kInternal.statistics;
+        for (int i = 0; i < 3; ++i)
+            put(at + 2 * i, quint32(statistics[size_t(i)]));
+        put(newer ? ConfigImage::New::kTripCount : ConfigImage::Old::kTripCount, trip);
+        return image;
+    };
+    Logger logger;
+    logger.image = loggerAt({2000, 2300, 2150}, 5);
+    logger.emulatorOptions << QStringLiteral("--other-image")
+                           << logger.emulator.WriteFile(QStringLiteral("later.bin"), loggerAt({1800, 2600, 2390}, 6));
+    QVERIFY(logger.Download(firmware, false, false) && logger.ViewsRebuilt());
+    const Logger::Said before = logger.Outputs(QStringLiteral("before"));
+    QVERIFY(before.summary.join(QLatin1Char('|')).contains(QStringLiteral(": 21.5")));
+    // Save As proposes the name of the readings: the serial number and the
+    // trip of a logger without trip limit.
+    const QString proposed = logger.f.prompts.fileQuestions.last().directory;
+    QVERIFY2(proposed.endsWith(QStringLiteral("/SN-OWN_0005.wlg")), qPrintable(proposed));
+
+    // The same logger read again, its statistics and trip moved on.
+    QVERIFY(logger.SwapNow());
+    QVERIFY(logger.ReadAgain());
+    QVERIFY(logger.Record().held.intLoggerStat > 23.8);
+    QCOMPARE(logger.Record().held.tripCount, 6);
+    QVERIFY(logger.ViewsRebuilt());
+    CompareSaid(before, logger.Outputs(QStringLiteral("after")));
+    QCOMPARE(logger.f.prompts.fileQuestions.last().directory, proposed);
+}
+
+void TestOwnReadings::reprogrammedElsewhereRecordsAsItNowIs_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::newRow("newer layout") << kNewLayout;
+    QTest::newRow("older layout") << kOldLayout;
+}
+
+void TestOwnReadings::reprogrammedElsewhereRecordsAsItNowIs()
+{
+    QFETCH(int, firmware);
+    // Read at its interval with one channel, then taken out, programmed
+    // elsewhere (serial number kept) for twice the interval with the
+    // humidity channel too, and put back holding readings of that program.
+    constexpr int kNewInterval = 2 * kIntervalSeconds;
+    ImageParams params = OwnLogger();
+    params.intervalSeconds = kNewInterval;
+    params.flags = ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kCelsius;
+    params.sensorPresence = SensorPresence::kDigital;
+    const QByteArray reprogrammed = LoggerImage(firmware, params);
+    Logger logger;
+    logger.emulatorOptions << QStringLiteral("--other-image")
+                           << logger.emulator.WriteFile(QStringLiteral("elsewhere.bin"), reprogrammed)
+                           << QStringLiteral("--other-readings")
+                           << logger.emulator.WriteFile(QStringLiteral("elsewhere-words.bin"), Words(kFirstWords));
+    // Nothing was said on the line while it was out: Download is pressed.
+    logger.beforeDownload = [&logger] { QVERIFY(logger.SwapNow()); };
+    QVERIFY(logger.Download(firmware, false, false));
+
+    const LoggerRecord::Readings readings = logger.Record().readings;
+    QCOMPARE(readings.intervalSeconds, kNewInterval);
+    QCOMPARE(readings.recorded.channelCount, 2);
+    const QList<QStringList> rows = CsvRows(logger.SaveAs(QStringLiteral("check.csv")));
+    QCOMPARE(rows.size(), kFirstWords / 2);
+    for (int reading : {0, 1, kFirstWords / 2 - 1}) {
+        const QStringList &row = rows.at(reading);
+        const QDateTime at = LinkHost::SecondsToDateTime(qint32(kStartSeconds + reading * kNewInterval));
+        QCOMPARE(row.value(2) + QLatin1Char(' ') + row.value(3), at.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        for (int channel = 0; channel < 2; ++channel)
+            QCOMPARE(row.value(4 + channel).trimmed(),
+                     QString::number(SampleWord::Value(logger.sent.at(2 * reading + channel)), 'f', 1));
+    }
+}
+
+void TestOwnReadings::olderLayoutOpensAsDownloaded()
+{
+    // What the two readers of the older layout took apart: delays of 0,
+    // statistics the logger rounds, a serial number ended by erased bytes,
+    // a description in two parts and a trip limit past 9999.
+    QByteArray image = LoggerImage(kOldLayout);
+    PutBig(image, ConfigImage::Old::kInternal.delays, 0, 4);
+    PutBig(image, ConfigImage::Old::kInternal.statistics, 0x0915FB05, 4);
+    PutBig(image, ConfigImage::Old::kInternal.statistics + 4, 0x0915, 2);
+    image[ConfigImage::Old::kSerial + 6] = char(0xFF);
+    image[ConfigImage::Old::kSerial + 7] = char(0xFF);
+    PutText(image, ConfigImage::Old::kDescription, "Cold room and do");
+    PutText(image, ConfigImage::Old::kDescription2, "ck 4");
+    PutBig(image, ConfigImage::Old::kMaxTrips, 0xFFFF, 2);
+    Logger logger;
+    logger.image = image;
+    QVERIFY(logger.Download(kOldLayout, false, false) && logger.ViewsRebuilt());
+    const LoggerRecord downloaded = logger.Record();
+    QCOMPARE(downloaded.readings.recorded.description, QStringLiteral("Cold room and dock 4"));
+    const QStringList summary = logger.Outputs(QStringLiteral("downloaded")).summary;
+
+    QVERIFY(logger.Reopen());
+    QVERIFY(logger.ViewsRebuilt());
+    const LoggerRecord opened = logger.f.Record(logger.FileRow(QDir(logger.f.DataFolder()).filePath("first.wlg")));
+    QVERIFY(opened.fromFile);
+    QCOMPARE(ConfigurationFields(opened.readings.recorded), ConfigurationFields(downloaded.readings.recorded));
+    QCOMPARE(logger.Outputs(QStringLiteral("opened")).summary, summary);
+}
+
+void TestOwnReadings::usbStartMovedOpensMoved()
+{
+    timerfixture::TimerFixture f;
+    const QList<quint16> words{0x00C8, 0x00D2, 0x00DC};
+    f.folder.WriteDriveFile(QStringLiteral("LOGGER.WLG"), UsbDriveImage("USB-9", words));
+    f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+    CMainApp &app = *f.window->App();
+    // The drive's logger attaches on the controller's tick and is chosen.
+    const auto usbRow = [&app] {
+        app.Timer();
+        const auto locked = app.loggers.Lock();
+        for (int row = 0; row < locked->size(); ++row)
+            if (locked->at(row).rawImageFile)
+                return row;
+        return -1;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(usbRow() >= 0, kWaitMs);
+    f.Select(usbRow());
+
+    const QDateTime moved(QDate(2024, 5, 6), QTime(8, 30, 15), Qt::LocalTime);
+    f.prompts.onDialog = [&moved](QDialog &dialog) {
+        auto &edit = static_cast<CStartTime &>(dialog);
+        edit.m_newStartTime = moved;
+        edit.m_applied = true;
+        return int(QDialog::Accepted);
+    };
+    f.window->on_m_actionChangeStartDateTime_triggered();
+    QCOMPARE(f.Record(usbRow()).readings.startTime, moved);
+
+    const QString path = QDir(f.DataFolder()).filePath(QStringLiteral("usb.wlg"));
+    f.prompts.saveAnswer = path;
+    f.window->on_m_actionSaveAs_triggered();
+    f.window->OpenFiles({path});
+    const int opened = f.window->App()->loggers.Count() - 1;
+    QCOMPARE(f.Record(opened).sourcePath, path);
+    QCOMPARE(f.Record(opened).readings.startTime, moved);
+    f.Select(opened);
+    QTRY_VERIFY_WITH_TIMEOUT((f.Tick(), !f.window->m_rebuildViews), kWaitMs);
+    f.prompts.saveAnswer = QDir(f.DataFolder()).filePath(QStringLiteral("usb.csv"));
+    f.window->on_m_actionSaveAs_triggered();
+    const QList<QStringList> rows = CsvRows(f.prompts.saveAnswer);
+    QCOMPARE(rows.size(), words.size());
+    QCOMPARE(rows.at(1).value(2) + QLatin1Char(' ') + rows.at(1).value(3),
+             moved.addSecs(60).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 }
 
 QTEST_MAIN(TestOwnReadings)

@@ -106,7 +106,7 @@ QList<qint16> Readings(const LoggerRecord &record, int count)
 {
     QList<qint16> words;
     for (int i = 0; i < count && i < kReadingCount; ++i)
-        words << record.samples[size_t(i)];
+        words << record.readings.samples[size_t(i)];
     return words;
 }
 

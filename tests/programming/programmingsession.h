@@ -42,7 +42,7 @@ inline std::unique_ptr<LoggerRecord> DecodedImage(const QByteArray &image, int f
         LinkHost::SwapConfigByteOrder(record->imageWork.data());
         CGestionSerie::DecodeConfigNew(*record, true, host);
     } else {
-        CGestionSerie::DecodeConfigOld(*record, host);
+        CGestionSerie::DecodeConfigOld(*record, false, host);
     }
     return record;
 }

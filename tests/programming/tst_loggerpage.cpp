@@ -224,7 +224,8 @@ void TestLoggerPage::commentTypedIsTheWholeComment()
     comment.setCursorPosition(6);
     QTest::keyClicks(&comment, QStringLiteral("Door open"));
     QCOMPARE(comment.text(), QStringLiteral("Door open"));
-    QVERIFY2(page.Record().comment.startsWith(QStringLiteral("Door open")), qPrintable(page.Record().comment));
+    const QString typed = page.Record().readings.comment;
+    QVERIFY2(typed.startsWith(QStringLiteral("Door open")), qPrintable(typed));
     // A record's own comment is shown as it is.
     page.fixture.window->ShowLogger();
     QVERIFY(comment.text().startsWith(QStringLiteral("Door open")));

@@ -99,7 +99,7 @@ std::unique_ptr<LoggerRecord> Readings(int count, int channels = 1)
         for (int c = 0; c < channels; ++c)
             values.append((i % 500) / 10.0 + 10 * c);
     auto record = RecordBuilder::Make(shape, values);
-    record->comment = QStringLiteral("Cold chain");
+    record->readings.comment = QStringLiteral("Cold chain");
     return record;
 }
 
@@ -130,7 +130,7 @@ bool WriteLayoutReport(const QString &path)
     sources.graph = std::move(graph);
     sources.histogram = std::move(histogram);
     report.print.SetSources(std::move(sources));
-    return report.print.SavePdf(path, report.record.get());
+    return report.print.SavePdf(path, &report.record->readings);
 }
 
 // A word of a page as pdftotext -bbox places it, in points from the page's
@@ -241,21 +241,21 @@ void TestCPrint::readingBlocks()
 void TestCPrint::viewOfACutRecord()
 {
     auto record = Readings(300, 3);
-    record->viewStored = true;
-    record->cursor1 = 10;
-    record->cursor2 = 60;
+    record->readings.viewStored = true;
+    record->readings.cursor1 = 10;
+    record->readings.cursor2 = 60;
     record->readings.viewWords = 50 * 3 + 1;
-    ReportLayout::View view = ReportLayout::ReportView(*record);
+    ReportLayout::View view = ReportLayout::ReportView(record->readings);
     QCOMPARE(view.firstWord, 30);
     QCOMPARE(view.readings, 50);
     // A cut window past the words held is held to them.
-    record->cursor1 = 290;
-    view = ReportLayout::ReportView(*record);
+    record->readings.cursor1 = 290;
+    view = ReportLayout::ReportView(record->readings);
     QCOMPARE(view.firstWord, 870);
     QCOMPARE(view.readings, 10);
     // No channels: nothing to list.
     record->readings.recorded.channelCount = 0;
-    QCOMPARE(ReportLayout::ReportView(*record).readings, 0);
+    QCOMPARE(ReportLayout::ReportView(record->readings).readings, 0);
 }
 
 void TestCPrint::pdfHoldsEveryReading()
@@ -263,7 +263,7 @@ void TestCPrint::pdfHoldsEveryReading()
     QTemporaryDir dir;
     const QString path = dir.path() + "/r.pdf";
     Report report(Readings(250));
-    QVERIFY(report.print.SavePdf(path, report.record.get()));
+    QVERIFY(report.print.SavePdf(path, &report.record->readings));
 
     QCOMPARE(PdfPages(path), 5);
     QVERIFY(Poppler("pdfinfo", {path}).contains("(A4)"));
@@ -314,7 +314,7 @@ void TestCPrint::summaryBoxesShowTheReportRows()
     Report report(std::move(record));
     const QVector<SummaryRow> rows = report.table.SummaryRows({0}, true);
     QCOMPARE(rows.size(), ReportLayout::kSpecificationRows + ReportLayout::kAlarmChannels * ReportLayout::kChannelRows);
-    QVERIFY(report.print.SavePdf(path, report.record.get()));
+    QVERIFY(report.print.SavePdf(path, &report.record->readings));
 
     const QString first = PageText(path, 1);
     for (int i = 0; i < ReportLayout::kSpecificationRows; ++i)
@@ -370,7 +370,7 @@ void TestCPrint::programmedLoggerReportsNoOldTimes()
     sources.table = &report.table;
     sources.summary = summary;
     report.print.SetSources(std::move(sources));
-    QVERIFY(report.print.SavePdf(path, report.record.get()));
+    QVERIFY(report.print.SavePdf(path, &report.record->readings));
 
     QCOMPARE(PdfPages(path), 2);
     QVERIFY(PageText(path, 1).contains(Line({"Number of Records", "0"})));
@@ -388,13 +388,13 @@ void TestCPrint::cutRecordListsItsView()
     QTemporaryDir dir;
     const QString path = dir.path() + "/cut.pdf";
     auto record = Readings(300);
-    record->viewStored = true;
-    record->cursor1 = 10;
-    record->cursor2 = 160;
+    record->readings.viewStored = true;
+    record->readings.cursor1 = 10;
+    record->readings.cursor2 = 160;
     record->readings.viewWords = 150 + 1;
     record->readings.viewStart = record->readings.viewStart.addSecs(10 * 60);
     Report report(std::move(record));
-    QVERIFY(report.print.SavePdf(path, report.record.get()));
+    QVERIFY(report.print.SavePdf(path, &report.record->readings));
     QCOMPARE(PdfPages(path), 4);
     // Numbered from the view's start, with its time and its words.
     QVERIFY(PageText(path, 3).contains(QRegularExpression("\\b1\\s+14/03/16 13:15:00\\s+1\\.0")));
@@ -421,7 +421,7 @@ void TestCPrint::markedReadingsRead()
     record->intL = 10;
     record->intLL = 0;
     Report report(std::move(record));
-    QVERIFY(report.print.SavePdf(path, report.record.get()));
+    QVERIFY(report.print.SavePdf(path, &report.record->readings));
 
     // The readings page as a viewer shows it; pdftotext places the words
     // in points.
@@ -467,7 +467,7 @@ void TestCPrint::complianceBandForANamedProgrammer()
     auto record = Readings(0);
     record->userNameConfigured = QStringLiteral("Ada");
     Report report(std::move(record));
-    QVERIFY(report.print.SavePdf(path, report.record.get()));
+    QVERIFY(report.print.SavePdf(path, &report.record->readings));
     QCOMPARE(PdfPages(path), 2);
     const QString last = PageText(path, 2);
     QVERIFY(last.contains("This data is compliant to 21 CFR Part 11 Requirements."));
@@ -490,7 +490,7 @@ void TestCPrint::pdfFailures()
     QTemporaryDir dir;
     const QString path = name.isEmpty() ? QString() : dir.path() + "/" + name;
     Report report(Readings(10));
-    QVERIFY(!report.print.SavePdf(path, withRecord ? report.record.get() : nullptr));
+    QVERIFY(!report.print.SavePdf(path, withRecord ? &report.record->readings : nullptr));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -514,7 +514,7 @@ void TestCPrint::previewUsesTheOutputPaper()
     ReportSources sources;
     sources.table = &report.table;
     print.SetSources(std::move(sources));
-    print.ShowPreview(report.record.get());
+    print.ShowPreview(&report.record->readings);
     QCOMPARE(title, QStringLiteral("T0042"));
     QCOMPARE(paper, QPageSize::A4);
     QCOMPARE(pages, 4);
@@ -531,7 +531,7 @@ void TestCPrint::cancelledPrintPaintsNothing()
             paper = printDialog->printer()->pageLayout().pageSize().id();
         return int(QDialog::Rejected);
     });
-    print.Print(report.record.get());
+    print.Print(&report.record->readings);
     QCOMPARE(runs, 1);
     QCOMPARE(paper, QPageSize::A4);
 }
@@ -563,9 +563,9 @@ void TestCPrint::dialogsStandOverTheWindow()
         dialog->close();
     });
     if (preview)
-        print.ShowPreview(report.record.get());
+        print.ShowPreview(&report.record->readings);
     else
-        print.Print(report.record.get());
+        print.Print(&report.record->readings);
     QCOMPARE(parent, &window);
     QVERIFY(window.windowHandle());
     QCOMPARE(transientParent, window.windowHandle());

@@ -127,16 +127,16 @@ void TestReadingTimes::everyViewGivesOneTime()
     CPrint print(nullptr);
     print.SetSources(std::move(sources));
     const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
-    QVERIFY(print.SavePdf(pdf, record.get()));
+    QVERIFY(print.SavePdf(pdf, &record->readings));
     const QString report = PdfText(pdf);
 
     const TimeScaleDraw axis(record->readings.viewStart, interval, 0);
     TrackerText::Inputs tracker;
     tracker.drawStart = record->readings.viewStart;
-    tracker.selected = {record.get()};
-    tracker.own = record.get();
+    tracker.selected = {&record->readings};
+    tracker.own = &record->readings;
 
-    const ReadingClock clock(*record);
+    const ReadingClock clock(record->readings);
     for (int i = 0; i < readings; ++i) {
         const QDateTime time = clock.At(i);
         const QString expected = time.toString(kDateTimeFormat);
@@ -163,7 +163,7 @@ void TestReadingTimes::everyViewGivesOneTime()
     SummaryTable::Options options;
     options.text = [](int index) { return QString::number(index); };
     QStringList startStop;
-    for (const SummaryRow &row : SummaryTable::Rows({record.get()}, options)) {
+    for (const SummaryRow &row : SummaryTable::Rows({&record->readings}, options)) {
         if (row.label == QLatin1String("153") || row.label == QLatin1String("154"))
             startStop << row.values.value(0);
     }

@@ -573,11 +573,11 @@ void TestCOption::dataTabShowsTrim()
         record.readings.intervalSeconds = 60;
         record.readings.recorded.channelCount = 1;
         record.readings.viewWords = 1000;
-        record.cursor1 = 100;
-        record.cursor2 = 400;
+        record.readings.cursor1 = 100;
+        record.readings.cursor2 = 400;
         if (applied) {
-            LinkHost::ApplyTrimWindow(record);
-            QVERIFY(record.viewStored);
+            LinkHost::ApplyTrimWindow(record.readings);
+            QVERIFY(record.readings.viewStored);
             QCOMPARE(record.readings.viewStart, start.addSecs(6000));
         }
         (*locked) << record;
@@ -592,8 +592,8 @@ void TestCOption::dataTabShowsTrim()
 
     f.Click("m_pushButtonDataTrimReset");
     const auto locked = f.app->loggers.Lock();
-    QCOMPARE(locked->at(0).cursor1, 0);
-    QCOMPARE(locked->at(0).cursor2, 0);
+    QCOMPARE(locked->at(0).readings.cursor1, 0);
+    QCOMPARE(locked->at(0).readings.cursor2, 0);
 }
 
 void TestCOption::pagesShowWholeTextsAtOneWidth_data()

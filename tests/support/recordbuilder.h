@@ -43,13 +43,13 @@ inline void Recorded(LoggerRecord &record)
     record.readings.image = record.imageWork;
 }
 
-// The same for records handed to an output together.
-inline QList<const LoggerRecord *> Recorded(std::initializer_list<LoggerRecord *> records)
+// The same for records whose recordings are handed to an output together.
+inline QList<const LoggerRecord::Readings *> Recorded(std::initializer_list<LoggerRecord *> records)
 {
-    QList<const LoggerRecord *> held;
+    QList<const LoggerRecord::Readings *> held;
     for (LoggerRecord *record : records) {
         Recorded(*record);
-        held << record;
+        held << &record->readings;
     }
     return held;
 }
@@ -84,7 +84,7 @@ inline std::unique_ptr<LoggerRecord> Make(const Shape &shape, const QVector<doub
     }
     record->channelCount = channels;
     for (int i = 0; i < values.size() && i < kMaxSampleWords; ++i)
-        record->samples[std::size_t(i)] = WordOf(values[i], marks.contains(i));
+        record->readings.samples[std::size_t(i)] = WordOf(values[i], marks.contains(i));
     record->readings.words = record->readings.viewWords = values.size();
     record->dataPresent = true;
     Recorded(*record);

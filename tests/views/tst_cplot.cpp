@@ -291,7 +291,7 @@ void TestCPlot::trimModePressPlacesCursor()
     Graph zooming(host, {0}, zoomMode);
     zooming.plot.TrackerTextAt(7.5);
     QTest::mouseClick(zooming.plot.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QCOMPARE((*host.loggers.Lock())[0].cursor1, 0);
+    QCOMPARE((*host.loggers.Lock())[0].readings.cursor1, 0);
 
     ViewContext trimMode;
     trimMode.settings.graphZoomMode = false;
@@ -300,7 +300,7 @@ void TestCPlot::trimModePressPlacesCursor()
     trimming.plot.show();
     const QString text = trimming.plot.TrackerTextAt(7.5);
     QCOMPARE(text, QStringLiteral("#8-13:12:00  intT:0.7°C"));
-    QCOMPARE((*host.loggers.Lock())[0].trackerIndex, 7);
+    QCOMPARE((*host.loggers.Lock())[0].readings.trackerIndex, 7);
     // A press on the canvas still reaches the graph's own handler, which
     // places the cursor at the reading under the mouse.
     const auto readingAt = [&trimming](int pixel) {
@@ -310,11 +310,11 @@ void TestCPlot::trimModePressPlacesCursor()
     };
     const int left = readingAt(100);
     QTest::mouseClick(trimming.plot.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QCOMPARE((*host.loggers.Lock())[0].cursor1, left);
+    QCOMPARE((*host.loggers.Lock())[0].readings.cursor1, left);
     const int right = readingAt(300);
     QVERIFY(right > left);
     QTest::mouseClick(trimming.plot.canvas(), Qt::RightButton, Qt::NoModifier, QPoint(300, 100));
-    QCOMPARE((*host.loggers.Lock())[0].cursor2, right);
+    QCOMPARE((*host.loggers.Lock())[0].readings.cursor2, right);
     const auto markers = trimming.plot.itemList(QwtPlotItem::Rtti_PlotMarker);
     QCOMPARE(markers.size(), 2);
     const auto *cursor1 = static_cast<QwtPlotMarker *>(markers[0]);

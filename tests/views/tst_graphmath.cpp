@@ -212,7 +212,8 @@ void TestGraphMath::filesOnOneDateTimeAxis()
     noChannels->readings.recorded.channelCount = 0;
     noChannels->readings.viewWords = 12;
 
-    const PlotData::DateTimeAxis axis = PlotData::SpanOfFiles({fileA.get(), fileB.get(), noChannels.get()});
+    const PlotData::DateTimeAxis axis =
+        PlotData::SpanOfFiles({&fileA->readings, &fileB->readings, &noChannels->readings});
     QCOMPARE(axis.firstStart, a.start);
     QCOMPARE(axis.lastEnd, QDateTime(QDate(2016, 3, 14), QTime(10, 2, 30)));
     QCOMPARE(axis.span, 150);
@@ -223,7 +224,7 @@ void TestGraphMath::filesOnOneDateTimeAxis()
         in.readings = 3;
         in.xStep = record.readings.intervalSeconds;
         in.xOffset = axis.firstStart.secsTo(record.readings.viewStart);
-        return PlotData::ChannelCurve(record, in).x;
+        return PlotData::ChannelCurve(record.readings, in).x;
     };
     QCOMPARE(xOf(*fileA), (std::vector<double>{0, 60, 120}));
     QCOMPARE(xOf(*fileB), (std::vector<double>{90, 120, 150}));
@@ -260,9 +261,9 @@ void TestGraphMath::curvePoints()
     PlotData::CurveInput in;
     in.channelCount = 2;
     in.first = first;
-    in.readings = PlotData::ViewReadings(*record, 2, first) + 10; // more than held: bounded
+    in.readings = PlotData::ViewReadings(record->readings, 2, first) + 10; // more than held: bounded
     in.toFahrenheit = fahrenheit;
-    const PlotData::Curve curve = PlotData::ChannelCurve(*record, in);
+    const PlotData::Curve curve = PlotData::ChannelCurve(record->readings, in);
     // A single reading is drawn as two points of its value.
     QCOMPARE(curve.y, y);
     QCOMPARE(curve.x.size(), y.size());

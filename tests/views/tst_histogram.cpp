@@ -48,7 +48,7 @@ void TestHistogram::bins()
     QFETCH(int, lower);
     QFETCH(QVector<int>, counts);
     const auto record = RecordBuilder::Make({}, values);
-    const HistogramBins::ChannelBins bins = HistogramBins::Count(*record, Channel::Internal, celsius);
+    const HistogramBins::ChannelBins bins = HistogramBins::Count(record->readings, Channel::Internal, celsius);
     QCOMPARE(bins.lower, lower);
     QCOMPARE(bins.counts, counts);
     const HistogramBins::Bounds bounds = HistogramBins::OfBins({&bins});
@@ -63,16 +63,16 @@ void TestHistogram::binsOfACutView()
     shape.external = true;
     // Readings (internal, external): (1,11) (2,12) (3,13) (4,14).
     auto record = RecordBuilder::Make(shape, {1, 11, 2, 12, 3, 13, 4, 14});
-    record->viewStored = true;
-    record->cursor1 = 2;
+    record->readings.viewStored = true;
+    record->readings.cursor1 = 2;
     record->readings.viewWords = 4;
-    const HistogramBins::ChannelBins internal = HistogramBins::Count(*record, Channel::Internal, true);
-    const HistogramBins::ChannelBins external = HistogramBins::Count(*record, Channel::External, true);
+    const HistogramBins::ChannelBins internal = HistogramBins::Count(record->readings, Channel::Internal, true);
+    const HistogramBins::ChannelBins external = HistogramBins::Count(record->readings, Channel::External, true);
     QCOMPARE(internal.lower, 3);
     QCOMPARE(internal.counts, (QVector<int>{1, 1}));
     QCOMPARE(external.lower, 13);
     QCOMPARE(external.counts, (QVector<int>{1, 1}));
-    QVERIFY(HistogramBins::Count(*record, Channel::Humidity, true).isEmpty());
+    QVERIFY(HistogramBins::Count(record->readings, Channel::Humidity, true).isEmpty());
 }
 
 void TestHistogram::fullRange_data()
@@ -96,7 +96,7 @@ void TestHistogram::fullRange()
     QFETCH(double, lower);
     QFETCH(double, upper);
     const auto record = RecordBuilder::Make({}, {1});
-    const HistogramBins::Bounds bounds = HistogramBins::FullRange(*record, temperature, humidity, celsius);
+    const HistogramBins::Bounds bounds = HistogramBins::FullRange(record->readings, temperature, humidity, celsius);
     QCOMPARE(bounds.lower, lower);
     QCOMPARE(bounds.upper, upper);
 }

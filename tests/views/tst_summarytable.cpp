@@ -67,12 +67,12 @@ std::unique_ptr<LoggerRecord> Logger(const QString &serial)
     r->intLL = -40.0;
     r->intConsecutiveDelay = 3;
     r->intTotalDelay = 12;
-    r->zoneCounts[kZoneInt][kZoneHH] = 25;
-    r->zoneCounts[kZoneInt][kZoneH] = 5;
-    r->intMaxText = "30.1";
-    r->intMinText = "-2.0";
+    r->readings.zoneCounts[kZoneInt][kZoneHH] = 25;
+    r->readings.zoneCounts[kZoneInt][kZoneH] = 5;
+    r->readings.intMaxText = "30.1";
+    r->readings.intMinText = "-2.0";
     r->intLoggerStat = 4.24;
-    r->intMkt = 6.04;
+    r->readings.intMkt = 6.04;
     return r;
 }
 
@@ -253,10 +253,10 @@ void TestSummaryTable::channelRows()
 
     auto r = Logger("A1");
     if (trimmed) {
-        r->viewStored = true;
-        r->intViewMax = 12.39;
-        r->intViewMin = -2.05;
-        r->intAverage = 5.5;
+        r->readings.viewStored = true;
+        r->readings.intViewMax = 12.39;
+        r->readings.intViewMin = -2.05;
+        r->readings.intAverage = 5.5;
     }
     SummaryTable::Options options = Options();
     options.celsius = celsius;
@@ -408,7 +408,7 @@ void TestSummaryTable::clearedReadingsLeaveNoTimes()
     QFETCH(int, downloaded);
     auto r = Logger("A1");
     r->flags |= ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled | 0xF00000 | 0xF0000;
-    for (auto &counts : r->zoneCounts)
+    for (auto &counts : r->readings.zoneCounts)
         std::fill(std::begin(counts), std::end(counts), 7);
     r->readings.viewWords = 0;
     r->readings.words = downloaded;

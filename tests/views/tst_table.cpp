@@ -53,7 +53,7 @@ LoggerRecord MakeRecord(const QString &serial, quint32 channelBits, const QVecto
     record.readings.intervalSeconds = interval;
     record.readings.viewStart = start;
     for (int i = 0; i < words.size(); ++i)
-        record.samples[i] = words.at(i);
+        record.readings.samples[i] = words.at(i);
     record.readings.viewWords = words.size();
     record.readings.words = words.size();
     record.dataPresent = true;
@@ -180,10 +180,10 @@ void TestTable::singleRecordLayout()
     QCOMPARE(f.Text(2, 3), QString(" -0.1"));
     QCOMPARE(f.Foreground(0, 3), kBlack);
 
-    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
-    QCOMPARE(r.intMax, 100.0);
+    const LoggerRecord::Readings &r = f.host.loggers.Lock()->at(0).readings;
+    QCOMPARE(r.recorded.intMax, 100.0);
     QCOMPARE(r.intMaxText, QString("100.0"));
-    QCOMPARE(r.intMin, -0.1);
+    QCOMPARE(r.recorded.intMin, -0.1);
     QCOMPARE(r.intMinText, QString("-0.1"));
     QCOMPARE(r.intViewMin, -0.1);
     QCOMPARE(r.intViewMax, 100.0);
@@ -238,15 +238,15 @@ void TestTable::formatCell()
     Fixture f;
     auto record = std::make_unique<LoggerRecord>();
     record->readings.recorded.deviceType = quint8(deviceType);
-    record->samples[7] = qint16(word);
-    const TableCell cell = f.table.FormatCell(*record, Channel(channel), 7, celsius);
+    record->readings.samples[7] = qint16(word);
+    const TableCell cell = f.table.FormatCell(record->readings, Channel(channel), 7, celsius);
     QCOMPARE(cell.text, text);
     QVERIFY2(std::abs(cell.value - value) < 1e-9, qPrintable(QString::number(cell.value)));
     QCOMPARE(cell.mark, mark);
 
     // Indexes outside the sample store give a dash, not a read past it.
-    QCOMPARE(f.table.FormatCell(*record, Channel(channel), kMaxSampleWords, celsius).text, QString("-"));
-    QCOMPARE(f.table.FormatCell(*record, Channel(channel), -1, celsius).text, QString("-"));
+    QCOMPARE(f.table.FormatCell(record->readings, Channel(channel), kMaxSampleWords, celsius).text, QString("-"));
+    QCOMPARE(f.table.FormatCell(record->readings, Channel(channel), -1, celsius).text, QString("-"));
 }
 
 void TestTable::padCell_data()
@@ -322,7 +322,7 @@ void TestTable::zones()
     record.intH = record.humH = record.extH = 30.0;
     record.intHH = record.humHH = record.extHH = 40.0;
     // Counts left by an earlier fill are cleared by this one.
-    for (auto &row : record.zoneCounts)
+    for (auto &row : record.readings.zoneCounts)
         std::fill(std::begin(row), std::end(row), 5);
     f.host.loggers.Append(record);
     f.Fill({0});
@@ -330,7 +330,7 @@ void TestTable::zones()
     QCOMPARE(f.TableRows(), 1);
     QCOMPARE(f.Row(0).colors.at(0), color);
     QCOMPARE(f.Foreground(0, 3), color);
-    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
+    const LoggerRecord::Readings &r = f.host.loggers.Lock()->at(0).readings;
     for (int ch = 0; ch < kChannelCount; ++ch) {
         for (int z = 0; z < kZoneCount; ++z) {
             const int expected = (ch == channel && z == zone) ? 1 : 0;
@@ -341,7 +341,7 @@ void TestTable::zones()
 
     // The same reading with an event mark still reads on its row's grey.
     Fixture marked;
-    record.samples[0] = Word(value, true);
+    record.readings.samples[0] = Word(value, true);
     marked.host.loggers.Append(record);
     marked.Fill({0});
     QVERIFY(marked.Row(0).mark);
@@ -359,14 +359,14 @@ void TestTable::formattingDoesNotCount()
     record.intH = 30.0;
     f.host.loggers.Append(record);
     f.Fill({0});
-    QCOMPARE(f.host.loggers.Lock()->at(0).zoneCounts[kZoneInt][kZoneHH], 2);
+    QCOMPARE(f.host.loggers.Lock()->at(0).readings.zoneCounts[kZoneInt][kZoneHH], 2);
 
     // A report formatting the same cells afterwards leaves the counts alone.
     for (int i = 0; i < 5; ++i) {
-        const TableCell cell = f.table.FormatIntTemp(f.host.loggers.Lock()->at(0), 0, true);
+        const TableCell cell = f.table.FormatIntTemp(f.host.loggers.Lock()->at(0).readings, 0, true);
         QCOMPARE(cell.color, kHH);
     }
-    QCOMPARE(f.host.loggers.Lock()->at(0).zoneCounts[kZoneInt][kZoneHH], 2);
+    QCOMPARE(f.host.loggers.Lock()->at(0).readings.zoneCounts[kZoneInt][kZoneHH], 2);
 }
 
 void TestTable::fahrenheitStatistics()
@@ -380,16 +380,16 @@ void TestTable::fahrenheitStatistics()
     QCOMPARE(f.table.HeaderLabels().mid(3),
              (QStringList{QString::fromUtf8("Int.T°F"), QString::fromUtf8("extT°F")}));
     QCOMPARE(f.Cells(0), (QStringList{" 74.3", " 68.0"}));
-    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
+    const LoggerRecord::Readings &r = f.host.loggers.Lock()->at(0).readings;
     // Shown extremes are in the display unit, the rest in degrees Celsius.
-    QCOMPARE(r.intMax, 74.3);
-    QCOMPARE(r.intMin, 74.3);
+    QCOMPARE(r.recorded.intMax, 74.3);
+    QCOMPARE(r.recorded.intMin, 74.3);
     QCOMPARE(r.intMinText, QString("74.3"));
     QCOMPARE(r.intViewMin, 23.5);
     QCOMPARE(r.intViewMax, 23.5);
     QCOMPARE(r.intAverage, 23.5);
     QVERIFY(std::abs(r.intMkt - 23.5) < 1e-9);
-    QCOMPARE(r.extMax, 86.0);
+    QCOMPARE(r.recorded.extMax, 86.0);
     QCOMPARE(r.extMaxText, QString("86.0"));
     QCOMPARE(r.extViewMin, 20.0f);
     QCOMPARE(r.extViewMax, 30.0f);
@@ -401,15 +401,15 @@ void TestTable::channelWithoutReadings()
 {
     Fixture f;
     LoggerRecord record = MakeRecord("N1", ConfigFlag::kIntEnabled, {Word(21.0)});
-    record.humAverage = 55.0f;
-    record.extMin = 3.0;
+    record.readings.humAverage = 55.0f;
+    record.readings.recorded.extMin = 3.0;
     f.host.loggers.Append(record);
     f.Fill({0});
 
-    const LoggerRecord &r = f.host.loggers.Lock()->at(0);
+    const LoggerRecord::Readings &r = f.host.loggers.Lock()->at(0).readings;
     QVERIFY(std::isnan(r.extMkt));
-    QCOMPARE(r.extMin, 1000.0);
-    QCOMPARE(r.extMax, -1000.0);
+    QCOMPARE(r.recorded.extMin, 1000.0);
+    QCOMPARE(r.recorded.extMax, -1000.0);
     QCOMPARE(r.extMinText, QString());
     QCOMPARE(r.extViewMin, 1000.0f);
     QCOMPARE(r.extViewMax, -1000.0f);
@@ -616,14 +616,14 @@ void TestTable::trimmedWindow()
     Fixture f;
     LoggerRecord record = MakeRecord("T", ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled, {}, 60);
     for (int i = 0; i < 30; ++i) {
-        record.samples[2 * i] = Word(i);
-        record.samples[2 * i + 1] = Word(40.0 + i);
+        record.readings.samples[2 * i] = Word(i);
+        record.readings.samples[2 * i + 1] = Word(40.0 + i);
     }
     record.readings.words = 60;
     // The view narrowed to the readings of cursors 10 and 20.
-    record.cursor1 = 10;
-    record.cursor2 = 20;
-    record.viewStored = true;
+    record.readings.cursor1 = 10;
+    record.readings.cursor2 = 20;
+    record.readings.viewStored = true;
     record.readings.viewWords = (20 - 10) * 2 + 1;
     record.readings.viewStart = kStart.addSecs(10 * 60);
     f.host.loggers.Append(record);
@@ -636,8 +636,8 @@ void TestTable::trimmedWindow()
     QCOMPARE(f.Text(0, 3), QString(" 10.0"));
     QCOMPARE(f.Text(0, 4), QString(" 50.0"));
     QCOMPARE(f.Text(10, 3), QString(" 20.0"));
-    QCOMPARE(f.host.loggers.Lock()->at(0).intViewMin, 10.0);
-    QCOMPARE(f.host.loggers.Lock()->at(0).intViewMax, 20.0);
+    QCOMPARE(f.host.loggers.Lock()->at(0).readings.intViewMin, 10.0);
+    QCOMPARE(f.host.loggers.Lock()->at(0).readings.intViewMax, 20.0);
 }
 
 void TestTable::degenerateRecords_data()
@@ -673,8 +673,8 @@ void TestTable::degenerateRecords()
     LoggerRecord record = MakeRecord("D", ConfigFlag::kIntEnabled, {}, interval);
     record.channelCount = channelCount;
     record.readings.viewWords = sampleCount;
-    record.cursor1 = cursor1;
-    record.viewStored = cursor1 != 0;
+    record.readings.cursor1 = cursor1;
+    record.readings.viewStored = cursor1 != 0;
     f.host.loggers.Append(record);
     f.Fill({0});
     QCOMPARE(f.TableRows(), expectedRows);
@@ -752,8 +752,8 @@ void TestTable::scrollToLastReading()
     Fixture f;
     auto record = std::make_unique<LoggerRecord>(MakeRecord("FULL", ConfigFlag::kIntEnabled, {}));
     for (int i = 0; i < kMaxSampleWords; ++i)
-        record->samples[i] = Word((i % 1000) / 10.0);
-    record->samples[kMaxSampleWords - 1] = Word(-12.3);
+        record->readings.samples[i] = Word((i % 1000) / 10.0);
+    record->readings.samples[kMaxSampleWords - 1] = Word(-12.3);
     record->readings.viewWords = kMaxSampleWords;
     f.host.loggers.Append(*record);
     f.Fill({0});

@@ -35,7 +35,7 @@ std::unique_ptr<LoggerRecord> MakeRecord(quint32 channelBits, const QVector<qint
     record->intH = record->humH = record->extH = 30.0;
     record->intHH = record->humHH = record->extHH = 40.0;
     for (int i = 0; i < words.size(); ++i)
-        record->samples[i] = words.at(i);
+        record->readings.samples[i] = words.at(i);
     record->readings.viewWords = words.size();
     record->readings.recorded = *record;
     return record;
@@ -124,11 +124,11 @@ void TestTableStatistics::compute()
 
     auto record = MakeRecord(channels, words);
     if (cursor >= 0) {
-        record->viewStored = true;
-        record->cursor1 = cursor;
+        record->readings.viewStored = true;
+        record->readings.cursor1 = cursor;
         record->readings.viewWords = words.size() - cursor * record->channelCount;
     }
-    const auto stats = TableStatistics::Compute(*record, celsius, kEnergy).Of(Channel(channel));
+    const auto stats = TableStatistics::Compute(record->readings, celsius, kEnergy).Of(Channel(channel));
     QCOMPARE(stats.count, expected.count);
     QCOMPARE(stats.minText, expected.minText);
     QCOMPARE(stats.maxText, expected.maxText);
@@ -152,26 +152,26 @@ void TestTableStatistics::storeIn()
     // the empty marks.
     auto record = MakeRecord(ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled,
                              {Word(12.0), Word(45.0), Word(14.0), Word(47.0)});
-    record->extAverage = 3.5f;
-    record->extMin = 2.0;
-    for (auto &row : record->zoneCounts)
+    record->readings.extAverage = 3.5f;
+    record->readings.recorded.extMin = 2.0;
+    for (auto &row : record->readings.zoneCounts)
         std::fill(std::begin(row), std::end(row), 9);
-    const TableStatistics stats = TableStatistics::Compute(*record, true, kEnergy);
-    stats.StoreIn(*record);
+    const TableStatistics stats = TableStatistics::Compute(record->readings, true, kEnergy);
+    stats.StoreIn(record->readings);
 
-    QCOMPARE(record->intMinText, QString("12.0"));
-    QCOMPARE(record->intMax, 14.0);
-    QCOMPARE(record->intAverage, 13.0);
-    QCOMPARE(record->humViewMax, 47.0f);
-    QCOMPARE(record->humAverage, 46.0f);
-    QCOMPARE(record->humMaxText, QString("47.0"));
-    QCOMPARE(record->zoneCounts[kZoneHum][kZoneHH], 2);
-    QCOMPARE(record->zoneCounts[kZoneInt][kZoneHH], 0);
-    QCOMPARE(record->extAverage, 3.5f);
-    QCOMPARE(record->extMin, 1000.0);
-    QCOMPARE(record->extMax, -1000.0);
-    QVERIFY(std::isnan(record->extMkt));
-    QVERIFY(std::abs(record->intMkt - MktOf({12, 14})) < 1e-9);
+    QCOMPARE(record->readings.intMinText, QString("12.0"));
+    QCOMPARE(record->readings.recorded.intMax, 14.0);
+    QCOMPARE(record->readings.intAverage, 13.0);
+    QCOMPARE(record->readings.humViewMax, 47.0f);
+    QCOMPARE(record->readings.humAverage, 46.0f);
+    QCOMPARE(record->readings.humMaxText, QString("47.0"));
+    QCOMPARE(record->readings.zoneCounts[kZoneHum][kZoneHH], 2);
+    QCOMPARE(record->readings.zoneCounts[kZoneInt][kZoneHH], 0);
+    QCOMPARE(record->readings.extAverage, 3.5f);
+    QCOMPARE(record->readings.recorded.extMin, 1000.0);
+    QCOMPARE(record->readings.recorded.extMax, -1000.0);
+    QVERIFY(std::isnan(record->readings.extMkt));
+    QVERIFY(std::abs(record->readings.intMkt - MktOf({12, 14})) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestTableStatistics)

@@ -61,15 +61,15 @@ void TestTrackerText::oneFile()
     for (int i = 0; i < 20; ++i)
         values << (i == 12 ? 4.5 : 0.0) << 55.2;
     auto record = RecordBuilder::Make(shape, values);
-    record->viewStored = cursor1 != 0;
-    record->cursor1 = cursor1;
+    record->readings.viewStored = cursor1 != 0;
+    record->readings.cursor1 = cursor1;
     TrackerText::Inputs in;
     in.x = x;
     in.celsius = celsius;
     in.trimMode = trimMode;
     in.drawStart = kEight;
-    in.selected = {record.get()};
-    in.own = record.get();
+    in.selected = {&record->readings};
+    in.own = &record->readings;
     const TrackerText::Result result = TrackerText::Build(in);
     QCOMPARE(result.trackerIndex, index);
     QCOMPARE(result.text, text);
@@ -126,13 +126,13 @@ void TestTrackerText::severalFilesOnDateTime()
     in.x = x;
     in.smallestInterval = 30;
     in.firstStart = kEight;
-    in.selected = {fileA.get(), fileB.get()};
-    in.own = fileA.get();
+    in.selected = {&fileA->readings, &fileB->readings};
+    in.own = &fileA->readings;
     QCOMPARE(TrackerText::Build(in).text, text);
 
     // Where both files record at the moment, the read-out says nothing.
     const auto overlapping = RecordBuilder::Make(a, {0, 1, 2, 3, 4});
-    in.selected = {fileA.get(), overlapping.get()};
+    in.selected = {&fileA->readings, &overlapping->readings};
     in.x = 100.0;
     QCOMPARE(TrackerText::Build(in).text, QString());
 }
@@ -144,8 +144,8 @@ void TestTrackerText::sameMouseGivesSameText()
     TrackerText::Inputs in;
     in.x = 1.0;
     in.drawStart = shape.start;
-    in.selected = {record.get()};
-    in.own = record.get();
+    in.selected = {&record->readings};
+    in.own = &record->readings;
     const QString first = TrackerText::Build(in).text;
     QCOMPARE(TrackerText::Build(in).text, first);
     QCOMPARE(first, QStringLiteral("#2-13:06:00  intT:2.0°C"));
