@@ -3,6 +3,7 @@
 #include "files/cfilestore.h"
 #include "link/ccomm.h"
 #include "link/cmsd.h"
+#include "link/loggername.h"
 
 #include <QDir>
 
@@ -46,10 +47,10 @@ bool CMainApp::AttachUsbFile(const QString &path)
         return false;
     }
     if (opened.CutShort())
-        m_pendingNotices << tr("Warning!\n\nThe data file of USB logger %1 holds fewer readings "
+        m_pendingNotices << tr("Warning!\n\nThe data file of %1 on the USB drive holds fewer readings "
                                "than its settings say (%2 of %3 values): the file was cut short.\n"
                                "Only the readings it holds are shown.")
-                                .arg(record->serialNumber, QString::number(opened.takenWords),
+                                .arg(LoggerName::Recorded(record->readings.recorded).Logger(), QString::number(opened.takenWords),
                                      QString::number(opened.announcedWords));
     record->dataPresent = true;
     record->rawImageFile = true;

@@ -88,7 +88,7 @@ public:
     static bool CursorsFit(const LoggerRecord::Readings &readings);
     // Shown, with the serial number, when a save left the trim out.
     static constexpr const char *kTrimNotSavedWarning =
-        "Warning!\n\nThe trim of logger %1 starts or ends past reading 32767, which a data "
+        "Warning!\n\nThe trim of %1 starts or ends past reading 32767, which a data "
         "file cannot hold.\nThe file was saved with all readings, without the trim.";
     // Reads a data file, or the raw memory image of the USB logger, into
     // the record. On false (unreadable, truncated or beyond the format's

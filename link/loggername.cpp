@@ -35,6 +35,11 @@ LoggerName LoggerName::Of(const LoggerRecord &record)
     return name;
 }
 
+LoggerName LoggerName::Recorded(const LoggerConfiguration &recorded)
+{
+    return LoggerName(recorded.serialNumber, recorded.description, QString());
+}
+
 QString LoggerName::Logger() const
 {
     if (Known()) {

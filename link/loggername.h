@@ -2,6 +2,7 @@
 
 #include <QString>
 
+struct LoggerConfiguration;
 struct LoggerRecord;
 
 // A logger as the boxes and the status bar name it: by its serial number and
@@ -17,6 +18,10 @@ public:
     // The logger of a record; a record from a file that holds no serial
     // number is named by its file.
     static LoggerName Of(const LoggerRecord &record);
+    // The logger that made a recording, as it was when its readings were
+    // read: boxes about saved or exported readings name the logger they came
+    // from, not whatever the list shows now.
+    static LoggerName Recorded(const LoggerConfiguration &recorded);
 
     // Whether the logger has a serial number to be named by.
     bool Known() const { return !m_serial.isEmpty(); }

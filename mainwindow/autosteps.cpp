@@ -3,6 +3,7 @@
 #include "files/appsettings.h"
 #include "files/cfilestore.h"
 #include "link/linkhost.h"
+#include "link/loggername.h"
 #include "link/loggerrecord.h"
 
 #include <memory>
@@ -58,8 +59,8 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
         }
         if (!result.failed.isEmpty())
             result.notices << FailedText(m_settings.defaultPath)
-                                  + tr("\nNot written for logger %1: %2.")
-                                        .arg(recording->recorded.serialNumber, result.failed.join(QLatin1String(", ")));
+                                  + tr("\nNot written for %1: %2.")
+                                        .arg(LoggerName::Recorded(recording->recorded).Logger(), result.failed.join(QLatin1String(", ")));
     }
     if (plan.email) {
         if (m_hooks.startEmail)
@@ -100,7 +101,7 @@ bool AutoSteps::Save(int row, const LoggerRecord::Readings &recording, Result &r
     }
     result.written << path;
     if (saved.trimDropped)
-        result.notices << tr(CFileStore::kTrimNotSavedWarning).arg(recording.recorded.serialNumber);
+        result.notices << tr(CFileStore::kTrimNotSavedWarning).arg(LoggerName::Recorded(recording.recorded).Logger());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "files/tablerowsource.h"
 #include "link/cmsd.h"
 #include "link/linkhost.h"
+#include "link/loggername.h"
 #include "link/loggerrecord.h"
 
 #include <QDir>
@@ -412,15 +413,15 @@ FileCommands::DataFileWrite FileCommands::WriteDataFile(int row, const QString &
     const CFileStore::SaveOutcome saved = m_store.SaveDataFile(path, row);
     if (!saved)
         return {};
-    QString serial;
-    m_host.loggers.Edit(row, [&serial](LoggerRecord &record) {
+    QString logger;
+    m_host.loggers.Edit(row, [&logger](LoggerRecord &record) {
         record.saved = true;
-        serial = record.readings.recorded.serialNumber;
+        logger = LoggerName::Recorded(record.readings.recorded).Logger();
     });
     DataFileWrite written;
     written.written = true;
     if (saved.trimDropped)
-        written.trimWarning = QString::fromLatin1(CFileStore::kTrimNotSavedWarning).arg(serial);
+        written.trimWarning = QString::fromLatin1(CFileStore::kTrimNotSavedWarning).arg(logger);
     return written;
 }
 

@@ -5,6 +5,7 @@
 #include "core/languagetable.h"
 #include "core/heldrecord.h"
 #include "files/cfilestore.h"
+#include "link/loggername.h"
 #include "mainwindow/autosteps.h"
 #include "mainwindow/dialogwindowprompts.h"
 #include "mainwindow/linkwaitstatus.h"
@@ -278,7 +279,8 @@ void MainWindow::OfferToSaveReadings()
         question.icon = QMessageBox::Warning;
         question.title = ProductTitle::WindowTitle();
         question.text = m_app->languageTable->Text(kTextSaveBeforeClosing);
-        question.informativeText = tr("Logger: %1").arg(asked->recorded.serialNumber);
+        const QString logger = LoggerName::Recorded(asked->recorded).Logger();
+        question.informativeText = LoggerName::Capitalised(logger);
         question.buttons = QMessageBox::Ok | QMessageBox::Cancel;
         question.defaultButton = QMessageBox::Ok;
         if (m_prompts->Ask(question) != QMessageBox::Ok)
@@ -296,7 +298,7 @@ void MainWindow::OfferToSaveReadings()
                 record.saved = true;
             });
             if (saved.trimDropped)
-                Warn(tr(CFileStore::kTrimNotSavedWarning).arg(asked->recorded.serialNumber));
+                Warn(tr(CFileStore::kTrimNotSavedWarning).arg(logger));
             continue;
         }
         // The readings exist only in memory: say so rather than let them go
@@ -305,11 +307,11 @@ void MainWindow::OfferToSaveReadings()
         failure.icon = QMessageBox::Warning;
         failure.title = ProductTitle::WindowTitle();
         failure.text = path.isEmpty()
-                           ? tr("Warning!\n\nThe download data of logger %1 was not saved:\nno default data folder "
+                           ? tr("Warning!\n\nThe download data of %1 was not saved:\nno default data folder "
                                 "is set, or every file name in it is taken.")
-                                 .arg(asked->recorded.serialNumber)
-                           : tr("Warning!\n\nThe download data of logger %1 could not be written to\n%2")
-                                 .arg(asked->recorded.serialNumber, path);
+                                 .arg(logger)
+                           : tr("Warning!\n\nThe download data of %1 could not be written to\n%2")
+                                 .arg(logger, path);
         m_prompts->Ask(failure);
     }
 }

@@ -319,7 +319,12 @@ const std::vector<Command> &Commands()
          [](Run &r) {
              QVERIFY(r.rig.f.Files().isEmpty());
              const QString told = r.Prompts().Texts().join(QLatin1Char('|'));
-             QVERIFY2(told.contains(QStringLiteral("Not written for logger %1").arg(r.rig.chosenSerial)), qPrintable(told));
+             // Readings of a logger that held no serial number name no
+             // serial number either.
+             const QString logger = r.rig.chosenSerial.isEmpty()
+                                        ? QStringLiteral("the logger")
+                                        : QStringLiteral("logger %1").arg(r.rig.chosenSerial);
+             QVERIFY2(told.contains(QStringLiteral("Not written for ") + logger), qPrintable(told));
          },
          false, true, "GENERAL_AUTO_SAVE_LOGGER=1\r\n"},
         Quiet({QStringLiteral("template compatibility check"),

@@ -418,7 +418,12 @@ void TestMainWindow::closeQuestion()
         record.dataPresent = kinds.at(i) != QLatin1String("N");
         record.saved = kinds.at(i) == QLatin1String("S") || kinds.at(i) == QLatin1String("F");
         record.fromFile = kinds.at(i) == QLatin1String("F");
+        record.description = QStringLiteral("Trip of R%1").arg(i);
         RecordBuilder::Recorded(record);
+        record.held = record;
+        // The boxes name the logger as it recorded itself, not the draft
+        // typed since.
+        record.description = QStringLiteral("Typed for the next trip");
         window.App()->loggers.Append(record);
     }
     for (int answer : answers)
@@ -448,14 +453,18 @@ void TestMainWindow::closeQuestion()
         if (message.text == kSaveQuestion) {
             QCOMPARE(message.buttons, QMessageBox::Ok | QMessageBox::Cancel);
             QCOMPARE(message.defaultButton, QMessageBox::Ok);
-            asked << message.informativeText.mid(QStringLiteral("Logger: ").size());
+            QVERIFY2(message.informativeText.startsWith(QStringLiteral("Logger ")), qPrintable(message.informativeText));
+            asked << message.informativeText.mid(QStringLiteral("Logger ").size());
         } else {
             QVERIFY2(message.text.startsWith(QStringLiteral("Warning!\n\n")), qPrintable(message.text));
             QVERIFY(message.text.contains(asked.last()));
             ++failureCount;
         }
     }
-    QCOMPARE(asked, askedFor);
+    QStringList named;
+    for (const QString &serial : qAsConst(askedFor))
+        named << QStringLiteral("%1 (Trip of %1)").arg(serial);
+    QCOMPARE(asked, named);
     QCOMPARE(failureCount, failures);
 
     QStringList saved;
