@@ -31,6 +31,24 @@ constexpr int kClockSetLength = 3 + 8 + 2;
 // brings a sleeping logger's receiver into step.
 constexpr int kWakeDots = 16;
 
+// Whether a wait that still holds has lasted limitMs; one that no longer
+// holds starts afresh when it holds again.
+bool WaitedTooLong(QElapsedTimer &wait, bool holds, int limitMs)
+{
+    if (!holds) {
+        wait.invalidate();
+        return false;
+    }
+    if (!wait.isValid()) {
+        wait.start();
+        return false;
+    }
+    if (wait.elapsed() < limitMs)
+        return false;
+    wait.invalidate();
+    return true;
+}
+
 QString Hex(quint32 value, int digits)
 {
     return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'), true);
@@ -304,16 +322,16 @@ void CComm::WatchQuietLine()
         return;
     }
     const bool held = rule.AnswerMayCome() && (rule.ReadOpen() || QueueLength() > 0);
-    if (!held) {
-        quietWait.invalidate();
-        return;
-    }
-    if (!quietWait.isValid()) {
-        quietWait.start();
-    } else if (quietWait.elapsed() >= timings.quietWaitLimitMs) {
-        quietWait.invalidate();
+    if (WaitedTooLong(quietWait, held, timings.quietWaitLimitMs))
         GiveUpCommand(StoppedCommand::Reason::LineNeverQuiet);
-    }
+}
+
+void CComm::WatchPortOpening(bool wanted)
+{
+    // A port the link had open and cannot open again is lost, and its
+    // record goes with it; this is a port that never opened.
+    if (WaitedTooLong(portWait, wanted && !portOpen && !portLost, timings.portOpenLimitMs))
+        GiveUpCommand(StoppedCommand::Reason::PortNotOpened);
 }
 
 void CComm::GiveUpCommand(StoppedCommand::Reason reason)
@@ -538,20 +556,20 @@ void CComm::RunLoggerLoop()
         // A write that waits for its echo is resent even when nothing is
         // queued behind it, and a read that waits for its answer has its
         // time watched.
-        if (QueueLength() > 0 || writePending || rule.ReadAwaited()) {
-            if (!portOpen && !portLost)
-                OpenPort();
-            if (portOpen) {
-                if (ackReceived) {
-                    SetPendingWrite(QString());
-                    requeuedWrite.clear();
-                    resendCount = 0;
-                    ackReceived = false;
-                }
-                if (SendStep())
-                    idleTurns = kIdleTurnsBeforeClose;
-                PublishRule();
+        const bool portWanted = QueueLength() > 0 || writePending || rule.ReadAwaited();
+        if (portWanted && !portOpen && !portLost)
+            OpenPort();
+        WatchPortOpening(portWanted);
+        if (portWanted && portOpen) {
+            if (ackReceived) {
+                SetPendingWrite(QString());
+                requeuedWrite.clear();
+                resendCount = 0;
+                ackReceived = false;
             }
+            if (SendStep())
+                idleTurns = kIdleTurnsBeforeClose;
+            PublishRule();
         }
         if (portOpen) {
             for (int read = 0; read < kReadsPerWindow && !ackReceived && !stopRequested; ++read) {

@@ -103,7 +103,8 @@ public:
     // finding another logger drops the queue (the receive side); reads that
     // bring no answer saying which logger is there (three with nothing at
     // all, or three in which the logger talked) drop it too, and so does a
-    // line that is not quiet within LinkTimings::quietWaitLimitMs; the user
+    // line that is not quiet within LinkTimings::quietWaitLimitMs, and a
+    // port that does not open within LinkTimings::portOpenLimitMs; the user
     // is told. Nothing leaves while a download streams: the logger
     // does not listen until its trailer.
 
@@ -209,6 +210,9 @@ private:
     // Ends a read whose answer is late once the line has been quiet long
     // enough, and gives up a command the line keeps from going quiet.
     void WatchQuietLine();
+    // Gives up the commands that waited too long for a port that does not
+    // open.
+    void WatchPortOpening(bool wanted);
     // The logger may have changed since it was last made sure of.
     void ForgetLogger();
     // What the rule says of the logger, and what the link waits for, for
@@ -264,6 +268,8 @@ private:
     // Since a command, or a read whose answer is late, began to wait for
     // the quiet line; invalid while none waits.
     QElapsedTimer quietWait;
+    // Since when the queued commands wait for the port to open.
+    QElapsedTimer portWait;
     // The rule's word on the logger as last published, for any thread.
     std::atomic<bool> loggerKnown{false};
     // A write sent again keeps the count of its resends.

@@ -45,6 +45,10 @@ struct LinkTimings {
     // past the quiet wait that follows the latest answer a slow logger
     // brings.
     int quietWaitLimitMs = 20000;
+    // A port another program holds (or one the user may not open) does not
+    // open however often it is tried: a command that waited this long for
+    // its port is given up.
+    int portOpenLimitMs = 10000;
     // Probe of the scanner: two probe frames probePauseMs apart, then up to
     // probeReplyWaitMs for the answer.
     int probeWriteWaitMs = 100;

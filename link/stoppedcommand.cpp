@@ -68,6 +68,12 @@ QString ForLogger(const LoggerName &logger)
     return logger.Known() ? logger.Logger() : Tr("its logger");
 }
 
+// What keeps a port that exists from opening.
+QString NotOpenedWhy()
+{
+    return Tr("another program may be using it, or this user may not be allowed to open it.");
+}
+
 } // namespace
 
 StoppedCommand StoppedCommand::Of(const LoggerRecord &record, const QStringList &dropped, Reason reason)
@@ -144,6 +150,10 @@ QString StoppedCommand::ReadText() const
                   "cable and that nothing else is plugged in on %1, then double-click the logger's row to read it "
                   "again.")
             .arg(port, logger.Logger());
+    case Reason::PortNotOpened:
+        return Tr("Warning!\n\n%1 could not be opened to read %2: %3 Close any other program that uses %4, then "
+                  "double-click the logger's row to read it again.")
+            .arg(LoggerName::Capitalised(port), logger.Logger(), NotOpenedWhy(), port);
     case Reason::AnotherLogger:
     case Reason::Unsettled:
     case Reason::WriteUnconfirmed:
@@ -184,6 +194,10 @@ QString StoppedCommand::DownloadText() const
                   "answer could be told to come from %1, and %1 was not downloaded. Check the cradle's cable and "
                   "that nothing else is plugged in on %2, then press Download again.")
             .arg(a, port);
+    case Reason::PortNotOpened:
+        return Tr("Warning!\n\n%1 could not be opened to download %2, and %2 was not downloaded: %3 Close any other "
+                  "program that uses %4, then press Download again.")
+            .arg(LoggerName::Capitalised(port), a, NotOpenedWhy(), port);
     case Reason::DownloadStalled:
         return Tr("Warning!\n\nThe download from %1 stopped: the logger sent nothing more. Nothing of the download "
                   "was saved: put %2 back in the cradle and press Download.")
@@ -229,6 +243,11 @@ QString StoppedCommand::ProgrammingText() const
                  "arriving on it, so no answer could be told to come from %1. Check the cradle's cable and that "
                  "nothing else is plugged in on %2 before you press Program again.")
                   .arg(a, port);
+        break;
+    case Reason::PortNotOpened:
+        why = Tr("Warning!\n\nProgram unsuccessful: %1 could not be opened to program %2: %3 Close any other "
+                 "program that uses %1 before you press Program again.")
+                  .arg(port, a, NotOpenedWhy());
         break;
     case Reason::WriteUnconfirmed:
         why = Tr("Warning!\n\nProgram unsuccessful: %1 did not confirm a memory write after %2 attempts.")

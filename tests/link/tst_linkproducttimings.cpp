@@ -2,8 +2,8 @@
 // emulator keeping the logger's own busy times, where the timing is the
 // point (the other link tests run at shorter ones): a programming write; a
 // slow logger, whose every answer comes after its read's time; loggers that
-// never settle which logger they are, and a line that is never quiet,
-// each given up with one box.
+// never settle which logger they are, a line that is never quiet and a
+// port another program holds, each given up with one box.
 
 #include "link/ccomm.h"
 #include "link/configimage.h"
@@ -11,6 +11,7 @@
 #include "tests/support/testparts.h"
 
 #include <QRegularExpression>
+#include <QSerialPort>
 #include <QtTest>
 
 class TestLinkProductTimings : public QObject {
@@ -143,19 +144,23 @@ void TestLinkProductTimings::givenUpWithOneBox_data()
     // What the one box says.
     QTest::addColumn<QString>("told");
     QTest::addColumn<int>("reads");
+    // Another program holds the port from before the command.
+    QTest::addColumn<bool>("portHeld");
 
     const int reads = 1 + CradleRule::kMaxRereads;
     // Busy with its flash for good after a wake: every read is lost.
     const QStringList silent{"--busy", "00=600000"};
-    QTest::newRow("a logger that never answers") << silent << "did not answer" << reads;
+    QTest::newRow("a logger that never answers") << silent << "did not answer" << reads << false;
     // Answers that came, each cut short: the logger is there, and the box
     // does not say it did not answer.
-    QTest::newRow("answers always cut short") << QStringList{"--stray-cr", "0C:*"} << "cut short or garbled" << reads;
+    QTest::newRow("answers always cut short") << QStringList{"--stray-cr", "0C:*"} << "cut short or garbled" << reads
+                                               << false;
     // Stray bytes more often than the quiet a read waits for after a read
     // with no answer.
-    QTest::newRow("a line never quiet") << silent + QStringList{"--noise", "2"} << "never went quiet" << 1;
+    QTest::newRow("a line never quiet") << silent + QStringList{"--noise", "2"} << "never went quiet" << 1 << false;
     QTest::newRow("answers always forged short")
-        << QStringList{"--short-image", "0C:*=64"} << "cut short or garbled" << reads;
+        << QStringList{"--short-image", "0C:*=64"} << "cut short or garbled" << reads << false;
+    QTest::newRow("a port another program holds") << QStringList() << "could not be opened" << 0 << true;
 }
 
 void TestLinkProductTimings::givenUpWithOneBox()
@@ -163,6 +168,7 @@ void TestLinkProductTimings::givenUpWithOneBox()
     QFETCH(QStringList, options);
     QFETCH(QString, told);
     QFETCH(int, reads);
+    QFETCH(bool, portHeld);
     LinkSession s;
     QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}
                     + options));
@@ -171,6 +177,11 @@ void TestLinkProductTimings::givenUpWithOneBox()
         r.serialNumber = QStringLiteral("SN-1001");
         r.firmwareVersion = 306;
     });
+    SerialPorts::OpenResult other;
+    if (portHeld) {
+        other = SerialPorts::Open(s.port, SerialPorts::kFlowOff);
+        QVERIFY2(other.port, qPrintable(other.error));
+    }
     s.link->QueueWokenCommand(CComm::kCmdDownload);
     QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
 

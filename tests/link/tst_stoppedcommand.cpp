@@ -170,6 +170,13 @@ void TestStoppedCommand::told_data()
         << K::Programming
         << QStringLiteral("Warning!\n\nProgram unsuccessful: %1 did not take a command for %2 after 6 attempts. "
                           "Check the cradle's cable and plug.").arg(port, a) + part;
+    // Another program holds the port: nothing reached the logger.
+    QTest::newRow("programming, the port never opens")
+        << "SN-A" << P::Queued << none << false << 0 << Transfer() << R::PortNotOpened << K::Programming
+        << QStringLiteral("Warning!\n\nProgram unsuccessful: %1 could not be opened to program %2: another program "
+                          "may be using it, or this user may not be allowed to open it. Close any other program that "
+                          "uses %1 before you press Program again.").arg(port, a)
+               + nothing;
     // An earlier attempt of the series wrote, though this one's frames are
     // all still queued.
     QTest::newRow("retry, no answer, an earlier attempt written")
@@ -248,6 +255,11 @@ void TestStoppedCommand::told_data()
         << "SN-A" << P::None << none << false << 0 << Download() << R::PortRefused << K::Download
         << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 did not take a command for %1 after 6 attempts: it was "
                           "not downloaded.\nCheck the cradle's cable and plug, then press Download again.").arg(a);
+    QTest::newRow("download, the port never opens")
+        << "SN-A" << P::None << none << false << 0 << Download() << R::PortNotOpened << K::Download
+        << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 could not be opened to download %1, and %1 was not "
+                          "downloaded: another program may be using it, or this user may not be allowed to open it. "
+                          "Close any other program that uses %2, then press Download again.").arg(a, port);
     const QString stalled = QStringLiteral("Warning!\n\nThe download from %1 stopped: the logger sent nothing more. "
                                            "Nothing of the download was saved: put %2 back in the cradle and press "
                                            "Download.")
@@ -282,6 +294,11 @@ void TestStoppedCommand::told_data()
         << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 did not take a command for %1 after 6 attempts: the "
                           "commands still waiting for it were dropped.\nCheck the cradle's cable and plug, then "
                           "double-click the logger in the list to read it again.").arg(a);
+    QTest::newRow("a read, the port never opens")
+        << "SN-A" << P::None << none << false << 0 << Read() << R::PortNotOpened << K::Read
+        << QStringLiteral("Warning!\n\nPort /dev/ttyUSB0 could not be opened to read %1: another program may be "
+                          "using it, or this user may not be allowed to open it. Close any other program that uses "
+                          "%2, then double-click the logger's row to read it again.").arg(a, port);
     QTest::newRow("the first read of a logger plugged in, no answer")
         << "" << P::None << none << false << 0 << Read() << R::NoAnswer << K::Read
         << QStringLiteral("Warning!\n\nThe logger on %1 did not answer a read of its configuration. Check that a "
@@ -374,7 +391,8 @@ void TestStoppedCommand::namesAreNeverPlaceholders_data()
     } reasons[] = {{"another logger", R::AnotherLogger},    {"no answer", R::NoAnswer},
                    {"unsettled", R::Unsettled},             {"a write never echoed", R::WriteUnconfirmed},
                    {"stalled", R::DownloadStalled},         {"the port refused", R::PortRefused},
-                   {"the port lost", R::PortLost},          {"a line never quiet", R::LineNeverQuiet}};
+                   {"the port lost", R::PortLost},          {"a line never quiet", R::LineNeverQuiet},
+                   {"the port never opens", R::PortNotOpened}};
     for (const auto &kind : kinds)
         for (const auto &reason : reasons)
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind.kind, reason.name)))
@@ -383,6 +401,7 @@ void TestStoppedCommand::namesAreNeverPlaceholders_data()
     QTest::newRow("the first read, no answer") << "" << P::None << Read() << R::NoAnswer;
     QTest::newRow("the first read, the port refused") << "" << P::None << Read() << R::PortRefused;
     QTest::newRow("the first read, a line never quiet") << "" << P::None << Read() << R::LineNeverQuiet;
+    QTest::newRow("the first read, the port never opens") << "" << P::None << Read() << R::PortNotOpened;
 }
 
 // A description, a port or the newcomer's name holding %1, %2 or %3 comes
