@@ -8,6 +8,7 @@
 
 #include "tests/programming/programmingsession.h"
 
+#include "link/linkwait.h"
 #include "mainwindow/loggerlist.h"
 
 #include <QtTest>
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -239,6 +241,15 @@ struct Cradle {
         return Drive([this] {
             return LinksIdle(f) && !Window().m_transferRunning && !App().loggerPageRequest && !App().headerRequest
                    && !App().programTimesRequest && !Window().m_rebuildViews;
+        });
+    }
+    // No link waits for the answer to a read it sent: a read that choosing
+    // a row made has landed, with what it shows.
+    bool NoReadAwaited() const
+    {
+        const auto locked = App().loggers.Lock();
+        return std::none_of(locked->begin(), locked->end(), [](const LoggerRecord &record) {
+            return record.link && record.link->Waiting().why == LinkWait::Why::Reading;
         });
     }
     bool ProgrammingEnded()

@@ -435,8 +435,10 @@ void TestLoggerDraft::verifiedProgrammingShowsWhatTheLoggerHolds()
     QVERIFY2(r.Settle(), r.LogText());
     QVERIFY(r.ReportedProgrammed());
 
-    // The logger's row chosen again, as a user comes back to it.
+    // The logger's row chosen again, as a user comes back to it; the tab is
+    // looked at once the read the choice makes has been answered.
     r.f.Select(r.List().currentRow());
+    QVERIFY2(r.Drive([&r] { return LinksIdle(r.f) && r.NoReadAwaited(); }), r.LogText());
     QVERIFY2(r.Settle(), r.LogText());
     const QByteArray programmed = r.emulator.Image();
     CheckTabShowsLogger(r, *r.Held());
