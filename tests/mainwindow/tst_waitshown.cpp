@@ -123,6 +123,9 @@ Row PulledAndPutBack()
     row.waits = DownloadWaits;
     row.told = [](const Cradle &) { return QStringList(); };
     row.checked = [](Cradle &r) {
+        // The readings stream on after the download's first frame and land
+        // with its trailer.
+        QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
         const std::unique_ptr<LoggerRecord> first = r.First();
         QVERIFY(first && !first->downloadFailed);
         QCOMPARE(first->readings.words, kFirstReadings);
