@@ -114,16 +114,15 @@ private:
     // logger's layout: Failed for a newer-layout image that fails its
     // checks (blank memory too).
     ConfigOutcome DecodeConfiguration(LoggerRecord &record, const ConfigImage::Bytes &received);
-    // What a logger whose record this is holds with the image received,
-    // decoded as a read decodes it; the record is left as it is.
-    LoggerConfiguration ConfigurationOf(const LoggerRecord &record, const ConfigImage::Bytes &received);
-    // The configuration readings are recorded under, decoded from the image
-    // the logger answered a read with (as received) through the decoder the
-    // read goes through, on a scratch copy of the record: the record's own
-    // fields may hold the Logger tab's edits for the next trip, or an older
-    // read. Without an image, the one the record was last read with. Also
-    // the image as a data file saves it (host order, the reader stamped
-    // in), and the sample count it says the memory holds.
+    // What a logger whose record this is holds with the image it answered a
+    // read with (as received), decoded as a read decodes it, on a scratch
+    // copy of the record: the record's own fields may hold the Logger tab's
+    // edits for the next trip, or an older read, and stay as they are.
+    // Without an image, the one the record was last read with. The
+    // configuration readings are recorded under, and what an erased read
+    // shows the logger holds. Also the image as a data file saves it (host
+    // order, the reader stamped in), and the sample count it says the
+    // memory holds.
     struct Recorded {
         LoggerConfiguration configuration;
         ConfigImage::Bytes image{};

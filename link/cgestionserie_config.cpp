@@ -51,11 +51,14 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
     return outcome;
 }
 
-LoggerConfiguration CGestionSerie::ConfigurationOf(const LoggerRecord &record, const ConfigImage::Bytes &received)
+CGestionSerie::Recorded CGestionSerie::RecordedConfiguration(const LoggerRecord &record,
+                                                              const std::optional<ConfigImage::Bytes> &received)
 {
+    // A scratch copy goes through the decoding a read goes through, so that
+    // the one decoder stays the one reading of an image.
     auto scratch = std::make_unique<LoggerRecord>(record);
-    DecodeConfiguration(*scratch, received);
-    return scratch->held;
+    DecodeConfiguration(*scratch, received.value_or(record.imageRead));
+    return {scratch->held, scratch->imageWork, scratch->sampleCount};
 }
 
 std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record)
@@ -166,7 +169,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         // the newer layout offers the factory reset again, as for any erased
         // logger.
         if (verdict.erasedByThisProgram) {
-            record.held = ConfigurationOf(record, received);
+            record.held = RecordedConfiguration(record, received).configuration;
             record.imageRead = received;
             ++record.configReads;
             record.configFirmware = record.firmwareVersion;

@@ -142,26 +142,6 @@ void CGestionSerie::StoreBlock(LoggerRecord &record, int offset)
     record.downloadPosition = qMin(offset + words, qMax(record.memorySize, 0));
 }
 
-CGestionSerie::Recorded CGestionSerie::RecordedConfiguration(const LoggerRecord &record,
-                                                              const std::optional<ConfigImage::Bytes> &received)
-{
-    // A scratch copy goes through the decoder a read goes through, so that
-    // the one decoder stays the one reading of an image.
-    auto scratch = std::make_unique<LoggerRecord>(record);
-    const bool newLayout = scratch->firmwareVersion >= ConfigImage::kFirstNewLayoutFirmware;
-    if (received) {
-        scratch->imageWork = *received;
-        if (newLayout)
-            LinkHost::SwapConfigByteOrder(scratch->imageWork.data());
-    }
-    if (newLayout)
-        DecodeConfigNew(*scratch, false, App());
-    else
-        DecodeConfigOld(*scratch, false, App());
-    LinkHost::ProgramTimesFromSeconds(*scratch);
-    return {*scratch, scratch->imageWork, scratch->sampleCount};
-}
-
 void CGestionSerie::FinishDownload(LoggerRecord &record, int count, quint32 startSeconds,
                                    quint32 endSeconds)
 {

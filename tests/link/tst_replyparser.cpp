@@ -326,7 +326,9 @@ void TestReplyParser::wrappedMemoryInTimeOrder()
     params.intervalSeconds = quint16(interval);
     params.flags = ConfigFlag::kIntEnabled | (channels > 1 ? ConfigFlag::kHumEnabled : 0);
     params.sensorPresence = channels > 1 ? SensorPresence::kDigital : SensorPresence::kInternal;
-    record.imageWork = ToImage(LayoutImage(params, firmware));
+    // As the logger's last read received it, and decoded.
+    record.imageRead = ToImage(LayoutImage(params, firmware));
+    record.imageWork = record.imageRead;
     if (firmware >= ConfigImage::kFirstNewLayoutFirmware)
         LinkHost::SwapConfigByteOrder(record.imageWork.data());
     record.channelCount = 3;
