@@ -50,8 +50,8 @@ bool CMainApp::AttachUsbFile(const QString &path)
         m_pendingNotices << tr("Warning!\n\nThe data file of %1 on the USB drive holds fewer readings "
                                "than its settings say (%2 of %3 values): the file was cut short.\n"
                                "Only the readings it holds are shown.")
-                                .arg(LoggerName::Recorded(record->readings.recorded).Logger(), QString::number(opened.takenWords),
-                                     QString::number(opened.announcedWords));
+                                .arg(LoggerName::Recorded(record->readings.recorded).Logger(),
+                                     QString::number(opened.takenWords), QString::number(opened.announcedWords));
     record->dataPresent = true;
     record->rawImageFile = true;
     record->usbFilePath = path;

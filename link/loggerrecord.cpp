@@ -150,4 +150,3 @@ QString LoggerRecord::DisplayName() const
     }
     return description.isEmpty() ? serial : QStringLiteral("%1 (%2)").arg(serial, description);
 }
-

@@ -60,7 +60,8 @@ AutoSteps::Result AutoSteps::Run(int row, const MainLoop::Rights &rights, bool s
         if (!result.failed.isEmpty())
             result.notices << FailedText(m_settings.defaultPath)
                                   + tr("\nNot written for %1: %2.")
-                                        .arg(LoggerName::Recorded(recording->recorded).Logger(), result.failed.join(QLatin1String(", ")));
+                                        .arg(LoggerName::Recorded(recording->recorded).Logger(),
+                                             result.failed.join(QLatin1String(", ")));
     }
     if (plan.email) {
         if (m_hooks.startEmail)

@@ -77,6 +77,12 @@ QString MissingValue(const LoggerRecord &record)
     return QString();
 }
 
+// The logger of the record, at the start of a box's sentence.
+QString LoggerAtStart(const LoggerRecord &record)
+{
+    return LoggerName::Capitalised(LoggerName::Of(record).Logger());
+}
+
 } // namespace
 
 ProgrammingCommand::ProgrammingCommand(const Parts &parts)
@@ -152,9 +158,7 @@ void ProgrammingCommand::Trigger()
     if (!retry) {
         // The question names the logger: the list may not show yet which
         // logger is on the row.
-        confirmed =
-            m_host.Confirm(LoggerName::Capitalised(LoggerName::Of(*record).Logger()) + QLatin1String("\n\n")
-                           + m_texts.Text(kTextProgramQuestion));
+        confirmed = m_host.Confirm(LoggerAtStart(*record) + QLatin1String("\n\n") + m_texts.Text(kTextProgramQuestion));
         if (!confirmed)
             m_host.EnableProgramAction(true);
     }
@@ -295,7 +299,7 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
     }
 
     if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
-        m_host.ShowBox(QMessageBox::Warning, kNotProgrammed.arg(LoggerName::Capitalised(LoggerName::Of(*record).Logger()), missing));
+        m_host.ShowBox(QMessageBox::Warning, kNotProgrammed.arg(LoggerAtStart(*record), missing));
         return std::nullopt;
     }
 
@@ -543,7 +547,7 @@ ProgrammingCommand::FactoryReset ProgrammingCommand::PlanFactoryReset(int row)
     if (ErasedLoggerFor(*record))
         return FactoryReset::Mend;
     if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
-        m_host.ShowBox(QMessageBox::Warning, kResetRefused.arg(LoggerName::Capitalised(LoggerName::Of(*record).Logger()), missing));
+        m_host.ShowBox(QMessageBox::Warning, kResetRefused.arg(LoggerAtStart(*record), missing));
         return FactoryReset::Refused;
     }
     return FactoryReset::Erase;
