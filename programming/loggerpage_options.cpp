@@ -210,7 +210,8 @@ void LoggerPage::OnCommentChanged(const QString &text)
         return;
     const QString user = m_users.LoggedIn() ? m_users.CurrentUserShortName() : QString();
     QString path;
-    if (!EditCurrentRecord([&](LoggerRecord &record) {
+    // Not an edit of the draft: the logger's next trip is as it was.
+    if (!m_records.loggers.Edit(CurrentLoggerRow(), [&](LoggerRecord &record) {
             // The comment is written on the readings, which its data file
             // keeps; it is signed by the user who wrote it.
             QString &comment = record.readings.comment;

@@ -226,6 +226,9 @@ void TestLoggerPage::commentTypedIsTheWholeComment()
     QCOMPARE(comment.text(), QStringLiteral("Door open"));
     const QString typed = page.Record().readings.comment;
     QVERIFY2(typed.startsWith(QStringLiteral("Door open")), qPrintable(typed));
+    // Written on the readings: the draft of the next trip still follows
+    // the logger's reads.
+    QVERIFY(page.Record().draft == LoggerRecord::Draft::AsRead);
     // A record's own comment is shown as it is.
     page.fixture.window->ShowLogger();
     QVERIFY(comment.text().startsWith(QStringLiteral("Door open")));
