@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -114,15 +115,17 @@ private:
     // logger's layout: Failed for a newer-layout image that fails its
     // checks (blank memory too).
     ConfigOutcome DecodeConfiguration(LoggerRecord &record, const ConfigImage::Bytes &received);
-    // What a logger whose record this is holds with the image it answered a
-    // read with (as received), decoded as a read decodes it, on a scratch
-    // copy of the record: the record's own fields may hold the Logger tab's
-    // edits for the next trip, or an older read, and stay as they are.
-    // Without an image, the one the record was last read with. The
-    // configuration readings are recorded under, and what an erased read
-    // shows the logger holds. Also the image as a data file saves it (host
-    // order, the reader stamped in), and the sample count it says the
-    // memory holds.
+    // An image a logger whose record this is answered a read with (as
+    // received), decoded as a read decodes it into a record of its own: the
+    // record's own fields may hold the Logger tab's edits for the next trip,
+    // or an older read, and nothing of them reaches what the image says.
+    std::unique_ptr<LoggerRecord> DecodeRead(const LoggerRecord &record, const ConfigImage::Bytes &received,
+                                             ConfigOutcome &outcome);
+    // The configuration readings are recorded under, from the image the
+    // logger answered a read with (without one, the image the record was
+    // last read with), decoded as a read decodes it. Also the image as a
+    // data file saves it (host order, the reader stamped in), and the sample
+    // count the read says the memory holds.
     struct Recorded {
         LoggerConfiguration configuration;
         ConfigImage::Bytes image{};

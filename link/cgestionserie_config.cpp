@@ -21,29 +21,57 @@ const QString kSpecialProductMark = QStringLiteral("ST");
 
 } // namespace
 
+std::unique_ptr<LoggerRecord> CGestionSerie::DecodeRead(const LoggerRecord &record, const ConfigImage::Bytes &received,
+                                                       ConfigOutcome &outcome)
+{
+    LinkHost &app = App();
+    // The record's own configuration fields may hold the Logger tab's draft
+    // for the next trip, or an older read: the image is decoded into a
+    // record of its own, which starts with only what the logger's report
+    // lines in front of the image said of it, and the state bytes a decode
+    // may clear (ready) or raise (the automatic download blocked).
+    auto read = std::make_unique<LoggerRecord>();
+    read->firmwareVersion = record.firmwareVersion;
+    read->firmwareText = record.firmwareText;
+    read->statusWord = record.statusWord;
+    read->ready = record.ready;
+    read->autoDownloadBlocked = record.autoDownloadBlocked;
+    read->imageWork = received;
+    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
+        outcome = DecodeConfigOld(*read, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
+    } else {
+        LinkHost::SwapConfigByteOrder(read->imageWork.data());
+        outcome = DecodeConfigNew(*read, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
+    }
+    return read;
+}
+
 CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &record,
                                                                 const ConfigImage::Bytes &received)
 {
-    LinkHost &app = App();
     // A draft the user has, or a programming was started from, stands: the
     // read gives it only what it says of the logger itself. The first read
     // of a record gives it whole.
     std::optional<LoggerConfiguration> standing;
     if (record.draft != LoggerRecord::Draft::AsRead && record.configReads > 0)
         standing = static_cast<const LoggerConfiguration &>(record);
+    ConfigOutcome outcome = ConfigOutcome::Decoded;
+    const std::unique_ptr<LoggerRecord> read = DecodeRead(record, received, outcome);
     record.imageRead = received;
-    record.imageWork = received;
+    record.imageWork = read->imageWork;
     ++record.configReads;
     record.configFirmware = record.firmwareVersion;
-    ConfigOutcome outcome = ConfigOutcome::Decoded;
-    if (record.firmwareVersion < ConfigImage::kFirstNewLayoutFirmware) {
-        outcome = DecodeConfigOld(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Blank;
-    } else {
-        LinkHost::SwapConfigByteOrder(record.imageWork.data());
-        outcome = DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
-    }
-    LinkHost::ProgramTimesFromSeconds(record);
-    record.held = record;
+    record.ready = read->ready;
+    record.autoDownloadBlocked = read->autoDownloadBlocked;
+    // What the logger's memory holds, as the read counts it.
+    record.sampleCount = read->sampleCount;
+    record.downloadedCount = read->downloadedCount;
+    record.startSeconds = read->startSeconds;
+    record.startTime = read->startTime;
+    record.endSeconds = read->endSeconds;
+    record.loggerEndTime = read->loggerEndTime;
+    LinkHost::TakeHeld(record, *read);
+    static_cast<LoggerConfiguration &>(record) = record.held;
     if (standing) {
         standing->TakeLoggerFacts(record.held);
         static_cast<LoggerConfiguration &>(record) = *standing;
@@ -54,11 +82,11 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
 CGestionSerie::Recorded CGestionSerie::RecordedConfiguration(const LoggerRecord &record,
                                                               const std::optional<ConfigImage::Bytes> &received)
 {
-    // A scratch copy goes through the decoding a read goes through, so that
-    // the one decoder stays the one reading of an image.
-    auto scratch = std::make_unique<LoggerRecord>(record);
-    DecodeConfiguration(*scratch, received.value_or(record.imageRead));
-    return {scratch->held, scratch->imageWork, scratch->sampleCount};
+    ConfigOutcome outcome = ConfigOutcome::Decoded;
+    const std::unique_ptr<LoggerRecord> read = DecodeRead(record, received.value_or(record.imageRead), outcome);
+    LoggerConfiguration configuration = *read;
+    LinkHost::ProgramTimesFromSeconds(configuration);
+    return {configuration, read->imageWork, read->sampleCount};
 }
 
 std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record)
@@ -169,7 +197,8 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         // the newer layout offers the factory reset again, as for any erased
         // logger.
         if (verdict.erasedByThisProgram) {
-            record.held = RecordedConfiguration(record, received).configuration;
+            ConfigOutcome outcome = ConfigOutcome::Blank;
+            LinkHost::TakeHeld(record, *DecodeRead(record, received, outcome));
             record.imageRead = received;
             ++record.configReads;
             record.configFirmware = record.firmwareVersion;

@@ -319,6 +319,10 @@ public:
     // Decodes imageWork of a record loaded from a data file or a USB
     // model's drive, into its fields and what it holds (GUI thread).
     void DecodeConfigImage(LoggerRecord &record);
+    // The record takes what the logger holds from `read`, a record an image
+    // of it was just decoded into: its configuration, with the program
+    // times worked out.
+    static void TakeHeld(LoggerRecord &record, const LoggerRecord &read);
 
     // --- Serial link services (linkhost_serial.cpp) -------------------------
     // Channel boxes ticked on the programming page (GUI thread).

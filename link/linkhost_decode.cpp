@@ -55,7 +55,12 @@ void LinkHost::DecodeConfigImage(LoggerRecord &record)
     else
         DecodeOlderImage(record);
     // What the image says is also what the logger held as last read.
-    record.held = record;
+    TakeHeld(record, record);
+}
+
+void LinkHost::TakeHeld(LoggerRecord &record, const LoggerRecord &read)
+{
+    record.held = read;
     ProgramTimesFromSeconds(record.held);
 }
 

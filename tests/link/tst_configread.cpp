@@ -1,6 +1,7 @@
 #include "link/ccomm.h"
 #include "link/cgestionserie.h"
 #include "tests/link/linkfixture.h"
+#include "tests/support/configurationfields.h"
 
 #include <QtTest>
 
@@ -26,6 +27,8 @@ private slots:
     void blankMemory();
     void anotherLoggerReadInPlace_data();
     void anotherLoggerReadInPlace();
+    void heldIsWhatTheImageSays_data();
+    void heldIsWhatTheImageSays();
 
 private:
     struct Fixture {
@@ -379,6 +382,61 @@ void TestConfigRead::anotherLoggerReadInPlace()
     // The programmed serial read back ends what was expected.
     const bool expectationEnds = anotherLogger || expected.isEmpty() || serial == expected.first().toLatin1();
     QCOMPARE(record.expectedSerial.has_value(), !expectationEnds);
+}
+
+void TestConfigRead::heldIsWhatTheImageSays_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<bool>("edited");
+    for (int firmware : {279, 306}) {
+        QTest::addRow("firmware %d, draft as read", firmware) << firmware << false;
+        QTest::addRow("firmware %d, draft edited", firmware) << firmware << true;
+    }
+}
+
+void TestConfigRead::heldIsWhatTheImageSays()
+{
+    QFETCH(int, firmware);
+    QFETCH(bool, edited);
+    // A logger of the internal channel alone, read again for a record whose
+    // draft has levels and delays for the external and humidity channels,
+    // and a zone: what the logger holds is what its image says, none of it.
+    Fixture f(firmware);
+    const QByteArray image = LayoutImage(ImageParams(), firmware);
+    f.Feed(ConfigReply(image, 0));
+    {
+        LoggerRecord &record = f.Record();
+        record.extHH = 30.0;
+        record.extLL = -5.0;
+        record.extTotalDelay = 4;
+        record.humH = 80.0;
+        record.humConsecutiveDelay = 3;
+        record.loggerZoneHours = 2;
+        record.loggerDaylight = 1;
+        if (edited)
+            record.MarkDraftEdited();
+    }
+    f.Feed(ConfigReply(image, 0));
+
+    auto read = std::make_unique<LoggerRecord>();
+    read->firmwareVersion = quint16(firmware);
+    read->imageWork = ToImage(image);
+    if (firmware >= ConfigImage::kFirstNewLayoutFirmware) {
+        LinkHost::SwapConfigByteOrder(read->imageWork.data());
+        QVERIFY(CGestionSerie::DecodeConfigNew(*read, false, f.host));
+    } else {
+        QVERIFY(CGestionSerie::DecodeConfigOld(*read, false, f.host));
+    }
+    LinkHost::ProgramTimesFromSeconds(*read);
+    const LoggerRecord &record = f.Record();
+    QCOMPARE(ConfigurationFields(record.held), ConfigurationFields(*read));
+    QCOMPARE(record.held.extHH, 0.0);
+    QCOMPARE(record.held.humConsecutiveDelay, quint16(0));
+    QCOMPARE(int(record.held.loggerZoneHours), 0);
+    // The draft keeps what the user typed for the next trip, or follows
+    // the logger whole.
+    QCOMPARE(record.extHH, edited ? 30.0 : 0.0);
+    QCOMPARE(record.humConsecutiveDelay, quint16(edited ? 3 : 0));
 }
 
 QTEST_GUILESS_MAIN(TestConfigRead)
