@@ -123,9 +123,9 @@ private:
                                              ConfigOutcome &outcome);
     // The configuration readings are recorded under, from the image the
     // logger answered a read with (without one, the image the record was
-    // last read with), decoded as a read decodes it. Also the image as a
-    // data file saves it (host order, the reader stamped in), and the sample
-    // count the read says the memory holds.
+    // last read with): what a data file saved with them will say. Also the
+    // image as a data file saves it (host order, the reader stamped in),
+    // and the sample count the read says the memory holds.
     struct Recorded {
         LoggerConfiguration configuration;
         ConfigImage::Bytes image{};

@@ -84,9 +84,10 @@ CGestionSerie::Recorded CGestionSerie::RecordedConfiguration(const LoggerRecord 
 {
     ConfigOutcome outcome = ConfigOutcome::Decoded;
     const std::unique_ptr<LoggerRecord> read = DecodeRead(record, received.value_or(record.imageRead), outcome);
-    LoggerConfiguration configuration = *read;
-    LinkHost::ProgramTimesFromSeconds(configuration);
-    return {configuration, read->imageWork, read->sampleCount};
+    // The readings are saved with the image as the read leaves it, the
+    // reader stamped over its serial check, and are recorded under what a
+    // data file of them will say of it, field by field.
+    return {App().FileConfiguration(*read), read->imageWork, read->sampleCount};
 }
 
 std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record)

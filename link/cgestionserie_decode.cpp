@@ -70,9 +70,11 @@ void HoldInsideRange(double &level, double replacement, int rangeMin, int rangeM
         level = replacement;
 }
 
-// Remember who read the logger, in the record and in the image the next
-// programming starts from: employee number in byte 207, short name over the
-// serial check text.
+// Remember who read the logger, in the image the next programming starts
+// from and a data file saves (employee number in byte 207, short name over
+// the serial check text), and in the record as the image holds it: the
+// number's low eight bits and at most 16 Latin-1 characters of the name, so
+// that a data file of the readings names the same reader.
 void StampReader(LoggerRecord &record, LinkHost &host)
 {
     // One snapshot: the user may log out or change on the GUI thread while
@@ -80,10 +82,10 @@ void StampReader(LoggerRecord &record, LinkHost &host)
     const UserStamp user = host.CurrentUserStamp();
     if (!user.loggedIn)
         return;
-    record.userIdDownloaded = user.employeeNumber;
-    record.userNameDownloaded = user.shortName;
     record.imageWork[New::kUserIdDownloaded] = quint8(user.employeeNumber);
     PutText(record.imageWork, New::kSerialCheck, kTextBytes, user.shortName);
+    record.userIdDownloaded = qint32(U8(record.imageWork, New::kUserIdDownloaded));
+    record.userNameDownloaded = CGestionSerie::RecordImageText(record, New::kSerialCheck, kTextBytes);
 }
 
 } // namespace

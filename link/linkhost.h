@@ -317,8 +317,12 @@ public:
     static QString ImageText(const std::array<quint8, kConfigImageBytes> &buffer, int start,
                              int end);
     // Decodes imageWork of a record loaded from a data file or a USB
-    // model's drive, into its fields and what it holds (GUI thread).
+    // model's drive, into its fields and what it holds.
     void DecodeConfigImage(LoggerRecord &record);
+    // What a data file that keeps `saved`'s firmware word, firmware text,
+    // status word and image (imageWork) says of its configuration, decoded
+    // as opening the file decodes it.
+    LoggerConfiguration FileConfiguration(const LoggerRecord &saved);
     // The record takes what the logger holds from `read`, a record an image
     // of it was just decoded into: its configuration, with the program
     // times worked out.

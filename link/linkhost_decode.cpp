@@ -3,6 +3,8 @@
 #include "link/cgestionserie.h"
 #include "link/configimage.h"
 
+#include <memory>
+
 using namespace ConfigImage;
 
 namespace {
@@ -56,6 +58,18 @@ void LinkHost::DecodeConfigImage(LoggerRecord &record)
         DecodeOlderImage(record);
     // What the image says is also what the logger held as last read.
     TakeHeld(record, record);
+}
+
+LoggerConfiguration LinkHost::FileConfiguration(const LoggerRecord &saved)
+{
+    auto file = std::make_unique<LoggerRecord>();
+    file->firmwareVersion = saved.firmwareVersion;
+    file->firmwareText = saved.firmwareText;
+    file->statusWord = saved.statusWord;
+    file->imageWork = saved.imageWork;
+    file->fromFile = true;
+    DecodeConfigImage(*file);
+    return file->held;
 }
 
 void LinkHost::TakeHeld(LoggerRecord &record, const LoggerRecord &read)

@@ -1,7 +1,10 @@
 #include "files/cfilestore.h"
 
+#include "link/cgestionserie.h"
+#include "link/linkfixture.h"
 #include "link/linkhost.h"
 #include "link/loggerrecord.h"
+#include "support/configurationfields.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -172,6 +175,8 @@ private slots:
     void openCountHeldToFileWords();
     void openedAndSavedAgainKeepsItsReadings_data();
     void openedAndSavedAgainKeepsItsReadings();
+    void downloadOpensAsRecorded_data();
+    void downloadOpensAsRecorded();
 };
 
 void TestDataFile::writesSpelledOutBytes_data()
@@ -692,6 +697,98 @@ void TestDataFile::openedAndSavedAgainKeepsItsReadings()
     QCOMPARE(again->readings.words, kFileWords);
     for (int i = 0; i < kFileWords; ++i)
         QCOMPARE(again->readings.samples[size_t(i)], qint16(200 + i));
+}
+
+namespace {
+
+// A download as the logger sends it to the receive side of its link: the
+// readings in one block, announced, placed, and the trailer with their
+// count and the times of the first and last.
+QByteArray DownloadReplies(int firmware, const QByteArray &words, quint32 start, quint32 end)
+{
+    const bool shortOffsets = firmware <= 276;
+    const auto hex = [](quint32 value, int digits) {
+        return QByteArray::number(value, 16).toUpper().rightJustified(digits, '0');
+    };
+    const int offsetDigits = shortOffsets ? 4 : 8;
+    const quint32 trailerMark = shortOffsets ? 0xFFFF : 0xFFFFFFFF;
+    return ".10" + hex(quint32(words.size()), 4) + "\r" + words + ".0F" + hex(0, offsetDigits) + "\r" + ".0F"
+           + hex(trailerMark, offsetDigits) + hex(quint32(words.size() / 2), offsetDigits) + hex(start, 8)
+           + hex(end, 8) + "\r";
+}
+
+} // namespace
+
+void TestDataFile::downloadOpensAsRecorded_data()
+{
+    QTest::addColumn<int>("firmware");
+    QTest::addColumn<QString>("reader");
+    const QString longName = QStringLiteral("A.Vandenberghe-Smits");
+    const QString beyondLatin1 = QString::fromUtf8("\u0141.Kowalski");
+    for (int firmware : {276, 279, 306}) {
+        QTest::addRow("firmware %d, a reader's name of 20 characters", firmware) << firmware << longName;
+        QTest::addRow("firmware %d, a reader's name beyond Latin-1", firmware) << firmware << beyondLatin1;
+    }
+}
+
+void TestDataFile::downloadOpensAsRecorded()
+{
+    QFETCH(int, firmware);
+    QFETCH(QString, reader);
+    // A logger of the internal channel alone, downloaded by a user whose
+    // number and name the image cannot hold whole, from a record whose
+    // draft for the next trip says other things than the logger: a zone and
+    // a daylight switch (which the older layout does not hold), levels and
+    // delays of channels it has no sensor for, and another reader.
+    LinkTestHost host;
+    host.employeeNumber = 300;
+    host.userShortName = reader;
+    std::unique_ptr<CComm> link;
+    host.AddLogger(QStringLiteral("/dev/ttyEMU0"), link);
+    host.loggers.Edit(0, [firmware](LoggerRecord &r) { r.firmwareVersion = quint16(firmware); });
+    ImageParams params;
+    params.writePointerBytes = 8;
+    QByteArray image = LayoutImage(params, firmware);
+    if (firmware >= ConfigImage::kFirstNewLayoutFirmware)
+        image[ConfigImage::New::kZoneHours] = 1;
+    link->Receiver()->Feed(ConfigReply(image, 0));
+    host.loggers.Edit(0, [](LoggerRecord &r) {
+        r.loggerZoneHours = 2;
+        r.loggerDaylight = 1;
+        r.extHH = 30.0;
+        r.extH = 25.0;
+        r.extConsecutiveDelay = 4;
+        r.humLL = 10.0;
+        r.humTotalDelay = 6;
+        r.userIdDownloaded = 9;
+        r.userNameDownloaded = QStringLiteral("B.Other");
+        r.MarkDraftEdited();
+    });
+    // The read in front of the download, and the download.
+    link->Receiver()->Feed(ConfigReply(image, 0));
+    const QByteArray words = QByteArray::fromHex("00c800d200dc00e6");
+    link->Receiver()->Feed(DownloadReplies(firmware, words, 600000000, 600000180));
+    const auto downloaded = std::make_unique<LoggerRecord>(host.loggers.Lock()->at(0));
+    const LoggerRecord &record = *downloaded;
+    QVERIFY(record.dataPresent);
+    QCOMPARE(record.readings.words, 4);
+
+    const std::optional<QByteArray> file = CFileStore::EncodeDataFile(record.readings);
+    QVERIFY(file);
+    CFileStore store(&host);
+    auto opened = std::make_unique<LoggerRecord>();
+    QVERIFY(store.OpenDataBytes(*file, *opened, nullptr));
+    QCOMPARE(ConfigurationFields(record.readings.recorded), ConfigurationFields(opened->readings.recorded));
+    // Neither the draft's zone nor its levels are what the logger recorded
+    // under.
+    const LoggerConfiguration &recorded = record.readings.recorded;
+    QCOMPARE(int(recorded.loggerZoneHours), firmware >= ConfigImage::kFirstNewLayoutFirmware ? 1 : 0);
+    QCOMPARE(int(recorded.loggerDaylight), 0);
+    QCOMPARE(recorded.extHH, 0.0);
+    QCOMPARE(recorded.extConsecutiveDelay, quint16(0));
+    QCOMPARE(recorded.humTotalDelay, quint16(0));
+    QCOMPARE(opened->readings.startTime, record.readings.startTime);
+    QCOMPARE(opened->readings.words, record.readings.words);
 }
 
 QTEST_GUILESS_MAIN(TestDataFile)

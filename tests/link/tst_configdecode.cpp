@@ -626,9 +626,18 @@ void TestConfigDecode::readerStamp_data()
     QTest::addColumn<QString>("snapshotName");
 
     const QByteArray unchanged("09" "4b512d43432d3132332d3435363700ff");
+    // The record names the reader as the image holds it, which a data file
+    // of the readings keeps: the number's low eight bits, and at most 16
+    // characters of the name, those beyond Latin-1 as the NUL that ends it.
     QTest::newRow("live read stamps the reader")
-        << false << true << 300 << "J.Doe" << QByteArray("2c" "4a2e446f65003132332d3435363700ff")
+        << false << true << 44 << "J.Doe" << QByteArray("2c" "4a2e446f65003132332d3435363700ff")
         << -1 << QString();
+    QTest::newRow("a name of 20 characters: the 16 the image holds")
+        << false << true << 44 << "A.Vandenberghe-S" << QByteArray("2c" + QByteArray("A.Vandenberghe-S").toHex())
+        << 300 << "A.Vandenberghe-Smits";
+    QTest::newRow("a name beyond Latin-1: none")
+        << false << true << 7 << "" << QByteArray("07" "002e4b6f77616c736b69" "0035363700ff") << 7
+        << QString::fromUtf8("Ł.Kowalski");
     QTest::newRow("file decode keeps the image")
         << true << true << 9 << "KQ-CC-123-4567" << unchanged << -1 << QString();
     QTest::newRow("nobody logged in keeps the image")
