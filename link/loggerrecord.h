@@ -131,8 +131,8 @@ struct LoggerConfiguration {
     double humHH = 0, humH = 0, humL = 0, humLL = 0;
     quint16 humConsecutiveDelay = 0, humTotalDelay = 0;
     // The statistics the logger keeps of each channel: its lowest, highest
-    // and third value. The data table replaces lowest and highest of a
-    // recording by those of the readings it shows.
+    // and third value. Those of the readings a view shows are the
+    // recording's own (Readings).
     double intMin = 0, intMax = 0, intLoggerStat = 0;
     double extMin = 0, extMax = 0, extLoggerStat = 0;
     double humMin = 0, humMax = 0, humLoggerStat = 0;
@@ -378,8 +378,8 @@ struct LoggerRecord : LoggerConfiguration {
         double extMkt = 0;
         float extViewMin = 0, extViewMax = 0, extAverage = 0;
         float humViewMin = 0, humViewMax = 0, humAverage = 0;
-        // Texts of the data-table cells that hold the shown extremes
-        // (recorded.intMin .. recorded.humMax), blanks trimmed.
+        // Texts of the first data-table cells that hold the lowest and the
+        // highest value shown, blanks trimmed.
         QString intMinText, intMaxText, extMinText, extMaxText, humMinText, humMaxText;
         // Readings per channel row (internal, humidity, external) and zone
         // column (ZoneColumn).

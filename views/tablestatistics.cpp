@@ -9,13 +9,13 @@
 
 namespace {
 // One channel's statistics into its recording fields; the view values of
-// the humidity and external channels are floats there.
+// the humidity and external channels are floats there. The shown extremes
+// are kept as the texts of their cells: the recording's configuration keeps
+// the logger's own statistics, as its data file does.
 template <typename View>
-void StoreChannel(const TableStatistics::ChannelStatistics &stats, double &min, double &max,
-                  QString &minText, QString &maxText, View &viewMin, View &viewMax, View &average)
+void StoreChannel(const TableStatistics::ChannelStatistics &stats, QString &minText, QString &maxText,
+                  View &viewMin, View &viewMax, View &average)
 {
-    min = stats.shownMin;
-    max = stats.shownMax;
     minText = stats.minText;
     maxText = stats.maxText;
     viewMin = View(stats.viewMin);
@@ -81,13 +81,12 @@ void TableStatistics::StoreIn(LoggerRecord::Readings &readings) const
     const ChannelStatistics &in = Of(Channel::Internal);
     const ChannelStatistics &hum = Of(Channel::Humidity);
     const ChannelStatistics &ext = Of(Channel::External);
-    LoggerConfiguration &recorded = readings.recorded;
-    StoreChannel(in, recorded.intMin, recorded.intMax, readings.intMinText, readings.intMaxText,
-                 readings.intViewMin, readings.intViewMax, readings.intAverage);
-    StoreChannel(hum, recorded.humMin, recorded.humMax, readings.humMinText, readings.humMaxText,
-                 readings.humViewMin, readings.humViewMax, readings.humAverage);
-    StoreChannel(ext, recorded.extMin, recorded.extMax, readings.extMinText, readings.extMaxText,
-                 readings.extViewMin, readings.extViewMax, readings.extAverage);
+    StoreChannel(in, readings.intMinText, readings.intMaxText, readings.intViewMin, readings.intViewMax,
+                 readings.intAverage);
+    StoreChannel(hum, readings.humMinText, readings.humMaxText, readings.humViewMin, readings.humViewMax,
+                 readings.humAverage);
+    StoreChannel(ext, readings.extMinText, readings.extMaxText, readings.extViewMin, readings.extViewMax,
+                 readings.extAverage);
     readings.intMkt = in.mkt;
     readings.extMkt = ext.mkt;
 }

@@ -181,9 +181,7 @@ void TestTable::singleRecordLayout()
     QCOMPARE(f.Foreground(0, 3), kBlack);
 
     const LoggerRecord::Readings &r = f.host.loggers.Lock()->at(0).readings;
-    QCOMPARE(r.recorded.intMax, 100.0);
     QCOMPARE(r.intMaxText, QString("100.0"));
-    QCOMPARE(r.recorded.intMin, -0.1);
     QCOMPARE(r.intMinText, QString("-0.1"));
     QCOMPARE(r.intViewMin, -0.1);
     QCOMPARE(r.intViewMax, 100.0);
@@ -382,14 +380,12 @@ void TestTable::fahrenheitStatistics()
     QCOMPARE(f.Cells(0), (QStringList{" 74.3", " 68.0"}));
     const LoggerRecord::Readings &r = f.host.loggers.Lock()->at(0).readings;
     // Shown extremes are in the display unit, the rest in degrees Celsius.
-    QCOMPARE(r.recorded.intMax, 74.3);
-    QCOMPARE(r.recorded.intMin, 74.3);
+    QCOMPARE(r.intMaxText, QString("74.3"));
     QCOMPARE(r.intMinText, QString("74.3"));
     QCOMPARE(r.intViewMin, 23.5);
     QCOMPARE(r.intViewMax, 23.5);
     QCOMPARE(r.intAverage, 23.5);
     QVERIFY(std::abs(r.intMkt - 23.5) < 1e-9);
-    QCOMPARE(r.recorded.extMax, 86.0);
     QCOMPARE(r.extMaxText, QString("86.0"));
     QCOMPARE(r.extViewMin, 20.0f);
     QCOMPARE(r.extViewMax, 30.0f);
@@ -402,15 +398,16 @@ void TestTable::channelWithoutReadings()
     Fixture f;
     LoggerRecord record = MakeRecord("N1", ConfigFlag::kIntEnabled, {Word(21.0)});
     record.readings.humAverage = 55.0f;
-    record.readings.recorded.extMin = 3.0;
+    record.extMin = 3.0;
     f.host.loggers.Append(record);
     f.Fill({0});
 
     const LoggerRecord::Readings &r = f.host.loggers.Lock()->at(0).readings;
     QVERIFY(std::isnan(r.extMkt));
-    QCOMPARE(r.recorded.extMin, 1000.0);
-    QCOMPARE(r.recorded.extMax, -1000.0);
+    // The logger's own statistics stay what it recorded.
+    QCOMPARE(r.recorded.extMin, 3.0);
     QCOMPARE(r.extMinText, QString());
+    QCOMPARE(r.extMaxText, QString());
     QCOMPARE(r.extViewMin, 1000.0f);
     QCOMPARE(r.extViewMax, -1000.0f);
     QCOMPARE(r.humAverage, 55.0f); // no readings: the mean keeps its value

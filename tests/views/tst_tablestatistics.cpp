@@ -1,5 +1,6 @@
 #include "views/tablestatistics.h"
 
+#include "support/configurationfields.h"
 #include "views/cmkt.h"
 
 #include <QtTest>
@@ -149,18 +150,25 @@ void TestTableStatistics::storeIn()
 {
     // The record gets the statistics of the channels with readings; the
     // mean of a channel without readings keeps its value, its extremes get
-    // the empty marks.
+    // the empty marks. The configuration the readings were recorded under,
+    // the logger's own statistics among it, stays as its data file keeps it.
     auto record = MakeRecord(ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled,
                              {Word(12.0), Word(45.0), Word(14.0), Word(47.0)});
     record->readings.extAverage = 3.5f;
-    record->readings.recorded.extMin = 2.0;
+    LoggerConfiguration &recorded = record->readings.recorded;
+    recorded.extMin = 2.0;
+    recorded.intMin = 11.5;
+    recorded.intMax = 14.8;
+    recorded.humMax = 48.3;
+    const QStringList recordedBefore = ConfigurationFields(recorded);
     for (auto &row : record->readings.zoneCounts)
         std::fill(std::begin(row), std::end(row), 9);
     const TableStatistics stats = TableStatistics::Compute(record->readings, true, kEnergy);
     stats.StoreIn(record->readings);
 
+    QCOMPARE(ConfigurationFields(recorded), recordedBefore);
     QCOMPARE(record->readings.intMinText, QString("12.0"));
-    QCOMPARE(record->readings.recorded.intMax, 14.0);
+    QCOMPARE(record->readings.intMaxText, QString("14.0"));
     QCOMPARE(record->readings.intAverage, 13.0);
     QCOMPARE(record->readings.humViewMax, 47.0f);
     QCOMPARE(record->readings.humAverage, 46.0f);
@@ -168,8 +176,8 @@ void TestTableStatistics::storeIn()
     QCOMPARE(record->readings.zoneCounts[kZoneHum][kZoneHH], 2);
     QCOMPARE(record->readings.zoneCounts[kZoneInt][kZoneHH], 0);
     QCOMPARE(record->readings.extAverage, 3.5f);
-    QCOMPARE(record->readings.recorded.extMin, 1000.0);
-    QCOMPARE(record->readings.recorded.extMax, -1000.0);
+    QCOMPARE(record->readings.extMinText, QString());
+    QCOMPARE(record->readings.extViewMin, float(TableStatistics::kNoMinimum));
     QVERIFY(std::isnan(record->readings.extMkt));
     QVERIFY(std::abs(record->readings.intMkt - MktOf({12, 14})) < 1e-9);
 }
