@@ -157,8 +157,11 @@ public:
     // 2000-01-01 00:00:00 logger time. False (record untouched) when the
     // file cannot be read or is cut short: it ends before the identity
     // texts, or, with a marker, before the count word or a counted reading.
+    // The record says of its readings what a data file of them will say:
+    // its configuration is the decode of the image such a file saves (the
+    // host decodes it; ImportLcf needs one).
     bool ImportLcf(const QString &path, LoggerRecord &record) const;
-    static bool DecodeLcf(const QByteArray &bytes, LoggerRecord &record);
+    static bool DecodeLcf(const QByteArray &bytes, LoggerRecord &record, LinkHost &host);
     // A packed 10-bit sensor count in tenths of a degree Celsius.
     static int LcfCountsToTenths(int count);
 

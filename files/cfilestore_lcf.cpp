@@ -32,7 +32,8 @@ constexpr quint64 kValueMask = 0x3FF;
 constexpr qint32 kImportedIntervalSeconds = 60;
 constexpr qint32 kImportedRangeMin = -40;
 constexpr qint32 kImportedRangeMax = 100;
-constexpr quint8 kInternalThermistor = 0x1;
+// One internal temperature channel, in Celsius.
+constexpr quint32 kImportedFlags = ConfigFlag::kIntEnabled | ConfigFlag::kCelsius;
 
 // The file is read as if it went on with zero bytes.
 quint8 ByteAt(const QByteArray &bytes, int offset)
@@ -52,22 +53,24 @@ QString FixedText(const QByteArray &bytes, int offset, int size)
     return QString::fromLatin1(text);
 }
 
-// Saving writes the configuration image and opening decodes the record from
-// it: the image of an import (older layout, as the firmware word 0 says)
-// carries what the import knows, or a saved import would open without its
-// serial number, description, interval and unit. The layout's description
-// field holds 16 bytes; a longer description is cut there.
-void WriteImportedImage(LoggerRecord &r)
+// The import's configuration as an image of the older layout (as the
+// firmware word 0 says): the serial number and description the file gives,
+// and the interval, unit and range it does not. Saving writes the image with
+// the readings, and opening the saved file decodes its record from it.
+ConfigImage::Bytes ImportedImage(const QString &serial, const QString &description)
 {
     using namespace ConfigImage;
-    r.imageWork.fill(0);
-    LinkHost::PutBigEndian(r.imageWork.data(), Old::kInterval, quint32(r.intervalSeconds), 16);
-    LinkHost::PutBigEndian(r.imageWork.data(), Old::kFlagsLow, r.flags & 0xFFFF, 16);
-    r.imageWork[Old::kRangeMin] = quint8(qint8(r.rangeMin));
-    r.imageWork[Old::kRangeMax] = quint8(qint8(r.rangeMax));
-    // Texts one byte a character, as programming writes them.
-    PutText(r.imageWork, Old::kSerial, kTextBytes, r.serialNumber);
-    PutText(r.imageWork, Old::kDescription, kTextBytes, r.description);
+    Bytes image{};
+    LinkHost::PutBigEndian(image.data(), Old::kInterval, quint32(kImportedIntervalSeconds), 16);
+    LinkHost::PutBigEndian(image.data(), Old::kFlagsLow, kImportedFlags & 0xFFFF, 16);
+    image[Old::kRangeMin] = quint8(qint8(kImportedRangeMin));
+    image[Old::kRangeMax] = quint8(qint8(kImportedRangeMax));
+    // Texts one byte a character, as programming writes them; a description
+    // that fills the first field goes on in the second.
+    PutText(image, Old::kSerial, kTextBytes, serial);
+    PutText(image, Old::kDescription, kTextBytes, description.left(kTextBytes));
+    PutText(image, Old::kDescription2, kTextBytes, description.mid(kTextBytes));
+    return image;
 }
 
 } // namespace
@@ -79,7 +82,7 @@ int CFileStore::LcfCountsToTenths(int count)
     return int(4 * p);
 }
 
-bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
+bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r, LinkHost &host)
 {
     // A file cut short is refused before anything is taken from it: the
     // fixed fields and every counted reading must lie inside the file, or
@@ -104,18 +107,12 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     }
 
     r.linkWanted = false;
-    r.startSeconds = 0;
-    r.rangeMin = kImportedRangeMin;
-    r.rangeMax = kImportedRangeMax;
     r.fromFile = true;
     r.autoDownloadRequested = false;
     r.disconnected = false;
     r.saved = true;
     r.rawImageFile = false;
     r.sampleCount = 0;
-    r.serialNumber = FixedText(bytes, kSerialOffset, kSerialBytes);
-    r.description = FixedText(bytes, kDescriptionOffset, kDescriptionBytes);
-
     if (marker >= 0) {
         int at = readingsAt;
         // A last partial group also fills up to three words past the count;
@@ -134,24 +131,26 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
     }
 
     // The file gives no timing or channel layout: one internal temperature
-    // channel in Celsius, readings a fixed interval apart.
+    // channel in Celsius, readings a fixed interval apart from the start of
+    // logger time. The import says of them what its saved data file will.
     r.firmwareVersion = 0;
-    r.flags = ConfigFlag::kIntEnabled | ConfigFlag::kCelsius;
-    r.channelCount = 1;
-    r.sensorPresence = kInternalThermistor;
-    r.intervalSeconds = kImportedIntervalSeconds;
+    r.firmwareText.clear();
+    r.statusWord = 0;
+    r.imageWork = ImportedImage(FixedText(bytes, kSerialOffset, kSerialBytes),
+                                FixedText(bytes, kDescriptionOffset, kDescriptionBytes));
+    const LoggerConfiguration configuration = host.FileConfiguration(r);
+    static_cast<LoggerConfiguration &>(r) = configuration;
+    r.startSeconds = 0;
     r.downloadedCount = r.sampleCount;
     r.endSeconds = r.sampleCount > 0 ? (r.sampleCount - 1) * kImportedIntervalSeconds : 0;
-    r.startTime = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
-    WriteImportedImage(r);
+    r.startTime = LinkHost::SecondsToDateTime(r.startSeconds);
     LoggerRecord::Readings &readings = r.readings;
     readings.startSeconds = r.startSeconds;
     readings.endSeconds = r.endSeconds;
     readings.startTime = r.startTime;
     readings.words = r.sampleCount;
-    readings.intervalSeconds = kImportedIntervalSeconds;
-    readings.recorded = r;
-    LinkHost::ProgramTimesFromSeconds(readings.recorded);
+    readings.intervalSeconds = configuration.intervalSeconds;
+    readings.recorded = configuration;
     readings.image = r.imageWork;
     readings.cursor1 = readings.cursor2 = 0;
     readings.viewStored = false;
@@ -161,8 +160,10 @@ bool CFileStore::DecodeLcf(const QByteArray &bytes, LoggerRecord &r)
 
 bool CFileStore::ImportLcf(const QString &path, LoggerRecord &record) const
 {
+    if (!m_host)
+        return false;
     const std::optional<QByteArray> bytes = ReadWholeFile(path);
     if (!bytes)
         return false;
-    return DecodeLcf(*bytes, record);
+    return DecodeLcf(*bytes, record, *m_host);
 }

@@ -1,6 +1,7 @@
 #include "files/cfilestore.h"
 
 #include "link/loggerrecord.h"
+#include "support/configurationfields.h"
 #include "support/fakelinkhost.h"
 
 #include <QFile>
@@ -103,11 +104,12 @@ void TestLcf::readings_data()
 
 void TestLcf::readings()
 {
+    FakeLinkHost host;
     QFETCH(QByteArray, file);
     QFETCH(int, count);
     QFETCH(QVector<int>, samples);
     auto r = std::make_unique<LoggerRecord>();
-    QVERIFY(CFileStore::DecodeLcf(file, *r));
+    QVERIFY(CFileStore::DecodeLcf(file, *r, host));
     QCOMPARE(r->sampleCount, count);
     QCOMPARE(Samples(*r, samples.size()), samples);
 }
@@ -123,6 +125,7 @@ void TestLcf::identityTexts_data()
 
 void TestLcf::identityTexts()
 {
+    FakeLinkHost host;
     QFETCH(QByteArray, serialField);
     QFETCH(QString, serial);
     QByteArray file(600, '\0');
@@ -130,7 +133,7 @@ void TestLcf::identityTexts()
     // The description directly follows the serial field.
     file.replace(296, 32, QByteArray(32, 'D'));
     auto r = std::make_unique<LoggerRecord>();
-    QVERIFY(CFileStore::DecodeLcf(file, *r));
+    QVERIFY(CFileStore::DecodeLcf(file, *r, host));
     QCOMPARE(r->serialNumber, serial);
     QCOMPARE(r->description, QString(32, 'D'));
 
@@ -153,12 +156,13 @@ void TestLcf::truncatedFileFails_data()
 
 void TestLcf::truncatedFileFails()
 {
+    FakeLinkHost host;
     QFETCH(QByteArray, file);
     auto r = std::make_unique<LoggerRecord>();
     r->serialNumber = "old";
     r->readings.samples[0] = 77;
     r->sampleCount = 1;
-    QVERIFY(!CFileStore::DecodeLcf(file, *r));
+    QVERIFY(!CFileStore::DecodeLcf(file, *r, host));
     QCOMPARE(r->serialNumber, QString("old"));
     QCOMPARE(r->description, QString());
     QCOMPARE(int(r->readings.samples[0]), 77);
@@ -168,17 +172,19 @@ void TestLcf::truncatedFileFails()
 
 void TestLcf::lastMarkerCounts()
 {
+    FakeLinkHost host;
     QByteArray file = LcfFile(40, 560, QByteArray::fromHex("ffc0000000"));
     // An earlier marker whose readings would give other values.
     file.replace(480, 4, kMarker);
     file.replace(504, 5, QByteArray::fromHex("0000000000"));
     auto r = std::make_unique<LoggerRecord>();
-    QVERIFY(CFileStore::DecodeLcf(file, *r));
+    QVERIFY(CFileStore::DecodeLcf(file, *r, host));
     QCOMPARE(Samples(*r, 4), (QVector<int>{496, 68, 68, 68}));
 }
 
 void TestLcf::importedRecordIsComplete()
 {
+    FakeLinkHost host;
     QTemporaryDir dir;
     const QString path = dir.filePath("trip.LCF");
     {
@@ -189,7 +195,7 @@ void TestLcf::importedRecordIsComplete()
     auto r = std::make_unique<LoggerRecord>();
     r->linkWanted = true;
     r->startSeconds = 77;
-    CFileStore store(nullptr);
+    CFileStore store(&host);
     QVERIFY(store.ImportLcf(path, *r));
     QCOMPARE(r->serialNumber, QString("A12"));
     QCOMPARE(r->description, QString("Cold room"));
@@ -211,25 +217,24 @@ void TestLcf::importedRecordIsComplete()
 void TestLcf::savedImportOpensTheSame_data()
 {
     QTest::addColumn<QByteArray>("description");
-    QTest::addColumn<QString>("reopened");
-    QTest::newRow("short description") << QByteArray("Cold room") << QString("Cold room");
-    // The saved layout holds 16 bytes of description.
-    QTest::newRow("description past the field")
-        << QByteArray("Pharmacy fridge number 12") << QString("Pharmacy fridge ");
+    QTest::newRow("short description") << QByteArray("Cold room");
+    // The saved layout's description goes on in a second field.
+    QTest::newRow("description past the first field") << QByteArray("Pharmacy fridge number 12");
+    QTest::newRow("description of 32 characters") << QByteArray("Pharmacy fridge, north wing, 12A");
 }
 
 void TestLcf::savedImportOpensTheSame()
 {
     QFETCH(QByteArray, description);
-    QFETCH(QString, reopened);
     QByteArray lcf = LcfFile(40, 480, QByteArray::fromHex("ffc0000000"));
     lcf.replace(296, 32, description.leftJustified(32, '\0'));
     FakeLinkHost host;
     auto imported = std::make_unique<LoggerRecord>();
-    QVERIFY(CFileStore::DecodeLcf(lcf, *imported));
+    QVERIFY(CFileStore::DecodeLcf(lcf, *imported, host));
     host.loggers.Append(*imported);
 
-    // Save As .wlg, then Open.
+    // Save As .wlg, then Open: the file says what the import said, field
+    // by field (alarm delays, the logger's statistics, the description).
     QTemporaryDir dir;
     const QString path = dir.filePath("trip.wlg");
     CFileStore store(&host);
@@ -238,24 +243,22 @@ void TestLcf::savedImportOpensTheSame()
     auto opened = std::make_unique<LoggerRecord>();
     QVERIFY(store.OpenDataFile(path, *opened, nullptr));
 
-    QCOMPARE(opened->serialNumber, QString("A12"));
-    QCOMPARE(opened->description, reopened);
-    QCOMPARE(opened->intervalSeconds, imported->intervalSeconds);
-    QCOMPARE(opened->flags & ConfigFlag::kCelsius, ConfigFlag::kCelsius);
-    QCOMPARE(opened->channelCount, 1);
-    QCOMPARE(opened->rangeMin, imported->rangeMin);
-    QCOMPARE(opened->rangeMax, imported->rangeMax);
-    QCOMPARE(opened->sampleCount, 4);
-    QCOMPARE(opened->startTime, imported->startTime);
+    QCOMPARE(imported->readings.recorded.serialNumber, QString("A12"));
+    QCOMPARE(imported->readings.recorded.description, QString::fromLatin1(description));
+    QCOMPARE(ConfigurationFields(opened->readings.recorded), ConfigurationFields(imported->readings.recorded));
+    QCOMPARE(opened->readings.words, 4);
+    QCOMPARE(opened->readings.startTime, imported->readings.startTime);
+    QCOMPARE(opened->readings.intervalSeconds, imported->readings.intervalSeconds);
     QCOMPARE(Samples(*opened, 4), Samples(*imported, 4));
 }
 
 void TestLcf::missingFileLeavesRecord()
 {
+    FakeLinkHost host;
     QTemporaryDir dir;
     auto r = std::make_unique<LoggerRecord>();
     r->serialNumber = "kept";
-    CFileStore store(nullptr);
+    CFileStore store(&host);
     QVERIFY(!store.ImportLcf(dir.filePath("none.lcf"), *r));
     QCOMPARE(r->serialNumber, QString("kept"));
     QVERIFY(!r->fromFile);

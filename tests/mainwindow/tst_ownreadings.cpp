@@ -451,6 +451,20 @@ void CompareSaid(const Logger::Said &before, const Logger::Said &after)
     QCOMPARE(after.table, before.table);
 }
 
+// A foreign ".lcf" file: its serial number and description, four readings
+// packed as 10-bit counts (a count word of ten times the readings at 468,
+// the readings 20 bytes after the block marker).
+QByteArray LcfFile()
+{
+    QByteArray file(540, '\0');
+    file.replace(280, 6, "LCF-07");
+    file.replace(296, 20, "Pharmacy fridge no 3");
+    file[468] = char(40);
+    file.replace(480, 4, QByteArray::fromHex("520fc966"));
+    file.replace(504, 5, QByteArray::fromHex("ffc0100400"));
+    return file;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Action)
@@ -479,6 +493,8 @@ private slots:
     void reprogrammedElsewhereRecordsAsItNowIs_data();
     void reprogrammedElsewhereRecordsAsItNowIs();
     void olderLayoutOpensAsDownloaded();
+    void savedAndOpenedSaysTheSame_data();
+    void savedAndOpenedSaysTheSame();
     void usbStartMovedOpensMoved();
 };
 
@@ -878,6 +894,57 @@ void TestOwnReadings::olderLayoutOpensAsDownloaded()
     QVERIFY(opened.fromFile);
     QCOMPARE(ConfigurationFields(opened.readings.recorded), ConfigurationFields(downloaded.readings.recorded));
     QCOMPARE(logger.Outputs(QStringLiteral("opened")).summary, summary);
+}
+
+void TestOwnReadings::savedAndOpenedSaysTheSame_data()
+{
+    QTest::addColumn<bool>("imported");
+    QTest::newRow("a foreign file imported") << true;
+    QTest::newRow("a download of three channels, its table filled") << false;
+}
+
+void TestOwnReadings::savedAndOpenedSaysTheSame()
+{
+    QFETCH(bool, imported);
+    Logger logger;
+    timerfixture::TimerFixture &f = logger.f;
+    const auto shown = [&f] {
+        f.window->m_rebuildViews = true;
+        return QTest::qWaitFor([&f] { return f.Tick(), !f.window->m_rebuildViews; }, kWaitMs);
+    };
+    if (imported) {
+        f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
+        const QString path = QDir(f.DataFolder()).filePath(QStringLiteral("trip.lcf"));
+        QFile lcf(path);
+        QVERIFY(lcf.open(QIODevice::WriteOnly) && lcf.write(LcfFile()) > 0);
+        lcf.close();
+        f.window->OpenFiles({path});
+        logger.row = logger.FileRow(path);
+        QVERIFY(logger.row >= 0);
+        f.Select(logger.row);
+        QVERIFY(shown());
+    } else {
+        QVERIFY(logger.DownloadThreeChannels());
+    }
+    // What the window says of the readings shown, and what they were
+    // recorded under, the table filled from them.
+    const auto before = std::make_unique<LoggerRecord>(logger.Record());
+    const Logger::Said said = logger.Outputs(QStringLiteral("before"));
+
+    const QString saved = logger.SaveAs(QStringLiteral("saved.wlg"));
+    f.window->OpenFiles({saved});
+    const int opened = logger.FileRow(saved);
+    QVERIFY(opened >= 0);
+    // The file opened says so, field by field, before any view of it.
+    QCOMPARE(ConfigurationFields(f.Record(opened).readings.recorded), ConfigurationFields(before->readings.recorded));
+    logger.row = opened;
+    f.Select(opened);
+    QVERIFY(shown());
+    const Logger::Said again = logger.Outputs(QStringLiteral("after"));
+    QCOMPARE(again.summary, said.summary);
+    QCOMPARE(again.table, said.table);
+    QCOMPARE(again.csv, said.csv);
+    QCOMPARE(again.report, said.report);
 }
 
 void TestOwnReadings::usbStartMovedOpensMoved()
