@@ -51,7 +51,10 @@ void LinkHost::ShowReadings(LoggerRecord::Readings &readings)
 void LinkHost::MoveReadings(LoggerRecord::Readings &readings, const QDateTime &start)
 {
     const qint32 seconds = DateTimeToSeconds(start);
-    const qint64 shift = qint64(seconds) - readings.startSeconds;
+    // The shift is the one from the start the views show: the USB model's
+    // start count holds its daylight switch in bit 0.
+    const qint64 shift = readings.startTime.isValid() ? readings.startTime.secsTo(start)
+                                                      : qint64(seconds) - readings.startSeconds;
     readings.endSeconds = qint32(readings.endSeconds + shift);
     readings.startSeconds = seconds;
     readings.startTime = start;

@@ -951,7 +951,22 @@ void TestOwnReadings::usbStartMovedOpensMoved()
 {
     timerfixture::TimerFixture f;
     const QList<quint16> words{0x00C8, 0x00D2, 0x00DC};
-    f.folder.WriteDriveFile(QStringLiteral("LOGGER.WLG"), UsbDriveImage("USB-9", words));
+    // The recording's start and end as the drive packs them, and its start
+    // as a count of seconds whose bit 0 is the daylight switch, on.
+    // Little-endian there.
+    QByteArray drive = UsbDriveImage("USB-9", words);
+    const qint32 startSeconds =
+        LinkHost::DateTimeToSeconds(QDateTime(QDate(2024, 5, 2), QTime(14, 0, 10), Qt::LocalTime)) & ~1;
+    const QDateTime start = LinkHost::SecondsToDateTime(startSeconds);
+    const QDateTime end = start.addSecs(120);
+    const auto putLittle = [&drive](int offset, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            drive[offset + i] = char(value >> (8 * i));
+    };
+    putLittle(ConfigImage::Usb::kDaylight, quint32(startSeconds) | ConfigImage::Usb::kDaylightBit);
+    putLittle(ConfigImage::Usb::kPackedStart, *LinkHost::PackDateTime(start));
+    putLittle(ConfigImage::Usb::kPackedEnd, *LinkHost::PackDateTime(end));
+    f.folder.WriteDriveFile(QStringLiteral("LOGGER.WLG"), drive);
     f.Start("GENERAL_AUTO_DOWNLOAD_LOGGER=0\r\n", f.DataFolder());
     CMainApp &app = *f.window->App();
     // The drive's logger attaches on the controller's tick and is chosen.
@@ -973,8 +988,13 @@ void TestOwnReadings::usbStartMovedOpensMoved()
         edit.m_applied = true;
         return int(QDialog::Accepted);
     };
+    QCOMPARE(f.Record(usbRow()).readings.startTime, start);
+    QCOMPARE(f.Record(usbRow()).readings.endTime, end);
     f.window->on_m_actionChangeStartDateTime_triggered();
     QCOMPARE(f.Record(usbRow()).readings.startTime, moved);
+    // The end moves with the start, by exactly as much.
+    const QDateTime movedEnd = end.addSecs(start.secsTo(moved));
+    QCOMPARE(f.Record(usbRow()).readings.endTime, movedEnd);
 
     const QString path = QDir(f.DataFolder()).filePath(QStringLiteral("usb.wlg"));
     f.prompts.saveAnswer = path;
@@ -983,6 +1003,7 @@ void TestOwnReadings::usbStartMovedOpensMoved()
     const int opened = f.window->App()->loggers.Count() - 1;
     QCOMPARE(f.Record(opened).sourcePath, path);
     QCOMPARE(f.Record(opened).readings.startTime, moved);
+    QCOMPARE(f.Record(opened).readings.endTime, movedEnd);
     f.Select(opened);
     QTRY_VERIFY_WITH_TIMEOUT((f.Tick(), !f.window->m_rebuildViews), kWaitMs);
     f.prompts.saveAnswer = QDir(f.DataFolder()).filePath(QStringLiteral("usb.csv"));
