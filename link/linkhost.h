@@ -325,7 +325,7 @@ public:
     LoggerConfiguration FileConfiguration(const LoggerRecord &saved);
     // The record takes what the logger holds from `read`, a record an image
     // of it was just decoded into: its configuration, with the program
-    // times worked out.
+    // times worked out, and the readings its memory holds.
     static void TakeHeld(LoggerRecord &record, const LoggerRecord &read);
 
     // --- Serial link services (linkhost_serial.cpp) -------------------------

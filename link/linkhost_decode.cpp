@@ -76,6 +76,8 @@ void LinkHost::TakeHeld(LoggerRecord &record, const LoggerRecord &read)
 {
     record.held = read;
     ProgramTimesFromSeconds(record.held);
+    record.heldWords = read.sampleCount;
+    record.heldStart = read.startTime;
 }
 
 void LinkHost::DecodeOlderImage(LoggerRecord &record)

@@ -284,6 +284,11 @@ struct LoggerRecord : LoggerConfiguration {
     // nothing else. The summary of a logger without readings shows it, and
     // the programming summary log records it as read back.
     LoggerConfiguration held;
+    // The readings the logger's memory held at that read: the sample words
+    // its write pointer counts, and the time of the first of them. Written
+    // with `held`.
+    qint32 heldWords = 0;
+    QDateTime heldStart;
     // Whose the record's own configuration fields, the draft, are. They
     // follow the logger as read (every configuration read writes them
     // whole) until the user edits them or a programming is started from

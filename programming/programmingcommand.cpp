@@ -399,6 +399,8 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
         LinkHost::EmptyReadingsView(record.readings);
     // What the logger held at its last read is the read's alone.
     record.held = live->held;
+    record.heldWords = live->heldWords;
+    record.heldStart = live->heldStart;
     *live = record;
     m_records.TakeProgrammingStopped(record.listId);
     if (eraseFirst) {

@@ -31,8 +31,8 @@ QFont ItemFont()
 
 // A logger read over its link that shows no readings (never downloaded,
 // or programmed since) is summarised by what it held at its last read, as a
-// recording of none: an empty recording says nothing of it, and its draft
-// is not in it yet.
+// recording of the readings its memory held then, none of which are here:
+// an empty recording says nothing of it, and its draft is not in it yet.
 bool SummarisedAsHeld(const LoggerRecord &record)
 {
     return record.configReads > 0 && record.readings.viewWords == 0;
@@ -54,7 +54,7 @@ SummaryTable::Options CTable::SummaryOptions(bool forReport) const
 QVector<SummaryRow> CTable::SummaryRows(const QList<int> &selection, bool forReport) const
 {
     const auto locked = m_host.loggers.Lock();
-    std::vector<std::unique_ptr<LoggerRecord::Readings>> none;
+    std::vector<std::unique_ptr<LoggerRecord::Readings>> asHeld;
     QList<const LoggerRecord::Readings *> recordings;
     for (int row : ValidRows(selection)) {
         const LoggerRecord &record = locked->at(row);
@@ -62,10 +62,13 @@ QVector<SummaryRow> CTable::SummaryRows(const QList<int> &selection, bool forRep
             recordings.append(&record.readings);
             continue;
         }
-        none.push_back(std::make_unique<LoggerRecord::Readings>());
-        none.back()->recorded = record.held;
-        none.back()->intervalSeconds = record.held.intervalSeconds;
-        recordings.append(none.back().get());
+        asHeld.push_back(std::make_unique<LoggerRecord::Readings>());
+        LoggerRecord::Readings &held = *asHeld.back();
+        held.recorded = record.held;
+        held.intervalSeconds = record.held.intervalSeconds;
+        held.viewWords = record.heldWords;
+        held.viewStart = record.heldStart;
+        recordings.append(&held);
     }
     return SummaryTable::Rows(recordings, SummaryOptions(forReport));
 }

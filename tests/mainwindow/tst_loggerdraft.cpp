@@ -571,6 +571,13 @@ void TestLoggerDraft::mendWhoseStartPassedChangedOnTheTab()
 void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
 {
     Cradle r;
+    // A holds 700 readings, one a minute from its start: the summary counts
+    // them, as much of its memory as they take, and their times.
+    constexpr quint32 kHeldWords = 700;
+    constexpr quint32 kStartSeconds = 600000000;
+    r.firstImage = FirstImage(false);
+    PutLittle(r.firstImage, ConfigImage::New::kWritePointer, 2 * kHeldWords, 4);
+    PutLittle(r.firstImage, ConfigImage::New::kLoggerStart, kStartSeconds, 4);
     QVERIFY(r.Start(false, {}, false));
     QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
     const auto summary = [&r] {
@@ -589,12 +596,18 @@ void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
     };
     const QString c = QStringLiteral(" (°C)");
     const QMap<QString, QString> before = summary();
+    const QString format = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+    const QDateTime start = LinkHost::SecondsToDateTime(qint32(kStartSeconds));
     const QMap<QString, QString> read{{"Mem. Size", "32K Rec."},
                                       {"Temperature", "-40/+80" + c},
                                       {"Trip # / Time zone", "5 / UTC:0"},
                                       {"Unit Mode Programmed", "Celsius" + c},
                                       {"Description", QString::fromLatin1(kFirstDescription)},
-                                      {"Program: Interval:", "00h01m00s"}};
+                                      {"Program: Interval:", "00h01m00s"},
+                                      {"Number of Records", "700"},
+                                      {"Program: Memory Used:", "2%"},
+                                      {"Started Time:", start.toString(format)},
+                                      {"Stopped Time:", start.addSecs(699 * 60).toString(format)}};
     for (auto it = read.cbegin(); it != read.cend(); ++it)
         QCOMPARE(before.value(it.key(), QStringLiteral("<no row>")), it.value());
 
@@ -614,6 +627,7 @@ void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
     QCOMPARE(after.value(QStringLiteral("Program: Start At:")), typed.startAt.toString("dd/MM/yyyy hh:mm"));
     QCOMPARE(after.value(QStringLiteral("Trip # / Time zone")),
              QStringLiteral("%1 / UTC:%2").arg(held->tripCount).arg(int(qint8(held->loggerZoneHours))));
+    QCOMPARE(after.value(QStringLiteral("Number of Records")), QString::number(held->sampleCount));
 
     const QStringList log = QString::fromUtf8(ReadFile(QDir(r.f.DataFolder()).filePath("VentraPlus.csv")))
                                 .remove(QLatin1Char('\r'))
