@@ -26,7 +26,11 @@ const QString kFrameEnd = QStringLiteral("\r\n");
 const QString kErasePrefix = QStringLiteral(".0701");
 // A clock frame with its eight digits sets the clock; without them it reads
 // it.
-constexpr int kClockSetLength = 3 + 8 + 2;
+constexpr int kClockDigits = 8;
+constexpr int kClockSetLength = 3 + kClockDigits + 2;
+// Where the queued clock setting's time goes, filled in as it leaves: no
+// hexadecimal digit, so the queued form never passes for a value.
+constexpr char kClockNowMark = 'T';
 // The wake command is preceded by a line of sixteen full stops, which
 // brings a sleeping logger's receiver into step.
 constexpr int kWakeDots = 16;
@@ -152,6 +156,11 @@ QString CComm::LongFrame(int code, quint32 value)
     return Code(code) + Hex(value, 8) + kFrameEnd;
 }
 
+QString CComm::ClockSettingFrame()
+{
+    return Code(kCmdClock) + QString(kClockDigits, QLatin1Char(kClockNowMark)) + kFrameEnd;
+}
+
 QString CComm::ReadFrame(int address, int length)
 {
     return Code(kCmdReadMemory) + Hex(quint32(address) & 0xFFFF, 4) + Hex(quint32(length) & 0xFF, 2)
@@ -203,9 +212,9 @@ int CComm::QueueCommandByte(int code, int value)
     return Append({ByteFrame(code, value)});
 }
 
-int CComm::QueueCommandLong(int code, quint32 value)
+int CComm::QueueClockSetting()
 {
-    return Append({LongFrame(code, value)});
+    return Append({ClockSettingFrame()});
 }
 
 int CComm::QueueReadBytes(int address, int length)
@@ -676,6 +685,10 @@ bool CComm::SendStep()
         return false;
     if (head.startsWith(kClockPrefix) && !Pause(timings.pauseBeforeClockMs))
         return false;
+    // The setting carries the time it leaves at, whatever came between the
+    // command and now.
+    if (head == ClockSettingFrame())
+        head = LongFrame(kCmdClock, quint32(app->LoggerClockNow()));
     if (!WriteFrame(head)) {
         if (++writeFailures > kMaxWriteResends)
             GiveUpCommand(StoppedCommand::Reason::PortRefused);

@@ -81,7 +81,14 @@ public:
     int QueueWokenCommand(int code);
     int QueueWokenCommandByte(int code, int value);
     int QueueCommandByte(int code, int value);
-    int QueueCommandLong(int code, quint32 value);
+    // The clock setting. It is queued without its time: the link fills in
+    // the host's clock (LinkHost::LoggerClockNow) as the frame leaves, after
+    // the pause before it and whatever the frames before it waited for, so
+    // the logger's clock is set to the moment it receives the frame. No
+    // value computed earlier can be queued.
+    int QueueClockSetting();
+    // The clock setting as it waits in the queue.
+    static QString ClockSettingFrame();
     int QueueReadBytes(int address, int length);
     int QueueWriteBlock(int address, const unsigned char *data, int length);
     int QueueLength() const;

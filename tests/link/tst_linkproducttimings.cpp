@@ -1,7 +1,8 @@
 // The serial link with the logger's own pauses and time-outs, against the
 // emulator keeping the logger's own busy times, where the timing is the
-// point (the other link tests run at shorter ones): a programming write; a
-// slow logger, whose every answer comes after its read's time; loggers that
+// point (the other link tests run at shorter ones): a programming write; the
+// clock set to the time its frame leaves, whatever came before it; a slow
+// logger, whose every answer comes after its read's time; loggers that
 // never settle which logger they are, a line that is never quiet and a
 // port another program holds, each given up with one box.
 
@@ -20,6 +21,8 @@ class TestLinkProductTimings : public QObject {
 private slots:
     void init() { SkipRowsOfOtherParts(); }
     void programmingWrite();
+    void clockSetAsItLeaves_data();
+    void clockSetAsItLeaves();
     void slowLogger_data();
     void slowLogger();
     void givenUpWithOneBox_data();
@@ -65,6 +68,57 @@ namespace {
 // Later than the read's time, within what a slow logger or a loaded host
 // brings.
 const QString kLateSeconds = QStringLiteral("3.5");
+
+// The frames the Program command queues for a new description: the writes,
+// the commit, the read-back and the clock setting.
+void QueueProgramming(CComm &link, const QByteArray &description)
+{
+    const auto *bytes = reinterpret_cast<const quint8 *>(description.constData());
+    link.QueueWriteBlock(ConfigImage::New::kDescription, bytes, int(description.size()));
+    link.QueueCommandByte(CComm::kCmdCommit, 0);
+    link.QueueCommand(CComm::kCmdEnd);
+    link.QueueClockSetting();
+}
+
+} // namespace
+
+void TestLinkProductTimings::clockSetAsItLeaves_data()
+{
+    QTest::addColumn<QStringList>("options");
+
+    // The read in front, the commit's pause and the pause before the clock
+    // frame come between the command and its clock setting.
+    QTest::newRow("a plain programming") << QStringList();
+    QTest::newRow("every read answered late") << QStringList{"--late-answer", "0C:*=" + kLateSeconds};
+    // Out of the cradle once read, and back 2 s later: the read in front
+    // goes unanswered, and the next waits for the quiet line.
+    QTest::newRow("the logger out for 2 s") << QStringList{"--out-after", "0C:1", "--empty-for", "2"};
+}
+
+void TestLinkProductTimings::clockSetAsItLeaves()
+{
+    QFETCH(QStringList, options);
+    LinkSession s;
+    const QString image = s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()));
+    // The logger put back is the one taken out.
+    QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", image, "--other-image", image} + options));
+    s.ReadConfiguration();
+    QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
+
+    const QByteArray description("Clock set late");
+    QueueProgramming(*s.link, description);
+    QVERIFY2(s.WaitFor([&] { return s.Idle() && !s.emulator.ClockSettings().isEmpty(); }),
+             qPrintable(s.emulator.Commands().join(' ')));
+    QCOMPARE(s.emulator.Image().mid(ConfigImage::New::kDescription, description.size()), description);
+    // The logger's clock was set to the host's as the setting arrived.
+    const QList<int> settings = s.emulator.ClockSettings();
+    QCOMPARE(settings.size(), 1);
+    QVERIFY2(qAbs(settings.first()) <= 1, qPrintable(QString::number(settings.first())));
+    const QStringList errors = s.host.TakeLinkErrors();
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
+}
+
+namespace {
 
 // The emulator's log entries, the configuration reads among them and the
 // frames that change the logger or download: whether every read sent
@@ -112,11 +166,7 @@ void TestLinkProductTimings::slowLogger()
     const int logBefore = s.emulator.Commands().size();
     const QByteArray description("Slow logger");
     if (program) {
-        const auto *bytes = reinterpret_cast<const quint8 *>(description.constData());
-        s.link->QueueWriteBlock(ConfigImage::New::kDescription, bytes, int(description.size()));
-        s.link->QueueCommandByte(CComm::kCmdCommit, 0);
-        s.link->QueueCommand(CComm::kCmdEnd);
-        s.link->QueueCommandLong(CComm::kCmdClock, quint32(s.host.LoggerClockNow()));
+        QueueProgramming(*s.link, description);
         QVERIFY(s.WaitFor([&] {
             return s.Idle() && s.Read<QString>([](const LoggerRecord &r) { return r.description; }) == description
                    && Codes(s.emulator.Commands()).contains(QStringLiteral("06set"));

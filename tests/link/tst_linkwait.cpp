@@ -48,7 +48,7 @@ QStringList Programming()
 {
     const unsigned char bytes[] = {'N', 'e', 'w'};
     return QStringList{CComm::ByteFrame(CComm::kCmdPrepare, 0)} + CComm::WriteFrames(0x80, bytes, sizeof bytes)
-           << CComm::ByteFrame(CComm::kCmdCommit, 0) << CComm::LongFrame(CComm::kCmdClock, 0x12345678);
+           << CComm::ByteFrame(CComm::kCmdCommit, 0) << CComm::ClockSettingFrame();
 }
 
 // What the rule and the port say, by name: "known", "awaited", "open" (a
