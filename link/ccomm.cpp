@@ -257,6 +257,7 @@ QStringList CComm::DropQueue()
         writePending = false;
     }
     rule.QueueDropped();
+    writeEchoed = false;
     requeuedWrite.clear();
     resendCount = 0;
     resendCountdown = 0;
@@ -330,7 +331,7 @@ void CComm::WatchQuietLine()
         AfterRead(rule.LineQuiet());
         return;
     }
-    const bool held = rule.AnswerMayCome() && (rule.ReadOpen() || QueueLength() > 0);
+    const bool held = rule.AnswerMayCome() && (rule.ReadOpen() || QueueLength() > 0 || writePending);
     if (WaitedTooLong(quietWait, held, timings.quietWaitLimitMs))
         GiveUpCommand(StoppedCommand::Reason::LineNeverQuiet);
 }
@@ -380,6 +381,22 @@ void CComm::NoteProgrammingSent(const QString &frame)
     else
         return;
     app->loggers.EditByPort(PortName(), [sent](LoggerRecord &record) { StoppedCommand::Advance(record, sent); });
+}
+
+void CComm::WriteSent()
+{
+    rule.WriteSent();
+    // A late echo is awaited until the line has been quiet this long after
+    // the write.
+    lineActive.restart();
+}
+
+void CComm::ConfirmWrite()
+{
+    SetPendingWrite(QString());
+    rule.EchoEnded();
+    requeuedWrite.clear();
+    resendCount = 0;
 }
 
 QString CComm::PendingWrite() const
@@ -570,12 +587,9 @@ void CComm::RunLoggerLoop()
             OpenPort();
         WatchPortOpening(portWanted);
         if (portWanted && portOpen) {
-            if (ackReceived) {
-                SetPendingWrite(QString());
-                requeuedWrite.clear();
-                resendCount = 0;
-                ackReceived = false;
-            }
+            if (writeEchoed.exchange(false))
+                ConfirmWrite();
+            ackReceived = false;
             if (SendStep())
                 idleTurns = kIdleTurnsBeforeClose;
             PublishRule();
@@ -626,10 +640,19 @@ bool CComm::SendStep()
     const QString pending = PendingWrite();
     if (!pending.isEmpty()) {
         // A wrong echo came: the logger answered, and gets the frame again
-        // at once. A missing echo waits its turns.
+        // at once. A missing echo waits its turns; then it still counts,
+        // late, until the line has been quiet as long as a late answer
+        // takes, as a read's late answer does: nothing leaves meanwhile, so
+        // it can belong to no other frame.
         const bool echoMissing = !forceResend;
         if (echoMissing && resendCountdown != 0)
             return false;
+        if (echoMissing) {
+            rule.EchoTimedOut();
+            if (lineActive.elapsed() < timings.lateAnswerQuietMs)
+                return true;
+            rule.EchoEnded();
+        }
         if (resendCount >= kMaxWriteResends) {
             GiveUpWrite();
             return false;
@@ -648,8 +671,10 @@ bool CComm::SendStep()
             // is busy.
             if (!Pause(timings.pauseBeforeWriteMs))
                 return false;
-            if (WriteFrame(pending))
+            if (WriteFrame(pending)) {
+                WriteSent();
                 Pause(timings.pauseAfterWriteMs);
+            }
             return true;
         }
     }
@@ -706,6 +731,7 @@ bool CComm::SendStep()
             resendCount = 0;
         requeuedWrite.clear();
         SetPendingWrite(head);
+        WriteSent();
         Pause(timings.pauseAfterWriteMs);
     } else {
         SetPendingWrite(QString());

@@ -120,6 +120,10 @@ public:
     static bool ChangesLogger(const QString &frame);
     // Whether the logger in the cradle is known to be the record's now.
     bool LoggerKnown() const { return loggerKnown.load(); }
+    // A configuration read of the link's has not ended: its answer is
+    // awaited, in its time or late. The link ends it itself: answered, read
+    // again, or its command given up.
+    bool ReadAnswerAwaited() const { return readOpen.load(); }
     // What the frame at the head of `queue` leads to: a command's wake is
     // sent for the frame after it.
     static CradleRule::Frame HeadFrame(const QStringList &queue);
@@ -179,6 +183,10 @@ public:
     std::atomic<bool> ackReceived{false};
     std::atomic<bool> endCommandSent{false};
     std::atomic<bool> forceResend{false};
+    // The logger echoed the memory write that waits for its echo (receive
+    // side): only that echo confirms the write, never another reply that
+    // ends a read window.
+    std::atomic<bool> writeEchoed{false};
     // The memory-write frame last sent, until the logger echoes it.
     QString PendingWrite() const;
 
@@ -233,6 +241,9 @@ private:
     // The record's account of a programming frame that went out.
     void NoteProgrammingSent(const QString &frame);
     void GiveUpWrite();
+    // A memory write went out, and the awaited write echoed.
+    void WriteSent();
+    void ConfirmWrite();
     void CheckDownloadStall();
     int Append(const QStringList &frames);
     void SetPendingWrite(const QString &frame);
@@ -277,8 +288,10 @@ private:
     QElapsedTimer quietWait;
     // Since when the queued commands wait for the port to open.
     QElapsedTimer portWait;
-    // The rule's word on the logger as last published, for any thread.
+    // The rule's word on the logger and on its reads as last published, for
+    // any thread.
     std::atomic<bool> loggerKnown{false};
+    std::atomic<bool> readOpen{false};
     // A write sent again keeps the count of its resends.
     QString requeuedWrite;
 };

@@ -2,9 +2,9 @@
 // emulator keeping the logger's own busy times, where the timing is the
 // point (the other link tests run at shorter ones): a programming write; the
 // clock set to the time its frame leaves, whatever came before it; a slow
-// logger, whose every answer comes after its read's time; loggers that
-// never settle which logger they are, a line that is never quiet and a
-// port another program holds, each given up with one box.
+// logger, whose answers (or every reply) come after their time; loggers that
+// never settle which logger they are, a line that is never quiet and a port
+// another program holds, each given up with one box.
 
 #include "link/ccomm.h"
 #include "link/configimage.h"
@@ -120,14 +120,15 @@ void TestLinkProductTimings::clockSetAsItLeaves()
 
 namespace {
 
-// The emulator's log entries, the configuration reads among them and the
-// frames that change the logger or download: whether every read sent
-// before entry `index` was answered before it. With every answer late the
-// log says when each left.
-bool ReadsAnsweredBefore(const QStringList &log, int index)
+// The emulator's log entries, among them the frames that change the logger
+// or download: whether every frame of `code` (a read, a memory write) sent
+// before entry `index` was answered before it. With the code's answers late
+// the log says when each left.
+bool AnsweredBefore(const QStringList &log, int index, const QString &code)
 {
     const QStringList before = log.mid(0, index);
-    return before.count(QStringLiteral("0C")) == before.count(QStringLiteral("late 0C"));
+    return before.filter(QRegularExpression("^" + code)).size()
+           == before.filter(QRegularExpression("^late " + code)).size();
 }
 
 const QRegularExpression kChangingFrame(QStringLiteral("^(04|07|0A|0F|06[0-9A-F]{8})"));
@@ -138,29 +139,45 @@ const QRegularExpression kFrame(QStringLiteral("^[0-9A-F]{2}"));
 void TestLinkProductTimings::slowLogger_data()
 {
     QTest::addColumn<bool>("program");
+    // The codes whose answers come late.
+    QTest::addColumn<QStringList>("late");
     // The codes the logger receives once the command is queued.
     QTest::addColumn<QStringList>("codes");
 
     const QStringList read{"00", "0C"};
+    const QStringList reads{"0C"};
+    // The configuration answers, the write echoes, the clock and commit
+    // replies and the readings.
+    const QStringList everyReply{"0C", "04", "06", "07", "0F"};
     // The read in front of the writes, the commit, the read-back before
     // the clock setting.
-    QTest::newRow("programmed") << true << read + QStringList{"04", "0700", "0C", "06set"};
-    QTest::newRow("downloaded") << false << read + QStringList{"00", "0F"};
+    const QStringList programmed = read + QStringList{"04", "0700", "0C", "06set"};
+    const QStringList downloaded = read + QStringList{"00", "0F"};
+    QTest::newRow("programmed") << true << reads << programmed;
+    QTest::newRow("downloaded") << false << reads << downloaded;
+    // Each write waits for the echo of the one before, however late.
+    QTest::newRow("programmed, every reply late") << true << everyReply << programmed;
+    QTest::newRow("downloaded, every reply late") << false << everyReply << downloaded;
 }
 
 void TestLinkProductTimings::slowLogger()
 {
     QFETCH(bool, program);
+    QFETCH(QStringList, late);
     QFETCH(QStringList, codes);
     // Every read's whole answer comes after the read's time, while no other
-    // read went out: each is its read's, and the command goes on it.
+    // read went out: each is its read's, and the command goes on it. A
+    // write's echo comes after its time while nothing else went out: it is
+    // the write's.
     constexpr int kWords = 600;
     ImageParams params;
     params.writePointerBytes = kWords * 2;
     LinkSession s;
-    QVERIFY(s.Start({"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(params)),
-                     "--readings", s.emulator.WriteFile("readings.in", RandomWords(kWords, 3)), "--late-answer",
-                     "0C:*=" + kLateSeconds}));
+    QStringList options{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(params)),
+                        "--readings", s.emulator.WriteFile("readings.in", RandomWords(kWords, 3))};
+    for (const QString &code : qAsConst(late))
+        options << "--late-answer" << code + ":*=" + kLateSeconds;
+    QVERIFY(s.Start(options));
     s.ReadConfiguration();
     QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle(); }));
     const int logBefore = s.emulator.Commands().size();
@@ -181,8 +198,11 @@ void TestLinkProductTimings::slowLogger()
     const QStringList log = s.emulator.Commands();
     QCOMPARE(Codes(log.mid(logBefore).filter(kFrame)), codes);
     for (int i = 0; i < log.size(); ++i) {
-        if (kChangingFrame.match(log.at(i)).hasMatch())
-            QVERIFY2(ReadsAnsweredBefore(log, i), qPrintable(log.mid(0, i + 1).join(' ')));
+        if (!kChangingFrame.match(log.at(i)).hasMatch())
+            continue;
+        for (const QString &code : {QStringLiteral("0C"), QStringLiteral("04")})
+            if (late.contains(code))
+                QVERIFY2(AnsweredBefore(log, i, code), qPrintable(log.mid(0, i + 1).join(' ')));
     }
     const QStringList errors = s.host.TakeLinkErrors();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));

@@ -1,9 +1,10 @@
 // Every wait of a command shows in the window: from the press until the
 // command's first frame leaves, or its box comes, the status bar says which
 // logger the link waits for and why (the reads that make sure of it, the
-// quiet line after a read it did not answer), and it is empty again once
-// nothing waits. A cradle left empty ends in one box; a logger pulled during
-// the reads and put back is downloaded with no box.
+// quiet line after a read it did not answer, the last read's answer before
+// the command is given up), and it is empty again once nothing waits. A
+// cradle left empty ends in one box; a logger pulled during the reads and
+// put back is downloaded with no box.
 
 #include "tests/mainwindow/cradlefixture.h"
 
@@ -70,6 +71,14 @@ void PressProgram(Cradle &r)
     r.CancelLaterBoxes();
 }
 
+// The third read went unanswered: no read follows it.
+QString LastAnswer(const Cradle &r, const QString &command)
+{
+    return QStringLiteral("Logger %1 on port %2 did not answer the last read in time: its answer is taken until the "
+                          "line has been quiet for a few seconds, else the %3 is given up...")
+        .arg(r.readName, r.Port(), command);
+}
+
 QStringList DownloadWaits(const Cradle &r)
 {
     return {Reading(r, QStringLiteral("the download")), QuietLine(r, QStringLiteral("downloaded"))};
@@ -85,7 +94,7 @@ Row EmptyCradleDownload()
     row.options = kLeftEmpty;
     row.press = PressDownload;
     row.firstFrame = QStringLiteral("0F");
-    row.waits = DownloadWaits;
+    row.waits = [](const Cradle &r) { return DownloadWaits(r) << LastAnswer(r, QStringLiteral("download")); };
     row.told = [](const Cradle &r) { return QStringList{told::DownloadNoAnswer(r.readName, r.Port())}; };
     return row;
 }
@@ -99,7 +108,8 @@ Row EmptyCradleProgram()
     row.press = PressProgram;
     row.firstFrame = QStringLiteral("(04|0A00)");
     row.waits = [](const Cradle &r) {
-        return QStringList{Reading(r, QStringLiteral("programming it")), QuietLine(r, QStringLiteral("programmed"))};
+        return QStringList{Reading(r, QStringLiteral("programming it")), QuietLine(r, QStringLiteral("programmed")),
+                           LastAnswer(r, QStringLiteral("programming"))};
     };
     row.told = [](const Cradle &r) {
         return QStringList{told::ProgramNoAnswer(r.readName, r.Port(), told::Done::Nothing)};
