@@ -338,8 +338,8 @@ void CComm::WatchQuietLine()
 
 void CComm::WatchPortOpening(bool wanted)
 {
-    // A port the link had open and cannot open again is lost, and its
-    // record goes with it; this is a port that never opened.
+    // A port whose device is gone is lost, and its record goes with it;
+    // this is a port that is there and does not open.
     if (WaitedTooLong(portWait, wanted && !portOpen && !portLost, timings.portOpenLimitMs))
         GiveUpCommand(StoppedCommand::Reason::PortNotOpened);
 }
@@ -491,7 +491,7 @@ bool CComm::OpenPort()
     portOpen = port && port->isOpen();
     if (portOpen)
         portWasOpen = true;
-    else if (portWasOpen)
+    else if (portWasOpen && opened.deviceMissing)
         LosePort();
     return portOpen;
 }

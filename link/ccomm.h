@@ -198,12 +198,15 @@ private:
     void RunScanPass();
     bool OpenPort();
     void ClosePortInThread();
-    // The logger's port went away (it reported a resource error, or it no
-    // longer opens after it had opened). A logger link never opens it
+    // The logger's port went away (it reported a resource error, or its
+    // device is gone after it had opened). A logger link never opens it
     // again, since a device plugged in meanwhile may get the same name and
     // would receive what is still queued for this logger; it marks its
     // record disconnected at once, with the queue left for the controller
-    // to tell what was cut short.
+    // to tell what was cut short. A port that is there but does not open
+    // (another program holds it) is not lost: the commands waiting for it
+    // are given up once it has not opened for LinkTimings::portOpenLimitMs,
+    // and the record stays listed.
     void LosePort();
     // Reads what the port holds, waiting up to `waitMs` for the first bytes,
     // and feeds it to the receive side; the number of bytes read.

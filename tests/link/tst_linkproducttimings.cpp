@@ -15,6 +15,10 @@
 #include <QSerialPort>
 #include <QtTest>
 
+// Whether another program holds the logger's port, and since when.
+enum class PortHeld { No, BeforeTheLink, AfterARead };
+Q_DECLARE_METATYPE(PortHeld)
+
 class TestLinkProductTimings : public QObject {
     Q_OBJECT
 
@@ -214,23 +218,27 @@ void TestLinkProductTimings::givenUpWithOneBox_data()
     // What the one box says.
     QTest::addColumn<QString>("told");
     QTest::addColumn<int>("reads");
-    // Another program holds the port from before the command.
-    QTest::addColumn<bool>("portHeld");
+    QTest::addColumn<PortHeld>("held");
 
     const int reads = 1 + CradleRule::kMaxRereads;
     // Busy with its flash for good after a wake: every read is lost.
     const QStringList silent{"--busy", "00=600000"};
-    QTest::newRow("a logger that never answers") << silent << "did not answer" << reads << false;
+    QTest::newRow("a logger that never answers") << silent << "did not answer" << reads << PortHeld::No;
     // Answers that came, each cut short: the logger is there, and the box
     // does not say it did not answer.
     QTest::newRow("answers always cut short") << QStringList{"--stray-cr", "0C:*"} << "cut short or garbled" << reads
-                                               << false;
+                                               << PortHeld::No;
     // Stray bytes more often than the quiet a read waits for after a read
     // with no answer.
-    QTest::newRow("a line never quiet") << silent + QStringList{"--noise", "2"} << "never went quiet" << 1 << false;
+    QTest::newRow("a line never quiet") << silent + QStringList{"--noise", "2"} << "never went quiet" << 1
+                                        << PortHeld::No;
     QTest::newRow("answers always forged short")
-        << QStringList{"--short-image", "0C:*=64"} << "cut short or garbled" << reads << false;
-    QTest::newRow("a port another program holds") << QStringList() << "could not be opened" << 0 << true;
+        << QStringList{"--short-image", "0C:*=64"} << "cut short or garbled" << reads << PortHeld::No;
+    QTest::newRow("a port another program holds")
+        << QStringList() << "could not be opened" << 0 << PortHeld::BeforeTheLink;
+    // The port is there: it is not lost, its logger stays listed.
+    QTest::newRow("a port another program took once the logger was read")
+        << QStringList() << "could not be opened" << 0 << PortHeld::AfterARead;
 }
 
 void TestLinkProductTimings::givenUpWithOneBox()
@@ -238,7 +246,7 @@ void TestLinkProductTimings::givenUpWithOneBox()
     QFETCH(QStringList, options);
     QFETCH(QString, told);
     QFETCH(int, reads);
-    QFETCH(bool, portHeld);
+    QFETCH(PortHeld, held);
     LinkSession s;
     QVERIFY(s.Start(QStringList{"--firmware", "306", "--image", s.emulator.WriteFile("image.in", NewLayoutImage(ImageParams()))}
                     + options));
@@ -247,8 +255,14 @@ void TestLinkProductTimings::givenUpWithOneBox()
         r.serialNumber = QStringLiteral("SN-1001");
         r.firmwareVersion = 306;
     });
+    if (held == PortHeld::AfterARead) {
+        s.ReadConfiguration();
+        // The link lets its port go once idle.
+        QVERIFY(s.WaitFor([&] { return s.Ready() && s.Idle() && !s.link->PortOpen(); }));
+    }
+    const int logBefore = s.emulator.Commands().size();
     SerialPorts::OpenResult other;
-    if (portHeld) {
+    if (held != PortHeld::No) {
         other = SerialPorts::Open(s.port, SerialPorts::kFlowOff);
         QVERIFY2(other.port, qPrintable(other.error));
     }
@@ -262,9 +276,9 @@ void TestLinkProductTimings::givenUpWithOneBox()
     QVERIFY2(errors.first().contains(QStringLiteral("press Download again")), qPrintable(errors.first()));
     if (told != QLatin1String("did not answer"))
         QVERIFY2(!errors.first().contains(QStringLiteral("did not answer")), qPrintable(errors.first()));
-    QVERIFY(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }));
+    QVERIFY(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed && !r.disconnected; }));
     QVERIFY(s.Idle());
-    const QStringList codes = Codes(s.emulator.Commands());
+    const QStringList codes = Codes(s.emulator.Commands().mid(logBefore));
     QCOMPARE(codes.count(QStringLiteral("0C")), reads);
     QVERIFY(!codes.contains(QStringLiteral("0F")));
 }
