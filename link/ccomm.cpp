@@ -22,18 +22,7 @@ const QString kPreparePrefix = QStringLiteral(".0A00");
 const QString kCommitPrefix = QStringLiteral(".07");
 const QString kEndPrefix = QStringLiteral(".0C");
 const QString kDownloadPrefix = QStringLiteral(".0F");
-const QString kFrameEnd = QStringLiteral("\r\n");
 const QString kErasePrefix = QStringLiteral(".0701");
-// A clock frame with its eight digits sets the clock; without them it reads
-// it.
-constexpr int kClockDigits = 8;
-constexpr int kClockSetLength = 3 + kClockDigits + 2;
-// Where the queued clock setting's time goes, filled in as it leaves: no
-// hexadecimal digit, so the queued form never passes for a value.
-constexpr char kClockNowMark = 'T';
-// The wake command is preceded by a line of sixteen full stops, which
-// brings a sleeping logger's receiver into step.
-constexpr int kWakeDots = 16;
 
 // Whether a wait that still holds has lasted limitMs; one that no longer
 // holds starts afresh when it holds again.
@@ -53,14 +42,11 @@ bool WaitedTooLong(QElapsedTimer &wait, bool holds, int limitMs)
     return true;
 }
 
-QString Hex(quint32 value, int digits)
+// A clock frame with its time (or the mark where its time goes) sets the
+// clock; without it, it reads the clock.
+bool SetsClock(const QString &frame)
 {
-    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'), true);
-}
-
-QString Code(int code)
-{
-    return QLatin1Char('.') + Hex(quint32(code) & 0xFF, 2);
+    return frame.startsWith(kClockPrefix) && frame.size() > CComm::CommandFrame(CComm::kCmdClock).size();
 }
 
 // Frames that change the logger's configuration memory: a memory write, the
@@ -134,53 +120,6 @@ CComm::~CComm()
     wait();
 }
 
-// --- Frames ------------------------------------------------------------------
-
-QString CComm::CommandFrame(int code)
-{
-    return Code(code) + kFrameEnd;
-}
-
-QString CComm::WakeLine()
-{
-    return QString(kWakeDots, QLatin1Char('.')) + kFrameEnd;
-}
-
-QString CComm::ByteFrame(int code, int value)
-{
-    return Code(code) + Hex(quint32(value) & 0xFF, 2) + kFrameEnd;
-}
-
-QString CComm::LongFrame(int code, quint32 value)
-{
-    return Code(code) + Hex(value, 8) + kFrameEnd;
-}
-
-QString CComm::ClockSettingFrame()
-{
-    return Code(kCmdClock) + QString(kClockDigits, QLatin1Char(kClockNowMark)) + kFrameEnd;
-}
-
-QString CComm::ReadFrame(int address, int length)
-{
-    return Code(kCmdReadMemory) + Hex(quint32(address) & 0xFFFF, 4) + Hex(quint32(length) & 0xFF, 2)
-        + kFrameEnd;
-}
-
-QStringList CComm::WriteFrames(int address, const unsigned char *data, int length)
-{
-    QStringList frames;
-    for (int offset = 0; offset < length; offset += kMaxWriteBytes) {
-        const int count = qMin(kMaxWriteBytes, length - offset);
-        QString frame = Code(kCmdWriteMemory) + Hex(quint32(address + offset) & 0xFFFF, 4)
-            + Hex(quint32(count), 2);
-        for (int i = 0; i < count; ++i)
-            frame += Hex(data[offset + i], 2);
-        frames << frame + kFrameEnd;
-    }
-    return frames;
-}
-
 // --- Command queue -------------------------------------------------------------
 
 int CComm::Append(const QStringList &frames)
@@ -242,7 +181,7 @@ QStringList CComm::QueuedFrames() const
 bool CComm::ChangesLogger(const QString &frame)
 {
     return ProgramsMemory(frame) || frame.startsWith(kDownloadPrefix)
-           || (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength);
+           || SetsClock(frame);
 }
 
 QStringList CComm::DropQueue()
@@ -376,7 +315,7 @@ void CComm::NoteProgrammingSent(const QString &frame)
         sent = Sent::Prepare;
     else if (frame.startsWith(kWritePrefix))
         sent = Sent::Write;
-    else if (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength)
+    else if (SetsClock(frame))
         sent = Sent::ClockSet;
     else
         return;
