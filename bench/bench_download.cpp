@@ -189,9 +189,7 @@ void BM_ConfirmRead(benchmark::State &state)
     if (!StartOrSkip(state, logger, ImageParams(), 0))
         return;
     CComm &link = *logger.link;
-    const auto queueClock = [&] {
-        link.QueueCommandLong(CComm::kCmdClock, quint32(logger.host.LoggerClockNow()));
-    };
+    const auto queueClock = [&] { link.QueueClockSetting(); };
     const auto sent = [&] { return link.QueueLength() == 0; };
     Timed unknown;
     Timed known;
@@ -288,7 +286,7 @@ void BM_Programming(benchmark::State &state)
         link.QueueCommand(CComm::kCmdEnd);
         host.window->m_clockVerified = false;
         host.window->m_clockCheckArmed = true;
-        link.QueueCommandLong(CComm::kCmdClock, quint32(host.LoggerClockNow()));
+        link.QueueClockSetting();
     };
     const auto done = [&] {
         return link.QueueLength() == 0 && !link.WritePending() && logger.ConfigReads() > readsBefore;

@@ -34,6 +34,7 @@ public:
     void SelectLoggerRow(int) override {}
     void SelectLogger(int) override {}
     void SetWriteProgress(int, int) override {}
+    void StartWriteProgress(int) override {}
     void SetGraphProgress(bool, int) override {}
     // Nobody to ask: no password typed, no choice made.
     PasswordAnswer AskLoggerPassword(const HeldRecord &, quint32) override { return {}; }

@@ -154,7 +154,7 @@ void CMainApp::ApplyProgress()
     if (word == 0)
         return;
     if (word & Progress::kStart) {
-        mainWindow->SetWriteProgress(progressMaximum.load(), 0);
+        mainWindow->StartWriteProgress(progressMaximum.load());
         progressRequest.fetch_and(~Progress::kStart);
         progressRequest.fetch_or(Progress::kRunning);
         word = progressRequest.load();

@@ -26,6 +26,10 @@ public:
 
     // Progress bars; a maximum of 0 keeps the current maximum.
     virtual void SetWriteProgress(int maximum, int value) = 0;
+    // A command's progress starts on the write bar at 0: the bar shows its
+    // percentage alone, in its plain colour, whatever an earlier command
+    // left on it.
+    virtual void StartWriteProgress(int maximum) = 0;
     virtual void SetGraphProgress(bool visible, int value) = 0;
 
     // The logger password dialog, run modally for the record `logger`

@@ -22,14 +22,7 @@ const QString kPreparePrefix = QStringLiteral(".0A00");
 const QString kCommitPrefix = QStringLiteral(".07");
 const QString kEndPrefix = QStringLiteral(".0C");
 const QString kDownloadPrefix = QStringLiteral(".0F");
-const QString kFrameEnd = QStringLiteral("\r\n");
 const QString kErasePrefix = QStringLiteral(".0701");
-// A clock frame with its eight digits sets the clock; without them it reads
-// it.
-constexpr int kClockSetLength = 3 + 8 + 2;
-// The wake command is preceded by a line of sixteen full stops, which
-// brings a sleeping logger's receiver into step.
-constexpr int kWakeDots = 16;
 
 // Whether a wait that still holds has lasted limitMs; one that no longer
 // holds starts afresh when it holds again.
@@ -49,14 +42,11 @@ bool WaitedTooLong(QElapsedTimer &wait, bool holds, int limitMs)
     return true;
 }
 
-QString Hex(quint32 value, int digits)
+// A clock frame with its time (or the mark where its time goes) sets the
+// clock; without it, it reads the clock.
+bool SetsClock(const QString &frame)
 {
-    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'), true);
-}
-
-QString Code(int code)
-{
-    return QLatin1Char('.') + Hex(quint32(code) & 0xFF, 2);
+    return frame.startsWith(kClockPrefix) && frame.size() > CComm::CommandFrame(CComm::kCmdClock).size();
 }
 
 // Frames that change the logger's configuration memory: a memory write, the
@@ -130,48 +120,6 @@ CComm::~CComm()
     wait();
 }
 
-// --- Frames ------------------------------------------------------------------
-
-QString CComm::CommandFrame(int code)
-{
-    return Code(code) + kFrameEnd;
-}
-
-QString CComm::WakeLine()
-{
-    return QString(kWakeDots, QLatin1Char('.')) + kFrameEnd;
-}
-
-QString CComm::ByteFrame(int code, int value)
-{
-    return Code(code) + Hex(quint32(value) & 0xFF, 2) + kFrameEnd;
-}
-
-QString CComm::LongFrame(int code, quint32 value)
-{
-    return Code(code) + Hex(value, 8) + kFrameEnd;
-}
-
-QString CComm::ReadFrame(int address, int length)
-{
-    return Code(kCmdReadMemory) + Hex(quint32(address) & 0xFFFF, 4) + Hex(quint32(length) & 0xFF, 2)
-        + kFrameEnd;
-}
-
-QStringList CComm::WriteFrames(int address, const unsigned char *data, int length)
-{
-    QStringList frames;
-    for (int offset = 0; offset < length; offset += kMaxWriteBytes) {
-        const int count = qMin(kMaxWriteBytes, length - offset);
-        QString frame = Code(kCmdWriteMemory) + Hex(quint32(address + offset) & 0xFFFF, 4)
-            + Hex(quint32(count), 2);
-        for (int i = 0; i < count; ++i)
-            frame += Hex(data[offset + i], 2);
-        frames << frame + kFrameEnd;
-    }
-    return frames;
-}
-
 // --- Command queue -------------------------------------------------------------
 
 int CComm::Append(const QStringList &frames)
@@ -203,9 +151,9 @@ int CComm::QueueCommandByte(int code, int value)
     return Append({ByteFrame(code, value)});
 }
 
-int CComm::QueueCommandLong(int code, quint32 value)
+int CComm::QueueClockSetting()
 {
-    return Append({LongFrame(code, value)});
+    return Append({ClockSettingFrame()});
 }
 
 int CComm::QueueReadBytes(int address, int length)
@@ -233,7 +181,7 @@ QStringList CComm::QueuedFrames() const
 bool CComm::ChangesLogger(const QString &frame)
 {
     return ProgramsMemory(frame) || frame.startsWith(kDownloadPrefix)
-           || (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength);
+           || SetsClock(frame);
 }
 
 QStringList CComm::DropQueue()
@@ -248,6 +196,7 @@ QStringList CComm::DropQueue()
         writePending = false;
     }
     rule.QueueDropped();
+    writeEchoed = false;
     requeuedWrite.clear();
     resendCount = 0;
     resendCountdown = 0;
@@ -321,15 +270,15 @@ void CComm::WatchQuietLine()
         AfterRead(rule.LineQuiet());
         return;
     }
-    const bool held = rule.AnswerMayCome() && (rule.ReadOpen() || QueueLength() > 0);
+    const bool held = rule.AnswerMayCome() && (rule.ReadOpen() || QueueLength() > 0 || writePending);
     if (WaitedTooLong(quietWait, held, timings.quietWaitLimitMs))
         GiveUpCommand(StoppedCommand::Reason::LineNeverQuiet);
 }
 
 void CComm::WatchPortOpening(bool wanted)
 {
-    // A port the link had open and cannot open again is lost, and its
-    // record goes with it; this is a port that never opened.
+    // A port whose device is gone is lost, and its record goes with it;
+    // this is a port that is there and does not open.
     if (WaitedTooLong(portWait, wanted && !portOpen && !portLost, timings.portOpenLimitMs))
         GiveUpCommand(StoppedCommand::Reason::PortNotOpened);
 }
@@ -366,11 +315,27 @@ void CComm::NoteProgrammingSent(const QString &frame)
         sent = Sent::Prepare;
     else if (frame.startsWith(kWritePrefix))
         sent = Sent::Write;
-    else if (frame.startsWith(kClockPrefix) && frame.size() >= kClockSetLength)
+    else if (SetsClock(frame))
         sent = Sent::ClockSet;
     else
         return;
     app->loggers.EditByPort(PortName(), [sent](LoggerRecord &record) { StoppedCommand::Advance(record, sent); });
+}
+
+void CComm::WriteSent()
+{
+    rule.WriteSent();
+    // A late echo is awaited until the line has been quiet this long after
+    // the write.
+    lineActive.restart();
+}
+
+void CComm::ConfirmWrite()
+{
+    SetPendingWrite(QString());
+    rule.EchoEnded();
+    requeuedWrite.clear();
+    resendCount = 0;
 }
 
 QString CComm::PendingWrite() const
@@ -465,7 +430,7 @@ bool CComm::OpenPort()
     portOpen = port && port->isOpen();
     if (portOpen)
         portWasOpen = true;
-    else if (portWasOpen)
+    else if (portWasOpen && opened.deviceMissing)
         LosePort();
     return portOpen;
 }
@@ -561,12 +526,9 @@ void CComm::RunLoggerLoop()
             OpenPort();
         WatchPortOpening(portWanted);
         if (portWanted && portOpen) {
-            if (ackReceived) {
-                SetPendingWrite(QString());
-                requeuedWrite.clear();
-                resendCount = 0;
-                ackReceived = false;
-            }
+            if (writeEchoed.exchange(false))
+                ConfirmWrite();
+            ackReceived = false;
             if (SendStep())
                 idleTurns = kIdleTurnsBeforeClose;
             PublishRule();
@@ -617,10 +579,19 @@ bool CComm::SendStep()
     const QString pending = PendingWrite();
     if (!pending.isEmpty()) {
         // A wrong echo came: the logger answered, and gets the frame again
-        // at once. A missing echo waits its turns.
+        // at once. A missing echo waits its turns; then it still counts,
+        // late, until the line has been quiet as long as a late answer
+        // takes, as a read's late answer does: nothing leaves meanwhile, so
+        // it can belong to no other frame.
         const bool echoMissing = !forceResend;
         if (echoMissing && resendCountdown != 0)
             return false;
+        if (echoMissing) {
+            rule.EchoTimedOut();
+            if (lineActive.elapsed() < timings.lateAnswerQuietMs)
+                return true;
+            rule.EchoEnded();
+        }
         if (resendCount >= kMaxWriteResends) {
             GiveUpWrite();
             return false;
@@ -639,8 +610,10 @@ bool CComm::SendStep()
             // is busy.
             if (!Pause(timings.pauseBeforeWriteMs))
                 return false;
-            if (WriteFrame(pending))
+            if (WriteFrame(pending)) {
+                WriteSent();
                 Pause(timings.pauseAfterWriteMs);
+            }
             return true;
         }
     }
@@ -676,6 +649,10 @@ bool CComm::SendStep()
         return false;
     if (head.startsWith(kClockPrefix) && !Pause(timings.pauseBeforeClockMs))
         return false;
+    // The setting carries the time it leaves at, whatever came between the
+    // command and now.
+    if (head == ClockSettingFrame())
+        head = LongFrame(kCmdClock, quint32(app->LoggerClockNow()));
     if (!WriteFrame(head)) {
         if (++writeFailures > kMaxWriteResends)
             GiveUpCommand(StoppedCommand::Reason::PortRefused);
@@ -693,6 +670,7 @@ bool CComm::SendStep()
             resendCount = 0;
         requeuedWrite.clear();
         SetPendingWrite(head);
+        WriteSent();
         Pause(timings.pauseAfterWriteMs);
     } else {
         SetPendingWrite(QString());

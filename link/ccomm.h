@@ -81,7 +81,14 @@ public:
     int QueueWokenCommand(int code);
     int QueueWokenCommandByte(int code, int value);
     int QueueCommandByte(int code, int value);
-    int QueueCommandLong(int code, quint32 value);
+    // The clock setting. It is queued without its time: the link fills in
+    // the host's clock (LinkHost::LoggerClockNow) as the frame leaves, after
+    // the pause before it and whatever the frames before it waited for, so
+    // the logger's clock is set to the moment it receives the frame. No
+    // value computed earlier can be queued.
+    int QueueClockSetting();
+    // The clock setting as it waits in the queue.
+    static QString ClockSettingFrame();
     int QueueReadBytes(int address, int length);
     int QueueWriteBlock(int address, const unsigned char *data, int length);
     int QueueLength() const;
@@ -113,6 +120,10 @@ public:
     static bool ChangesLogger(const QString &frame);
     // Whether the logger in the cradle is known to be the record's now.
     bool LoggerKnown() const { return loggerKnown.load(); }
+    // A configuration read of the link's has not ended: its answer is
+    // awaited, in its time or late. The link ends it itself: answered, read
+    // again, or its command given up.
+    bool ReadAnswerAwaited() const { return readOpen.load(); }
     // What the frame at the head of `queue` leads to: a command's wake is
     // sent for the frame after it.
     static CradleRule::Frame HeadFrame(const QStringList &queue);
@@ -172,6 +183,10 @@ public:
     std::atomic<bool> ackReceived{false};
     std::atomic<bool> endCommandSent{false};
     std::atomic<bool> forceResend{false};
+    // The logger echoed the memory write that waits for its echo (receive
+    // side): only that echo confirms the write, never another reply that
+    // ends a read window.
+    std::atomic<bool> writeEchoed{false};
     // The memory-write frame last sent, until the logger echoes it.
     QString PendingWrite() const;
 
@@ -183,12 +198,15 @@ private:
     void RunScanPass();
     bool OpenPort();
     void ClosePortInThread();
-    // The logger's port went away (it reported a resource error, or it no
-    // longer opens after it had opened). A logger link never opens it
+    // The logger's port went away (it reported a resource error, or its
+    // device is gone after it had opened). A logger link never opens it
     // again, since a device plugged in meanwhile may get the same name and
     // would receive what is still queued for this logger; it marks its
     // record disconnected at once, with the queue left for the controller
-    // to tell what was cut short.
+    // to tell what was cut short. A port that is there but does not open
+    // (another program holds it) is not lost: the commands waiting for it
+    // are given up once it has not opened for LinkTimings::portOpenLimitMs,
+    // and the record stays listed.
     void LosePort();
     // Reads what the port holds, waiting up to `waitMs` for the first bytes,
     // and feeds it to the receive side; the number of bytes read.
@@ -226,6 +244,9 @@ private:
     // The record's account of a programming frame that went out.
     void NoteProgrammingSent(const QString &frame);
     void GiveUpWrite();
+    // A memory write went out, and the awaited write echoed.
+    void WriteSent();
+    void ConfirmWrite();
     void CheckDownloadStall();
     int Append(const QStringList &frames);
     void SetPendingWrite(const QString &frame);
@@ -270,8 +291,10 @@ private:
     QElapsedTimer quietWait;
     // Since when the queued commands wait for the port to open.
     QElapsedTimer portWait;
-    // The rule's word on the logger as last published, for any thread.
+    // The rule's word on the logger and on its reads as last published, for
+    // any thread.
     std::atomic<bool> loggerKnown{false};
+    std::atomic<bool> readOpen{false};
     // A write sent again keeps the count of its resends.
     QString requeuedWrite;
 };

@@ -9,6 +9,7 @@
 void CComm::PublishRule()
 {
     loggerKnown = rule.LoggerKnown();
+    readOpen = rule.ReadOpen();
     LinkWait::Seen seen;
     seen.port = portLost ? LinkWait::PortState::Lost
                          : (portOpen ? LinkWait::PortState::Open : LinkWait::PortState::Closed);
@@ -16,6 +17,8 @@ void CComm::PublishRule()
     seen.readAwaited = rule.ReadAwaited();
     seen.readOpen = rule.ReadOpen();
     seen.answerMayCome = rule.AnswerMayCome();
+    seen.lastRead = rule.LastReadLate();
+    seen.echoLate = rule.EchoLate();
     seen.downloading = rule.Downloading();
     QMutexLocker lock(&queueLock);
     seen.queue = commandQueue;

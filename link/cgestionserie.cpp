@@ -174,6 +174,7 @@ void CGestionSerie::HandleReply()
     case kReplyMemory:
         if (link->Index() != CComm::kScannerIndex && link->WritePending()) {
             if (EchoMatches(link->PendingWrite(), QByteArray(line, lineLength))) {
+                link->writeEchoed = true;
                 link->ackReceived = true;
             } else {
                 link->ackReceived = false;

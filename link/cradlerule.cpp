@@ -125,6 +125,20 @@ void CradleRule::ReadTimedOut()
     m_known = false;
 }
 
+bool CradleRule::LastReadLate() const
+{
+    if (!m_read || !m_read->late)
+        return false;
+    const int before = m_read->heard ? m_talked : m_silent;
+    return before + 1 > kMaxRereads;
+}
+
+void CradleRule::EchoTimedOut()
+{
+    if (m_echo == Echo::Awaited)
+        m_echo = Echo::Late;
+}
+
 CradleRule::ReadEnd CradleRule::LineQuiet()
 {
     m_strayAnswerMayCome = false;
@@ -156,6 +170,7 @@ void CradleRule::QueueDropped()
 {
     Silence();
     m_nextReadConfirms = false;
+    m_echo = Echo::None;
     // The command is gone: its read is no longer waited for, but its answer
     // may still come.
     if (m_read) {

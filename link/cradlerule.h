@@ -10,11 +10,13 @@
 // the cradle is known to be the record's: the answer to a configuration read
 // (wake, 0C) was judged to show the record's logger, frames were still
 // queued behind that read, and no silence came after it. Silences are a
-// memory write whose echo did not come in its time, a stalled download, the
-// prepare, the commit and the erase (the logger works on its memory and says
-// nothing for seconds), and the queue running empty. A read answered late is
-// none: its answer shows the logger that is in the cradle as it answers,
-// and the frames follow the answer as they follow one in time.
+// memory write whose echo did not come before the line went quiet, a
+// stalled download, the prepare, the commit and the erase (the logger works
+// on its memory and says nothing for seconds), and the queue running empty.
+// A read or a write answered late is none: its answer shows the logger that
+// is in the cradle as it answers, and the frames follow the answer as they
+// follow one in time. A write's echo (its address, length and bytes) can
+// belong to no other frame, since nothing leaves while it is awaited.
 //
 // The logger's answers carry no tag: an answer cannot say which read it
 // answers. So an answer makes sure of the logger only when it can belong to
@@ -119,10 +121,15 @@ public:
     bool ReadAwaited() const { return m_read && !m_read->late; }
     // A read went without its answer in its time, which may still come: the
     // line must be quiet before the next read goes.
-    bool AnswerMayCome() const { return (m_read && m_read->late) || m_strayAnswerMayCome; }
+    bool AnswerMayCome() const { return (m_read && m_read->late) || m_strayAnswerMayCome || EchoLate(); }
+    // A memory write's echo did not come in its time and may still come.
+    bool EchoLate() const { return m_echo == Echo::Late; }
     // A read of the link's has not ended yet: its answer is awaited, in its
     // time or late.
     bool ReadOpen() const { return m_read.has_value(); }
+    // The read whose answer is late is the last one: should the line go
+    // quiet without it, the command is given up, not read again.
+    bool LastReadLate() const;
     bool Downloading() const { return m_downloading; }
 
     // --- Events ---------------------------------------------------------------
@@ -147,6 +154,13 @@ public:
     // The awaited read's time is up with no whole answer: its answer is
     // still taken until the line is quiet.
     void ReadTimedOut();
+    // A memory write went out; its echo is awaited in its time.
+    void WriteSent() { m_echo = Echo::Awaited; }
+    // Its time is up: the echo still counts when it comes, until the line
+    // is quiet.
+    void EchoTimedOut();
+    // The echo came, or the write is no longer waited for.
+    void EchoEnded() { m_echo = Echo::None; }
     // Nothing came on the line, and no read went out, for longer than a late
     // answer takes: no answer is on its way any more. Ends a read whose time
     // was up.
@@ -185,8 +199,11 @@ private:
     // or give up.
     ReadEnd Unsure(bool talked, bool confirmsOnly);
 
+    enum class Echo { None, Awaited, Late };
+
     bool m_known = false;
     std::optional<OpenRead> m_read;
+    Echo m_echo = Echo::None;
     bool m_nextReadConfirms = false;
     // A read dropped with its command may still be answered; its kind, for
     // that answer.

@@ -29,6 +29,8 @@ LinkWait::Why WhyHeadWaits(const LinkWait::Seen &seen)
 {
     if (seen.readAwaited)
         return LinkWait::Why::Reading;
+    if (seen.echoLate)
+        return LinkWait::Why::Echo;
     // Once the line of dots is out, the wake's 00 heads the queue alone: it
     // still wakes the logger for the frame after it.
     QStringList queue = seen.queue;
@@ -45,12 +47,14 @@ LinkWait::Why WhyHeadWaits(const LinkWait::Seen &seen)
     case CradleRule::Frame::Read:
         break;
     }
-    return seen.answerMayCome ? LinkWait::Why::QuietLine : LinkWait::Why::Reading;
+    if (!seen.answerMayCome)
+        return LinkWait::Why::Reading;
+    return seen.lastRead ? LinkWait::Why::LastAnswer : LinkWait::Why::QuietLine;
 }
 
 LinkWait::Why WhyWaits(const LinkWait::Seen &seen)
 {
-    if (seen.queue.isEmpty() && !seen.readOpen)
+    if (seen.queue.isEmpty() && !seen.readOpen && !seen.echoLate)
         return LinkWait::Why::None;
     switch (seen.port) {
     case LinkWait::PortState::Lost:
@@ -103,6 +107,14 @@ QString LinkWait::Text(const LoggerName &logger) const
         QT_TRANSLATE_NOOP("LinkWait", "%1 did not answer in time: it is read again once the line has been quiet "
                                       "for a few seconds, then programmed..."),
     };
+    static const char *const kLastAnswer[] = {
+        QT_TRANSLATE_NOOP("LinkWait", "%1 did not answer the last read in time: its answer is taken until the line "
+                                      "has been quiet for a few seconds, else the read is given up..."),
+        QT_TRANSLATE_NOOP("LinkWait", "%1 did not answer the last read in time: its answer is taken until the line "
+                                      "has been quiet for a few seconds, else the download is given up..."),
+        QT_TRANSLATE_NOOP("LinkWait", "%1 did not answer the last read in time: its answer is taken until the line "
+                                      "has been quiet for a few seconds, else the programming is given up..."),
+    };
     const int command = int(this->command);
     switch (why) {
     case Why::None:
@@ -113,6 +125,12 @@ QString LinkWait::Text(const LoggerName &logger) const
         return WaitText(kReading[command]).arg(logger.LoggerOnPort());
     case Why::QuietLine:
         return WaitText(kQuietLine[command]).arg(LoggerName::Capitalised(logger.LoggerOnPort()));
+    case Why::LastAnswer:
+        return WaitText(kLastAnswer[command]).arg(LoggerName::Capitalised(logger.LoggerOnPort()));
+    case Why::Echo:
+        return WaitText("%1 has not confirmed a memory write in time: the programming goes on once it does, or the "
+                        "write is sent again once the line has been quiet for a few seconds...")
+            .arg(LoggerName::Capitalised(logger.LoggerOnPort()));
     case Why::Download:
         return WaitText("%1 is sending its readings: the next command waits until the download has ended...")
             .arg(LoggerName::Capitalised(logger.LoggerOnPort()));

@@ -23,6 +23,14 @@ struct LinkWait {
         // A read went without its answer, which may still come: the next one
         // waits until the line has been quiet long enough.
         QuietLine,
+        // The last read went without its answer, which may still come: once
+        // the line has been quiet long enough without it, the command is
+        // given up.
+        LastAnswer,
+        // A memory write's echo did not come in its time and may still come:
+        // the next frame waits for it, or the write goes again once the line
+        // has been quiet long enough.
+        Echo,
         // The logger streams its readings and listens to nothing else.
         Download,
     };
@@ -41,6 +49,10 @@ struct LinkWait {
         // still come.
         bool readOpen = false;
         bool answerMayCome = false;
+        // The read whose answer is late is the last before the command is
+        // given up.
+        bool lastRead = false;
+        bool echoLate = false;
         bool downloading = false;
     };
 

@@ -281,6 +281,9 @@ QString StoppedCommand::DoneText() const
     switch (programming) {
     case LoggerRecord::Programming::None:
     case LoggerRecord::Programming::Queued:
+        // The logger may well sit in the cradle: what to do is the port's.
+        if (reason == Reason::PortNotOpened)
+            return Tr("Nothing was written to %1.").arg(a);
         return Tr("Nothing was written to %1: to program it, put it in the cradle and press Program.").arg(a);
     case LoggerRecord::Programming::Prepared:
         return Tr("%1 stopped recording, but nothing of the new configuration was written to it: program %2 "

@@ -31,8 +31,8 @@ struct StoppedCommand {
         // Something kept arriving on the line, so no answer could be told
         // to be the logger's own.
         LineNeverQuiet,
-        // The port never opened for the command (another program holds it,
-        // or the user may not open it).
+        // The port did not open for the command, though it is there (another
+        // program holds it, or the user may not open it).
         PortNotOpened,
     };
     // What the stopped frames were doing.

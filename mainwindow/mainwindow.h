@@ -121,6 +121,7 @@ public:
     void SelectLoggerRow(int row) override;
     void SelectLogger(int row) override;
     void SetWriteProgress(int maximum, int value) override;
+    void StartWriteProgress(int maximum) override;
     void SetGraphProgress(bool visible, int value) override;
     PasswordAnswer AskLoggerPassword(const HeldRecord &logger, quint32 passwordWord) override;
     void ShowInformation(const QString &text) override;

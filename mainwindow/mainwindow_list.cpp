@@ -313,6 +313,13 @@ void MainWindow::SetWriteProgress(int maximum, int value)
     m_ui->m_progressBarWrite->setValue(value);
 }
 
+void MainWindow::StartWriteProgress(int maximum)
+{
+    m_ui->m_progressBarWrite->setStyleSheet(QString());
+    m_ui->m_progressBarWrite->setFormat(QStringLiteral("%p%"));
+    SetWriteProgress(maximum, 0);
+}
+
 void MainWindow::SetGraphProgress(bool visible, int value)
 {
     m_ui->m_progressBarGraph->setVisible(visible);

@@ -12,7 +12,6 @@
 namespace {
 
 // The write bar while a programming runs: red, with its percentage.
-constexpr const char *kProgressFormat = "%p%";
 constexpr const char *kProgressStyle =
     "QProgressBar::chunk {background: QLinearGradient( x1: 0, y1: 0, x2: 1, y2: 0,stop: 0 "
     "#FF0350,stop: 0.4999 #FF0020,stop: 0.5 #FF0019,stop: 1 #FF0000 );border-bottom-right-radius: "
@@ -103,8 +102,8 @@ int ProgrammingWindowHost::WriteProgressMaximum() const
 
 void ProgrammingWindowHost::MarkWriteProgress()
 {
+    m_window.StartWriteProgress(0);
     m_form.m_progressBarWrite->setStyleSheet(QLatin1String(kProgressStyle));
-    m_form.m_progressBarWrite->setFormat(QLatin1String(kProgressFormat));
 }
 
 void ProgrammingWindowHost::UnmarkWriteProgress(const QString &format)

@@ -53,6 +53,7 @@ SerialPorts::OpenResult SerialPorts::Open(const QString &path, int flowSetting)
     }
     if (!port->open(QIODevice::ReadWrite)) {
         result.error = port->errorString();
+        result.deviceMissing = port->error() == QSerialPort::DeviceNotFoundError;
         return result;
     }
     // A pseudo-terminal has no modem lines: the calls fail there and leave

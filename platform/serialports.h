@@ -32,6 +32,9 @@ public:
     struct OpenResult {
         std::unique_ptr<QSerialPort> port; // null when the port did not open
         QString error;
+        // The device is not there (unplugged). A port that exists but does
+        // not open is held by another program, or the user may not open it.
+        bool deviceMissing = false;
     };
     // Creates and opens a logger port read-write with the logger's line
     // settings and DTR/RTS on. Setting DTR/RTS fails on a pseudo-terminal;

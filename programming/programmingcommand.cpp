@@ -508,7 +508,7 @@ int ProgrammingCommand::QueueClockSet(CComm &link)
 {
     m_records.window->m_clockVerified = false;
     m_records.window->m_clockCheckArmed = true;
-    return link.QueueCommandLong(CComm::kCmdClock, quint32(m_records.LoggerClockNow()));
+    return link.QueueClockSetting();
 }
 
 void ProgrammingCommand::ProgramUsbModel(const LoggerRecord &record)

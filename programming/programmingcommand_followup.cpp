@@ -67,6 +67,7 @@ std::optional<ProgrammingFollowUp::Inputs> ProgrammingCommand::TransferInputs() 
     in.clockReplyAwaited = m_records.window->m_clockCheckArmed;
     in.configReads = record->configReads;
     in.imageMatches = m_transferBytes.Kept(record->imageRead);
+    in.readAnswerAwaited = record->link->ReadAnswerAwaited();
     return in;
 }
 

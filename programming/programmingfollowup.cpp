@@ -59,6 +59,11 @@ ProgrammingFollowUp::Action ProgrammingFollowUp::Tick(const Inputs &in)
         m_retries = 0;
         return Action::Success;
     }
+    // A slow logger's answer comes seconds late, and the link takes it as
+    // long as it may still come: the attempt waits for it. A read that goes
+    // unanswered the link reads again or gives up, and says so.
+    if (in.readAnswerAwaited)
+        return Action::None;
     if (++m_waitTicks > kReadBackWaitTicks)
         return Failed();
     return Action::None;

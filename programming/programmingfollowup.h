@@ -18,8 +18,9 @@ public:
     // Set-clock commands queued by the follow-up before the attempt counts
     // as failed; a logger that never answers no longer keeps it running.
     static constexpr int kMaxClockAttempts = 10;
-    // Ticks (25 ms) to wait for the read-back once its command was sent,
-    // and for the reply to a clock setting once the queue has sent it.
+    // Ticks (25 ms) to wait for the read-back once its command was sent and
+    // the link no longer awaits its answer, and for the reply to a clock
+    // setting once the queue has sent it.
     static constexpr int kReadBackWaitTicks = 200;
     static constexpr int kClockReplyWaitTicks = 200;
 
@@ -78,6 +79,9 @@ public:
         unsigned configReads = 0;
         // The last configuration read holds the changed bytes (ChangedBytes::Kept).
         bool imageMatches = false;
+        // The link still awaits the answer to a configuration read, in its
+        // time or late (CComm::ReadAnswerAwaited).
+        bool readAnswerAwaited = false;
     };
 
     // A new transfer (the user's or a retry) has been queued.

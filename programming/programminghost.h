@@ -49,7 +49,8 @@ public:
     // A maximum of 0 keeps the current maximum.
     virtual void SetWriteProgress(int maximum, int value) = 0;
     virtual int WriteProgressMaximum() const = 0;
-    // The bar's look while a programming runs: marked, with its percentage.
+    // The bar at the start of a programming: at 0, marked, with its
+    // percentage alone.
     virtual void MarkWriteProgress() = 0;
     // The bar's plain look once written; a non-empty `format` becomes its
     // text.

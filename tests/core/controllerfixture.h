@@ -51,6 +51,7 @@ public:
     {
         calls << QStringLiteral("SetWriteProgress(%1,%2)").arg(maximum).arg(value);
     }
+    void StartWriteProgress(int maximum) override { calls << QStringLiteral("StartWriteProgress(%1)").arg(maximum); }
     void SetGraphProgress(bool visible, int value) override
     {
         calls << QStringLiteral("SetGraphProgress(%1,%2)").arg(visible).arg(value);

@@ -435,18 +435,18 @@ void TestCMainApp::progressWord_data()
 
     QTest::newRow("start and finish within one tick")
         << QList<QList<int>>{{1, 40, 0}, {2, 0, 25}, {4, 0, 0}}
-        << QStringList{"SetWriteProgress(40,0)", "SetWriteProgress(0,25)", "SetWriteProgress(0,40)"} << 0
+        << QStringList{"StartWriteProgress(40)", "SetWriteProgress(0,25)", "SetWriteProgress(0,40)"} << 0
         << QList<QList<int>>{} << QStringList{} << 0;
     QTest::newRow("running value applied every tick")
-        << QList<QList<int>>{{1, 10, 0}} << QStringList{"SetWriteProgress(10,0)", "SetWriteProgress(0,0)"}
+        << QList<QList<int>>{{1, 10, 0}} << QStringList{"StartWriteProgress(10)", "SetWriteProgress(0,0)"}
         << 0x80 << QList<QList<int>>{{2, 0, 7}} << QStringList{"SetWriteProgress(0,7)"} << 0x80;
     QTest::newRow("finish of a running progress")
-        << QList<QList<int>>{{1, 10, 0}} << QStringList{"SetWriteProgress(10,0)", "SetWriteProgress(0,0)"}
+        << QList<QList<int>>{{1, 10, 0}} << QStringList{"StartWriteProgress(10)", "SetWriteProgress(0,0)"}
         << 0x80 << QList<QList<int>>{{2, 0, 9}, {4, 0, 0}}
         << QStringList{"SetWriteProgress(0,9)", "SetWriteProgress(0,10)"} << 0;
     // A failed download: the bar goes back to empty, not to full.
     QTest::newRow("cancel of a running progress")
-        << QList<QList<int>>{{1, 10, 0}} << QStringList{"SetWriteProgress(10,0)", "SetWriteProgress(0,0)"}
+        << QList<QList<int>>{{1, 10, 0}} << QStringList{"StartWriteProgress(10)", "SetWriteProgress(0,0)"}
         << 0x80 << QList<QList<int>>{{2, 0, 4}, {8, 0, 0}}
         << QStringList{"SetWriteProgress(0,4)", "SetWriteProgress(100,0)"} << 0;
     QTest::newRow("value and finish without a start are ignored")

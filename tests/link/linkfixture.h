@@ -65,7 +65,8 @@ public:
     {
         QStringList arguments{m_script};
         arguments << options << QStringLiteral("--dump") << DumpPath() << QStringLiteral("--log")
-                  << LogPath() << QStringLiteral("--link") << TerminalLink();
+                  << LogPath() << QStringLiteral("--clock-log") << ClockLogPath() << QStringLiteral("--link")
+                  << TerminalLink();
         // The logger is busy for half the pause the link keeps after each
         // command: a link that kept none would lose frames.
         const LinkTimings timings = CComm::Timings();
@@ -107,6 +108,7 @@ public:
     QString File(const QString &name) const { return m_dir.filePath(name); }
     QString DumpPath() const { return m_dir.filePath(QStringLiteral("image.bin")); }
     QString LogPath() const { return m_dir.filePath(QStringLiteral("commands.log")); }
+    QString ClockLogPath() const { return m_dir.filePath(QStringLiteral("clock.log")); }
     // The name of the terminal: a link in the emulator's folder unless the
     // test gives another before Start (the name another emulator had).
     QString TerminalLink() const { return m_link.isEmpty() ? m_dir.filePath(QStringLiteral("tty")) : m_link; }
@@ -118,6 +120,18 @@ public:
     QStringList Commands() const
     {
         return QString::fromLatin1(ReadFile(LogPath())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // For each clock setting the logger took, in order, the seconds its
+    // value was ahead of the host's clock as the frame arrived (negative:
+    // behind).
+    QList<int> ClockSettings() const
+    {
+        QList<int> seconds;
+        for (const QByteArray &line : ReadFile(ClockLogPath()).split('\n'))
+            if (!line.isEmpty())
+                seconds << line.toInt();
+        return seconds;
     }
 
     // Writes a helper file (image, readings) into the emulator's folder.

@@ -1,6 +1,7 @@
 #include "link/ccomm.h"
 #include "tests/link/linkfixture.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 // Frames the host sends, checked against the characters spelled out.
@@ -65,8 +66,10 @@ void TestCommandFrames::queueOperations()
         queued = link.QueueCommandByte(code, int(value));
         break;
     case Op::Long:
-        queued = link.QueueCommandLong(code, quint32(value));
-        break;
+        // Never queued with its value: the link writes the clock setting's
+        // frame as it fills in the time.
+        QCOMPARE(QStringList{CComm::LongFrame(code, quint32(value))}, frames);
+        return;
     case Op::Read:
         queued = link.QueueReadBytes(code, length);
         break;
@@ -118,9 +121,13 @@ void TestCommandFrames::framesAccumulateInSendingOrder()
     link.QueueWriteBlock(0x20, bytes, 2);
     link.QueueCommandByte(0x07, 0);
     link.QueueCommand(0x0C);
-    QCOMPARE(link.QueueCommandLong(0x06, 0x1234), 5);
-    QCOMPARE(link.QueuedFrames(),
-             (QStringList{".0A00\r\n", ".04002002ABCD\r\n", ".0700\r\n", ".0C\r\n", ".0600001234\r\n"}));
+    QCOMPARE(link.QueueClockSetting(), 5);
+    QCOMPARE(link.QueuedFrames(), (QStringList{".0A00\r\n", ".04002002ABCD\r\n", ".0700\r\n", ".0C\r\n",
+                                               CComm::ClockSettingFrame()}));
+    // The clock setting waits as one, holding no time yet.
+    QVERIFY(CComm::ChangesLogger(CComm::ClockSettingFrame()));
+    QVERIFY(CComm::ClockSettingFrame().startsWith(QLatin1String(".06")));
+    QVERIFY(!CComm::ClockSettingFrame().contains(QRegularExpression(QStringLiteral("^\\.06[0-9A-F]{8}"))));
 }
 
 QTEST_GUILESS_MAIN(TestCommandFrames)

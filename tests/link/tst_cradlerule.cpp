@@ -28,6 +28,8 @@ Q_DECLARE_METATYPE(CradleRule::ReadEnd)
 //             running empty
 //   dropped   the queue was dropped;  done  nothing queued or awaited
 //   dl, dlEnd the download's 0F went out; its trailer or stall ended it
+//   write     a memory write went out;  echoLate  its echo's time is up
+//   echo      the echo came
 class TestCradleRule : public QObject {
     Q_OBJECT
 
@@ -36,6 +38,8 @@ private slots:
     void forFrame();
     void answerTellsWhichRead_data();
     void answerTellsWhichRead();
+    void answerThatMayStillCome_data();
+    void answerThatMayStillCome();
 };
 
 namespace {
@@ -73,6 +77,9 @@ QList<End> Play(CradleRule &rule, const QString &script, CradleRule::Answer *las
         {"done", [&] { rule.CommandDone(); }},
         {"dl", [&] { rule.DownloadStarted(); }},
         {"dlEnd", [&] { rule.DownloadEnded(); }},
+        {"write", [&] { rule.WriteSent(); }},
+        {"echoLate", [&] { rule.EchoTimedOut(); }},
+        {"echo", [&] { rule.EchoEnded(); }},
     };
     for (const QString &event : script.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const auto play = events.find(event);
@@ -289,6 +296,55 @@ void TestCradleRule::answerTellsWhichRead()
     QCOMPARE(answer.awaited, awaited);
     QCOMPARE(answer.confirmsOnly, confirmsOnly);
     QCOMPARE(answer.leads, leads);
+}
+
+void TestCradleRule::answerThatMayStillCome_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("mayCome");
+    QTest::addColumn<bool>("echoLate");
+    // No read follows the one whose answer is late.
+    QTest::addColumn<bool>("lastRead");
+    QTest::addColumn<bool>("known");
+
+    const QString known = QStringLiteral("own sent records ");
+    QTest::newRow("an echo awaited in its time") << known + "write" << false << false << false << true;
+    // Nothing else left since the write: the echo is still the write's, and
+    // the logger stays known.
+    QTest::newRow("an echo past its time may still come") << known + "write echoLate" << true << true << false
+                                                          << true;
+    QTest::newRow("the late echo came") << known + "write echoLate echo" << false << false << false << true;
+    QTest::newRow("a queue dropped waits for no echo") << known + "write echoLate dropped" << false << false << false
+                                                       << false;
+    QTest::newRow("the first read late") << "own sent timeout" << true << false << false << false;
+    QTest::newRow("the second read late") << "own sent timeout quiet sent timeout" << true << false << false
+                                          << false;
+    QTest::newRow("the third read late: the last")
+        << "own sent timeout quiet sent timeout quiet sent timeout" << true << false << true << false;
+    // Reads with nothing and reads in which the logger talked count apart.
+    QTest::newRow("the third read late, the first having talked")
+        << "own sent heard timeout quiet sent timeout quiet sent timeout" << true << false << false << false;
+    QTest::newRow("the third read late, each having talked")
+        << "own sent heard timeout quiet sent heard timeout quiet sent heard timeout" << true << false << true
+        << false;
+    QTest::newRow("the last read answered") << "own sent timeout quiet sent timeout quiet sent timeout records"
+                                            << false << false << false << true;
+}
+
+void TestCradleRule::answerThatMayStillCome()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, mayCome);
+    QFETCH(bool, echoLate);
+    QFETCH(bool, lastRead);
+    QFETCH(bool, known);
+
+    CradleRule rule;
+    Play(rule, script);
+    QCOMPARE(rule.AnswerMayCome(), mayCome);
+    QCOMPARE(rule.EchoLate(), echoLate);
+    QCOMPARE(rule.LastReadLate(), lastRead);
+    QCOMPARE(rule.LoggerKnown(), known);
 }
 
 QTEST_APPLESS_MAIN(TestCradleRule)

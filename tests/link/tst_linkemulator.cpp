@@ -365,7 +365,7 @@ void QueueOn(CComm &link, Queued queued)
         link.QueueWriteBlock(ConfigImage::New::kDescription, first, sizeof first);
         link.QueueCommandByte(CComm::kCmdCommit, 0);
         link.QueueCommand(CComm::kCmdEnd);
-        link.QueueCommandLong(CComm::kCmdClock, 0x12345678);
+        link.QueueClockSetting();
         break;
     case Queued::Read:
         link.QueueWokenCommand(CComm::kCmdEnd);

@@ -1,8 +1,9 @@
 // What a logger link waits for before its next frame, as the status bar says
 // it: from what the link knows at the end of a turn (the frames queued, the
 // port, whether the logger is known, a read awaited, an answer that may still
-// come, a download streaming), which wait it is, for which command, and the
-// line that names the logger.
+// come and whether no read follows it, a write's late echo, a download
+// streaming), which wait it is, for which command, and the line that names
+// the logger.
 
 #include "link/linkwait.h"
 
@@ -48,11 +49,12 @@ QStringList Programming()
 {
     const unsigned char bytes[] = {'N', 'e', 'w'};
     return QStringList{CComm::ByteFrame(CComm::kCmdPrepare, 0)} + CComm::WriteFrames(0x80, bytes, sizeof bytes)
-           << CComm::ByteFrame(CComm::kCmdCommit, 0) << CComm::LongFrame(CComm::kCmdClock, 0x12345678);
+           << CComm::ByteFrame(CComm::kCmdCommit, 0) << CComm::ClockSettingFrame();
 }
 
 // What the rule and the port say, by name: "known", "awaited", "open" (a
-// read past its time whose answer may still come), "mayCome",
+// read past its time whose answer may still come), "mayCome", "last" (no
+// read follows the one whose answer may still come), "echoLate",
 // "downloading".
 struct Facts {
     QStringList names;
@@ -98,6 +100,11 @@ void TestLinkWait::waitAndItsLine_data()
     QTest::newRow("download, the read unanswered, its answer may still come")
         << Download() << P::Open << Facts{{"mayCome"}} << W::QuietLine << C::Download
         << quiet + ", then downloaded...";
+    QTest::newRow("download, the last read unanswered, its answer may still come")
+        << Download() << P::Open << Facts{{"open", "mayCome", "last"}} << W::LastAnswer << C::Download
+        << QStringLiteral("Logger SN-A (Cold room A) on port /dev/ttyUSB0 did not answer the last read in time: its "
+                          "answer is taken until the line has been quiet for a few seconds, else the download is "
+                          "given up...");
     QTest::newRow("download, the read after the quiet line going out")
         << ConfigurationRead() + Download() << P::Open << Facts{} << W::Reading << C::Download
         << reading + "the download...";
@@ -116,6 +123,20 @@ void TestLinkWait::waitAndItsLine_data()
     QTest::newRow("programming, an answer may still come")
         << Programming() << P::Open << Facts{{"mayCome"}} << W::QuietLine << C::Programming
         << quiet + ", then programmed...";
+    QTest::newRow("programming, the last read unanswered")
+        << Programming() << P::Open << Facts{{"open", "mayCome", "last"}} << W::LastAnswer << C::Programming
+        << QStringLiteral("Logger SN-A (Cold room A) on port /dev/ttyUSB0 did not answer the last read in time: its "
+                          "answer is taken until the line has been quiet for a few seconds, else the programming is "
+                          "given up...");
+    // A write's echo late: the frames behind it wait, the logger known.
+    const QString echo = QStringLiteral("Logger SN-A (Cold room A) on port /dev/ttyUSB0 has not confirmed a memory "
+                                        "write in time: the programming goes on once it does, or the write is sent "
+                                        "again once the line has been quiet for a few seconds...");
+    QTest::newRow("programming, a write's echo late")
+        << QStringList(Programming().mid(2)) << P::Open << Facts{{"known", "mayCome", "echoLate"}} << W::Echo
+        << C::Programming << echo;
+    QTest::newRow("the last write's echo late, nothing behind it")
+        << QStringList() << P::Open << Facts{{"known", "mayCome", "echoLate"}} << W::Echo << C::Read << echo;
     QTest::newRow("programming, the logger known: its writes leave")
         << QStringList(Programming().mid(1)) << P::Open << Facts{{"known"}} << W::None << C::Read << QString();
     // The read-back before the clock setting.
@@ -131,6 +152,11 @@ void TestLinkWait::waitAndItsLine_data()
     // time; until the line has been quiet, the read stays open.
     QTest::newRow("a read alone past its time, its answer may still come")
         << QStringList() << P::Open << Facts{{"open", "mayCome"}} << W::QuietLine << C::Read << quiet + "...";
+    QTest::newRow("the last read alone past its time")
+        << QStringList() << P::Open << Facts{{"open", "mayCome", "last"}} << W::LastAnswer << C::Read
+        << QStringLiteral("Logger SN-A (Cold room A) on port /dev/ttyUSB0 did not answer the last read in time: its "
+                          "answer is taken until the line has been quiet for a few seconds, else the read is given "
+                          "up...");
     QTest::newRow("a read queued, an answer may still come")
         << ConfigurationRead() << P::Open << Facts{{"known", "mayCome"}} << W::QuietLine << C::Read
         << quiet + "...";
@@ -170,6 +196,8 @@ void TestLinkWait::waitAndItsLine()
     // A read awaited in its time is open too.
     seen.readOpen = seen.readAwaited || facts.Has("open");
     seen.answerMayCome = facts.Has("mayCome");
+    seen.lastRead = facts.Has("last");
+    seen.echoLate = facts.Has("echoLate");
     seen.downloading = facts.Has("downloading");
     const LinkWait wait = LinkWait::Of(seen);
     QCOMPARE(wait.why, why);

@@ -170,13 +170,13 @@ void TestStoppedCommand::told_data()
         << K::Programming
         << QStringLiteral("Warning!\n\nProgram unsuccessful: %1 did not take a command for %2 after 6 attempts. "
                           "Check the cradle's cable and plug.").arg(port, a) + part;
-    // Another program holds the port: nothing reached the logger.
+    // Another program holds the port: nothing reached the logger, which may
+    // well sit in the cradle; what to do is the port's.
     QTest::newRow("programming, the port never opens")
         << "SN-A" << P::Queued << none << false << 0 << Transfer() << R::PortNotOpened << K::Programming
         << QStringLiteral("Warning!\n\nProgram unsuccessful: %1 could not be opened to program %2: another program "
                           "may be using it, or this user may not be allowed to open it. Close any other program that "
-                          "uses %1 before you press Program again.").arg(port, a)
-               + nothing;
+                          "uses %1 before you press Program again.\n\nNothing was written to %2.").arg(port, a);
     // An earlier attempt of the series wrote, though this one's frames are
     // all still queued.
     QTest::newRow("retry, no answer, an earlier attempt written")

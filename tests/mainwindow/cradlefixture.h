@@ -10,6 +10,7 @@
 
 #include "link/linkwait.h"
 #include "mainwindow/loggerlist.h"
+#include "platform/serialports.h"
 
 #include <QtTest>
 
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSerialPort>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -139,6 +141,9 @@ struct Cradle {
     // A's data file as the command found it; empty when none was saved.
     QString savedPath;
     QByteArray savedBytes;
+    // Another program that opened A's port, and holds it locked until it
+    // closes it.
+    SerialPorts::OpenResult otherProgram;
 
     // The emulator and the window started; A not yet attached. The
     // emulator's terminal, empty when it did not come up.
@@ -297,6 +302,18 @@ struct Cradle {
     int OnLine(const QString &code) const
     {
         return emulator.Commands().filter(QRegularExpression("^(out |busy )?" + code)).size();
+    }
+
+    // Another program opens A's port, and locks it, once A's link has let
+    // it go (a link closes its port when idle).
+    bool HoldPort()
+    {
+        const std::unique_ptr<LoggerRecord> first = First();
+        const CComm *link = first ? first->link : nullptr;
+        if (!link || !Drive([link] { return !link->PortOpen(); }))
+            return false;
+        otherProgram = SerialPorts::Open(Port(), SerialPorts::kFlowOff);
+        return otherProgram.port != nullptr;
     }
 
     // The questions the command asked itself are answered; every box after
@@ -601,6 +618,35 @@ inline QString ReadNoAnswer(const QString &a, const QString &p)
     return QStringLiteral("Warning!\n\nLogger %1 on port %2 did not answer a read of its configuration. Check that "
                           "logger %1 sits in the cradle on port %2, then double-click its row to read it again.")
         .arg(a, p);
+}
+
+// A's port, which A's link had open before, is held by another program.
+inline QString NotOpened(const QString &p)
+{
+    return QStringLiteral("another program may be using it, or this user may not be allowed to open it. Close any "
+                          "other program that uses port %1")
+        .arg(p);
+}
+
+inline QString DownloadPortNotOpened(const QString &a, const QString &p)
+{
+    return QStringLiteral("Warning!\n\nPort %1 could not be opened to download logger %2, and logger %2 was not "
+                          "downloaded: %3, then press Download again.")
+        .arg(p, a, NotOpened(p));
+}
+
+inline QString ReadPortNotOpened(const QString &a, const QString &p)
+{
+    return QStringLiteral("Warning!\n\nPort %1 could not be opened to read logger %2: %3, then double-click the "
+                          "logger's row to read it again.")
+        .arg(p, a, NotOpened(p));
+}
+
+inline QString ProgramPortNotOpened(const QString &a, const QString &p)
+{
+    return QStringLiteral("Warning!\n\nProgram unsuccessful: port %1 could not be opened to program logger %2: %3 "
+                          "before you press Program again.\n\nNothing was written to logger %2.")
+        .arg(p, a, NotOpened(p));
 }
 
 inline QString DownloadStalled(const QString &a, const QString &p)

@@ -655,12 +655,17 @@ void CheckAskedWhetherFirst(const Cradle &r)
     QVERIFY2(text.contains(QStringLiteral(" was erased on ")), qPrintable(text));
 }
 
-// A, said to be the logger there, holds (in `image`) what an uninterrupted
-// reset leaves; the audit trail names the logger written once.
-void CheckMendedAsFirst(const Cradle &r, const QByteArray &image)
+// A, said to be the logger there (on `mended`), holds what an uninterrupted
+// reset leaves, its clock set to the time the setting reached it; the audit
+// trail names the logger written once.
+void CheckMendedAsFirst(const Cradle &r, const LoggerEmulator &mended)
 {
     CheckAskedWhetherFirst(r);
-    CheckLikeAnUninterruptedReset(image);
+    CheckLikeAnUninterruptedReset(mended.Image());
+    const QList<int> settings = mended.ClockSettings();
+    QVERIFY(!settings.isEmpty());
+    for (const int seconds : settings)
+        QVERIFY2(qAbs(seconds) <= 1, qPrintable(QString::number(seconds)));
     const QString audit = r.f.AuditTrail();
     QVERIFY2(audit.count(QStringLiteral("Configure: ") + QString::fromLatin1(kFirstSerialCheck)) == 1,
              qPrintable(audit));
@@ -686,7 +691,7 @@ MendRow ResetStoppedThenBack()
     row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
         QVERIFY(r.OnPort() && r.OnPort()->listId == r.firstId);
-        CheckMendedAsFirst(r, r.emulator.Image());
+        CheckMendedAsFirst(r, r.emulator);
     };
     return row;
 }
@@ -742,7 +747,7 @@ MendRow PortWentThenBack()
         AttachAndChoose(r, r.Port());
     };
     row.checked = [](Cradle &r) {
-        CheckMendedAsFirst(r, r.emulator.Image());
+        CheckMendedAsFirst(r, r.emulator);
     };
     return row;
 }
@@ -760,7 +765,7 @@ MendRow PortWentThenOnAnotherPort()
         AttachAndChoose(r, port);
     };
     row.checked = [](Cradle &r) {
-        CheckMendedAsFirst(r, r.elsewhere->Image());
+        CheckMendedAsFirst(r, *r.elsewhere);
         // Nothing more reached the port A left.
         QCOMPARE(r.emulator.Image(), HeldImage(QByteArray()));
     };
@@ -798,7 +803,7 @@ MendRow ResetStoppedOtherReadThenBack()
     row.answers = {QMessageBox::Ok, QMessageBox::Ok};
     row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
-        CheckMendedAsFirst(r, r.emulator.Image());
+        CheckMendedAsFirst(r, r.emulator);
     };
     return row;
 }
@@ -859,7 +864,7 @@ MendRow ResetStoppedOtherReadThenBackReset()
     row.answers = {QMessageBox::Ok, QMessageBox::Ok};
     row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
     row.checked = [](Cradle &r) {
-        CheckMendedAsFirst(r, r.emulator.Image());
+        CheckMendedAsFirst(r, r.emulator);
         // One erase, one programming committed, over all.
         QCOMPARE(r.Received(QStringLiteral("0701")), 1);
         QCOMPARE(r.Received(QStringLiteral("0700")), 1);

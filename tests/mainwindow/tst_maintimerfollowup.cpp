@@ -83,7 +83,7 @@ struct EmulatedLogger {
             record.link->QueueCommand(CComm::kCmdEnd);
             f.window->m_clockVerified = false;
             f.window->m_clockCheckArmed = true;
-            queued = record.link->QueueCommandLong(CComm::kCmdClock, quint32(app.LoggerClockNow()));
+            queued = record.link->QueueClockSetting();
         }
         f.window->m_programRetries = 0;
         f.window->FollowProgramming(row, queued, base);

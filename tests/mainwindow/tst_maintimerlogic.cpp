@@ -29,6 +29,7 @@ private slots:
     void followUpWaitsForTheClockReply();
     void followUpRetriesThenGivesUp();
     void followUpReadBackThatNeverComes();
+    void followUpWaitsForALateReadBack();
     void followUpSuccessResetsTheRetries();
     void changedBytesDecideTheReadBack_data();
     void changedBytesDecideTheReadBack();
@@ -342,6 +343,23 @@ void TestMainTimerLogic::followUpReadBackThatNeverComes()
     for (int i = 0; i < ProgrammingFollowUp::kReadBackWaitTicks; ++i)
         QCOMPARE(followUp.Tick(in), Action::None);
     QCOMPARE(followUp.Tick(in), Action::Retry);
+}
+
+void TestMainTimerLogic::followUpWaitsForALateReadBack()
+{
+    ProgrammingFollowUp followUp;
+    followUp.StartSeries();
+    ProgrammingFollowUp::Inputs in;
+    in.clockVerified = true;
+    QCOMPARE(followUp.Tick(in), Action::QueueReadBack);
+    // The link still takes the read's answer, however long past its time.
+    in.readAnswerAwaited = true;
+    for (int i = 0; i < 2 * ProgrammingFollowUp::kReadBackWaitTicks; ++i)
+        QCOMPARE(followUp.Tick(in), Action::None);
+    in.readAnswerAwaited = false;
+    ++in.configReads;
+    in.imageMatches = true;
+    QCOMPARE(followUp.Tick(in), Action::Success);
 }
 
 void TestMainTimerLogic::followUpSuccessResetsTheRetries()

@@ -1,14 +1,18 @@
 // Every wait of a command shows in the window: from the press until the
 // command's first frame leaves, or its box comes, the status bar says which
 // logger the link waits for and why (the reads that make sure of it, the
-// quiet line after a read it did not answer), and it is empty again once
-// nothing waits. A cradle left empty ends in one box; a logger pulled during
-// the reads and put back is downloaded with no box.
+// quiet line after a read it did not answer, the last read's answer before
+// the command is given up, a port that does not open), and it is empty again
+// once nothing waits. A cradle left empty ends in one box; a logger pulled
+// during the reads and put back is downloaded with no box; a port another
+// program took while its logger was listed ends in one box that says so,
+// the logger still listed.
 
 #include "tests/mainwindow/cradlefixture.h"
 
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
+#include "support/testparts.h"
 
 #include <QtTest>
 
@@ -35,7 +39,8 @@ struct Row {
     std::function<bool(Cradle &)> prepare = [](Cradle &) { return true; };
     // The press, and its own questions answered.
     std::function<void(Cradle &)> press;
-    // The command's first frame, as the emulator logs its code.
+    // The command's first frame, as the emulator logs its code (frames of
+    // that code before the press do not count).
     QString firstFrame;
     // The status lines the press brings, each before the command's first
     // frame or its box, the first of them first; no other line shows.
@@ -70,9 +75,37 @@ void PressProgram(Cradle &r)
     r.CancelLaterBoxes();
 }
 
+// The third read went unanswered: no read follows it.
+QString LastAnswer(const Cradle &r, const QString &command)
+{
+    return QStringLiteral("Logger %1 on port %2 did not answer the last read in time: its answer is taken until the "
+                          "line has been quiet for a few seconds, else the %3 is given up...")
+        .arg(r.readName, r.Port(), command);
+}
+
 QStringList DownloadWaits(const Cradle &r)
 {
     return {Reading(r, QStringLiteral("the download")), QuietLine(r, QStringLiteral("downloaded"))};
+}
+
+QString PortWait(const Cradle &r, const QString &toDo)
+{
+    return QStringLiteral("Waiting for port %1 to open, to %2 logger %3...").arg(r.Port(), toDo, r.readName);
+}
+
+// The port taken by another program once A was read and its link let it go.
+bool PortTaken(Cradle &r)
+{
+    return r.HoldPort();
+}
+
+// A is still listed, and nothing reached it.
+void CheckUntouched(Cradle &r)
+{
+    const std::unique_ptr<LoggerRecord> first = r.First();
+    QVERIFY(first && !first->disconnected);
+    QCOMPARE(r.OnLine(QStringLiteral("(04|0A|07|0F)")), 0);
+    QCOMPARE(r.emulator.Image(), HeldImage(FirstImage(false)));
 }
 
 // A is taken out once chosen (its second read answered) and stays out.
@@ -85,7 +118,7 @@ Row EmptyCradleDownload()
     row.options = kLeftEmpty;
     row.press = PressDownload;
     row.firstFrame = QStringLiteral("0F");
-    row.waits = DownloadWaits;
+    row.waits = [](const Cradle &r) { return DownloadWaits(r) << LastAnswer(r, QStringLiteral("download")); };
     row.told = [](const Cradle &r) { return QStringList{told::DownloadNoAnswer(r.readName, r.Port())}; };
     return row;
 }
@@ -99,7 +132,8 @@ Row EmptyCradleProgram()
     row.press = PressProgram;
     row.firstFrame = QStringLiteral("(04|0A00)");
     row.waits = [](const Cradle &r) {
-        return QStringList{Reading(r, QStringLiteral("programming it")), QuietLine(r, QStringLiteral("programmed"))};
+        return QStringList{Reading(r, QStringLiteral("programming it")), QuietLine(r, QStringLiteral("programmed")),
+                           LastAnswer(r, QStringLiteral("programming"))};
     };
     row.told = [](const Cradle &r) {
         return QStringList{told::ProgramNoAnswer(r.readName, r.Port(), told::Done::Nothing)};
@@ -133,9 +167,57 @@ Row PulledAndPutBack()
     return row;
 }
 
+Row PortTakenDownload()
+{
+    Row row;
+    row.name = QStringLiteral("download, the port taken by another program");
+    row.prepare = PortTaken;
+    row.press = PressDownload;
+    row.firstFrame = QStringLiteral("0F");
+    row.waits = [](const Cradle &r) { return QStringList{PortWait(r, QStringLiteral("download"))}; };
+    row.told = [](const Cradle &r) { return QStringList{told::DownloadPortNotOpened(r.readName, r.Port())}; };
+    row.checked = [](Cradle &r) {
+        CheckUntouched(r);
+        QVERIFY(r.First()->downloadFailed);
+        // The other program closed it: Download, pressed again, downloads.
+        r.otherProgram.port.reset();
+        r.Window().on_m_actionDownload_triggered();
+        QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
+        QCOMPARE(r.First()->readings.words, kFirstReadings);
+    };
+    return row;
+}
+
+Row PortTakenRead()
+{
+    Row row;
+    row.name = QStringLiteral("read, the port taken by another program");
+    row.prepare = PortTaken;
+    row.press = [](Cradle &r) { r.ReadAgain(); };
+    row.firstFrame = QStringLiteral("0C");
+    row.waits = [](const Cradle &r) { return QStringList{PortWait(r, QStringLiteral("read"))}; };
+    row.told = [](const Cradle &r) { return QStringList{told::ReadPortNotOpened(r.readName, r.Port())}; };
+    row.checked = CheckUntouched;
+    return row;
+}
+
+Row PortTakenProgram()
+{
+    Row row;
+    row.name = QStringLiteral("program, the port taken by another program");
+    row.prepare = [](Cradle &r) { return r.TypeOnPage() && PortTaken(r); };
+    row.press = PressProgram;
+    row.firstFrame = QStringLiteral("(04|0A00)");
+    row.waits = [](const Cradle &r) { return QStringList{PortWait(r, QStringLiteral("program"))}; };
+    row.told = [](const Cradle &r) { return QStringList{told::ProgramPortNotOpened(r.readName, r.Port())}; };
+    row.checked = CheckUntouched;
+    return row;
+}
+
 const std::vector<Row> &Rows()
 {
-    static const std::vector<Row> rows{EmptyCradleDownload(), EmptyCradleProgram(), PulledAndPutBack()};
+    static const std::vector<Row> rows{EmptyCradleDownload(), EmptyCradleProgram(), PulledAndPutBack(),
+                                       PortTakenDownload(),   PortTakenRead(),      PortTakenProgram()};
     return rows;
 }
 
@@ -145,6 +227,7 @@ class TestWaitShown : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SkipRowsOfOtherParts(); }
     void initTestCase()
     {
         UseFastLinkTimings();
@@ -174,13 +257,14 @@ void TestWaitShown::waitShownUntilTheCommandGoes()
     QVERIFY(r.Drive([&] { return LinksIdle(r.f) && bar.currentMessage().isEmpty(); }));
     r.Prompts().messages.clear();
 
+    const int framesBefore = r.OnLine(row.firstFrame);
     row.press(r);
     // The press's own questions are asked before it returns.
     const int asked = r.Prompts().messages.size();
     QList<Moment> seen;
     const auto look = [&] {
         const Moment now{bar.currentMessage(),
-                         r.Prompts().messages.size() > asked || r.OnLine(row.firstFrame) > 0};
+                         r.Prompts().messages.size() > asked || r.OnLine(row.firstFrame) > framesBefore};
         if (seen.isEmpty() || seen.last().status != now.status || seen.last().ended != now.ended)
             seen << now;
     };

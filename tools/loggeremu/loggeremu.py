@@ -57,9 +57,10 @@ def read_words(path):
     return [int.from_bytes(data[i:i + 2], "big") for i in range(0, len(data) - 1, 2)]
 
 
-def logger_seconds_now():
+def logger_seconds_now(ago=0.0):
+    """The host's clock in logger seconds, as it read `ago` seconds back."""
     epoch = datetime.datetime(2000, 1, 1)
-    return int((datetime.datetime.now() - epoch).total_seconds())
+    return int((datetime.datetime.now() - datetime.timedelta(seconds=ago) - epoch).total_seconds())
 
 
 class ParentGone(Exception):
@@ -163,6 +164,7 @@ class Logger:
         self.set_aside = None
         self.random = random.Random(args.seed)
         self.busy_until = 0.0
+        self.arrived = time.monotonic()
         # Image bytes the configuration report being made carries.
         self.image_bytes = IMAGE_BYTES
         self.busy_seconds = dict(BUSY_SECONDS)
@@ -280,6 +282,13 @@ class Logger:
             with open(self.args.log, "a") as f:
                 f.write(text + "\n")
 
+    def note_clock_setting(self, offset):
+        """What a setting told the logger against the host's clock as the
+        frame arrived: 0 for a setting to the moment it came."""
+        if self.args.clock_log:
+            with open(self.args.clock_log, "a") as f:
+                f.write("%d\n" % offset)
+
     def clock(self):
         return (logger_seconds_now() + self.clock_offset) & 0xFFFFFFFF
 
@@ -322,6 +331,9 @@ class Logger:
         except ValueError:
             return
         self.wire.start_answer()
+        # A clock setting is taken as it arrives, however late this thread
+        # gets to it.
+        self.arrived = latest
         cut = self.args.cut_reply is not None and self.args.cut_reply.counts(frame)
         late = self.late_answer_seconds(frame)
         stray_cr = self.args.stray_cr is not None and self.args.stray_cr.counts(frame)
@@ -398,7 +410,9 @@ class Logger:
                 # The setting is lost: the clock answers as it was.
                 self.ignored_clock_sets -= 1
             elif len(args) >= 8:
-                self.clock_offset = int(args[0:8], 16) - logger_seconds_now()
+                value = int(args[0:8], 16)
+                self.clock_offset = value - logger_seconds_now(time.monotonic() - self.arrived)
+                self.note_clock_setting(self.clock_offset)
             self.reply(".06%08X" % self.clock())
         elif code == 0x07:
             if args[0:2] == "01":
@@ -676,6 +690,9 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--dump", help="file that always holds the current image")
     parser.add_argument("--log", help="file that receives every command frame")
+    parser.add_argument("--clock-log",
+                        help="file that receives, for each clock setting the logger takes, the seconds its "
+                             "value is ahead of the host's clock as the frame arrived (negative: behind)")
     parser.add_argument("--other-image",
                         help="on SIGUSR1 another logger takes this one's place on the port: it holds "
                              "this configuration image (logger order; an empty file is erased memory) "
