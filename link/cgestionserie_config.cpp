@@ -25,12 +25,10 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
                                                                 const ConfigImage::Bytes &received)
 {
     LinkHost &app = App();
-    // A draft the user has, or a programming was started from, stands: the
-    // read gives it only what it says of the logger itself. The first read
-    // of a record gives it whole.
-    std::optional<LoggerConfiguration> standing;
-    if (record.draft != LoggerRecord::Draft::AsRead && record.configReads > 0)
-        standing = static_cast<const LoggerConfiguration &>(record);
+    // The image is decoded into the record, and the record's draft then
+    // takes of it what the record's rule gives a read.
+    const LoggerConfiguration draft = record;
+    const bool first = record.configReads == 0;
     record.imageRead = received;
     record.imageWork = received;
     ++record.configReads;
@@ -43,11 +41,9 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
         outcome = DecodeConfigNew(record, false, app) ? ConfigOutcome::Decoded : ConfigOutcome::Failed;
     }
     LinkHost::ProgramTimesFromSeconds(record);
-    record.held = record;
-    if (standing) {
-        standing->TakeLoggerFacts(record.held);
-        static_cast<LoggerConfiguration &>(record) = *standing;
-    }
+    const LoggerConfiguration read = record;
+    static_cast<LoggerConfiguration &>(record) = draft;
+    record.TakeRead(read, first);
     return outcome;
 }
 
@@ -207,9 +203,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
 
     // The password typed in the dialog counts for the record it was typed
     // for only; so do the read and write choices, kept in the record.
-    const qint32 entered = app.EnteredPasswordFor(record.listId);
-    if (LinkHost::PasswordMatches(record.passwordWord, entered) || record.readWithoutPassword
-        || record.writeWithoutPassword) {
+    if (app.PasswordHolds(record)) {
         if (!record.writeWithoutPassword) {
             record.ready = true;
             app.programTimesRequest = true;

@@ -132,9 +132,9 @@ int LinkHost::MarkPortDisconnected(const QString &portName)
     m_foundPorts.removeAll(portName);
     for (int i = 0; i < locked->size(); ++i) {
         if ((*locked)[i].portName == portName) {
-            // A logger that went away takes its typed password with it. Its
-            // draft of a programming not verified, and what is known of one
-            // this program erased, wait for it on any port.
+            // A logger that went away takes the password typed to open it
+            // with it. Its draft of a programming not verified, and what is
+            // known of one this program erased, wait for it on any port.
             ForgetEnteredPassword((*locked)[i].listId);
             RememberDraft((*locked)[i]);
             (*locked)[i].disconnected = true;

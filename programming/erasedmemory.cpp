@@ -77,20 +77,11 @@ void Adopt(LoggerRecord &record, const LoggerRecord &erased)
 
 ProgramPage PageOf(const LoggerRecord &record)
 {
-    ProgramPage page;
-    page.serial = record.serialNumber;
-    page.product = record.productCode;
+    ProgramPage page = ProgramPage::Of(record);
     if (const std::optional<Identity> known = KnownIdentity(record)) {
         page.serial = known->serial;
         page.product = known->product;
     }
-    page.description = record.description;
-    page.checked = record.flags;
-    page.startAt = record.startAt;
-    page.stopAt = record.stopAt;
-    page.startWait = record.startWait;
-    page.allowRead = (record.passwordWord & PasswordBits::kReadWithout) != 0;
-    page.allowWrite = (record.passwordWord & PasswordBits::kWriteWithout) != 0;
     return page;
 }
 

@@ -29,9 +29,6 @@ namespace {
 using namespace cradlefixture;
 using told::Done;
 
-// Seconds the cradle stays empty: long enough for A's silence to be
-// noticed (an echo's wait, a read's), short of the link's three reads.
-const QString kGapSeconds = QStringLiteral("2");
 // The gap after a write that got no echo: longer than the echo's wait and
 // the read the link makes after it, within the reads it makes again.
 const QString kLongGapSeconds = QStringLiteral("4");
@@ -714,12 +711,7 @@ void ResetStoppedByThePortGoing(Cradle &r)
     if (!r.Window().m_memoryCorrupted)
         r.ReadAgain();
     QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
-    r.CancelLaterBoxes();
-    QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
-    r.f.Unplug(r.Port());
-    QVERIFY2(r.ProgrammingEnded(), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
-    QVERIFY(!r.First());
+    PullTheCableOnceTakenOut(r);
 }
 
 // A logger put on the port and attached as the port scanner attaches it,
@@ -909,6 +901,14 @@ MendRow BlankMemorySizeUnknown()
         QVERIFY(r.SwapNow());
         r.ReadWhole();
         ChooseStartWait(r);
+    };
+    // The tab shows the blank logger's own draft, which records no channel:
+    // Program is not offered. Pressed all the same (its slot), it tells why
+    // nothing can be written.
+    row.mend = [](Cradle &r) {
+        r.Window().RefreshLoggerList(false);
+        QVERIFY(!r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->isEnabled());
+        r.Window().on_m_actionProgram_triggered();
     };
     // Program pressed on the blank logger, or its factory reset accepted:
     // the user is told, and nothing is written.

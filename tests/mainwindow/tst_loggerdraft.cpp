@@ -38,31 +38,6 @@ namespace {
 using namespace cradlefixture;
 using told::Done;
 
-// Seconds the cradle stays empty once A is taken out, before B is put in.
-const QString kGapSeconds = QStringLiteral("2");
-// A is taken out after this many memory writes of its programming.
-const QString kOutAfterWrites = QStringLiteral("04:2");
-// The password typed for A; the page's Allow RD box is ticked with it.
-constexpr quint32 kTypedPassword = 4321;
-// The question of a press of Program, and of the factory-reset offer.
-const QString kProgramQuestion = QStringLiteral("Question?\n\nThis will program the Logger");
-const QString kCorruptedQuestion = QStringLiteral("This Data Logger's memory is corrupted.");
-const QString kIsThisLogger = QStringLiteral("is this logger");
-
-template <typename T>
-T *Field(const Cradle &r, const QString &name)
-{
-    return r.Window().findChild<T *>(name);
-}
-
-// A time as the page takes one: whole minutes, `minutes` after the host
-// clock.
-QDateTime MinutesAhead(const Cradle &r, int minutes)
-{
-    const QDateTime at = r.App().clock().addSecs(qint64(minutes) * 60);
-    return QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()), Qt::LocalTime);
-}
-
 // What the user types on A's page before pressing Program.
 struct Typed {
     QString description = kTyped;
@@ -99,48 +74,6 @@ void CheckHolds(const QByteArray &memory, const Typed &typed)
     QCOMPARE(held->intervalSeconds, typed.intervalSeconds);
     QVERIFY(held->flags & ConfigFlag::kStartAtTime);
     QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), typed.startAt);
-}
-
-// The logger on the port read again, then its row chosen once the answer
-// has landed, which reads it once more.
-void ReadAndChoose(Cradle &r)
-{
-    r.ReadWhole();
-    const int row = r.App().loggers.Lock().RowOfPort(r.Port());
-    const auto reads = r.f.Record(row).configReads;
-    r.f.Select(row);
-    QVERIFY2(r.Drive([&] { return r.f.Record(row).configReads > reads && LinksIdle(r.f); }), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
-}
-
-// The programming under way is followed until its logger is taken out of
-// the cradle, then the cradle's cable is pulled; every box is cancelled.
-void PullTheCableOnceTakenOut(Cradle &r)
-{
-    r.CancelLaterBoxes();
-    QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
-    r.f.Unplug(r.Port());
-    QVERIFY2(r.ProgrammingEnded(), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
-    QVERIFY(!r.First());
-}
-
-// Program pressed as F5 presses it, its question answered Ok (and the one
-// whether an erased logger is the one this program erased, when `erased`),
-// every later box Cancel; followed to its end.
-void PressAndFollow(Cradle &r, bool erased)
-{
-    r.Prompts().messages.clear();
-    r.Prompts().answers.clear();
-    r.Prompts().answers << QMessageBox::Ok;
-    if (erased)
-        r.Prompts().answers << QMessageBox::Ok;
-    for (int i = 0; i < kCancelledBoxes; ++i)
-        r.Prompts().answers << QMessageBox::Cancel;
-    QVERIFY2(r.PressProgram(),
-             qPrintable(r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->toolTip()));
-    QVERIFY2(r.ProgrammingEnded(), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
 }
 
 // --- A stopped programming, the logger back, Program again ------------------
@@ -293,15 +226,6 @@ QByteArray TwoChannelImage()
     return image;
 }
 
-// Ticks a choice of the page that is not ticked yet.
-void Choose(Cradle &r, const char *widget)
-{
-    auto *button = Field<QAbstractButton>(r, QLatin1String(widget));
-    if (!button->isChecked())
-        button->click();
-    QVERIFY2(button->isChecked(), widget);
-}
-
 // The page's start and stop choices a row programs.
 using PageChoice = std::function<void(Cradle &)>;
 
@@ -313,14 +237,6 @@ QString ShownValue(const QWidget *field)
     if (const auto *list = qobject_cast<const QComboBox *>(field))
         return list->currentText();
     return static_cast<const QAbstractSpinBox *>(field)->text();
-}
-
-// --- Questions of a press -------------------------------------------------------
-
-// The boxes whose text holds `text`.
-int Counted(const QStringList &boxes, const QString &text)
-{
-    return int(boxes.filter(text).size());
 }
 
 } // namespace
