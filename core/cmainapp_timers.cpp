@@ -356,6 +356,10 @@ bool CMainApp::DropDisconnected(int index)
     {
         const auto locked = loggers.Lock();
         LoggerRecord &record = (*locked)[index];
+        // However it leaves the list (its port gone, Disconnect Logger), a
+        // logger whose programming is not verified comes back with its
+        // draft; its link has ended, so the draft is the last it wrote.
+        RememberDraft(record);
         released = ReleaseLink(record.link);
         record.link = nullptr;
         locked->removeAt(index);

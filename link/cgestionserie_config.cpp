@@ -74,8 +74,14 @@ std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record
     app.ForgetEnteredPassword(record.listId);
     // A logger whose programming was not verified may come back, here or
     // on another port: its draft, and what is known of a logger this program
-    // erased, are kept for then.
-    app.RememberDraft(record);
+    // erased, are kept for then, with its own firmware as its last read gave
+    // it rather than the newcomer's.
+    if (record.configReads > 0) {
+        auto gone = std::make_unique<LoggerRecord>(record);
+        std::tie(gone->firmwareVersion, gone->firmwareText, gone->statusWord) =
+            std::tie(record.held.firmwareVersion, record.held.firmwareText, record.held.statusWord);
+        app.RememberDraft(*gone);
+    }
     app.loggers.StartNewLoggerOnPort(record.portName);
     reportHead(record) = head;
     record.swappedIn = true;

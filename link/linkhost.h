@@ -375,16 +375,17 @@ public:
     bool TakeProgrammingStopped(quint64 listId);
 
     // --- Drafts of loggers that left the list -----------------------------
-    // A record leaves the list (its port went, or another logger was put on
-    // it) while a programming of its draft was not verified, or after this
-    // program erased its logger (a factory reset stopped after the erase).
-    // The draft the programming was writing stays, with what the program
-    // knows of an erased logger (its configuration, the image the stopped
+    // A record leaves the list (its port went, another logger was put on it,
+    // or the user disconnected it) while a programming of its draft was not
+    // verified, or after this program erased its logger (a factory reset
+    // stopped after the erase). The draft the programming was writing stays,
+    // with the password and rights typed for it and what the program knows
+    // of an erased logger (its configuration, the image the stopped
     // programming was writing, its firmware, when it was erased), one per
     // logger, so that the logger put back on any port is shown it and
-    // Program writes it. Its password word stays with the logger it came
-    // from. The link side remembers it; a read of the logger, or the
-    // Program command for an erased one, takes it.
+    // Program writes it. It is kept in memory only. Whoever drops the record
+    // remembers it; a read of the logger, or the Program command for an
+    // erased one, takes it.
     void RememberDraft(const LoggerRecord &record);
     // The draft remembered of the logger with this serial number (its own,
     // or the one its programming was writing), taken out of the memory;

@@ -33,12 +33,11 @@ ConfigImage::Bytes BaseImage(const LoggerRecord &record);
 
 // The identity the programming this program's erase stopped was writing:
 // the serial number and product code a programming of the logger writes
-// again, whatever a read of its erased memory gave, and the password word
-// with its rights. None while no erase of this program stands.
+// again, whatever a read of its erased memory gave. None while no erase of
+// this program stands.
 struct Identity {
     QString serial;
     QString product;
-    quint32 passwordWord = 0;
 };
 std::optional<Identity> KnownIdentity(const LoggerRecord &record);
 
@@ -50,10 +49,10 @@ bool MayBe(const LoggerRecord &record, const LoggerRecord &erased);
 // The record of the erased logger put back, said by the user to be it,
 // takes what this program knows of it (its identity, memory, trips, range
 // and sensors), the erase and the programming that the erase stopped: its
-// next programming writes that configuration whole, with the password word
-// that programming was writing. Its draft is the one that programming was
-// writing, unless the record shows it already (its read took it, and the
-// user may have changed it since).
+// next programming writes that configuration whole. Its draft is the one
+// that programming was writing, with the password and rights typed for it,
+// unless the record shows it already (its read took it, and the user may
+// have changed it since).
 void Adopt(LoggerRecord &record, const LoggerRecord &erased);
 
 // What a programming of the logger writes: the record's draft, with the

@@ -1,7 +1,9 @@
 // Program writes the draft the Logger tab holds for the logger of the row,
 // and nothing else, against the logger emulator: the draft of the row just
 // chosen, never the one the page showed before; the password typed and the
-// rights ticked, through a read; the factory configuration after a
+// rights ticked, through a read, a stop and the logger back on any port;
+// the draft of a logger that left the list by Disconnect Logger, or whose
+// place a logger of other firmware took; the factory configuration after a
 // download; a logger's own new configuration once the page only corrected
 // its image. Each row compares the emulated logger's memory with what was
 // typed.
@@ -125,18 +127,73 @@ std::function<QByteArray()> ReadAgain(Cradle &r)
     return [&r] { return r.emulator.Image(); };
 }
 
+// A's programming stopped by its port going once A was taken out after its
+// second write; A back in the cradle, which comes back on its port.
+std::function<QByteArray()> StoppedThenBackOnItsPort(Cradle &r)
+{
+    if (!r.PressProgram())
+        return nullptr;
+    PullTheCableOnceTakenOut(r);
+    if (QTest::currentTestFailed() || !r.SwapNow() || !r.PutBack())
+        return nullptr;
+    r.AttachAndChoose(r.Port());
+    return [&r] { return r.emulator.Image(); };
+}
+
+// The same, A back on another port.
+std::function<QByteArray()> StoppedThenBackElsewhere(Cradle &r)
+{
+    if (!r.PressProgram())
+        return nullptr;
+    PullTheCableOnceTakenOut(r);
+    if (QTest::currentTestFailed())
+        return nullptr;
+    r.elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
+    const QString port = r.elsewhere->Start({"--firmware", QString::number(kFirmware), "--image",
+                                             r.elsewhere->WriteFile(QStringLiteral("a.bin"), r.emulator.Image())});
+    if (port.isEmpty())
+        return nullptr;
+    r.AttachAndChoose(port);
+    return [&r] { return r.elsewhere->Image(); };
+}
+
 std::vector<PasswordRow> MakePasswordRows()
 {
     return {
         {QStringLiteral("open logger, row chosen again"), {}, 0, ReadAgain},
         {QStringLiteral("protected logger opened by its password, row chosen again"), {}, int(kTypedPassword),
          ReadAgain},
+        {QStringLiteral("programming stopped, A back on its port"), {"--out-after", kOutAfterWrites, "--swap-back"},
+         0, StoppedThenBackOnItsPort},
+        {QStringLiteral("programming stopped, A back on another port"), {"--out-after", kOutAfterWrites}, 0,
+         StoppedThenBackElsewhere},
     };
 }
 
 const std::vector<PasswordRow> &PasswordRows()
 {
     static const std::vector<PasswordRow> rows = MakePasswordRows();
+    return rows;
+}
+
+// --- A leaving the list by Disconnect Logger ------------------------------------
+
+// How A's command stops before A is disconnected, and how A comes back: its
+// memory as it was left (`erased`: a factory reset stopped after its erase).
+struct DisconnectRow {
+    QString name;
+    QStringList options;
+    bool erased = false;
+};
+
+const std::vector<DisconnectRow> &DisconnectRows()
+{
+    static const std::vector<DisconnectRow> rows{
+        {QStringLiteral("programming stopped after its second write"),
+         {"--out-after", kOutAfterWrites, "--swap-back"},
+         false},
+        {QStringLiteral("factory reset stopped after its erase"), {"--out-after", "0701:1"}, true},
+    };
     return rows;
 }
 
@@ -155,6 +212,9 @@ private slots:
     void programRightAfterChoosingAnotherRow();
     void typedPasswordAndRightsKept_data();
     void typedPasswordAndRightsKept();
+    void disconnectedLoggerBack_data();
+    void disconnectedLoggerBack();
+    void mendAfterAnotherFirmwareTookItsPlace();
     void factoryResetWritesTheFactoryConfiguration_data();
     void factoryResetWritesTheFactoryConfiguration();
     void pageCorrectionFollowsTheLogger();
@@ -243,6 +303,102 @@ void TestDraftKept::typedPasswordAndRightsKept()
     QVERIFY(r.ReportedProgrammed());
     CheckTypedPasswordHeld(memory());
     QCOMPARE(DecodedImage(memory(), kFirmware)->description, kTyped);
+}
+
+void TestDraftKept::disconnectedLoggerBack_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const DisconnectRow &row : DisconnectRows())
+        QTest::newRow(qPrintable(row.name)) << row.name;
+}
+
+void TestDraftKept::disconnectedLoggerBack()
+{
+    QFETCH(QString, name);
+    const DisconnectRow &row = Named(DisconnectRows(), name);
+    Cradle r;
+    // An erased A comes back as the erase left it.
+    if (row.erased) {
+        r.other.image.clear();
+        r.other.words.clear();
+    }
+    QVERIFY(r.Start(row.erased, row.options, false));
+    r.Window().m_memoryCorrupted = false;
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(kTyped);
+    // The factory reset chooses the start of its own.
+    if (!row.erased)
+        Choose(r, "m_radioButtonPrgStartWait");
+    TypePassword(r);
+    if (QTest::currentTestFailed())
+        return;
+    if (row.erased) {
+        ResetAndFollow(r);
+    } else {
+        QVERIFY(r.PressProgram());
+        r.CancelLaterBoxes();
+        QVERIFY2(r.ProgrammingEnded(), r.LogText());
+        QVERIFY2(r.Settle(), r.LogText());
+    }
+    QVERIFY(!r.ReportedProgrammed());
+
+    // Logger > Disconnect Logger on A's row; A back in the cradle.
+    QVERIFY(r.First());
+    r.Window().on_m_actionDisconnect_Logger_triggered();
+    r.App().ServiceLoggerLinks();
+    QVERIFY(!r.First());
+    QVERIFY(r.SwapNow());
+    if (!row.erased)
+        QVERIFY(r.PutBack());
+    r.AttachAndChoose(r.Port());
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
+    CheckTabShowsTypedPassword(r);
+    if (QTest::currentTestFailed())
+        return;
+    PressAndFollow(r, row.erased);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Counted(r.Prompts().Texts(), kIsThisLogger), row.erased ? 1 : 0);
+    QVERIFY(r.ReportedProgrammed());
+    const std::unique_ptr<LoggerRecord> held = r.Held();
+    QCOMPARE(held->description, kTyped);
+    CheckTypedPasswordHeld(r.emulator.Image());
+}
+
+void TestDraftKept::mendAfterAnotherFirmwareTookItsPlace()
+{
+    Cradle r;
+    r.other.firmware = kFirmware - 1;
+    QVERIFY(r.Start(true, {"--out-after", "0701:1", "--empty-for", kGapSeconds, "--swap-back"}, false));
+    r.Window().m_memoryCorrupted = false;
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(kTyped);
+    TypePassword(r);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The reset stops once A is erased; B, of other firmware, is read in
+    // A's place, then the erased A is put back and its row chosen.
+    ResetAndFollow(r);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(r.OnPort() && r.OnPort()->serialNumber == QString::fromLatin1(kOtherSerial), r.LogText());
+    QVERIFY(r.PutBack());
+    ReadAndChoose(r);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
+    PressAndFollow(r, true);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Counted(r.Prompts().Texts(), kIsThisLogger), 1);
+    QVERIFY(r.ReportedProgrammed());
+    const std::unique_ptr<LoggerRecord> held = r.Held();
+    QCOMPARE(held->serialNumber, QString::fromLatin1(kFirstSerialCheck));
+    QCOMPARE(held->description, kTyped);
+    CheckTypedPasswordHeld(r.emulator.Image());
 }
 
 void TestDraftKept::factoryResetWritesTheFactoryConfiguration_data()
