@@ -191,6 +191,9 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         app.StopCommand(*stopped);
     }
     TakeRememberedDraft(record, image.blank);
+    // What the actions allow follows what the logger holds: a logger read
+    // erased may be programmed at once, as the boxes about it say.
+    app.actionsRequest = true;
     if (outcome == ConfigOutcome::Blank)
         return;
     if (outcome == ConfigOutcome::Failed) {
@@ -250,6 +253,7 @@ void CGestionSerie::ShowDraft()
     app.window->m_refreshSensors = true;
     app.programTimesRequest = true;
     app.loggerPageRequest = true;
+    app.actionsRequest = true;
 }
 
 bool CGestionSerie::IdentityCorrupted(LoggerRecord &record)

@@ -138,6 +138,12 @@ void MainWindow::OfferFactoryReset(int currentRow)
     const ProgrammingCommand::FactoryReset plan = m_programming->PlanFactoryReset(held->row);
     if (plan == ProgrammingCommand::FactoryReset::Refused)
         return;
+    // A logger this program erased may be the one read: whether it is, the
+    // mend's own question, is all there is to decide.
+    if (plan == ProgrammingCommand::FactoryReset::Mend) {
+        m_programming->MendErasedLogger(held->row);
+        return;
+    }
     // The questions name the logger, which need not be the current row.
     const QString who = LoggerName::Capitalised(held->logger.Logger()) + QLatin1String("\n\n");
     WindowPrompts::Message message;
@@ -146,8 +152,6 @@ void MainWindow::OfferFactoryReset(int currentRow)
     message.buttons = QMessageBox::Ok | QMessageBox::Cancel;
     message.defaultButton = QMessageBox::Ok;
     for (const char *question : {kCorruptedQuestion, kEraseQuestion}) {
-        if (question == kEraseQuestion && plan == ProgrammingCommand::FactoryReset::Mend)
-            break;
         message.text = who + tr(question);
         if (m_prompts->Ask(message) != QMessageBox::Ok)
             return;
@@ -163,10 +167,6 @@ void MainWindow::OfferFactoryReset(int currentRow)
     const int row = FindHeld(*held);
     if (row < 0)
         return;
-    if (plan == ProgrammingCommand::FactoryReset::Mend) {
-        m_programming->MendErasedLogger(row);
-        return;
-    }
     // The Logger tab shows the logger it is about to program, with the
     // factory configuration the reset writes.
     if (CurrentLoggerRow() != row)

@@ -181,7 +181,7 @@ void ProgrammingCommand::Trigger()
         if (!confirmed)
             m_host.EnableProgramAction(true);
     }
-    const bool mendErased = confirmed && erased && AskErasedLogger(*pressed, *erased);
+    const bool mendErased = confirmed && erased && AskErasedLogger(*pressed, *erased, true);
     // Told it is not that logger, the press writes nothing: the page shows
     // erased memory, or what the record knew of the erased logger.
     if (confirmed && erased && !mendErased) {
@@ -437,7 +437,8 @@ std::unique_ptr<LoggerRecord> ProgrammingCommand::ErasedLoggerFor(const LoggerRe
     return erased;
 }
 
-bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased)
+bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased,
+                                         bool cancelSaysNot)
 {
     const QString when =
         erased.erasedAt.toString(m_settings.dateFormat == 0 ? QStringLiteral("dd/MM/yyyy hh:mm")
@@ -446,7 +447,7 @@ bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const Logge
         m_host.Confirm(kErasedLoggerQuestion.arg(record.portName, erased.DisplayName(), erased.portName, when));
     // Not that logger: what was remembered of it is offered no more, and
     // the record no longer shows its draft.
-    if (!isErased && erased.listId != record.listId) {
+    if (!isErased && cancelSaysNot && erased.listId != record.listId) {
         m_records.ForgetDraft(erased.expectedSerial.value_or(QString()));
         const auto locked = m_records.loggers.Lock();
         LoggerRecord *live = locked.RecordAtRow(locked.RowOfRecord(record.listId, -1));
@@ -567,7 +568,7 @@ void ProgrammingCommand::MendErasedLogger(int row)
     m_series.lineTexts = LineTextsOf(*pressed);
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
     const QScopedValueRollback<bool> asking(m_asking, true);
-    if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
+    if (!AskErasedLogger(*pressed, *erased, false) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
         || RefusedWhileFollowing())
         return;
     ProgramErasedLogger(row, *erased);

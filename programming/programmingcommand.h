@@ -88,8 +88,9 @@ public:
     // or the erase and the programming.
     enum class FactoryReset { Refused, Mend, Erase };
     FactoryReset PlanFactoryReset(int row);
-    // The mend: asks whether the logger of the row is the one this program
-    // erased, and on Ok programs it with that logger's configuration.
+    // The mend the factory-reset offer makes: asks whether the logger of
+    // the row is the one this program erased, the offer's one question, and
+    // on Ok programs it with that logger's configuration.
     void MendErasedLogger(int row);
     // The factory reset's two halves: the erase, then the programming.
     void EraseAndProgram(int row);
@@ -141,9 +142,11 @@ private:
     // The logger this program erased that the record's logger may be: the
     // record's own while its erase stands, or one it lost; none otherwise.
     std::unique_ptr<LoggerRecord> ErasedLoggerFor(const LoggerRecord &record) const;
-    // Asks whether the erased logger the record reads is `erased`; a
-    // remembered one the user says it is not is forgotten.
-    bool AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased);
+    // Asks whether the erased logger the record reads is `erased`. Asked by
+    // a press, a Cancel says it is not: a remembered one is then forgotten.
+    // Asked by the factory-reset offer, which the user may put off, a Cancel
+    // only declines.
+    bool AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased, bool cancelSaysNot);
     // The erased logger of the row, said by the user to be `erased`,
     // programmed with what this program knows of it (audited by the serial
     // number it takes) and followed.

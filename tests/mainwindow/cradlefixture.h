@@ -398,6 +398,21 @@ struct Cradle {
         QVERIFY2(Settle(), LogText());
     }
 
+    // A logger on `port` attached as the port scanner attaches it: listed
+    // and chosen before its first read has landed, then followed until its
+    // reads are answered; a question they raise is declined.
+    void AttachAsScanned(const QString &port)
+    {
+        CancelLaterBoxes();
+        f.AttachEmulated(port, kFirmware, 0);
+        const int row = App().loggers.Lock().RowOfPort(port);
+        QVERIFY(row >= 0);
+        Window().RefreshListAndSelect(row);
+        QVERIFY2(Drive([&] { return f.Record(row).configReads > 0 && LinksIdle(f) && NoReadAwaited(); }),
+                 LogText());
+        QVERIFY2(Settle(), LogText());
+    }
+
     // The logger list and the serial number it shows in a row.
     QTableWidget &List() const { return *Window().findChild<QTableWidget *>(QStringLiteral("m_tableWidgetLogger")); }
     QString ListedSerial(int row) const

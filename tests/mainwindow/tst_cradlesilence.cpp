@@ -643,20 +643,21 @@ QString BlankResetRefused(const Cradle &r)
         .arg(BlankOnPort(r));
 }
 
-// The second box of the mend asks whether the logger is A: it names A as
-// its reads gave it, and says when and where A was erased.
-void CheckAskedWhetherFirst(const Cradle &r)
+// The box of the mend (the second of a press, the one of the factory-reset
+// offer) asks whether the logger is A: it names A as its reads gave it, and
+// says when and where A was erased.
+void CheckAskedWhetherFirst(const Cradle &r, int box = 1)
 {
-    const QString text = r.f.prompts.messages.value(1).text;
+    const QString text = r.f.prompts.messages.value(box).text;
     QVERIFY2(text.contains(QStringLiteral("is this logger %1?").arg(r.readName)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(" was erased on ")), qPrintable(text));
 }
 
 // A, said to be the logger there, holds (in `image`) what an uninterrupted
 // reset leaves; the audit trail names the logger written once.
-void CheckMendedAsFirst(const Cradle &r, const QByteArray &image)
+void CheckMendedAsFirst(const Cradle &r, const QByteArray &image, int box = 1)
 {
-    CheckAskedWhetherFirst(r);
+    CheckAskedWhetherFirst(r, box);
     CheckLikeAnUninterruptedReset(image);
     const QString audit = r.f.AuditTrail();
     QVERIFY2(audit.count(QStringLiteral("Configure: ") + QString::fromLatin1(kFirstSerialCheck)) == 1,
@@ -839,19 +840,19 @@ MendRow ResetStoppedOtherReadThenBackReset()
         QVERIFY2(r.Settle(), r.LogText());
         QVERIFY(r.PutBack());
     };
-    // A read whole, as the list's double click reads it: the factory reset
-    // its erased memory offers is accepted.
+    // A read whole, as the list's double click reads it: the mend its
+    // erased memory offers is accepted.
     row.mend = [](Cradle &r) {
         r.ReadAgain();
         QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
     };
-    // Whether to reset it, then whether the logger is A; nothing warns of
-    // an erase, as none is sent, and no question is left over from the
-    // read the programming replaced.
-    row.answers = {QMessageBox::Ok, QMessageBox::Ok};
-    row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
+    // The one question, whether the logger is A; nothing warns of an
+    // erase, as none is sent, and no question is left over from the read
+    // the programming replaced.
+    row.answers = {QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString()}; };
     row.checked = [](Cradle &r) {
-        CheckMendedAsFirst(r, r.emulator.Image());
+        CheckMendedAsFirst(r, r.emulator.Image(), 0);
         // One erase, one programming committed, over all.
         QCOMPARE(r.Received(QStringLiteral("0701")), 1);
         QCOMPARE(r.Received(QStringLiteral("0700")), 1);

@@ -6,8 +6,9 @@
 // holds, so that a press with nothing edited changes nothing; the summary
 // of a logger never downloaded, and the programming summary log, show what
 // it holds; a turn of the mouse wheel changes no field; and a press of
-// Program asks each of its questions once, naming the logger. Each row
-// compares the emulated logger's memory with what was typed.
+// Program asks each of its questions once, naming the logger, also when
+// its own read finds the logger of the row replaced. Each row compares the
+// emulated logger's memory with what was typed.
 
 #include "tests/mainwindow/cradlefixture.h"
 
@@ -257,11 +258,13 @@ private slots:
     void programAgainWritesTheStoppedPage();
     void verifiedProgrammingShowsWhatTheLoggerHolds_data();
     void verifiedProgrammingShowsWhatTheLoggerHolds();
+    void erasedLoggerBackAfterTheCableWasPulled_data();
     void erasedLoggerBackAfterTheCableWasPulled();
     void mendWhoseStartPassedChangedOnTheTab();
     void summaryOfALoggerNeverDownloaded();
     void wheelChangesNoField_data();
     void wheelChangesNoField();
+    void erasedLoggerPutBackWithAnotherRowShown_data();
     void erasedLoggerPutBackWithAnotherRowShown();
 };
 
@@ -373,8 +376,18 @@ void TestLoggerDraft::verifiedProgrammingShowsWhatTheLoggerHolds()
     CheckTabShowsLogger(r, *r.Held());
 }
 
+void TestLoggerDraft::erasedLoggerBackAfterTheCableWasPulled_data()
+{
+    // Whether the logger back on the port is listed before its first read
+    // has landed, as the port scanner lists it.
+    QTest::addColumn<bool>("listedFirst");
+    QTest::newRow("read, then listed") << false;
+    QTest::newRow("listed, then read") << true;
+}
+
 void TestLoggerDraft::erasedLoggerBackAfterTheCableWasPulled()
 {
+    QFETCH(bool, listedFirst);
     Cradle r;
     // A comes back as the erase left it.
     r.other.image.clear();
@@ -396,17 +409,23 @@ void TestLoggerDraft::erasedLoggerBackAfterTheCableWasPulled()
     if (QTest::currentTestFailed())
         return;
 
-    // A back on that port, read erased: the reset each of its reads offers
-    // is declined. The question names the logger by its port.
+    // A back on that port, read erased: what each of its reads offers is
+    // the mend's one question, whether it is A, which names the logger by
+    // its port; it is declined.
     QVERIFY(r.SwapNow());
     r.Prompts().messages.clear();
-    r.AttachAndChoose(r.Port());
+    if (listedFirst)
+        r.AttachAsScanned(r.Port());
+    else
+        r.AttachAndChoose(r.Port());
     if (QTest::currentTestFailed())
         return;
-    const QStringList offered = r.Prompts().Texts().filter(kCorruptedQuestion);
+    const QStringList offered = r.Prompts().Texts().filter(kIsThisLogger);
     QVERIFY(!offered.isEmpty());
+    QVERIFY(r.Prompts().Texts().filter(kCorruptedQuestion).isEmpty());
     for (const QString &question : offered)
-        QVERIFY2(question.startsWith(QStringLiteral("The logger on port %1\n").arg(r.Port())), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("The logger on port %1 holds no configuration").arg(r.Port())),
+                 qPrintable(question));
 
     // The tab shows what Program writes: the page the reset was writing.
     QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
@@ -602,8 +621,18 @@ void TestLoggerDraft::wheelChangesNoField()
     QCOMPARE(after->startWait, before->startWait);
 }
 
+void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown_data()
+{
+    // Whether the erased A was read in B's place before the press, or is
+    // found there by the press's own read.
+    QTest::addColumn<bool>("readFirst");
+    QTest::newRow("read in B's place, not shown yet") << true;
+    QTest::newRow("not read yet") << false;
+}
+
 void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown()
 {
+    QFETCH(bool, readFirst);
     Cradle r;
     QVERIFY(r.Start(true, {"--out-after", "0701:1", "--empty-for", kGapSeconds, "--swap-back"}, false));
     // The factory reset stops once A is erased; B is put in and read.
@@ -621,9 +650,12 @@ void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown()
     // timers run while each box is open, as they do behind a real one.
     const quint64 other = r.OnPort()->listId;
     QVERIFY(r.PutBack());
-    r.ReadAgain();
-    QVERIFY2(QTest::qWaitFor([&] { return r.OnPort() && r.OnPort()->listId != other && LinksIdle(r.f); }, kWaitMs),
-             r.LogText());
+    if (readFirst) {
+        r.ReadAgain();
+        QVERIFY2(QTest::qWaitFor([&] { return r.OnPort() && r.OnPort()->listId != other && LinksIdle(r.f); },
+                                 kWaitMs),
+                 r.LogText());
+    }
     r.Prompts().messages.clear();
     r.Prompts().answers.clear();
     int depth = 0;
@@ -644,13 +676,25 @@ void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown()
     QVERIFY2(r.Settle(), r.LogText());
 
     // One question per decision, each naming the logger it is about: the
-    // press's, for the logger on the port, then whether that logger is A.
-    // Nothing else is asked or refused, and A is mended.
-    const QStringList boxes = r.Prompts().Texts();
-    const QString all = boxes.join(QLatin1String("|"));
-    QVERIFY2(boxes.size() == 2, qPrintable(all));
-    QCOMPARE(boxes.at(0), QStringLiteral("The logger on port %1\n\n").arg(r.Port()) + kProgramQuestion);
-    QVERIFY2(boxes.at(1).contains(kIsThisLogger), qPrintable(all));
+    // press's, for the logger its row shows, then whether the logger on the
+    // port is A. Found in B's place by the press's own read, the logger there
+    // is told once, and nothing is written to it for B. Nothing else is
+    // asked or refused, and A is mended.
+    QStringList questions;
+    QStringList told;
+    for (const WindowPrompts::Message &box : qAsConst(r.Prompts().messages))
+        (box.buttons & QMessageBox::Cancel ? questions : told) << box.text;
+    const QString all = r.Prompts().Texts().join(QLatin1String("|"));
+    QVERIFY2(questions.size() == 2, qPrintable(all));
+    const QString b = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kOtherSerial),
+                                                    QString::fromLatin1(kOtherDescription));
+    const QString shown =
+        readFirst ? QStringLiteral("The logger on port %1").arg(r.Port()) : QStringLiteral("Logger ") + b;
+    QCOMPARE(questions.at(0), shown + QLatin1String("\n\n") + kProgramQuestion);
+    QVERIFY2(questions.at(1).contains(kIsThisLogger), qPrintable(all));
+    const QStringList expectedTold =
+        readFirst ? QStringList() : QStringList{told::ProgramFoundOther(b, r.Port(), r.Port(), Done::Nothing)};
+    QCOMPARE(told, expectedTold);
     QVERIFY(r.ReportedProgrammed());
     QCOMPARE(r.Held()->serialNumber, QString::fromLatin1(kFirstSerialCheck));
 }
