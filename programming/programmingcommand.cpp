@@ -209,8 +209,6 @@ void ProgrammingCommand::Trigger()
     if (confirmed) {
         // A cancel is no failure: the bar keeps what it showed.
         m_host.MarkWriteProgress();
-        if (m_records.LoggedIn() && !mendErased)
-            m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.listId = record->listId;
         m_series.lineTexts = lineTexts;
         if (mendErased) {
@@ -364,6 +362,7 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     if (record.rawImageFile) {
         if (!m_records.loggers.Edit(row, [&record](LoggerRecord &live) { live = record; }))
             return {};
+        AuditConfigured(record);
         ProgramUsbModel(record);
         return {};
     }
@@ -387,6 +386,10 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     if (eraseFirst)
         record.erasedAt = m_records.clock();
     queued.frames = QueueCommitted(row, record, prepared.loggerOrder, queued.before, eraseFirst);
+    // The factory reset of a corrupted logger is no configuration of the
+    // user's.
+    if (queued.frames > 0 && !eraseFirst)
+        AuditConfigured(record);
     return queued;
 }
 
@@ -422,6 +425,12 @@ int ProgrammingCommand::QueueCommitted(int row, LoggerRecord &record, const Prog
     return QueueTransfer(*live, row, before, wanted);
 }
 
+void ProgrammingCommand::AuditConfigured(const LoggerRecord &record)
+{
+    // Named by the serial number the logger takes.
+    if (m_records.LoggedIn())
+        m_host.Audit(QLatin1String(kConfigureAudit) + record.expectedSerial.value_or(record.serialNumber));
+}
 
 std::unique_ptr<LoggerRecord> ProgrammingCommand::ErasedLoggerFor(const LoggerRecord &record) const
 {
@@ -459,9 +468,6 @@ bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const Logge
 
 void ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased)
 {
-    // The audit line names the serial number the logger takes: its own.
-    if (m_records.LoggedIn())
-        m_host.Audit(QLatin1String(kConfigureAudit) + erased.expectedSerial.value_or(erased.serialNumber));
     // The record takes what is known of the erased logger and the draft its
     // stopped programming was writing, with the password and rights typed
     // for it, which the page then shows: a mend its checks refuse leaves it
@@ -537,8 +543,10 @@ void ProgrammingCommand::ResendUsbProgramming(int row)
     // The configuration the first attempt encoded, written again: the page
     // now shows another logger.
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (record && record->rawImageFile)
-        ProgramUsbModel(*record);
+    if (!record || !record->rawImageFile)
+        return;
+    AuditConfigured(*record);
+    ProgramUsbModel(*record);
 }
 
 ProgrammingCommand::FactoryReset ProgrammingCommand::PlanFactoryReset(int row)

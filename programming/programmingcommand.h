@@ -159,6 +159,8 @@ private:
     // queue's length, 0 when the record has left the row.
     int QueueCommitted(int row, LoggerRecord &record, const ProgrammingFollowUp::Image &wanted,
                        const ProgrammingFollowUp::Image &before, bool eraseFirst);
+    // The audit trail's line of a programming whose frames are queued.
+    void AuditConfigured(const LoggerRecord &record);
     // Queues a transfer on the link of the record at the row (the caller
     // holds the list lock): the memory writes from `before` to `wanted`
     // (logger order), the commit, the read-back and the set-clock whose
@@ -196,7 +198,7 @@ private:
     // press that asks is checked before its first box and again before it
     // writes anything, as a box lets the timers start a series meanwhile.
     bool RefusedWhileFollowing();
-    // The audit and production-log lines of an automatic retry.
+    // The production-log line of an automatic retry.
     void NoteRetry();
     int RequeueProgramming();
 

@@ -5,8 +5,9 @@
 // the draft of a logger that left the list by Disconnect Logger, or whose
 // place a logger of other firmware took; the factory configuration after a
 // download; a logger's own new configuration once the page only corrected
-// its image. Each row compares the emulated logger's memory with what was
-// typed.
+// its image. The audit trail holds the programmings that were queued and
+// no refused press. Each row compares the emulated logger's memory with
+// what was typed.
 
 #include "tests/mainwindow/cradlefixture.h"
 
@@ -106,6 +107,12 @@ void ResetAndFollow(Cradle &r)
     r.CancelLaterBoxes();
     QVERIFY2(r.ProgrammingEnded(), r.LogText());
     QVERIFY2(r.Settle(), r.LogText());
+}
+
+// The Configure lines of the audit trail.
+int ConfigureLines(const Cradle &r)
+{
+    return int(r.f.AuditTrail().count(QStringLiteral("Configure: ")));
 }
 
 // --- The typed password and rights, through what happens to A -----------------
@@ -218,6 +225,8 @@ private slots:
     void factoryResetWritesTheFactoryConfiguration_data();
     void factoryResetWritesTheFactoryConfiguration();
     void pageCorrectionFollowsTheLogger();
+    void auditHoldsQueuedProgrammingsOnly_data();
+    void auditHoldsQueuedProgrammingsOnly();
 };
 
 void TestDraftKept::programRightAfterChoosingAnotherRow()
@@ -468,6 +477,46 @@ void TestDraftKept::pageCorrectionFollowsTheLogger()
     const std::unique_ptr<LoggerRecord> held = r.Held();
     QCOMPARE(held->description, QString::fromLatin1(kReprogrammed));
     QCOMPARE(held->intervalSeconds, int(kReprogrammedInterval));
+}
+
+void TestDraftKept::auditHoldsQueuedProgrammingsOnly_data()
+{
+    QTest::addColumn<bool>("tripsLeft");
+    QTest::newRow("start time passed, then a start ahead") << true;
+    QTest::newRow("no trips left") << false;
+}
+
+void TestDraftKept::auditHoldsQueuedProgrammingsOnly()
+{
+    QFETCH(bool, tripsLeft);
+    Cradle r;
+    // A whose trips are used up.
+    if (!tripsLeft) {
+        r.firstImage = FirstImage(false);
+        PutLittle(r.firstImage, ConfigImage::New::kMaxTrips, kFirstTrips, 2);
+    }
+    QVERIFY(r.Start(false, {}, false));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Choose(r, "m_radioButtonPrgStartAt");
+    Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->setDateTime(MinutesAhead(r, tripsLeft ? 3 : 120));
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    const QString refusal = tripsLeft ? QStringLiteral("The start time has passed")
+                                      : QStringLiteral("no longer capable of recieving new program instructions");
+    QVERIFY2(Counted(r.Prompts().Texts(), refusal) == 1, qPrintable(r.Prompts().Texts().join(QLatin1Char('|'))));
+    QVERIFY(!r.ReportedProgrammed());
+    QCOMPARE(ConfigureLines(r), 0);
+    if (!tripsLeft)
+        return;
+
+    Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->setDateTime(MinutesAhead(r, 45));
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.ReportedProgrammed());
+    QCOMPARE(r.f.AuditTrail().count(QStringLiteral("Configure: ") + QString::fromLatin1(kFirstSerial)), 1);
+    QCOMPARE(ConfigureLines(r), 1);
 }
 
 QTEST_MAIN(TestDraftKept)

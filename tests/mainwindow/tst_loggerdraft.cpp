@@ -485,6 +485,8 @@ void TestLoggerDraft::mendWhoseStartPassedChangedOnTheTab()
     QCOMPARE(Counted(refused, QStringLiteral("The start time has passed")), 1);
     QVERIFY(!r.ReportedProgrammed());
     QCOMPARE(r.Received(QStringLiteral("04")), 0);
+    // The refused mend configured nothing, and the audit trail says so.
+    QVERIFY2(!r.f.AuditTrail().contains(QStringLiteral("Configure: ")), qPrintable(r.f.AuditTrail()));
 
     // The start is changed on the tab, and the next press writes it.
     QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
@@ -501,6 +503,7 @@ void TestLoggerDraft::mendWhoseStartPassedChangedOnTheTab()
     QCOMPARE(held->description, kTyped);
     QVERIFY(held->flags & ConfigFlag::kStartAtTime);
     QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), changed);
+    QCOMPARE(r.f.AuditTrail().count(QStringLiteral("Configure: ")), 1);
 }
 
 void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
