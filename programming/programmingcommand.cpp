@@ -283,7 +283,11 @@ int ProgrammingCommand::RowOfProgramTarget() const
 
 void ProgrammingCommand::WarnProgramRefused(int text, const LoggerRecord &record)
 {
-    m_host.ShowBox(QMessageBox::Warning, m_texts.Text(text).arg(record.serialNumber));
+    // The box names the logger as every other box does; the text's own
+    // serial number is "-" for a logger that holds none.
+    const QString serial = record.serialNumber.isEmpty() ? QStringLiteral("-") : record.serialNumber;
+    m_host.ShowBox(QMessageBox::Warning,
+                   LoggerAtStart(record) + QLatin1String("\n\n") + m_texts.Text(text).arg(serial));
 }
 
 std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PrepareProgramming(

@@ -171,6 +171,8 @@ private slots:
     void pressProgramsTheLoggerAndFollowsTheTransfer();
     void pressProgramsWhatWasTypedThoughTheLoggerIsReadMeanwhile();
     void cancelledQuestionLeavesTheBar();
+    void refusalNamesALoggerWithoutSerialNumber_data();
+    void refusalNamesALoggerWithoutSerialNumber();
     void lockedPressStoresThePageSeenBeforeTheQuestion_data();
     void lockedPressStoresThePageSeenBeforeTheQuestion();
     void usbModelDataFileRewritten_data();
@@ -343,6 +345,40 @@ void TestProgrammingCommand::cancelledQuestionLeavesTheBar()
     QVERIFY(c.host.programEnabled);
     QVERIFY(c.host.audits.isEmpty() && c.s.link->QueuedFrames().isEmpty());
     QCOMPARE(c.host.writtenShown, 0);
+}
+
+void TestProgrammingCommand::refusalNamesALoggerWithoutSerialNumber_data()
+{
+    QTest::addColumn<bool>("startPassed");
+    QTest::newRow("start time passed") << true;
+    QTest::newRow("no trips left") << false;
+}
+
+void TestProgrammingCommand::refusalNamesALoggerWithoutSerialNumber()
+{
+    // A logger that holds no serial number is named by its port, as every
+    // box names it; the refusal's text says no serial number of nothing.
+    QFETCH(bool, startPassed);
+    Command c;
+    const QString port = QStringLiteral("/dev/pts/vp-noserial");
+    const int row = c.s.host.AddLogger(port, c.s.link);
+    c.Records().loggers.Edit(row, [&](LoggerRecord &record) {
+        record.memorySize = 65536;
+        record.intervalSeconds = 60;
+        record.maxTrips = startPassed ? kUnlimitedTrips : 3;
+        record.tripCount = 3;
+        record.flags = ConfigFlag::kIntEnabled;
+        record.flags |= startPassed ? ConfigFlag::kStartAtTime : ConfigFlag::kStartAfterDelay;
+        record.startAt = c.s.host.clock().addSecs(60);
+    });
+
+    c.command.Trigger();
+
+    QVERIFY(c.s.link->QueuedFrames().isEmpty());
+    QCOMPARE(c.host.boxes.size(), 1);
+    const QString box = c.host.boxes.first();
+    QVERIFY2(box.startsWith(QStringLiteral("The logger on port %1\n\n").arg(port)), qPrintable(box));
+    QVERIFY2(!box.contains(QStringLiteral("serial # ")), qPrintable(box));
 }
 
 void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion_data()
