@@ -580,6 +580,15 @@ inline void CheckNothingFiledUnderFirst(Cradle &r)
 
 // The boxes of a command the link stopped: A is the record's logger, B the
 // logger found in its place, P the port.
+// A test's table of rows, each by its name, for its _data function.
+template <typename Entry>
+void AddNamedRows(const std::vector<Entry> &entries)
+{
+    QTest::addColumn<QString>("name");
+    for (const Entry &entry : entries)
+        QTest::newRow(qPrintable(entry.name)) << entry.name;
+}
+
 // The entry of a test's table of rows that has this name.
 template <typename Entry>
 const Entry &Named(const std::vector<Entry> &entries, const QString &name)

@@ -973,9 +973,7 @@ private slots:
 
 void TestCradleSilence::loggerChangedWhileTheCradleIsSilent_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const Row &row : Rows())
-        QTest::newRow(qPrintable(row.name)) << row.name;
+    AddNamedRows(Rows());
 }
 
 void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
@@ -1017,9 +1015,7 @@ void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
 
 void TestCradleSilence::loggerMendedAfterAStop_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const MendRow &row : MendRows())
-        QTest::newRow(qPrintable(row.name)) << row.name;
+    AddNamedRows(MendRows());
 }
 
 void TestCradleSilence::loggerMendedAfterAStop()

@@ -266,9 +266,7 @@ void TestDraftKept::programRightAfterChoosingAnotherRow()
 
 void TestDraftKept::typedPasswordAndRightsKept_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const PasswordRow &row : PasswordRows())
-        QTest::newRow(qPrintable(row.name)) << row.name;
+    AddNamedRows(PasswordRows());
 }
 
 void TestDraftKept::typedPasswordAndRightsKept()
@@ -316,9 +314,7 @@ void TestDraftKept::typedPasswordAndRightsKept()
 
 void TestDraftKept::disconnectedLoggerBack_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const DisconnectRow &row : DisconnectRows())
-        QTest::newRow(qPrintable(row.name)) << row.name;
+    AddNamedRows(DisconnectRows());
 }
 
 void TestDraftKept::disconnectedLoggerBack()

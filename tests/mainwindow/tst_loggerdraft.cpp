@@ -270,9 +270,7 @@ private slots:
 
 void TestLoggerDraft::programAgainWritesTheStoppedPage_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const BackRow &row : BackRows())
-        QTest::newRow(qPrintable(row.name)) << row.name;
+    AddNamedRows(BackRows());
 }
 
 void TestLoggerDraft::programAgainWritesTheStoppedPage()
