@@ -108,7 +108,7 @@ void CMainApp::RunPasswordStep()
         if (record->portName.isEmpty())
             return;
         held = HeldRecord::Hold(loggers, row);
-        word = record->passwordWord;
+        word = record->held.passwordWord;
         mark.emplace(*this, held->listId);
     }
 
@@ -130,10 +130,17 @@ void CMainApp::RunPasswordStep()
         record->writeWithoutPassword = record->writeWithoutPassword || answer.writeWithoutPassword;
         const bool choiceMade = record->readWithoutPassword || record->writeWithoutPassword;
 
-        word = record->passwordWord;
+        word = record->held.passwordWord;
         const quint32 stored = word & PasswordBits::kPasswordMask;
         const bool wrong = stored != 0 && stored != (quint32(answer.enteredPassword) & PasswordBits::kPasswordMask);
         refused = wrong && !choiceMade;
+        // The page shows the password that opened the logger, and Program
+        // writes it, while the draft follows the logger; a password the
+        // user typed for the draft stays.
+        if (!wrong && record->draft == LoggerRecord::Draft::AsRead) {
+            const quint32 typed = quint32(answer.enteredPassword) & ~PasswordBits::kRights;
+            record->passwordWord = (record->passwordWord & PasswordBits::kRights) | typed;
+        }
         if (!refused) {
             if (!choiceMade)
                 record->passwordAccepted = true;
@@ -349,6 +356,10 @@ bool CMainApp::DropDisconnected(int index)
     {
         const auto locked = loggers.Lock();
         LoggerRecord &record = (*locked)[index];
+        // However it leaves the list (its port gone, Disconnect Logger), a
+        // logger whose programming is not verified comes back with its
+        // draft; its link has ended, so the draft is the last it wrote.
+        RememberDraft(record);
         released = ReleaseLink(record.link);
         record.link = nullptr;
         locked->removeAt(index);

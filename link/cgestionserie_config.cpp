@@ -49,12 +49,7 @@ std::unique_ptr<LoggerRecord> CGestionSerie::DecodeRead(const LoggerRecord &reco
 CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &record,
                                                                 const ConfigImage::Bytes &received)
 {
-    // A draft the user has, or a programming was started from, stands: the
-    // read gives it only what it says of the logger itself. The first read
-    // of a record gives it whole.
-    std::optional<LoggerConfiguration> standing;
-    if (record.draft != LoggerRecord::Draft::AsRead && record.configReads > 0)
-        standing = static_cast<const LoggerConfiguration &>(record);
+    const bool first = record.configReads == 0;
     ConfigOutcome outcome = ConfigOutcome::Decoded;
     const std::unique_ptr<LoggerRecord> read = DecodeRead(record, received, outcome);
     record.imageRead = received;
@@ -71,11 +66,8 @@ CGestionSerie::ConfigOutcome CGestionSerie::DecodeConfiguration(LoggerRecord &re
     record.endSeconds = read->endSeconds;
     record.loggerEndTime = read->loggerEndTime;
     LinkHost::TakeHeld(record, *read);
-    static_cast<LoggerConfiguration &>(record) = record.held;
-    if (standing) {
-        standing->TakeLoggerFacts(record.held);
-        static_cast<LoggerConfiguration &>(record) = *standing;
-    }
+    // The draft takes of the read what the record's rule gives a read.
+    record.TakeRead(LoggerConfiguration(record.held), first);
     return outcome;
 }
 
@@ -107,8 +99,14 @@ std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record
     app.ForgetEnteredPassword(record.listId);
     // A logger whose programming was not verified may come back, here or
     // on another port: its draft, and what is known of a logger this program
-    // erased, are kept for then.
-    app.RememberDraft(record);
+    // erased, are kept for then, with its own firmware as its last read gave
+    // it rather than the newcomer's.
+    if (record.configReads > 0) {
+        auto gone = std::make_unique<LoggerRecord>(record);
+        std::tie(gone->firmwareVersion, gone->firmwareText, gone->statusWord) =
+            std::tie(record.held.firmwareVersion, record.held.firmwareText, record.held.statusWord);
+        app.RememberDraft(*gone);
+    }
     app.loggers.StartNewLoggerOnPort(record.portName);
     reportHead(record) = head;
     record.swappedIn = true;
@@ -219,6 +217,9 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
         app.StopCommand(*stopped);
     }
     TakeRememberedDraft(record, image.blank);
+    // What the actions allow follows what the logger holds: a logger read
+    // erased may be programmed at once, as the boxes about it say.
+    app.actionsRequest = true;
     if (outcome == ConfigOutcome::Blank)
         return;
     if (outcome == ConfigOutcome::Failed) {
@@ -237,9 +238,7 @@ void CGestionSerie::HandleConfiguration(LoggerRecord &record)
 
     // The password typed in the dialog counts for the record it was typed
     // for only; so do the read and write choices, kept in the record.
-    const qint32 entered = app.EnteredPasswordFor(record.listId);
-    if (LinkHost::PasswordMatches(record.passwordWord, entered) || record.readWithoutPassword
-        || record.writeWithoutPassword) {
+    if (app.PasswordHolds(record)) {
         if (!record.writeWithoutPassword) {
             record.ready = true;
             app.programTimesRequest = true;
@@ -280,6 +279,7 @@ void CGestionSerie::ShowDraft()
     app.window->m_refreshSensors = true;
     app.programTimesRequest = true;
     app.loggerPageRequest = true;
+    app.actionsRequest = true;
 }
 
 bool CGestionSerie::IdentityCorrupted(LoggerRecord &record)

@@ -287,6 +287,22 @@ void EncodeOlder(const ConfigEncoder::Input &in, ConfigEncoder::Layout layout, E
 
 } // namespace
 
+ProgramPage ProgramPage::Of(const LoggerConfiguration &draft)
+{
+    ProgramPage page;
+    page.serial = draft.serialNumber;
+    page.product = draft.productCode;
+    page.description = draft.description;
+    // The factory's hardware test is never programmed from a draft.
+    page.checked = draft.flags & ~ConfigFlag::kHardwareTest;
+    page.startAt = draft.startAt;
+    page.stopAt = draft.stopAt;
+    page.startWait = draft.startWait;
+    page.allowRead = (draft.passwordWord & PasswordBits::kReadWithout) != 0;
+    page.allowWrite = (draft.passwordWord & PasswordBits::kWriteWithout) != 0;
+    return page;
+}
+
 void EncodedConfig::ApplyTo(LoggerRecord &record) const
 {
     record.imageToProgram = image;

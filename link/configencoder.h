@@ -9,7 +9,9 @@
 
 #include <optional>
 
-// What the Logger tab holds for a programming beyond the record's fields.
+// What a programming writes beyond the record's other fields: identity,
+// description, the choices and boxes of the Logger tab, its times, and the
+// rights of the password.
 struct ProgramPage {
     QString serial;
     QString product;
@@ -26,6 +28,9 @@ struct ProgramPage {
     QDateTime startWait;
     bool allowRead = false;
     bool allowWrite = false;
+
+    // What the draft `draft` holds of it.
+    static ProgramPage Of(const LoggerConfiguration &draft);
 };
 
 // The settings a programming writes into the logger.
@@ -69,7 +74,7 @@ public:
         const LoggerRecord &record;
         const ProgramPage &page;
         EncoderSettings settings;
-        // Typed password in the low 16 bits.
+        // Typed password in the low 16 bits (the draft's password word).
         quint32 enteredPassword = 0;
         UserStamp user;
     };

@@ -43,10 +43,22 @@ void LinkHost::SetEnteredPassword(quint64 listId, qint32 password)
     m_enteredPasswords.insert(listId, password);
 }
 
+qint32 LinkHost::OpeningPassword(const LoggerRecord &record) const
+{
+    const quint32 held = record.held.passwordWord;
+    const qint32 entered = EnteredPasswordFor(record.listId);
+    const auto drafted = qint32(record.passwordWord & PasswordBits::kPasswordMask);
+    return !PasswordMatches(held, entered) && PasswordMatches(held, drafted) ? drafted : entered;
+}
+
+bool LinkHost::PasswordKnown(const LoggerRecord &record) const
+{
+    return PasswordMatches(record.held.passwordWord, OpeningPassword(record)) || record.passwordAccepted;
+}
+
 bool LinkHost::PasswordHolds(const LoggerRecord &record) const
 {
-    return PasswordMatches(record.passwordWord, EnteredPasswordFor(record.listId)) || record.passwordAccepted
-           || record.readWithoutPassword || record.writeWithoutPassword;
+    return PasswordKnown(record) || record.readWithoutPassword || record.writeWithoutPassword;
 }
 
 void LinkHost::AskPasswordFor(quint64 listId)

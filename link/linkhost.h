@@ -173,24 +173,34 @@ public:
     std::atomic<bool> programTimesRequest{false};
     std::atomic<bool> passwordRequest{false};
 
-    // --- The logger passwords typed on the page or in the password dialog -
-    // Each record keeps the password typed for it, named by its list
-    // number, for as long as it is in the list; it opens that record and no
-    // other: neither a later logger on the same port nor a logger swapped in
-    // place, which both come under a number of their own. A record in no
-    // list (number 0) has none. The records whose configuration asked for
-    // their password wait for the dialog in the order they asked, each
-    // once, and none while its own dialog is open. Link threads and the
-    // window both read and write them, each time under the list's lock; a
-    // caller that holds the lock already may call these. They are kept in
-    // memory only.
-    // The password typed for the record `listId`; 0 when none is.
+    // --- The logger passwords typed to open a logger ------------------------
+    // Each record keeps the password typed to open its logger (in the
+    // password dialog, or on the page while the logger is not open), named
+    // by its list number, for as long as it is in the list; it opens that
+    // record and no other: neither a later logger on the same port nor a
+    // logger swapped in place, which both come under a number of their
+    // own. A record in no list (number 0) has none. The password Program
+    // writes is the draft's (LoggerConfiguration::passwordWord). The records
+    // whose configuration asked for their password wait for the dialog in
+    // the order they asked, each once, and none while its own dialog is
+    // open. Link threads and the window both read and write them, each time
+    // under the list's lock; a caller that holds the lock already may call
+    // these. They are kept in memory only.
+    // The password typed to open the record `listId`; 0 when none is.
     qint32 EnteredPasswordFor(quint64 listId) const;
-    // Stores the password typed for the record `listId`.
+    // Stores the password typed to open the record `listId`.
     void SetEnteredPassword(quint64 listId, qint32 password);
-    // Whether the record's password holds now: the one typed for it
-    // matches, or it was accepted, or reading or writing it without the
-    // password was chosen for it. The caller holds the list's lock.
+    // The password the user typed that opens the record's logger, as held
+    // at its last read: the one typed to open it, or the one its draft
+    // holds when the logger holds that one (a programming of it wrote it).
+    // The one typed to open it when neither does.
+    qint32 OpeningPassword(const LoggerRecord &record) const;
+    // The user knows the logger's password: it has none, a password typed
+    // opens it, or one was accepted for it.
+    bool PasswordKnown(const LoggerRecord &record) const;
+    // Whether the record's password holds now: it is known, or reading or
+    // writing it without the password was chosen for it. The caller holds
+    // the list's lock.
     bool PasswordHolds(const LoggerRecord &record) const;
     // Puts the record `listId` in line for the password dialog, unless it
     // waits there already or its dialog is open. What was typed for it
@@ -373,16 +383,17 @@ public:
     bool TakeProgrammingStopped(quint64 listId);
 
     // --- Drafts of loggers that left the list -----------------------------
-    // A record leaves the list (its port went, or another logger was put on
-    // it) while a programming of its draft was not verified, or after this
-    // program erased its logger (a factory reset stopped after the erase).
-    // The draft the programming was writing stays, with what the program
-    // knows of an erased logger (its configuration, the image the stopped
+    // A record leaves the list (its port went, another logger was put on it,
+    // or the user disconnected it) while a programming of its draft was not
+    // verified, or after this program erased its logger (a factory reset
+    // stopped after the erase). The draft the programming was writing stays,
+    // with the password and rights typed for it and what the program knows
+    // of an erased logger (its configuration, the image the stopped
     // programming was writing, its firmware, when it was erased), one per
     // logger, so that the logger put back on any port is shown it and
-    // Program writes it. Its password word stays with the logger it came
-    // from. The link side remembers it; a read of the logger, or the
-    // Program command for an erased one, takes it.
+    // Program writes it. It is kept in memory only. Whoever drops the record
+    // remembers it; a read of the logger, or the Program command for an
+    // erased one, takes it.
     void RememberDraft(const LoggerRecord &record);
     // The draft remembered of the logger with this serial number (its own,
     // or the one its programming was writing), taken out of the memory;

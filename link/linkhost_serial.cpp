@@ -132,11 +132,9 @@ int LinkHost::MarkPortDisconnected(const QString &portName)
     m_foundPorts.removeAll(portName);
     for (int i = 0; i < locked->size(); ++i) {
         if ((*locked)[i].portName == portName) {
-            // A logger that went away takes its typed password with it. Its
-            // draft of a programming not verified, and what is known of one
-            // this program erased, wait for it on any port.
+            // A logger that went away takes the password typed to open it
+            // with it. The drop of its record remembers its draft.
             ForgetEnteredPassword((*locked)[i].listId);
-            RememberDraft((*locked)[i]);
             (*locked)[i].disconnected = true;
             window->m_nextDescription = true;
             return i;
@@ -221,7 +219,6 @@ void LinkHost::RememberDraft(const LoggerRecord &record)
     if (!erased && !unverified)
         return;
     auto kept = std::make_shared<LoggerRecord>(record);
-    kept->passwordWord = 0;
     kept->link = nullptr;
     const auto locked = loggers.Lock();
     ForgetDraft(record.serialNumber);

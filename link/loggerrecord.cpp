@@ -40,9 +40,9 @@ namespace {
 template <typename Configuration>
 auto LoggerFacts(Configuration &c)
 {
-    return std::tie(c.serialNumber, c.serialCheck, c.productCode, c.productCheck, c.firmwareText, c.passwordWord,
-                    c.deviceType, c.firmwareVersion, c.statusWord, c.memorySize, c.tripCount, c.rangeMin,
-                    c.rangeMax, c.sensorPresence, c.usbModel);
+    return std::tie(c.serialNumber, c.serialCheck, c.productCode, c.productCheck, c.firmwareText, c.deviceType,
+                    c.firmwareVersion, c.statusWord, c.memorySize, c.tripCount, c.rangeMin, c.rangeMax,
+                    c.sensorPresence, c.usbModel);
 }
 
 } // namespace
@@ -53,6 +53,20 @@ void LoggerConfiguration::TakeLoggerFacts(const LoggerConfiguration &read)
     // The words a reading takes follow the sensors fitted and the channels
     // the draft records.
     channelCount = ConfigImage::CountChannels(sensorPresence, flags);
+}
+
+void LoggerRecord::TakeRead(const LoggerConfiguration &read, bool first)
+{
+    held = read;
+    if (draft != Draft::AsRead && !first) {
+        TakeLoggerFacts(read);
+        return;
+    }
+    // The rights follow the logger while nothing is edited; the password is
+    // only ever the one typed.
+    const quint32 typed = passwordWord & ~PasswordBits::kRights;
+    static_cast<LoggerConfiguration &>(*this) = read;
+    passwordWord = typed | (read.passwordWord & PasswordBits::kRights);
 }
 
 void LoggerRecord::MarkDraftEdited()
@@ -67,11 +81,16 @@ void LoggerRecord::TakeHeldAsDraft()
     draft = Draft::AsRead;
 }
 
+void LoggerRecord::UseDraft(const LoggerConfiguration &taken)
+{
+    LoggerConfiguration own = taken;
+    own.TakeLoggerFacts(*this);
+    static_cast<LoggerConfiguration &>(*this) = own;
+}
+
 void LoggerRecord::TakeDraftOf(const LoggerConfiguration &from)
 {
-    LoggerConfiguration taken = from;
-    taken.TakeLoggerFacts(*this);
-    static_cast<LoggerConfiguration &>(*this) = taken;
+    UseDraft(from);
     draft = Draft::Unverified;
 }
 

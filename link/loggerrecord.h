@@ -68,6 +68,7 @@ namespace PasswordBits {
 constexpr quint32 kPasswordMask = 0xFFFF;
 constexpr quint32 kWriteWithout = 0x40000000;
 constexpr quint32 kReadWithout = 0x80000000;
+constexpr quint32 kRights = kReadWithout | kWriteWithout;
 }
 
 // One 16-bit reading of one channel: an 11-bit two's-complement value in
@@ -112,7 +113,12 @@ struct LoggerConfiguration {
     QString productCheck;
     QString description;
     QString firmwareText;
-    // The logger password and its read and write rights (PasswordBits).
+    // The logger password and its read and write rights (PasswordBits). In
+    // a draft the password is the one typed for the logger (on the page or
+    // in the password dialog), which Program writes; a read never gives it,
+    // so that a read neither shows a password nobody typed nor drops one
+    // that was. What the logger holds, against which a typed password is
+    // checked, is held's.
     quint32 passwordWord = 0;
     quint8 deviceType = 0;
     quint16 firmwareVersion = 0;
@@ -157,9 +163,8 @@ struct LoggerConfiguration {
 
     // Takes from `read` what a configuration says of the logger itself
     // rather than of its next trip: its identity and firmware, status,
-    // memory, trips, range, sensors and channel layout, and the password it
-    // holds, against which a typed one is checked. A draft takes these from
-    // every read of its logger and keeps the rest.
+    // memory, trips, range, sensors and channel layout. A draft takes these
+    // from every read of its logger and keeps the rest.
     void TakeLoggerFacts(const LoggerConfiguration &read);
 };
 
@@ -281,8 +286,9 @@ struct LoggerRecord : LoggerConfiguration {
 
     // What the logger held at its last configuration read, as decoded (its
     // program times included): written by every configuration read and by
-    // nothing else. The summary of a logger without readings shows it, and
-    // the programming summary log records it as read back.
+    // nothing else. The summary of a logger without readings shows it, the
+    // programming summary log records it as read back, and a typed password
+    // is checked against its password.
     LoggerConfiguration held;
     // The readings the logger's memory held at that read: the sample words
     // its write pointer counts, and the time of the first of them. Written
@@ -290,24 +296,32 @@ struct LoggerRecord : LoggerConfiguration {
     qint32 heldWords = 0;
     QDateTime heldStart;
     // Whose the record's own configuration fields, the draft, are. They
-    // follow the logger as read (every configuration read writes them
-    // whole) until the user edits them or a programming is started from
-    // them: from then on a read gives them only what it says of the logger
-    // itself (TakeLoggerFacts), and the draft stands until a programming of
-    // it is verified, which sets it to the read-back. A draft a programming
-    // was started from and not verified goes with its logger when the
-    // record leaves the list (LinkHost::RememberDraft), and comes back with
-    // it on any port.
+    // follow the logger as read (a configuration read writes them whole, but
+    // for the password typed) until the user edits them or a programming is
+    // started from them: from then on a read gives them only what it says
+    // of the logger itself (TakeLoggerFacts), and the draft stands until a
+    // programming of it is verified, which sets it to the read-back. What
+    // the Logger tab corrects by itself in a configuration read (a stop
+    // chosen for an image that has none) is no edit. A draft a programming
+    // was started from and not verified goes with its logger when the record
+    // leaves the list (LinkHost::RememberDraft), and comes back with it on
+    // any port.
     enum class Draft : quint8 { AsRead, Edited, Unverified };
     Draft draft = Draft::AsRead;
+    // A configuration read of the logger: `read` becomes what it holds, and
+    // the draft takes what the rule above gives it (`first`: the record's
+    // first read, which gives a draft all of it).
+    void TakeRead(const LoggerConfiguration &read, bool first);
     // The user changed the draft: reads leave it from now on.
     void MarkDraftEdited();
     // The draft becomes what the logger held at its last read, and follows
     // its reads again: a programming of it was verified.
     void TakeHeldAsDraft();
+    // The draft becomes `draft`, but for what the record's own last read
+    // said of the logger itself; whose it is stays.
+    void UseDraft(const LoggerConfiguration &draft);
     // The record takes the draft of `from`, the record of its logger that
-    // left the list with a programming not verified: everything but what
-    // its own last read said of the logger itself.
+    // left the list with a programming not verified, as UseDraft does.
     void TakeDraftOf(const LoggerConfiguration &from);
 
     // Configuration memory copies

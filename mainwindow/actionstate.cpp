@@ -178,7 +178,7 @@ void ActionInputs::SetRecord(const LoggerRecord &record)
     hasLink = record.link != nullptr;
     rawImageFile = record.rawImageFile;
     statusWord = record.statusWord;
-    passwordWord = record.passwordWord;
+    passwordWord = record.held.passwordWord;
     passwordAccepted = record.passwordAccepted;
     ready = record.ready;
     dataPresent = record.dataPresent;

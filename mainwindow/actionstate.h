@@ -16,6 +16,7 @@ struct ActionInputs {
     bool hasLink = false; // a live serial logger
     bool rawImageFile = false;
     quint32 statusWord = 0;
+    // The password word the logger held at its last read.
     quint32 passwordWord = 0;
     bool passwordAccepted = false;
     bool ready = false;
@@ -29,8 +30,9 @@ struct ActionInputs {
     // write, so no read or download need come first.
     bool programmingNeeded = false;
     bool viewStored = false;
-    // The password typed for this logger (0 when none was typed for it) and
-    // the password dialog's Read and Write choices for it.
+    // The password typed that opens this logger (LinkHost::OpeningPassword,
+    // 0 when none was typed for it) and the password dialog's Read and
+    // Write choices for it.
     qint32 enteredPassword = 0;
     bool writeWithoutPassword = false;
     bool readWithoutPassword = false;

@@ -18,7 +18,7 @@ ActionInputs MainWindow::GatherActionInputs() const
         if (const LoggerRecord *record = locked.RecordAtRow(row)) {
             in.SetRecord(*record);
             // A typed password counts for the logger it was typed for.
-            in.enteredPassword = m_app->EnteredPasswordFor(record->listId);
+            in.enteredPassword = m_app->OpeningPassword(*record);
         }
     }
     in.selectedCount = m_app->selectedLoggers.size();

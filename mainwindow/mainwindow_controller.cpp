@@ -25,7 +25,7 @@ ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(const HeldRecord 
     const auto currentWord = [app, listId]() -> std::optional<quint32> {
         const auto locked = app->loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(locked.RowOfRecord(listId, -1));
-        return record ? std::optional<quint32>(record->passwordWord) : std::nullopt;
+        return record ? std::optional<quint32>(record->held.passwordWord) : std::nullopt;
     };
     CPass dialog(LoggerName::Capitalised(logger.logger.Logger()), passwordWord, currentWord, this);
     m_prompts->Run(dialog);

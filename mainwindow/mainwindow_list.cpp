@@ -197,14 +197,13 @@ void MainWindow::SelectLogger(int row)
     }
     NoteUserActivity();
     m_lastSelectedRow = row;
+    // The page shows the draft of the row chosen at once: what it showed of
+    // another record reaches neither that record nor this one.
     m_loggerPage->ForgetShownIdentity();
     if (readFirst) {
-        if (link) {
+        if (link)
             link->QueueWokenCommand(CComm::kCmdEnd);
-            // A locked page keeps what it shows whatever the logger holds.
-            if (!m_pageLocked)
-                m_loggerPage->AwaitConfiguration();
-        }
+        m_loggerPage->ShowRecord();
         m_views->ShowNoReadings(row);
         m_rebuildViews = false;
         return;

@@ -31,8 +31,6 @@ constexpr const char *kCorruptedQuestion =
 constexpr const char *kEraseQuestion =
     "Proceed with caution, it will erase the data logger completely.\nNo data will be recovered "
     "after this step.\nWould you like to reset to factory?";
-constexpr const char *kFactoryMaxTrips = "9999";
-constexpr const char *kFactoryTripCount = "0";
 
 } // namespace
 
@@ -140,6 +138,12 @@ void MainWindow::OfferFactoryReset(int currentRow)
     const ProgrammingCommand::FactoryReset plan = m_programming->PlanFactoryReset(held->row);
     if (plan == ProgrammingCommand::FactoryReset::Refused)
         return;
+    // A logger this program erased may be the one read: whether it is, the
+    // mend's own question, is all there is to decide.
+    if (plan == ProgrammingCommand::FactoryReset::Mend) {
+        m_programming->MendErasedLogger(held->row);
+        return;
+    }
     // The questions name the logger, which need not be the current row.
     const QString who = LoggerName::Capitalised(held->logger.Logger()) + QLatin1String("\n\n");
     WindowPrompts::Message message;
@@ -148,8 +152,6 @@ void MainWindow::OfferFactoryReset(int currentRow)
     message.buttons = QMessageBox::Ok | QMessageBox::Cancel;
     message.defaultButton = QMessageBox::Ok;
     for (const char *question : {kCorruptedQuestion, kEraseQuestion}) {
-        if (question == kEraseQuestion && plan == ProgrammingCommand::FactoryReset::Mend)
-            break;
         message.text = who + tr(question);
         if (m_prompts->Ask(message) != QMessageBox::Ok)
             return;
@@ -165,39 +167,10 @@ void MainWindow::OfferFactoryReset(int currentRow)
     const int row = FindHeld(*held);
     if (row < 0)
         return;
-    if (plan == ProgrammingCommand::FactoryReset::Mend) {
-        m_programming->MendErasedLogger(row);
-        return;
-    }
-    // The Logger tab shows the logger it is about to program.
+    // The Logger tab shows the logger it is about to program, with the
+    // factory configuration the reset writes.
     if (CurrentLoggerRow() != row)
         SelectLoggerRow(row);
-    QString serialCheck;
-    QString productCheck;
-    {
-        const auto locked = m_app->loggers.Lock();
-        LoggerRecord *found = locked.RecordAtRow(row);
-        if (!found || !found->link)
-            return;
-        LoggerRecord &record = *found;
-        record.rangeMin = ConfigImage::New::kExpectedRangeMin;
-        record.rangeMax = ConfigImage::New::kExpectedRangeMax;
-        record.tripCount = QString::fromLatin1(kFactoryTripCount).toInt();
-        serialCheck = record.serialCheck;
-        productCheck = record.productCheck;
-    }
-    m_ui->m_lineEditLoggerSerial->setText(serialCheck);
-    m_ui->m_lineEditLoggerProduct->setText(productCheck);
-    m_ui->m_lineEditLoggerMaxTrip->setText(QLatin1String(kFactoryMaxTrips));
-    m_ui->m_lineEditLoggerNbTrip->setText(QLatin1String(kFactoryTripCount));
-    const std::initializer_list<QAbstractButton *> factoryChecked{
-        m_ui->m_checkBoxLoggerAlarmSensorEnableIntTemp, m_ui->m_checkBoxLoggerAlarmSensorEnableIntHum,
-        m_ui->m_checkBoxLoggerAlarmSensorEnableExtTemp, m_ui->m_radioButtonPrgStartWait,
-        m_ui->m_checkBoxLoggerShowAlarm,                m_ui->m_checkBoxLoggerShowTemp,
-        m_ui->m_radioButtonPrgStopReading,              m_ui->m_radioButtonPrgStopButonEnable};
-    for (QAbstractButton *box : factoryChecked)
-        box->setChecked(true);
-    m_ui->m_radioButtonHardwareTest->setChecked(false);
     m_programming->EraseAndProgram(row);
 }
 

@@ -25,7 +25,7 @@ void MainWindow::on_m_actionOptions_triggered()
         // through a rebuild the dialog asked for.
         const auto locked = m_app->loggers.Lock();
         const LoggerRecord *record = locked.RecordAtRow(m_app->currentLogger.load());
-        if (record != nullptr && record->passwordWord != 0 && !record->passwordAccepted)
+        if (record != nullptr && record->held.passwordWord != 0 && !record->passwordAccepted)
             m_rebuildViews = false;
     }
     ShowLogger();

@@ -30,37 +30,14 @@ int ProgrammingWindowHost::CurrentRow() const
     return m_window.CurrentLoggerRow();
 }
 
-ProgramPage ProgrammingWindowHost::PageInput() const
+QString ProgrammingWindowHost::CommitPageEdits()
 {
-    return m_window.LoggerTab().ProgramPageInput();
+    return m_window.LoggerTab().CommitPendingEdits();
 }
 
-QString ProgrammingWindowHost::MaxTripsText() const
+std::optional<StoredPage> ProgrammingWindowHost::LockedPage() const
 {
-    return m_form.m_lineEditLoggerMaxTrip->text();
-}
-
-QString ProgrammingWindowHost::SerialText() const
-{
-    return m_form.m_lineEditLoggerSerial->text();
-}
-
-QString ProgrammingWindowHost::DurationText() const
-{
-    return m_form.m_labelPrgDuration->text();
-}
-
-QString ProgrammingWindowHost::ApplyPageEdits()
-{
-    m_window.on_m_dateTimeEditPrgStartWait_editingFinished();
-    const QString correction = m_window.LoggerTab().CorrectAlarmLevels();
-    m_window.ShowLogger();
-    return correction;
-}
-
-StoredPage ProgrammingWindowHost::ReadStoredPage() const
-{
-    return m_window.LoggerTab().ReadStoredPage();
+    return m_window.LoggerTab().LockedPage();
 }
 
 void ProgrammingWindowHost::RenewStartTime()

@@ -18,12 +18,8 @@ public:
     ProgrammingWindowHost(MainWindow &window, const Ui::MainWindow &form, WindowPrompts &prompts, CMainApp &app);
 
     int CurrentRow() const override;
-    ProgramPage PageInput() const override;
-    QString MaxTripsText() const override;
-    QString SerialText() const override;
-    QString DurationText() const override;
-    QString ApplyPageEdits() override;
-    StoredPage ReadStoredPage() const override;
+    QString CommitPageEdits() override;
+    std::optional<StoredPage> LockedPage() const override;
     void RenewStartTime() override;
     void ShowLoggerTab() override;
     void ShowWrittenRecord() override;

@@ -54,8 +54,7 @@ std::optional<Identity> KnownIdentity(const LoggerRecord &record)
         return CGestionSerie::RxImageText(record.imageProgrammed, offset, offset + ConfigImage::kTextBytes);
     };
     return Identity{text(newLayout ? ConfigImage::New::kSerial : ConfigImage::Old::kSerial),
-                    text(newLayout ? ConfigImage::New::kProduct : ConfigImage::Old::kProduct),
-                    ConfigImage::PasswordWord(record.imageProgrammed, newLayout)};
+                    text(newLayout ? ConfigImage::New::kProduct : ConfigImage::Old::kProduct)};
 }
 
 bool MayBe(const LoggerRecord &record, const LoggerRecord &erased)
@@ -70,27 +69,16 @@ void Adopt(LoggerRecord &record, const LoggerRecord &erased)
         record.TakeDraftOf(erased);
     Known(record) = Known(erased);
     record.channelCount = ConfigImage::CountChannels(record.sensorPresence, record.flags);
-    if (const std::optional<Identity> known = KnownIdentity(erased))
-        record.passwordWord = known->passwordWord;
     record.draft = LoggerRecord::Draft::Unverified;
 }
 
 ProgramPage PageOf(const LoggerRecord &record)
 {
-    ProgramPage page;
-    page.serial = record.serialNumber;
-    page.product = record.productCode;
+    ProgramPage page = ProgramPage::Of(record);
     if (const std::optional<Identity> known = KnownIdentity(record)) {
         page.serial = known->serial;
         page.product = known->product;
     }
-    page.description = record.description;
-    page.checked = record.flags;
-    page.startAt = record.startAt;
-    page.stopAt = record.stopAt;
-    page.startWait = record.startWait;
-    page.allowRead = (record.passwordWord & PasswordBits::kReadWithout) != 0;
-    page.allowWrite = (record.passwordWord & PasswordBits::kWriteWithout) != 0;
     return page;
 }
 

@@ -33,13 +33,11 @@ ConfigImage::Bytes BaseImage(const LoggerRecord &record);
 
 // The identity the programming this program's erase stopped was writing:
 // the serial number and product code a programming of the logger writes
-// again, whatever the page shows (a page filled from erased memory shows
-// none, or the factory's), and the password word with its rights. None
-// while no erase of this program stands.
+// again, whatever a read of its erased memory gave. None while no erase of
+// this program stands.
 struct Identity {
     QString serial;
     QString product;
-    quint32 passwordWord = 0;
 };
 std::optional<Identity> KnownIdentity(const LoggerRecord &record);
 
@@ -50,16 +48,16 @@ bool MayBe(const LoggerRecord &record, const LoggerRecord &erased);
 
 // The record of the erased logger put back, said by the user to be it,
 // takes what this program knows of it (its identity, memory, trips, range
-// and sensors), the erase and the programming that the erase stopped, and
-// the password word that programming was writing: its next programming
-// writes that configuration whole. Its draft is the one that programming
-// was writing, unless the record shows it already (its read took it, and
-// the user may have changed it since).
+// and sensors), the erase and the programming that the erase stopped: its
+// next programming writes that configuration whole. Its draft is the one
+// that programming was writing, with the password and rights typed for it,
+// unless the record shows it already (its read took it, and the user may
+// have changed it since).
 void Adopt(LoggerRecord &record, const LoggerRecord &erased);
 
-// The page a programming of the erased logger is made from: the record's
-// draft, as the Logger tab shows it, with the identity the erase stopped
-// programming.
+// What a programming of the logger writes: the record's draft, with the
+// identity the stopped programming was writing while this program's erase
+// stands.
 ProgramPage PageOf(const LoggerRecord &record);
 
 } // namespace ErasedMemory

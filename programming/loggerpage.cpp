@@ -245,12 +245,26 @@ QString LoggerPage::RangeText(double low, double high) const
 
 bool LoggerPage::EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
 {
-    return m_records.loggers.Edit(CurrentLoggerRow(), [&edit](LoggerRecord &record) {
-        edit(record);
-        // What the page stores is the draft the next programming writes:
-        // the logger's reads leave it from now on.
-        record.MarkDraftEdited();
-    });
+    return EditShownRecord(edit, true);
+}
+
+bool LoggerPage::CorrectCurrentRecord(const std::function<void(LoggerRecord &)> &edit)
+{
+    return EditShownRecord(edit, false);
+}
+
+bool LoggerPage::EditShownRecord(const std::function<void(LoggerRecord &)> &edit, bool byUser)
+{
+    const auto locked = m_records.loggers.Lock();
+    LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
+    if (!record || record->listId != m_shownListId)
+        return false;
+    edit(*record);
+    // What the user stores is the draft the next programming writes: the
+    // logger's reads leave it from now on.
+    if (byUser)
+        record->MarkDraftEdited();
+    return true;
 }
 
 std::array<LoggerPage::PageChannel, 3> LoggerPage::PageChannels() const
@@ -307,17 +321,13 @@ void LoggerPage::SetPageEditable(bool editable)
         field->setEnabled(editable);
 }
 
-void LoggerPage::AwaitConfiguration()
-{
-    SetPageEditable(false);
-}
-
 // --- ShowLogger -------------------------------------------------------------
 
 void LoggerPage::ForgetShownIdentity()
 {
     if (m_flags.m_pageLocked)
         return;
+    m_shownListId = 0;
     // Emptied for the next fill, not by the user: the record keeps its
     // description.
     const ScopedFlag filling(m_flags.m_fillingPage);
@@ -362,6 +372,7 @@ void LoggerPage::ShowLogger()
     const int row = CurrentLoggerRow();
     m_records.currentLogger = row;
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    m_shownListId = record ? record->listId : 0;
     if (!record) {
         m_form.m_labelBattery->setPixmap(QPixmap(QString::fromLatin1(kFullBattery)));
         m_form.m_labelBattery->setEnabled(false);
@@ -418,38 +429,46 @@ void LoggerPage::ShowLogger()
 
 void LoggerPage::ShowPasswordFields(const LoggerRecord &record)
 {
-    const qint32 entered = m_records.EnteredPasswordFor(record.listId);
-    const qint32 shown = entered & kShownPasswordMask;
+    // The password the draft holds, which Program writes: the one typed for
+    // the logger, and the rights ticked with it (while nothing is edited,
+    // the logger's own rights).
+    const quint32 drafted = record.passwordWord;
+    const qint32 shown = qint32(drafted) & kShownPasswordMask;
     m_form.m_lineEditLoggerPassword->setText(shown != 0 ? QString::number(shown) : QString());
     // The USB model has no password.
     for (QWidget *field : {static_cast<QWidget *>(m_form.m_labelMainPrgPassRW),
                            static_cast<QWidget *>(m_form.m_lineEditLoggerPassword)})
         field->setEnabled(!record.usbModel);
 
-    const quint32 word = record.passwordWord;
+    const quint32 word = record.held.passwordWord;
     const bool protectedLogger = (word & PasswordBits::kPasswordMask) != 0;
-    const bool matches = LinkHost::PasswordMatches(word, entered);
+    const bool typed = (drafted & ~PasswordBits::kRights) != 0;
+    const bool known = m_records.PasswordKnown(record);
     if (!m_flags.m_transferRunning) {
         QCheckBox *read = m_form.m_checkBoxLoggerAllowRead;
         QCheckBox *write = m_form.m_checkBoxLoggerAllowWrite;
         // A logger that anybody may write shows no rights to a user who has
         // not typed its password.
-        const bool hideRights = entered == 0 && protectedLogger && (word & PasswordBits::kWriteWithout);
-        read->setChecked(!hideRights && (word & PasswordBits::kReadWithout));
-        write->setChecked(!hideRights && (entered != 0 || !protectedLogger) && (word & PasswordBits::kWriteWithout));
-        read->setEnabled(entered != 0 && matches);
-        write->setEnabled(entered != 0 && matches);
+        const bool hideRights = !typed && protectedLogger && (word & PasswordBits::kWriteWithout);
+        read->setChecked(!hideRights && (drafted & PasswordBits::kReadWithout));
+        write->setChecked(!hideRights && (typed || !protectedLogger) && (drafted & PasswordBits::kWriteWithout));
+        read->setEnabled(typed && known);
+        write->setEnabled(typed && known);
     }
 
-    const bool satisfied = !protectedLogger || matches || record.passwordAccepted || record.writeWithoutPassword
-                           || (word & PasswordBits::kWriteWithout);
+    const bool satisfied = known || record.writeWithoutPassword || (word & PasswordBits::kWriteWithout);
     // A logger without a password opens its tab once its configuration
-    // was read; before that its word of 0 says nothing. One whose draft a
-    // programming has still to write (the box of its stop says to program
-    // it again) opens it too, though its memory holds no configuration.
-    if (satisfied && (word != 0 || record.ready || record.draft == LoggerRecord::Draft::Unverified))
+    // was read (a corrupted one too, for its factory reset); before that its
+    // word of 0 says nothing. One whose draft a programming has still to
+    // write (the box of its stop says to program it again) opens it too,
+    // though its memory holds no configuration.
+    if (satisfied
+        && (word != 0 || record.ready || record.configReads > 0 || record.draft == LoggerRecord::Draft::Unverified))
         EnableLoggerTab(m_host.SelectedCount() <= 1);
-    SetPageEditable(satisfied);
+    // A live logger's draft is its configuration once read: until then
+    // there is nothing to edit, and its first read would take it whole.
+    const bool awaitingRead = record.link && record.configReads == 0 && !record.ready;
+    SetPageEditable(satisfied && !awaitingRead);
 }
 
 void LoggerPage::ShowChannelFields(const LoggerRecord &record)
@@ -466,18 +485,20 @@ void LoggerPage::ShowChannelFields(const LoggerRecord &record)
                                && (!fields.Enabled(record) || !fields.Present(record.sensorPresence)));
         for (size_t i = 0; i < 4; ++i) {
             page.alarms[i]->setChecked(record.flags & fields.alarmBits[i]);
-            const double level = record.*fields.levels[i];
-            page.levels[i]->setText(blank ? QString() : LevelText(fields.temperature ? ToDisplayUnit(level) : level));
+            page.levels[i]->setText(blank ? QString() : LevelShown(fields, record.*fields.levels[i]));
         }
         page.consecutiveDelay->setText(blank ? QString() : tr("%1").arg(record.*fields.consecutiveDelay));
         page.totalDelay->setText(blank ? QString() : tr("%1").arg(record.*fields.totalDelay));
     }
+}
+
+QString LoggerPage::LevelShown(const ChannelFields &fields, double level) const
+{
+    const QString text = LevelText(fields.temperature ? ToDisplayUnit(level) : level);
     // A level just below zero rounds to "-0.0"; the internal channel shows
     // it as zero.
-    for (QLineEdit *edit : widgets[LoggerChannels::kInternal].levels) {
-        if (edit->text() == QLatin1String("-0.0"))
-            edit->setText(QStringLiteral("0.0"));
-    }
+    const bool internal = fields.enableBit == ConfigFlag::kIntEnabled;
+    return internal && text == QLatin1String("-0.0") ? QStringLiteral("0.0") : text;
 }
 
 void LoggerPage::ApplyPageTexts(const LoggerRecord *record)
@@ -569,11 +590,18 @@ void LoggerPage::ShowHeaderFields(bool takeDescription)
         m_form.m_labelFirmwareVersion->setText(record->firmwareText);
         m_form.m_lineEditLoggerSerial->setText(record->serialNumber);
         m_form.m_lineEditLoggerProduct->setText(record->productCode);
+        // A locked page's fields are its own settings, for the logger its
+        // header shows.
+        if (m_flags.m_pageLocked)
+            m_shownListId = record->listId;
         // The description the logger read holds: the record's own may be a
         // draft typed before the page was locked.
         const QString &own = record->held.description;
-        if (takeDescription && m_flags.m_pageLocked && !m_settings.lockDescription && !own.isEmpty())
+        if (takeDescription && m_flags.m_pageLocked && !m_settings.lockDescription && !own.isEmpty()) {
             m_form.m_lineEditLoggerDescription->setText(own);
+            if (m_lockedPage)
+                m_lockedPage->description = own;
+        }
         m_form.m_lineEditLoggerMemSize->setText(
             configured ? m_texts.Text(kTextMemoryHeader)
                              .arg(ProgramPanel::MemoryNumber(record->memorySize, record->rawImageFile))
@@ -649,55 +677,35 @@ void LoggerPage::EnableAlarmFields()
 
 // --- Page to record -------------------------------------------------------------
 
-StoredPage LoggerPage::ReadStoredPage() const
+std::optional<StoredPage> LoggerPage::LockedPage() const
 {
-    const bool celsius = ShowsCelsius();
-    const auto &channels = LoggerChannels::All();
-    const auto widgets = PageChannels();
-    StoredPage stored;
-    stored.description = m_form.m_lineEditLoggerDescription->text();
-    for (size_t c = 0; c < channels.size(); ++c) {
-        const PageChannel &page = widgets[c];
-        StoredPage::Channel &channel = stored.channels[c];
-        for (size_t i = 0; i < 4; ++i) {
-            const QString text = page.levels[i]->text();
-            if (text.isEmpty())
-                continue;
-            const double typed = AlarmLevels::Bounded(text.toDouble());
-            channel.levels[i] = channels[c].temperature
-                                    ? AlarmLevels::RoundHundredths(DisplayUnit::FromDisplay(typed, celsius))
-                                    : typed;
-        }
-        if (!page.consecutiveDelay->text().isEmpty())
-            channel.consecutiveDelay = AlarmLevels::DelayFromText(page.consecutiveDelay->text());
-        if (!page.totalDelay->text().isEmpty())
-            channel.totalDelay = AlarmLevels::DelayFromText(page.totalDelay->text());
-    }
-    stored.channelFlags = PageChannelFlags();
-    stored.choices = ReadProgramChoices();
-    return stored;
+    return m_flags.m_pageLocked ? m_lockedPage : std::nullopt;
 }
 
-ProgramPage LoggerPage::ProgramPageInput() const
+void LoggerPage::TakeLockedPage()
 {
-    const Ui::MainWindow &ui = m_form;
-    ProgramPage page;
-    page.serial = ui.m_lineEditLoggerSerial->text();
-    page.product = ui.m_lineEditLoggerProduct->text();
-    page.description = ui.m_lineEditLoggerDescription->text();
-    page.checked = PageChannelFlags();
-    if (ui.m_radioButtonHardwareTest->isChecked())
-        page.checked |= ConfigFlag::kHardwareTest;
-    // The start, stop and display choices, read as the page read and the
-    // template take them.
-    const PageChoices choices = ReadProgramChoices();
-    page.checked |= choices.on;
-    page.startAt = choices.startAt;
-    page.stopAt = choices.stopAt;
-    page.startWait = choices.startWait;
-    page.allowRead = ui.m_checkBoxLoggerAllowRead->isChecked();
-    page.allowWrite = ui.m_checkBoxLoggerAllowWrite->isChecked();
-    return page;
+    m_lockedPage.reset();
+    if (const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow()))
+        m_lockedPage = StoredPage::Of(*record);
+}
+
+QString LoggerPage::CommitPendingEdits()
+{
+    StartWaitFinished();
+    const QString correction = CorrectAlarmLevels();
+    // A locked page's levels and start wait are its own settings: what was
+    // just stored of them holds for every logger it programs.
+    if (m_flags.m_pageLocked && m_lockedPage) {
+        const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
+        if (record && record->listId == m_shownListId) {
+            const StoredPage stored = StoredPage::Of(*record);
+            m_lockedPage->channels = stored.channels;
+            m_lockedPage->channelFlags = stored.channelFlags;
+            m_lockedPage->choices.startWait = stored.choices.startWait;
+        }
+    }
+    ShowLogger();
+    return correction;
 }
 
 PageChoices LoggerPage::ReadProgramChoices() const

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,8 @@ public:
     // Another record, or the same one as it now is, comes onto the page:
     // the serial and product edits, which a refresh fills only while they
     // are empty, are emptied, and the description until the refresh shows
-    // the record's. A locked page keeps them.
+    // the record's. A locked page keeps them. Until the refresh the page's
+    // edits reach no record.
     void ForgetShownIdentity();
     // The whole page from the record of the current row: the channel
     // widgets, the fields and the start, stop and interval panel.
@@ -71,24 +73,23 @@ public:
     void UpdateSensorWidgets();
     // The trip-duration list: "User Defined", "1 Day", then 2 to 150 days.
     void FillTripDurations();
-    // What the page stores into a record, read now: what a programming
-    // from a locked page stores into its logger's record after its boxes.
-    StoredPage ReadStoredPage() const;
-    // The start, stop and display choices and their times.
-    PageChoices ReadProgramChoices() const;
-    // The configuration input a programming encodes, read now.
-    ProgramPage ProgramPageInput() const;
-    // The alarm and recording bits that the page's channel boxes switch on.
-    quint32 PageChannelFlags() const;
+    // The settings of a locked page, the same for every logger programmed
+    // while it is locked: taken from the draft the page showed when it was
+    // locked, and changed as the description, the password and its rights
+    // are typed on it (or the description counted up, or taken from each
+    // logger read). None while the page is not locked.
+    std::optional<StoredPage> LockedPage() const;
+    // What is typed but not stored yet (a start wait, alarm levels still
+    // being typed) goes into the draft of the record the page shows, as it
+    // would once its field was left; the page shows the record again. The
+    // warning of a correction made comes back (empty when none), for the
+    // caller to show.
+    QString CommitPendingEdits();
     // Temperatures between degrees Celsius and the display unit.
     double ToDisplayUnit(double celsius) const;
     QString RangeText(double low, double high) const;
     // The help page of the field under the mouse, when help is shown.
     void ShowFieldHelp();
-    // The selection asked its logger for the configuration: anything typed
-    // before the answer is decoded would be overwritten, so the page takes
-    // no edits until ShowLogger fills it again.
-    void AwaitConfiguration();
 
     // --- Alarms (loggerpage_alarms.cpp) -------------------------------------
     // Validates the typed thresholds of the current record, stores them
@@ -150,11 +151,24 @@ private:
     int CurrentLoggerRow() const;
     // Changes the record of the current row in place, under the list lock,
     // as the user's draft of its next trip; false when there is no current
-    // row.
+    // row, or when the page does not show that row's record (yet): what the
+    // page shows of another record reaches none.
     bool EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
+    // The same for what the page corrects by itself in the record it shows
+    // (a stop chosen for an image that has none): no edit of the user's,
+    // so the draft follows the logger's reads as before. An edit that marks
+    // the draft edited when it changed something goes through here too.
+    bool CorrectCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
+    bool EditShownRecord(const std::function<void(LoggerRecord &)> &edit, bool byUser);
+    // The page's own fields of a record: the channel boxes and the start,
+    // stop and display choices and their times.
+    PageChoices ReadProgramChoices() const;
+    quint32 PageChannelFlags() const;
     bool ShowsCelsius() const;
     void EnableLoggerTab(bool enabled);
     void ShowChannelFields(const LoggerRecord &record);
+    // The text a level edit shows for a channel's level.
+    QString LevelShown(const ChannelFields &fields, double level) const;
     void ShowPasswordFields(const LoggerRecord &record);
     // The header from the current record; on a locked page also the
     // logger's description when `takeDescription` (a logger newly read).
@@ -202,6 +216,8 @@ private:
     void OnDurationChosen(int index);
 
     std::unique_ptr<LoggerRecord> TemplateFromPage() const;
+    // The page is locked: its settings are taken from the draft it shows.
+    void TakeLockedPage();
 
     const Ui::MainWindow &m_form;
     LinkHost &m_records;
@@ -215,6 +231,11 @@ private:
     // Guard. Set while UpdateProgramPanel fills the panel; the panel's
     // change handlers then store nothing.
     bool m_fillingProgramPanel = false;
+    // The record (by list number) whose draft the page's fields show, 0
+    // while they show none: the page's edits reach that record alone.
+    quint64 m_shownListId = 0;
+    // The settings of the locked page (LockedPage), taken when it locked.
+    std::optional<StoredPage> m_lockedPage;
     QString m_templatePath;
     QString m_lockedProductCode;
     // A failed automatic save of a comment is reported once per file.

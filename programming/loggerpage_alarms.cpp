@@ -67,12 +67,18 @@ QString LoggerPage::CorrectAlarmLevels()
     // against and no levels to keep.
     const bool configured = record->memorySize > 0;
     bool adjusted = false;
+    // The user typed a level, or ticked an alarm box: what the page shows
+    // differs from what it showed of the draft. The page's own rounding of
+    // a level read in hundredths to what it can show is no edit.
+    bool typed = false;
     for (size_t c = 0; c < channels.size(); ++c) {
         const ChannelFields &fields = channels[c];
         const PageChannel &page = widgets[c];
-        for (size_t i = 0; i < 4; ++i)
+        for (size_t i = 0; i < 4; ++i) {
+            typed = typed || page.alarms[i]->isChecked() != bool(record->flags & fields.alarmBits[i]);
             record->flags = page.alarms[i]->isChecked() ? (record->flags | fields.alarmBits[i])
                                                         : (record->flags & ~fields.alarmBits[i]);
+        }
         // The internal channel follows its box on the page, the others the
         // record: a channel the logger lacks or does not record is left as
         // it is.
@@ -81,14 +87,16 @@ QString LoggerPage::CorrectAlarmLevels()
                                       : fields.Present(record->sensorPresence) && fields.Enabled(*record);
         if (!configured || (!internal && !checked))
             continue;
+        for (size_t i = 0; i < 4; ++i)
+            typed = typed || page.levels[i]->text() != LevelShown(fields, record->*fields.levels[i]);
         if (checked) {
-            ChannelLevels typed;
-            double *values[4] = {&typed.hh, &typed.h, &typed.l, &typed.ll};
+            ChannelLevels levels;
+            double *values[4] = {&levels.hh, &levels.h, &levels.l, &levels.ll};
             for (size_t i = 0; i < 4; ++i)
                 *values[i] = AlarmLevels::TypedLevel(page.levels[i]->text().toDouble(), fields.temperature, celsius);
             const double low = fields.temperature ? record->rangeMin : AlarmLevels::kHumidityLow;
             const double high = fields.temperature ? record->rangeMax : AlarmLevels::kHumidityHigh;
-            const LevelCheck check = AlarmLevels::KeepInRangeAndOrder(typed, low, high);
+            const LevelCheck check = AlarmLevels::KeepInRangeAndOrder(levels, low, high);
             adjusted = adjusted || check.adjusted;
             record->*fields.levels[0] = check.levels.hh;
             record->*fields.levels[1] = check.levels.h;
@@ -101,20 +109,21 @@ QString LoggerPage::CorrectAlarmLevels()
             // has one decimal.
             if (fields.temperature && !celsius)
                 level = AlarmLevels::FahrenheitLevel(level);
-            page.levels[i]->setText(
-                QString::number(fields.temperature ? ToDisplayUnit(level) : level, 'f', 1));
+            page.levels[i]->setText(LevelShown(fields, level));
         }
     }
 
     // Only the fields this step owns go back: a link thread may have
     // written the record meanwhile.
-    EditCurrentRecord([&](LoggerRecord &target) {
+    CorrectCurrentRecord([&](LoggerRecord &target) {
         for (const ChannelFields &fields : channels) {
             const quint32 mask = fields.AlarmMask();
             target.flags = (target.flags & ~mask) | (record->flags & mask);
             for (double LoggerRecord::*level : fields.levels)
                 target.*level = record->*level;
         }
+        if (typed)
+            target.MarkDraftEdited();
     });
     // One warning, however many channels needed a correction.
     return adjusted ? LevelsOutOfRangeText(*record) : QString();

@@ -95,10 +95,15 @@ void LoggerPage::OnChannelBoxClicked(int channel, bool checked)
 
 void LoggerPage::OnDescriptionChanged(const QString &text)
 {
+    if (m_flags.m_fillingPage)
+        return;
     // A locked page holds one description for every logger it programs,
     // and gives it to each at its press.
-    if (m_flags.m_fillingPage || m_flags.m_pageLocked)
+    if (m_flags.m_pageLocked) {
+        if (m_lockedPage)
+            m_lockedPage->description = text;
         return;
+    }
     EditCurrentRecord([&text](LoggerRecord &record) { record.description = text; });
 }
 
@@ -113,40 +118,37 @@ void LoggerPage::OnPasswordChanged(const QString &text)
     quint32 typed = text.toUInt(&ok);
     if (!ok || typed > kMaxPassword)
         typed = 0;
-    {
-        const auto locked = m_records.loggers.Lock();
-        LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
-        if (!record)
-            return;
-        // A password opens the logger it was typed for, and only that one.
-        const qint32 before = m_records.EnteredPasswordFor(record->listId);
-        if ((record->passwordWord & PasswordBits::kPasswordMask) == 0
-            || (record->passwordWord & PasswordBits::kPasswordMask) == (quint32(before) & PasswordBits::kPasswordMask))
-            record->passwordWord = typed;
-        m_records.SetEnteredPassword(record->listId, qint32(typed));
-        record->MarkDraftEdited();
-    }
+    // Typed while the logger is not open, the password is a try at opening
+    // it, which opens that logger and no other, and the draft follows the
+    // logger as read; typed for an open logger, it is the new password of
+    // the user's draft. Either way it is the draft's, without the rights it
+    // had.
+    if (!CorrectCurrentRecord([&](LoggerRecord &record) {
+            if (m_records.PasswordKnown(record))
+                record.MarkDraftEdited();
+            else
+                m_records.SetEnteredPassword(record.listId, qint32(typed));
+            record.passwordWord = typed;
+        }))
+        return;
+    if (m_lockedPage)
+        m_lockedPage->passwordWord = typed;
     ShowLogger();
     m_host.UpdateActions();
 }
 
 void LoggerPage::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other)
 {
-    {
-        const auto locked = m_records.loggers.Lock();
-        LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
-        if (!record)
-            return;
-        const qint32 before = m_records.EnteredPasswordFor(record->listId);
-        quint32 word = quint32(before) & ~kRightBits;
-        if (own->isChecked())
-            word |= bit;
-        m_records.SetEnteredPassword(record->listId, qint32(word));
-        if ((word & PasswordBits::kPasswordMask) == (record->passwordWord & PasswordBits::kPasswordMask)
-            || (record->passwordWord & PasswordBits::kPasswordMask) == 0)
-            record->passwordWord = word;
-        record->MarkDraftEdited();
-    }
+    quint32 word = 0;
+    if (!EditCurrentRecord([&](LoggerRecord &record) {
+            word = record.passwordWord & ~kRightBits;
+            if (own->isChecked())
+                word |= bit;
+            record.passwordWord = word;
+        }))
+        return;
+    if (m_lockedPage)
+        m_lockedPage->passwordWord = word;
     // At most one of the two rights.
     const QSignalBlocker blocker(other);
     other->setChecked(false);

@@ -15,8 +15,6 @@
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 
-#include <optional>
-
 namespace {
 
 // A start moved out of the past lies ten minutes ahead, a stop one minute.
@@ -76,8 +74,26 @@ void LoggerPage::UpdateProgramPanel()
     if (!record)
         return;
     const Ui::MainWindow &ui = m_form;
-    std::optional<QScopedValueRollback<bool>> filling;
-    filling.emplace(m_fillingProgramPanel, true);
+    const QScopedValueRollback<bool> filling(m_fillingProgramPanel, true);
+    // The page's corrections of an image go into the draft it shows,
+    // which then shows what Program writes; they are no edits of the
+    // user's, and a read of the logger replaces them. No stop choice: stop
+    // after a count. Automatic restart needs the stop button and unlimited
+    // trips, and makes no sense for a single trip.
+    constexpr quint32 kStopChoices =
+        ConfigFlag::kStopAtTime | ConfigFlag::kStopAfterReadings | ConfigFlag::kContinueWhenFull;
+    const bool restartAllowed = record->maxTrips == kUnlimitedTrips && (record->flags & ConfigFlag::kStopByButton);
+    if (!(record->flags & kStopChoices) || (!restartAllowed && (record->flags & ConfigFlag::kAutoRestart))) {
+        CorrectCurrentRecord([restartAllowed](LoggerRecord &target) {
+            if (!(target.flags & kStopChoices))
+                target.flags |= ConfigFlag::kStopAfterReadings;
+            if (!restartAllowed)
+                target.flags &= ~ConfigFlag::kAutoRestart;
+        });
+        record = m_records.loggers.Copy(CurrentLoggerRow());
+        if (!record)
+            return;
+    }
     const quint32 flags = record->flags;
 
     ui.m_radioButtonPrgStartWait->setChecked(flags & ConfigFlag::kStartAfterDelay);
@@ -87,23 +103,14 @@ void LoggerPage::UpdateProgramPanel()
                                           && !(flags & ConfigFlag::kContinueWhenFull));
     ui.m_radioButtonPrgStopButonEnable->setChecked(flags & ConfigFlag::kStopByButton);
 
-    // Automatic restart needs the stop button and unlimited trips, and
-    // makes no sense for a single trip.
     QRadioButton *restart = ui.m_radioButtonPrgAutoRestartEnable;
-    if (record->maxTrips == kUnlimitedTrips && ui.m_radioButtonPrgStopButonEnable->isChecked()) {
+    restart->setChecked(flags & ConfigFlag::kAutoRestart);
+    if (record->maxTrips == kUnlimitedTrips && (flags & ConfigFlag::kStopByButton))
         restart->setEnabled(true);
-        restart->setChecked(flags & ConfigFlag::kAutoRestart);
-    } else {
-        restart->setChecked(false);
-    }
-    if (record->maxTrips == 1) {
-        restart->setChecked(false);
+    if (record->maxTrips == 1)
         restart->setEnabled(false);
-    }
 
-    if (record->startAtSeconds != 0 || record->usbModel
-        || (flags & (ConfigFlag::kStartAtTime | ConfigFlag::kStartAfterDelay)))
-        ui.m_radioButtonPrgStartAt->setChecked(flags & ConfigFlag::kStartAtTime);
+    ui.m_radioButtonPrgStartAt->setChecked(flags & ConfigFlag::kStartAtTime);
 
     const QString dateFormat =
         QString::fromLatin1(m_settings.dateFormat == 0 ? kDayMonthFormat : kMonthDayFormat);
@@ -115,19 +122,6 @@ void LoggerPage::UpdateProgramPanel()
     ui.m_labelPrgStopReading->setEnabled(ui.m_radioButtonPrgStopReading->isChecked());
     ui.m_pushButtonPrgStopAfterMax->setEnabled(ui.m_radioButtonPrgStopReading->isChecked());
     ui.m_dateTimeEditPrgStopAt->setEnabled(ui.m_radioButtonPrgStopAt->isChecked());
-
-    if (!ui.m_radioButtonPrgStopAt->isChecked() && !ui.m_radioButtonPrgStopReading->isChecked()
-        && !ui.m_radioButtonPrgStopContinue->isChecked()) {
-        // No stop choice: stop after a count. Its slot refreshes the panel
-        // once more; this refresh then goes on from the record it left.
-        ui.m_radioButtonPrgStopReading->setChecked(true);
-        filling.reset();
-        OnStopReadingClicked(true);
-        filling.emplace(m_fillingProgramPanel, true);
-        record = m_records.loggers.Copy(CurrentLoggerRow());
-        if (!record)
-            return;
-    }
 
     // Stop choices need a start choice.
     if (ui.m_radioButtonPrgStartWait->isChecked() || ui.m_radioButtonPrgStartAt->isChecked()) {
@@ -147,15 +141,14 @@ void LoggerPage::UpdateProgramPanel()
     QLineEdit *count = ui.m_lineEditPrgStopReading;
     if (!(count->hasFocus() && count->text().isEmpty()))
         count->setText(tr("%1").arg(record->stopAfterReadings));
-    const int sensors = CountEnabledSensors();
-    ui.m_labelPrgDuration->setText(ProgramPanel::DurationText(
-        ProgramPanel::ShownDuration(record->stopAfterReadings, record->intervalSeconds, sensors)));
+    CountEnabledSensors();
+    ui.m_labelPrgDuration->setText(ProgramPanel::DraftDurationText(*record));
 
     ui.m_dateTimeEditPrgStartAt->setDateTime(record->startAt);
     if (record->stopAt < record->startAt) {
         record->stopAt = record->startAt.addSecs(kStopAfterStartSeconds);
         const QDateTime stopAt = record->stopAt;
-        EditCurrentRecord([&](LoggerRecord &target) { target.stopAt = stopAt; });
+        CorrectCurrentRecord([&](LoggerRecord &target) { target.stopAt = stopAt; });
     }
     ui.m_dateTimeEditPrgStopAt->setDateTime(record->stopAt);
     ui.m_dateTimeEditPrgStartWait->setDateTime(record->startWait);
@@ -175,7 +168,6 @@ void LoggerPage::UpdateProgramPanel()
         memory->setValue(qBound(0, record->sampleCount, words));
         memory->setFormat(QString::fromLatin1(kPercentFormat));
     }
-    filling.reset();
 
     ui.m_comboBoxPrgDuration->setEnabled(
         !(ui.m_radioButtonPrgStartAt->isChecked() && ui.m_radioButtonPrgStopAt->isChecked()));
@@ -273,9 +265,14 @@ void LoggerPage::StartWaitFinished()
     QDateTimeEdit *field = m_form.m_dateTimeEditPrgStartWait;
     const QDateTime typed = field->dateTime();
     QDateTime held = typed;
-    EditCurrentRecord([&](LoggerRecord &record) {
+    // Left without a change (as a press of Program leaves it too), the
+    // field edits nothing.
+    CorrectCurrentRecord([&](LoggerRecord &record) {
         held = ProgramPanel::HeldStartWait(typed, record.rawImageFile);
-        record.startWait = held;
+        if (record.startWait != held) {
+            record.startWait = held;
+            record.MarkDraftEdited();
+        }
     });
     if (held != typed) {
         const QSignalBlocker blocker(field);

@@ -125,6 +125,7 @@ bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
     ShowLogger();
     UpdateSensorWidgets();
     UpdateProgramPanel();
+    TakeLockedPage();
     m_flags.m_pageLocked = true;
     LockProgramPage();
     m_host.UpdateActions();
@@ -147,6 +148,7 @@ void LoggerPage::ToggleLock()
     if (m_flags.m_pageLocked) {
         if (const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow()))
             m_lockedProductCode = record->productCode;
+        TakeLockedPage();
     }
     ShowLogger();
     UpdateProgramPanel();

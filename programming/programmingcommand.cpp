@@ -18,6 +18,7 @@
 #include "link/serialidentity.h"
 #include "programming/erasedmemory.h"
 #include "programming/programminghost.h"
+#include "programming/programpanel.h"
 
 #include <QScopedValueRollback>
 
@@ -37,7 +38,6 @@ constexpr int kUsbProgressMaximum = 100;
 constexpr int kUsbProgressHalf = 50;
 // Attempts at rewriting the USB model's data file after the first.
 constexpr int kMaxUsbRetries = 9;
-constexpr int kDecimal = 10;
 // The factory reset: the wake, the erase (command 07 with argument 01), then
 // wakes that keep the logger awake while it clears its memory, which then
 // reads 0xFF throughout.
@@ -77,6 +77,31 @@ QString MissingValue(const LoggerRecord &record)
     return QString();
 }
 
+// A factory reset programs the identity the logger's checks hold (written
+// alone: the draft keeps the logger's own), a new count of trips without a
+// limit, every channel, a start as soon as the logger is taken out of the
+// cradle, a stop after a count or by its button, the display on, and the
+// range the factory fits.
+ErasedMemory::Identity FactoryIdentity(const LoggerRecord &record)
+{
+    return {record.serialCheck, record.productCheck};
+}
+
+void TakeFactoryConfiguration(LoggerRecord &record)
+{
+    using namespace ConfigFlag;
+    constexpr quint32 kChoicesOff = kStartAtTime | kStopAtTime | kContinueWhenFull | kAutoRestart | kHardwareTest;
+    constexpr quint32 kChoicesOn = kIntEnabled | kHumEnabled | kExtEnabled | kStartAfterDelay | kStopAfterReadings
+                                   | kStopByButton | kShowAlarms | kShowTemperature;
+    record.tripCount = 0;
+    record.maxTrips = kUnlimitedTrips;
+    record.rangeMin = ConfigImage::New::kExpectedRangeMin;
+    record.rangeMax = ConfigImage::New::kExpectedRangeMax;
+    record.flags = (record.flags & ~kChoicesOff) | kChoicesOn;
+    record.startWait = LinkHost::StartWaitFromMinutes(0);
+    record.channelCount = ConfigImage::CountChannels(record.sensorPresence, record.flags);
+}
+
 // The logger of the record, at the start of a box's sentence.
 QString LoggerAtStart(const LoggerRecord &record)
 {
@@ -97,10 +122,17 @@ void ProgrammingCommand::Trigger()
         return;
     const QScopedValueRollback<bool> asking(m_asking, true);
     // An automatic retry programs the logger of its series, wherever the
-    // selection is now; the user's press the logger of the current row.
+    // selection is now, with what its first attempt wrote; the user's press
+    // the logger of the current row, with the draft its record holds.
     const bool retry = m_series.retries > 0;
-    const int currentRow = m_host.CurrentRow();
-    int row = retry ? RowOfProgramTarget() : currentRow;
+    int row = retry ? RowOfProgramTarget() : m_host.CurrentRow();
+    // Thresholds and a start wait typed but not yet stored go into the
+    // draft first; a correction is programmed as corrected.
+    const QString correction = retry ? QString() : m_host.CommitPageEdits();
+    // The settings of a locked page, taken before any box: a logger of
+    // another product read while a box is open unlocks the page, and the
+    // press still stores and logs what it was pressed on.
+    const std::optional<StoredPage> lockedAtPress = retry ? std::nullopt : m_host.LockedPage();
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
     if (!record || !MayProgram(*record)) {
         m_series.retries = 0;
@@ -111,58 +143,45 @@ void ProgrammingCommand::Trigger()
         // A locked page logs every press, a refused one too. The line shows
         // what the press would have programmed; the record of a logger that
         // may not be programmed (or of a data file) keeps what it holds.
-        if (record && PageLocked()) {
-            if (row == currentRow)
-                m_host.ReadStoredPage().ApplyTo(*record);
-            LogProductionLine(*record, retry ? m_series.lineTexts : PageLineTexts());
+        if (record && (retry ? PageLocked() : lockedAtPress.has_value())) {
+            if (lockedAtPress)
+                lockedAtPress->ApplyTo(*record);
+            LogProductionLine(*record, retry ? m_series.lineTexts : LineTextsOf(*record));
         }
         return;
     }
-    // The page holds the input of the current row's logger: it reaches no
-    // other logger, also when a retry runs after the selection moved.
-    const bool onPage = row == currentRow;
     // The boxes below run event loops in which the timers may drop a
     // logger, move the rows and fill the page from another record.
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
-
-    // Thresholds and a start wait typed but not yet applied are checked
-    // and stored; a correction is programmed as corrected.
-    const QString correction = onPage ? m_host.ApplyPageEdits() : QString();
     m_host.EnableProgramAction(false);
-    if (!PageLocked())
+    if (!lockedAtPress)
         m_host.ShowLoggerTab();
 
-    // What the press programs is what the page shows now, before the first
-    // box: once a box has run the event loop the page may show another
-    // logger, and the record what a configuration read gave. What the page
-    // stored into the record (an unlocked page as it is typed, a locked one
-    // at the press) and the texts of a locked page's production-log line
-    // are taken now too: a locked page's header follows the current row. So
-    // is the lock itself: a logger of another product read while a box is
-    // open unlocks the page, and the press still stores and logs what it was
-    // pressed on.
-    const bool lockedAtPress = PageLocked();
-    TypedPage typed = onPage ? ReadPage() : TypedPage();
-    if (onPage) {
-        const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row);
-        typed.stored = lockedAtPress || !pressed ? m_host.ReadStoredPage() : StoredPage::Of(*pressed);
-    }
-    const LineTexts lineTexts = retry ? m_series.lineTexts : PageLineTexts();
+    // What the press programs is the draft the record holds now, before
+    // the first box: once a box has run the event loop a configuration read
+    // may have given a draft that follows its logger what the logger holds,
+    // and the page may show another logger. A locked page's settings go
+    // into it.
+    const auto pressed = std::make_unique<LoggerRecord>(*record);
+    if (lockedAtPress)
+        lockedAtPress->ApplyTo(*pressed);
+    const LineTexts lineTexts = retry ? m_series.lineTexts : LineTextsOf(*pressed);
     // A logger this program erased may be the erased one now read here:
     // what is known of it is taken now, and offered once the user says it
     // is that logger.
-    const std::unique_ptr<LoggerRecord> erased = onPage ? ErasedLoggerFor(*record) : nullptr;
+    const std::unique_ptr<LoggerRecord> erased = retry ? nullptr : ErasedLoggerFor(*pressed);
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
     bool confirmed = retry;
     if (!retry) {
         // The question names the logger: the list may not show yet which
         // logger is on the row.
-        confirmed = m_host.Confirm(LoggerAtStart(*record) + QLatin1String("\n\n") + m_texts.Text(kTextProgramQuestion));
+        confirmed =
+            m_host.Confirm(LoggerAtStart(*record) + QLatin1String("\n\n") + m_texts.Text(kTextProgramQuestion));
         if (!confirmed)
             m_host.EnableProgramAction(true);
     }
-    const bool mendErased = confirmed && erased && AskErasedLogger(*record, *erased);
+    const bool mendErased = confirmed && erased && AskErasedLogger(*pressed, *erased, true);
     // Told it is not that logger, the press writes nothing: the page shows
     // erased memory, or what the record knew of the erased logger.
     if (confirmed && erased && !mendErased) {
@@ -182,51 +201,43 @@ void ProgrammingCommand::Trigger()
     if (confirmed && RefusedWhileFollowing())
         return;
     // A page locked at the press programs every logger of the series
-    // alike: the whole page goes into the record first, a cancelled press's
+    // alike: its settings go into the record first, a cancelled press's
     // too. Only the page's fields are written: a link thread may have
     // written the record meanwhile.
-    if (lockedAtPress && typed.stored)
-        m_records.loggers.Edit(row, [&typed](LoggerRecord &live) { typed.stored->ApplyTo(live); });
+    if (lockedAtPress)
+        m_records.loggers.Edit(row, [&lockedAtPress](LoggerRecord &live) { lockedAtPress->ApplyTo(live); });
     if (confirmed) {
         // A cancel is no failure: the bar keeps what it showed.
         m_host.MarkWriteProgress();
-        if (m_records.LoggedIn() && !mendErased)
-            m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
         m_series.listId = record->listId;
         m_series.lineTexts = lineTexts;
         if (mendErased) {
             ProgramErasedLogger(row, *erased);
-        } else if (onPage) {
-            const ProgramQueued queued = QueueProgramming(row, typed);
+        } else if (retry) {
+            ResendUsbProgramming(row);
+        } else {
+            const ProgramQueued queued = QueueProgramming(row, pressed.get());
             if (queued.frames > 0)
                 FollowProgramming(row, queued.frames, queued.before);
-        } else {
-            ResendUsbProgramming(row);
         }
     }
-    if (lockedAtPress) {
+    if (retry ? PageLocked() : lockedAtPress.has_value()) {
         // The box of a refused programming runs the event loop too. In it the
         // selection may move onto this logger again, which reads its
-        // configuration: the link thread then writes the logger's own
-        // description and levels into the record. The line shows what the
-        // press stored, as a programming would have written it.
+        // configuration. The line shows what the press programmed, as a
+        // programming would have written it.
         row = held->FindAgain(m_records.loggers, nullptr);
-        if (const std::unique_ptr<LoggerRecord> pressed = m_records.loggers.Copy(row)) {
-            if (typed.stored)
-                typed.stored->ApplyTo(*pressed);
-            LogProductionLine(*pressed, lineTexts);
+        if (const std::unique_ptr<LoggerRecord> logged = m_records.loggers.Copy(row)) {
+            if (lockedAtPress)
+                lockedAtPress->ApplyTo(*logged);
+            LogProductionLine(*logged, lineTexts);
         }
     }
 }
 
-ProgrammingCommand::LineTexts ProgrammingCommand::PageLineTexts() const
+ProgrammingCommand::LineTexts ProgrammingCommand::LineTextsOf(const LoggerRecord &draft)
 {
-    return {m_host.SerialText(), m_host.DurationText()};
-}
-
-ProgrammingCommand::TypedPage ProgrammingCommand::ReadPage() const
-{
-    return {m_host.PageInput(), m_host.MaxTripsText(), std::nullopt};
+    return {ErasedMemory::PageOf(draft).serial, ProgramPanel::DraftDurationText(draft)};
 }
 
 void ProgrammingCommand::LogProductionLine(const LoggerRecord &record, const LineTexts &texts)
@@ -242,7 +253,7 @@ bool ProgrammingCommand::TakeProductionLogFailed()
 
 int ProgrammingCommand::ProgramLogger(int row)
 {
-    return QueueProgramming(row, ReadPage()).frames;
+    return QueueProgramming(row, nullptr).frames;
 }
 
 bool ProgrammingCommand::PageLocked() const
@@ -262,9 +273,7 @@ bool ProgrammingCommand::MayProgram(const LoggerRecord &record) const
         return true;
     if (!record.link || record.disconnected)
         return false;
-    const qint32 entered = m_records.EnteredPasswordFor(record.listId);
-    return record.passwordAccepted || record.writeWithoutPassword
-           || LinkHost::PasswordMatches(record.passwordWord, entered);
+    return m_records.PasswordKnown(record) || record.writeWithoutPassword;
 }
 
 int ProgrammingCommand::RowOfProgramTarget() const
@@ -272,30 +281,36 @@ int ProgrammingCommand::RowOfProgramTarget() const
     return m_records.loggers.Lock().RowOfRecord(m_series.listId, m_series.transferRow);
 }
 
-void ProgrammingCommand::WarnProgramRefused(int text, const QString &serial)
+void ProgrammingCommand::WarnProgramRefused(int text, const LoggerRecord &record)
 {
-    m_host.ShowBox(QMessageBox::Warning, m_texts.Text(text).arg(serial));
+    // The box names the logger as every other box does; the text's own
+    // serial number is "-" for a logger that holds none.
+    const QString serial = record.serialNumber.isEmpty() ? QStringLiteral("-") : record.serialNumber;
+    m_host.ShowBox(QMessageBox::Warning,
+                   LoggerAtStart(record) + QLatin1String("\n\n") + m_texts.Text(text).arg(serial));
 }
 
-std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PrepareProgramming(int row,
-                                                                                        const TypedPage &typed)
+std::optional<ProgrammingCommand::PreparedProgram> ProgrammingCommand::PrepareProgramming(
+    int row, const LoggerConfiguration *taken)
 {
-    return PrepareProgramming(row, m_records.loggers.Copy(row), typed);
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (record && taken)
+        record->UseDraft(*taken);
+    return PrepareProgramming(row, std::move(record));
 }
 
 std::optional<ProgrammingCommand::PreparedProgram>
-ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> record, const TypedPage &typed)
+ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> record,
+                                       const std::optional<ErasedMemory::Identity> &identity)
 {
     if (!record)
         return std::nullopt;
-    if (typed.stored)
-        typed.stored->ApplyTo(*record);
-    ProgramPage page = typed.page;
     // A logger this program erased takes the identity the stopped
-    // programming was writing, not what a page filled since shows.
-    if (const std::optional<ErasedMemory::Identity> known = ErasedMemory::KnownIdentity(*record)) {
-        page.serial = known->serial;
-        page.product = known->product;
+    // programming was writing, not what a read of its erased memory gave.
+    ProgramPage page = ErasedMemory::PageOf(*record);
+    if (identity) {
+        page.serial = identity->serial;
+        page.product = identity->product;
     }
 
     if (const QString missing = MissingValue(*record); !missing.isEmpty()) {
@@ -305,16 +320,15 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
 
     if ((page.checked & ConfigFlag::kStartAtTime)
         && !(m_records.clock().addSecs(kMinStartLeadSeconds) < page.startAt)) {
-        WarnProgramRefused(kTextStartTimePassed, record->serialNumber);
+        WarnProgramRefused(kTextStartTimePassed, *record);
         // The page's new start goes into the record of the current row: the
         // box may have made another logger current, whose start stays.
         if (m_records.loggers.Lock().RowOfRecord(record->listId, row) == m_host.CurrentRow())
             m_host.RenewStartTime();
         return std::nullopt;
     }
-    record->maxTrips = typed.maxTrips.toInt(nullptr, kDecimal);
     if (record->tripCount >= record->maxTrips && record->maxTrips != kUnlimitedTrips) {
-        WarnProgramRefused(kTextNoTripsLeft, record->serialNumber);
+        WarnProgramRefused(kTextNoTripsLeft, *record);
         return std::nullopt;
     }
 
@@ -322,20 +336,13 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
     settings.timeZoneHours = m_settings.timeZone;
     settings.timeZoneDaylight = m_settings.timeZoneDaylight;
     settings.celsius = m_settings.celsius != 0;
-    const qint32 entered = m_records.EnteredPasswordFor(record->listId);
-    // The fields the page does not define come from the configuration the
+    // The fields the draft does not define come from the configuration the
     // logger holds, or held before this program erased it.
     const ConfigImage::Bytes read = std::exchange(record->imageRead, ErasedMemory::BaseImage(*record));
-    const EncodedConfig encoded =
-        ConfigEncoder::Encode({*record, page, settings, quint32(entered), m_records.CurrentUserStamp()});
+    const EncodedConfig encoded = ConfigEncoder::Encode(
+        {*record, page, settings, record->passwordWord, m_records.CurrentUserStamp()});
     record->imageRead = read;
     encoded.ApplyTo(*record);
-    // The draft is what is written: the page's texts and times go into it
-    // with the configuration, as the page showed them.
-    record->description = page.description;
-    record->startAt = page.startAt;
-    record->stopAt = page.stopAt;
-    record->startWait = page.startWait;
     record->sampleCount = 0;
     LinkHost::EmptyReadingsView(record->readings);
     PreparedProgram prepared;
@@ -344,9 +351,9 @@ ProgrammingCommand::PrepareProgramming(int row, std::unique_ptr<LoggerRecord> re
     return prepared;
 }
 
-ProgrammingCommand::ProgramQueued ProgrammingCommand::QueueProgramming(int row, const TypedPage &typed)
+ProgrammingCommand::ProgramQueued ProgrammingCommand::QueueProgramming(int row, const LoggerConfiguration *taken)
 {
-    std::optional<PreparedProgram> prepared = PrepareProgramming(row, typed);
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row, taken);
     if (!prepared)
         return {};
     return CommitProgramming(row, *prepared, false);
@@ -359,6 +366,7 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     if (record.rawImageFile) {
         if (!m_records.loggers.Edit(row, [&record](LoggerRecord &live) { live = record; }))
             return {};
+        AuditConfigured(record);
         ProgramUsbModel(record);
         return {};
     }
@@ -381,10 +389,21 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
     record.draft = LoggerRecord::Draft::Unverified;
     if (eraseFirst)
         record.erasedAt = m_records.clock();
+    queued.frames = QueueCommitted(row, record, prepared.loggerOrder, queued.before, eraseFirst);
+    // The factory reset of a corrupted logger is no configuration of the
+    // user's.
+    if (queued.frames > 0 && !eraseFirst)
+        AuditConfigured(record);
+    return queued;
+}
+
+int ProgrammingCommand::QueueCommitted(int row, LoggerRecord &record, const ProgrammingFollowUp::Image &wanted,
+                                       const ProgrammingFollowUp::Image &before, bool eraseFirst)
+{
     const auto locked = m_records.loggers.Lock();
     LoggerRecord *live = locked.RecordAtRow(row);
     if (!live || live->listId != record.listId || !live->link)
-        return {};
+        return 0;
     // Fields the link thread wrote meanwhile (a configuration read) give way
     // to the programmed ones, as the copy is assigned back whole. No frame
     // of the series is queued yet, so the link has written nothing of it;
@@ -409,8 +428,14 @@ ProgrammingCommand::ProgramQueued ProgrammingCommand::CommitProgramming(int row,
         for (int i = 0; i < kWakesAfterErase; ++i)
             link->QueueCommand(CComm::kCmdWake);
     }
-    queued.frames = QueueTransfer(*live, row, queued.before, prepared.loggerOrder);
-    return queued;
+    return QueueTransfer(*live, row, before, wanted);
+}
+
+void ProgrammingCommand::AuditConfigured(const LoggerRecord &record)
+{
+    // Named by the serial number the logger takes.
+    if (m_records.LoggedIn())
+        m_host.Audit(QLatin1String(kConfigureAudit) + record.expectedSerial.value_or(record.serialNumber));
 }
 
 std::unique_ptr<LoggerRecord> ProgrammingCommand::ErasedLoggerFor(const LoggerRecord &record) const
@@ -427,7 +452,8 @@ std::unique_ptr<LoggerRecord> ProgrammingCommand::ErasedLoggerFor(const LoggerRe
     return erased;
 }
 
-bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased)
+bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased,
+                                         bool cancelSaysNot)
 {
     const QString when =
         erased.erasedAt.toString(m_settings.dateFormat == 0 ? QStringLiteral("dd/MM/yyyy hh:mm")
@@ -436,7 +462,7 @@ bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const Logge
         m_host.Confirm(kErasedLoggerQuestion.arg(record.portName, erased.DisplayName(), erased.portName, when));
     // Not that logger: what was remembered of it is offered no more, and
     // the record no longer shows its draft.
-    if (!isErased && erased.listId != record.listId) {
+    if (!isErased && cancelSaysNot && erased.listId != record.listId) {
         m_records.ForgetDraft(erased.expectedSerial.value_or(QString()));
         const auto locked = m_records.loggers.Lock();
         LoggerRecord *live = locked.RecordAtRow(locked.RowOfRecord(record.listId, -1));
@@ -448,22 +474,15 @@ bool ProgrammingCommand::AskErasedLogger(const LoggerRecord &record, const Logge
 
 void ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased)
 {
-    // The audit line names the serial number the logger takes: its own.
-    if (m_records.LoggedIn())
-        m_host.Audit(QLatin1String(kConfigureAudit) + erased.expectedSerial.value_or(erased.serialNumber));
     // The record takes what is known of the erased logger and the draft its
-    // stopped programming was writing, which the page then shows: a mend
-    // its checks refuse leaves it there to be changed, and the next press
-    // writes it as changed. The password that programming was writing is
-    // the one typed for the record from now on.
+    // stopped programming was writing, with the password and rights typed
+    // for it, which the page then shows: a mend its checks refuse leaves it
+    // there to be changed, and the next press writes it as changed.
     bool adopted = false;
     if (!m_records.loggers.Edit(row, [&](LoggerRecord &live) {
             if (live.listId == erased.listId)
                 return;
             ErasedMemory::Adopt(live, erased);
-            constexpr quint32 kTyped =
-                PasswordBits::kPasswordMask | PasswordBits::kReadWithout | PasswordBits::kWriteWithout;
-            m_records.SetEnteredPassword(live.listId, qint32(live.passwordWord & kTyped));
             adopted = true;
         }))
         return;
@@ -475,11 +494,7 @@ void ProgrammingCommand::ProgramErasedLogger(int row, const LoggerRecord &erased
     // The configuration the stopped programming was writing, written whole
     // as any programming is: checked, by the current user, its times as of
     // now. The memory is erased already: nothing erases it again.
-    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (!record)
-        return;
-    const TypedPage typed{ErasedMemory::PageOf(*record), QString::number(record->maxTrips), std::nullopt};
-    std::optional<PreparedProgram> prepared = PrepareProgramming(row, std::move(record), typed);
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row, nullptr);
     if (!prepared)
         return;
     const ProgramQueued queued = CommitProgramming(row, *prepared, false);
@@ -534,8 +549,10 @@ void ProgrammingCommand::ResendUsbProgramming(int row)
     // The configuration the first attempt encoded, written again: the page
     // now shows another logger.
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (record && record->rawImageFile)
-        ProgramUsbModel(*record);
+    if (!record || !record->rawImageFile)
+        return;
+    AuditConfigured(*record);
+    ProgramUsbModel(*record);
 }
 
 ProgrammingCommand::FactoryReset ProgrammingCommand::PlanFactoryReset(int row)
@@ -562,10 +579,10 @@ void ProgrammingCommand::MendErasedLogger(int row)
     if (!erased)
         return;
     m_series.retries = 0;
-    m_series.lineTexts = PageLineTexts();
+    m_series.lineTexts = LineTextsOf(*pressed);
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
     const QScopedValueRollback<bool> asking(m_asking, true);
-    if (!AskErasedLogger(*pressed, *erased) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
+    if (!AskErasedLogger(*pressed, *erased, false) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
         || RefusedWhileFollowing())
         return;
     ProgramErasedLogger(row, *erased);
@@ -576,8 +593,18 @@ void ProgrammingCommand::EraseAndProgram(int row)
     if (!m_records.CanConfigure() || RefusedWhileFollowing())
         return;
     m_series.retries = 0;
-    m_series.lineTexts = PageLineTexts();
-    std::optional<PreparedProgram> prepared = PrepareProgramming(row, ReadPage());
+    // The factory configuration becomes the record's draft, which the page
+    // then shows, whatever was read or typed before.
+    if (!m_records.loggers.Edit(row, &TakeFactoryConfiguration))
+        return;
+    if (row == m_host.CurrentRow())
+        m_host.ShowWrittenRecord();
+    std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
+    if (!record)
+        return;
+    const ErasedMemory::Identity identity = FactoryIdentity(*record);
+    m_series.lineTexts = {identity.serial, ProgramPanel::DraftDurationText(*record)};
+    std::optional<PreparedProgram> prepared = PrepareProgramming(row, std::move(record), identity);
     if (!prepared)
         return;
     const ProgramQueued queued = CommitProgramming(row, *prepared, true);

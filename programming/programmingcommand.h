@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/configencoder.h"
+#include "programming/erasedmemory.h"
 #include "programming/programmingfollowup.h"
 #include "programming/storedpage.h"
 
@@ -74,10 +75,10 @@ public:
     // series of retries the logger of the series.
     void Trigger();
 
-    // Programs the logger of the row from the page: the checks, the new
-    // configuration, the commands queued on its link (the USB model's data
-    // file rewritten). The length of the link's queue afterwards; 0 when
-    // refused and for the USB model.
+    // Programs the logger of the row with the draft its record holds: the
+    // checks, the new configuration, the commands queued on its link (the
+    // USB model's data file rewritten). The length of the link's queue
+    // afterwards; 0 when refused and for the USB model.
     int ProgramLogger(int row);
 
     // The factory reset offered for the logger of the row, decided before
@@ -87,8 +88,9 @@ public:
     // or the erase and the programming.
     enum class FactoryReset { Refused, Mend, Erase };
     FactoryReset PlanFactoryReset(int row);
-    // The mend: asks whether the logger of the row is the one this program
-    // erased, and on Ok programs it with that logger's configuration.
+    // The mend the factory-reset offer makes: asks whether the logger of
+    // the row is the one this program erased, the offer's one question, and
+    // on Ok programs it with that logger's configuration.
     void MendErasedLogger(int row);
     // The factory reset's two halves: the erase, then the programming.
     void EraseAndProgram(int row);
@@ -111,15 +113,6 @@ public:
     bool Asking() const { return m_asking; }
 
 private:
-    // The Logger page's input as the user confirmed it.
-    struct TypedPage {
-        ProgramPage page;
-        QString maxTrips;
-        // What the page stores into the record (levels, delays, interval,
-        // count), taken at a press: a configuration read that lands while a
-        // box of the press is open writes the logger's own into the record.
-        std::optional<StoredPage> stored;
-    };
     struct PreparedProgram {
         std::unique_ptr<LoggerRecord> record; // with its new configuration
         ProgrammingFollowUp::Image loggerOrder{};
@@ -135,21 +128,25 @@ private:
     bool PageLocked() const;
     bool MayProgram(const LoggerRecord &record) const;
     int RowOfProgramTarget() const;
-    void WarnProgramRefused(int text, const QString &serial);
-    TypedPage ReadPage() const;
-    // The checks and the new configuration; nothing when refused (the user
-    // was told).
-    std::optional<PreparedProgram> PrepareProgramming(int row, const TypedPage &typed);
-    // The same for a copy of the row's record.
+    void WarnProgramRefused(int text, const LoggerRecord &record);
+    // The checks and the new configuration of the draft the record of the
+    // row holds, or of `taken` (a draft taken before a box ran the event
+    // loop) with what the record's reads said of the logger since; nothing
+    // when refused (the user was told).
+    std::optional<PreparedProgram> PrepareProgramming(int row, const LoggerConfiguration *taken);
+    // The same for a copy of the row's record; `identity`, when given, is
+    // written instead of its own.
     std::optional<PreparedProgram> PrepareProgramming(int row, std::unique_ptr<LoggerRecord> record,
-                                                      const TypedPage &typed);
-    ProgramQueued QueueProgramming(int row, const TypedPage &typed);
+                                                      const std::optional<ErasedMemory::Identity> &identity = {});
+    ProgramQueued QueueProgramming(int row, const LoggerConfiguration *taken);
     // The logger this program erased that the record's logger may be: the
     // record's own while its erase stands, or one it lost; none otherwise.
     std::unique_ptr<LoggerRecord> ErasedLoggerFor(const LoggerRecord &record) const;
-    // Asks whether the erased logger the record reads is `erased`; a
-    // remembered one the user says it is not is forgotten.
-    bool AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased);
+    // Asks whether the erased logger the record reads is `erased`. Asked by
+    // a press, a Cancel says it is not: a remembered one is then forgotten.
+    // Asked by the factory-reset offer, which the user may put off, a Cancel
+    // only declines.
+    bool AskErasedLogger(const LoggerRecord &record, const LoggerRecord &erased, bool cancelSaysNot);
     // The erased logger of the row, said by the user to be `erased`,
     // programmed with what this program knows of it (audited by the serial
     // number it takes) and followed.
@@ -157,6 +154,13 @@ private:
     // Starts a series: the new configuration into the record and its
     // frames queued, after the factory reset's erase with `eraseFirst`.
     ProgramQueued CommitProgramming(int row, PreparedProgram &prepared, bool eraseFirst);
+    // The record with its new configuration into the list at the row, and
+    // its frames queued from `before` to `wanted` (logger order); the
+    // queue's length, 0 when the record has left the row.
+    int QueueCommitted(int row, LoggerRecord &record, const ProgrammingFollowUp::Image &wanted,
+                       const ProgrammingFollowUp::Image &before, bool eraseFirst);
+    // The audit trail's line of a programming whose frames are queued.
+    void AuditConfigured(const LoggerRecord &record);
     // Queues a transfer on the link of the record at the row (the caller
     // holds the list lock): the memory writes from `before` to `wanted`
     // (logger order), the commit, the read-back and the set-clock whose
@@ -170,7 +174,9 @@ private:
     void ProgramUsbModel(const LoggerRecord &record);
     // A retry of the USB model whose row is no longer the current one.
     void ResendUsbProgramming(int row);
-    LineTexts PageLineTexts() const;
+    // The texts of the production-log line of a programming of the draft:
+    // the serial number the logger takes and the trip duration.
+    static LineTexts LineTextsOf(const LoggerRecord &draft);
     // The production-log line of a press of Program or a retry on a locked
     // page.
     void LogProductionLine(const LoggerRecord &record, const LineTexts &texts);
@@ -192,7 +198,7 @@ private:
     // press that asks is checked before its first box and again before it
     // writes anything, as a box lets the timers start a series meanwhile.
     bool RefusedWhileFollowing();
-    // The audit and production-log lines of an automatic retry.
+    // The production-log line of an automatic retry.
     void NoteRetry();
     int RequeueProgramming();
 

@@ -172,6 +172,8 @@ void ProgrammingCommand::FollowTransfer()
             FailTransfer();
             break;
         }
+        if (const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(RowOfProgramTarget()))
+            AuditConfigured(*record);
         m_followUp.StartAttempt();
         m_host.SetWriteProgress(queued, 0);
         break;
@@ -241,19 +243,18 @@ bool ProgrammingCommand::RefusedWhileFollowing()
 
 void ProgrammingCommand::NoteRetry()
 {
-    // Every attempt leaves its trace as the user's own press does: the
-    // audit line and, in a production run, the production-log line.
+    // Every attempt leaves its trace as the user's own press does: in a
+    // production run, the production-log line; the audit line once its
+    // frames are queued.
+    if (!PageLocked())
+        return;
     std::unique_ptr<LoggerRecord> record;
     {
         const auto locked = m_records.loggers.Lock();
         if (const LoggerRecord *live = TransferRecord(locked, m_series))
             record = std::make_unique<LoggerRecord>(*live);
     }
-    if (!record)
-        return;
-    if (m_records.LoggedIn())
-        m_host.Audit(QLatin1String(kConfigureAudit) + record->serialNumber);
-    if (PageLocked())
+    if (record)
         LogProductionLine(*record, m_series.lineTexts);
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "link/configencoder.h"
 #include "programming/storedpage.h"
 
 #include <QMessageBox>
 #include <QString>
 
+#include <optional>
+
 // What the Program command needs of the window around it: the Logger
-// page's input, the Program action and the write progress bar, boxes, the
-// audit trail and the retry from the event loop. The window gives an
-// adapter; tests give a fake.
+// page's pending edits and a locked page's settings, the Program action and
+// the write progress bar, boxes, the audit trail and the retry from the event
+// loop. What a programming writes is the draft the record holds; the
+// command reads no widget. The window gives an adapter; tests give a fake.
 class ProgrammingHost {
 public:
     virtual ~ProgrammingHost() = default;
@@ -18,20 +20,14 @@ public:
     virtual int CurrentRow() const = 0;
 
     // --- The Logger page ----------------------------------------------------
-    // The page's configuration input, read now.
-    virtual ProgramPage PageInput() const = 0;
-    // The trip limit as typed, and the serial and trip duration texts a
-    // production-log line carries.
-    virtual QString MaxTripsText() const = 0;
-    virtual QString SerialText() const = 0;
-    virtual QString DurationText() const = 0;
-    // Checks and stores what is typed but not applied yet (start wait,
-    // alarm levels) and shows the current logger again, without a box: the
-    // warning of a correction made comes back (empty when none), for the
-    // caller to show once it has read the page.
-    virtual QString ApplyPageEdits() = 0;
-    // What the page stores into a record, read now.
-    virtual StoredPage ReadStoredPage() const = 0;
+    // What is typed but not stored yet (a start wait, alarm levels) goes
+    // into the draft of the record the page shows, and the page shows the
+    // current logger again, without a box: the warning of a correction made
+    // comes back (empty when none), for the caller to show.
+    virtual QString CommitPageEdits() = 0;
+    // The settings of a locked page, the same for every logger it programs;
+    // none while the page is not locked.
+    virtual std::optional<StoredPage> LockedPage() const = 0;
     // A start at a time that has passed: the page chooses a new one.
     virtual void RenewStartTime() = 0;
     // The Logger tab comes to the front.

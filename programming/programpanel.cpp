@@ -42,6 +42,14 @@ qint64 ShownDuration(quint32 words, qint64 interval, int channels)
     return qint64(words) * interval / qMax(1, channels);
 }
 
+QString DraftDurationText(const LoggerConfiguration &draft)
+{
+    int channels = 0;
+    for (const quint32 bit : {ConfigFlag::kIntEnabled, ConfigFlag::kHumEnabled, ConfigFlag::kExtEnabled})
+        channels += (draft.flags & bit) ? 1 : 0;
+    return DurationText(ShownDuration(draft.stopAfterReadings, draft.intervalSeconds, channels));
+}
+
 quint32 MemoryWords(qint32 memorySize, bool usbModel)
 {
     const qint32 bytes = usbModel ? memorySize : memorySize - kConfigAreaBytes;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QtGlobal>
 
+struct LoggerConfiguration;
+
 // Numbers and texts of the start, stop and interval panel of the Logger
 // page.
 namespace ProgramPanel {
@@ -34,6 +36,9 @@ QString DurationText(qint64 seconds);
 // `channels` words each, one every `interval` seconds. No channel counts
 // as one.
 qint64 ShownDuration(quint32 words, qint64 interval, int channels);
+// The same for a draft, whose channel boxes say how many channels it
+// records, as DurationText shows it.
+QString DraftDurationText(const LoggerConfiguration &draft);
 
 // Sample words the memory holds ("Max"): the USB model keeps its
 // configuration apart, a serial logger in front of the readings.

@@ -34,6 +34,7 @@ StoredPage StoredPage::Of(const LoggerRecord &record)
     choices.stopAfterReadings = record.stopAfterReadings;
     choices.decided = PageChoices::kChoiceFlags;
     choices.on = record.flags & PageChoices::kChoiceFlags;
+    stored.passwordWord = record.passwordWord;
     return stored;
 }
 
@@ -56,4 +57,5 @@ void StoredPage::ApplyTo(LoggerRecord &record) const
     }
     record.flags |= channelFlags;
     choices.ApplyTo(record);
+    record.passwordWord = passwordWord;
 }

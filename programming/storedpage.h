@@ -32,10 +32,10 @@ struct PageChoices {
     void ApplyTo(LoggerRecord &record) const;
 };
 
-// What the Logger page stores into a record, read from its widgets at one
-// moment. Stored later, it is what the page showed then: a command that
-// stores it after a box has run the event loop stores what the user saw,
-// though the page may show another logger by then. Only the page's own
+// The fields of a draft that the Logger page edits and a locked page holds
+// for every logger it programs: description, levels and delays, the channel
+// and alarm boxes, the start, stop and display choices with their times,
+// and the password typed with its rights. Stored into a record, only these
 // fields are written; what a link thread wrote meanwhile stays.
 struct StoredPage {
     struct Channel {
@@ -53,10 +53,10 @@ struct StoredPage {
     // The alarm and recording bits the channel boxes switch on.
     quint32 channelFlags = 0;
     PageChoices choices;
+    // The password typed and its rights (LoggerConfiguration::passwordWord).
+    quint32 passwordWord = 0;
 
-    // The fields as `record` holds them, where an unlocked page stores
-    // what is typed: stored into a copy of the record made later, they undo
-    // what a configuration read wrote meanwhile.
+    // The fields as the draft of `record` holds them.
     static StoredPage Of(const LoggerRecord &record);
 
     void ApplyTo(LoggerRecord &record) const;

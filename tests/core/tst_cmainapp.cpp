@@ -526,10 +526,12 @@ void TestCMainApp::passwordStep()
     WindowFlags &flags = rig.flags;
     {
         const auto locked = app.loggers.Lock();
-        (*locked)[0].passwordWord = word;
+        (*locked)[0].held.passwordWord = word;
         app.AskPasswordFor((*locked)[0].listId);
     }
-    window.whilePasswordDialogOpen = [&app, answeredWord] { app.loggers.Lock()->first().passwordWord = answeredWord; };
+    window.whilePasswordDialogOpen = [&app, answeredWord] {
+        app.loggers.Lock()->first().held.passwordWord = answeredWord;
+    };
     app.currentLogger = 0;
     window.passwordAnswer.enteredPassword = typed;
     window.passwordAnswer.readWithoutPassword = readChoice;
@@ -563,8 +565,8 @@ void TestCMainApp::passwordChoiceStaysWithItsLogger()
     FakeControllerWindow &window = rig.window;
     {
         const auto locked = app.loggers.Lock();
-        (*locked)[0].passwordWord = 0xC0000111;
-        (*locked)[1].passwordWord = 0xC0000222;
+        (*locked)[0].held.passwordWord = 0xC0000111;
+        (*locked)[1].held.passwordWord = 0xC0000222;
         // The second logger asked, while the first row is current.
         app.AskPasswordFor((*locked)[1].listId);
     }
@@ -591,7 +593,7 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
     {
         const auto locked = app.loggers.Lock();
         for (int row = 0; row < 3; ++row) {
-            (*locked)[row].passwordWord = quint32(row + 1);
+            (*locked)[row].held.passwordWord = quint32(row + 1);
             (*locked)[row].serialNumber = QStringLiteral("SN-%1").arg(row);
             (*locked)[row].description = QStringLiteral("Room %1").arg(row);
             listIds << (*locked)[row].listId;
@@ -653,8 +655,8 @@ void TestCMainApp::passwordAskedWhileItDoesNotHold()
     quint64 listIdB = 0;
     {
         const auto locked = app.loggers.Lock();
-        (*locked)[0].passwordWord = kWordA;
-        (*locked)[1].passwordWord = kWordB;
+        (*locked)[0].held.passwordWord = kWordA;
+        (*locked)[1].held.passwordWord = kWordB;
         listIdA = (*locked)[0].listId;
         listIdB = (*locked)[1].listId;
         app.AskPasswordFor(listIdA);
@@ -712,7 +714,7 @@ void TestCMainApp::passwordRecordDroppedWhileDialogOpen()
     quint64 dropped = 0;
     {
         const auto locked = app.loggers.Lock();
-        (*locked)[0].passwordWord = 0x5;
+        (*locked)[0].held.passwordWord = 0x5;
         // Its link is not started by the link service that runs below.
         (*locked)[1].linkWanted = false;
         dropped = (*locked)[0].listId;

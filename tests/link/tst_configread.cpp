@@ -149,7 +149,7 @@ void TestConfigRead::password()
     f.host.window->m_rebuildViews = true;
 
     f.Feed(ConfigReply(LayoutImage(params, firmware), 0));
-    QCOMPARE(f.Record().passwordWord & 0xFFFF, quint32(password));
+    QCOMPARE(f.Record().held.passwordWord & 0xFFFF, quint32(password));
     QCOMPARE(f.Record().ready, ready);
     QCOMPARE(f.host.passwordRequest.load(), asked);
     QCOMPARE(f.host.window->m_listChanged.load(), !asked);

@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -56,6 +57,18 @@ inline const QString kSwapArmedLine = QStringLiteral("swap armed");
 inline const QString kTakenOutLine = QStringLiteral("taken out");
 inline const QString kPutBackLine = QStringLiteral("put back");
 inline const QString kProgramUnsuccessful = QStringLiteral("Program unsuccessful");
+// Seconds the cradle stays empty once A is taken out, before B is put in:
+// long enough for A's silence to be noticed (an echo's wait, a read's),
+// short of the link's three reads.
+inline const QString kGapSeconds = QStringLiteral("2");
+// A is taken out after this many memory writes of its programming.
+inline const QString kOutAfterWrites = QStringLiteral("04:2");
+// The password typed for A; the page's Allow RD box is ticked with it.
+constexpr quint32 kTypedPassword = 4321;
+// The question of a press of Program, and of the factory-reset offer.
+inline const QString kProgramQuestion = QStringLiteral("Question?\n\nThis will program the Logger");
+inline const QString kCorruptedQuestion = QStringLiteral("This Data Logger's memory is corrupted.");
+inline const QString kIsThisLogger = QStringLiteral("is this logger");
 
 // A logger programmed before: its internal alarm levels in order (high
 // high to low low, in hundredths of a degree), so that the page asks no
@@ -402,6 +415,21 @@ struct Cradle {
         QVERIFY2(Settle(), LogText());
     }
 
+    // A logger on `port` attached as the port scanner attaches it: listed
+    // and chosen before its first read has landed, then followed until its
+    // reads are answered; a question they raise is declined.
+    void AttachAsScanned(const QString &port)
+    {
+        CancelLaterBoxes();
+        f.AttachEmulated(port, kFirmware, 0);
+        const int row = App().loggers.Lock().RowOfPort(port);
+        QVERIFY(row >= 0);
+        Window().RefreshListAndSelect(row);
+        QVERIFY2(Drive([&] { return f.Record(row).configReads > 0 && LinksIdle(f) && NoReadAwaited(); }),
+                 LogText());
+        QVERIFY2(Settle(), LogText());
+    }
+
     // The logger list and the serial number it shows in a row.
     QTableWidget &List() const { return *Window().findChild<QTableWidget *>(QStringLiteral("m_tableWidgetLogger")); }
     QString ListedSerial(int row) const
@@ -425,6 +453,78 @@ struct Cradle {
     // The emulator's log on one line, for a failure's message.
     QByteArray LogText() const { return emulator.Commands().join(QLatin1Char(' ')).toLatin1(); }
 };
+
+// A widget of the window by its object name.
+template <typename T>
+T *Field(const Cradle &r, const QString &name)
+{
+    return r.Window().findChild<T *>(name);
+}
+
+// A time as the page takes one: whole minutes, `minutes` after the host
+// clock.
+inline QDateTime MinutesAhead(const Cradle &r, int minutes)
+{
+    const QDateTime at = r.App().clock().addSecs(qint64(minutes) * 60);
+    return QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()), Qt::LocalTime);
+}
+
+// Ticks a choice of the page that is not ticked yet.
+inline void Choose(Cradle &r, const char *widget)
+{
+    auto *button = Field<QAbstractButton>(r, QLatin1String(widget));
+    if (!button->isChecked())
+        button->click();
+    QVERIFY2(button->isChecked(), widget);
+}
+
+// The boxes whose text holds `text`.
+inline int Counted(const QStringList &boxes, const QString &text)
+{
+    return int(boxes.filter(text).size());
+}
+
+// The logger on the port read again, then its row chosen once the answer
+// has landed, which reads it once more.
+inline void ReadAndChoose(Cradle &r)
+{
+    r.ReadWhole();
+    const int row = r.App().loggers.Lock().RowOfPort(r.Port());
+    const auto reads = r.f.Record(row).configReads;
+    r.f.Select(row);
+    QVERIFY2(r.Drive([&] { return r.f.Record(row).configReads > reads && LinksIdle(r.f); }), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+}
+
+// The programming under way is followed until its logger is taken out of
+// the cradle, then the cradle's cable is pulled; every box is cancelled.
+inline void PullTheCableOnceTakenOut(Cradle &r)
+{
+    r.CancelLaterBoxes();
+    QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
+    r.f.Unplug(r.Port());
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(!r.First());
+}
+
+// Program pressed as F5 presses it, its question answered Ok (and the one
+// whether an erased logger is the one this program erased, when `erased`),
+// every later box Cancel; followed to its end.
+inline void PressAndFollow(Cradle &r, bool erased)
+{
+    r.Prompts().messages.clear();
+    r.Prompts().answers.clear();
+    r.Prompts().answers << QMessageBox::Ok;
+    if (erased)
+        r.Prompts().answers << QMessageBox::Ok;
+    for (int i = 0; i < kCancelledBoxes; ++i)
+        r.Prompts().answers << QMessageBox::Cancel;
+    QVERIFY2(r.PressProgram(),
+             qPrintable(r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->toolTip()));
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+}
 
 // The frames a logger received once it was put in that could change it or
 // take its readings: memory writes, prepare, commit or erase, clock sets,
@@ -497,6 +597,15 @@ inline void CheckNothingFiledUnderFirst(Cradle &r)
 
 // The boxes of a command the link stopped: A is the record's logger, B the
 // logger found in its place, P the port.
+// A test's table of rows, each by its name, for its _data function.
+template <typename Entry>
+void AddNamedRows(const std::vector<Entry> &entries)
+{
+    QTest::addColumn<QString>("name");
+    for (const Entry &entry : entries)
+        QTest::newRow(qPrintable(entry.name)) << entry.name;
+}
+
 // The entry of a test's table of rows that has this name.
 template <typename Entry>
 const Entry &Named(const std::vector<Entry> &entries, const QString &name)

@@ -29,9 +29,6 @@ namespace {
 using namespace cradlefixture;
 using told::Done;
 
-// Seconds the cradle stays empty: long enough for A's silence to be
-// noticed (an echo's wait, a read's), short of the link's three reads.
-const QString kGapSeconds = QStringLiteral("2");
 // The gap after a write that got no echo: longer than the echo's wait and
 // the read the link makes after it, within the reads it makes again.
 const QString kLongGapSeconds = QStringLiteral("4");
@@ -646,11 +643,12 @@ QString BlankResetRefused(const Cradle &r)
         .arg(BlankOnPort(r));
 }
 
-// The second box of the mend asks whether the logger is A: it names A as
-// its reads gave it, and says when and where A was erased.
-void CheckAskedWhetherFirst(const Cradle &r)
+// The box of the mend (the second of a press, the one of the factory-reset
+// offer) asks whether the logger is A: it names A as its reads gave it, and
+// says when and where A was erased.
+void CheckAskedWhetherFirst(const Cradle &r, int box = 1)
 {
-    const QString text = r.f.prompts.messages.value(1).text;
+    const QString text = r.f.prompts.messages.value(box).text;
     QVERIFY2(text.contains(QStringLiteral("is this logger %1?").arg(r.readName)), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(" was erased on ")), qPrintable(text));
 }
@@ -658,9 +656,9 @@ void CheckAskedWhetherFirst(const Cradle &r)
 // A, said to be the logger there (on `mended`), holds what an uninterrupted
 // reset leaves, its clock set to the time the setting reached it; the audit
 // trail names the logger written once.
-void CheckMendedAsFirst(const Cradle &r, const LoggerEmulator &mended)
+void CheckMendedAsFirst(const Cradle &r, const LoggerEmulator &mended, int box = 1)
 {
-    CheckAskedWhetherFirst(r);
+    CheckAskedWhetherFirst(r, box);
     CheckLikeAnUninterruptedReset(mended.Image());
     const QList<int> settings = mended.ClockSettings();
     QVERIFY(!settings.isEmpty());
@@ -719,12 +717,7 @@ void ResetStoppedByThePortGoing(Cradle &r)
     if (!r.Window().m_memoryCorrupted)
         r.ReadAgain();
     QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
-    r.CancelLaterBoxes();
-    QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
-    r.f.Unplug(r.Port());
-    QVERIFY2(r.ProgrammingEnded(), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
-    QVERIFY(!r.First());
+    PullTheCableOnceTakenOut(r);
 }
 
 // A logger put on the port and attached as the port scanner attaches it,
@@ -852,19 +845,19 @@ MendRow ResetStoppedOtherReadThenBackReset()
         QVERIFY2(r.Settle(), r.LogText());
         QVERIFY(r.PutBack());
     };
-    // A read whole, as the list's double click reads it: the factory reset
-    // its erased memory offers is accepted.
+    // A read whole, as the list's double click reads it: the mend its
+    // erased memory offers is accepted.
     row.mend = [](Cradle &r) {
         r.ReadAgain();
         QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
     };
-    // Whether to reset it, then whether the logger is A; nothing warns of
-    // an erase, as none is sent, and no question is left over from the
-    // read the programming replaced.
-    row.answers = {QMessageBox::Ok, QMessageBox::Ok};
-    row.told = [](const Cradle &) { return QStringList{QString(), QString()}; };
+    // The one question, whether the logger is A; nothing warns of an
+    // erase, as none is sent, and no question is left over from the read
+    // the programming replaced.
+    row.answers = {QMessageBox::Ok};
+    row.told = [](const Cradle &) { return QStringList{QString()}; };
     row.checked = [](Cradle &r) {
-        CheckMendedAsFirst(r, r.emulator);
+        CheckMendedAsFirst(r, r.emulator, 0);
         // One erase, one programming committed, over all.
         QCOMPARE(r.Received(QStringLiteral("0701")), 1);
         QCOMPARE(r.Received(QStringLiteral("0700")), 1);
@@ -914,6 +907,14 @@ MendRow BlankMemorySizeUnknown()
         QVERIFY(r.SwapNow());
         r.ReadWhole();
         ChooseStartWait(r);
+    };
+    // The tab shows the blank logger's own draft, which records no channel:
+    // Program is not offered. Pressed all the same (its slot), it tells why
+    // nothing can be written.
+    row.mend = [](Cradle &r) {
+        r.Window().RefreshLoggerList(false);
+        QVERIFY(!r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->isEnabled());
+        r.Window().on_m_actionProgram_triggered();
     };
     // Program pressed on the blank logger, or its factory reset accepted:
     // the user is told, and nothing is written.
@@ -977,9 +978,7 @@ private slots:
 
 void TestCradleSilence::loggerChangedWhileTheCradleIsSilent_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const Row &row : Rows())
-        QTest::newRow(qPrintable(row.name)) << row.name;
+    AddNamedRows(Rows());
 }
 
 void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
@@ -1021,9 +1020,7 @@ void TestCradleSilence::loggerChangedWhileTheCradleIsSilent()
 
 void TestCradleSilence::loggerMendedAfterAStop_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const MendRow &row : MendRows())
-        QTest::newRow(qPrintable(row.name)) << row.name;
+    AddNamedRows(MendRows());
 }
 
 void TestCradleSilence::loggerMendedAfterAStop()

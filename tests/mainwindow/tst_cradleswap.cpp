@@ -350,14 +350,12 @@ void TestCradleSwap::commandFindsAnotherLoggerInTheCradle()
 void TestCradleSwap::programmingOfALoggerWrittenInPart()
 {
     // A is programmed once, so that a second programming changes little
-    // of it: the serial number typed (a factory identity, whose check field
-    // is written too). B holds A's configuration as now programmed, with
-    // its own serial number, interval and trips. It is put in as the second
-    // programming's first memory write comes, after any read the command
-    // makes first: B takes the writes of the bytes that differ from A's,
-    // reads back with the serial number written, and is still not the
-    // logger the page defines until its interval and trips are written too.
-    const QString typedSerial = QStringLiteral("KQ-CC-000-0077");
+    // of it: the description typed anew. B holds A's configuration as now
+    // programmed, with its own serial number, interval and trips. It is put
+    // in as the second programming's first memory write comes, after any
+    // read the command makes first: B takes the writes of the bytes that
+    // differ from A's, and is still not the logger the page defines.
+    const QString typedAgain = kTyped + QStringLiteral(" again");
     Cradle r;
     QVERIFY(r.Start(false, {"--swap-on", "04"}, false));
     QVERIFY(r.TypeOnPage());
@@ -372,7 +370,7 @@ void TestCradleSwap::programmingOfALoggerWrittenInPart()
     PutLittle(other, ConfigImage::New::kTripCount, kOtherTrips, 2);
     r.emulator.WriteFile(QStringLiteral("b.bin"), other);
     QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
-    r.Window().findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerSerial"))->setText(typedSerial);
+    r.Window().findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerDescription"))->setText(typedAgain);
     r.Prompts().messages.clear();
     QVERIFY(r.ArmSwap());
 
@@ -389,10 +387,10 @@ void TestCradleSwap::programmingOfALoggerWrittenInPart()
     const std::unique_ptr<LoggerRecord> held = r.Held();
     if (r.Prompts().Texts().filter(kProgramUnsuccessful).isEmpty()) {
         // Reported as programmed: the logger in the cradle holds the page.
-        QCOMPARE(held->serialNumber, typedSerial);
+        QCOMPARE(held->serialNumber, QString::fromLatin1(kFirstSerial));
         QCOMPARE(held->intervalSeconds, int(kFirstInterval));
         QCOMPARE(held->tripCount, int(kFirstTrips));
-        QCOMPARE(held->description, kTyped);
+        QCOMPARE(held->description, typedAgain);
     }
 }
 

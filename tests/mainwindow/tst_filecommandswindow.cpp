@@ -500,7 +500,7 @@ void TestFileCommandsWindow::optionsKeepsOneUserAdminTab()
     window.OpenFiles({fixture.Write(QStringLiteral("in/P.wlg"), DataFileBytes("P"))});
     {
         const auto locked = window.App()->loggers.Lock();
-        (*locked)[0].passwordWord = 1234;
+        (*locked)[0].held.passwordWord = 1234;
         (*locked)[0].passwordAccepted = false;
     }
     auto *tabs = fixture.Find<QTabWidget>("m_tabWidget");

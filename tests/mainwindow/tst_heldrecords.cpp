@@ -287,7 +287,8 @@ const std::vector<Command> &Commands()
          }},
         {QStringLiteral("logger password"),
          [](Run &r) {
-             r.Window().App()->loggers.Edit(kChosen, [](LoggerRecord &record) { record.passwordWord = 0xC0000111; });
+             r.Window().App()->loggers.Edit(kChosen,
+                                             [](LoggerRecord &record) { record.held.passwordWord = 0xC0000111; });
          },
          [](Run &r) {
              CMainApp &app = *r.Window().App();

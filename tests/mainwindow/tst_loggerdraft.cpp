@@ -6,8 +6,9 @@
 // holds, so that a press with nothing edited changes nothing; the summary
 // of a logger never downloaded, and the programming summary log, show what
 // it holds; a turn of the mouse wheel changes no field; and a press of
-// Program asks each of its questions once, naming the logger. Each row
-// compares the emulated logger's memory with what was typed.
+// Program asks each of its questions once, naming the logger, also when
+// its own read finds the logger of the row replaced. Each row compares the
+// emulated logger's memory with what was typed.
 
 #include "tests/mainwindow/cradlefixture.h"
 
@@ -37,31 +38,6 @@ namespace {
 
 using namespace cradlefixture;
 using told::Done;
-
-// Seconds the cradle stays empty once A is taken out, before B is put in.
-const QString kGapSeconds = QStringLiteral("2");
-// A is taken out after this many memory writes of its programming.
-const QString kOutAfterWrites = QStringLiteral("04:2");
-// The password typed for A; the page's Allow RD box is ticked with it.
-constexpr quint32 kTypedPassword = 4321;
-// The question of a press of Program, and of the factory-reset offer.
-const QString kProgramQuestion = QStringLiteral("Question?\n\nThis will program the Logger");
-const QString kCorruptedQuestion = QStringLiteral("This Data Logger's memory is corrupted.");
-const QString kIsThisLogger = QStringLiteral("is this logger");
-
-template <typename T>
-T *Field(const Cradle &r, const QString &name)
-{
-    return r.Window().findChild<T *>(name);
-}
-
-// A time as the page takes one: whole minutes, `minutes` after the host
-// clock.
-QDateTime MinutesAhead(const Cradle &r, int minutes)
-{
-    const QDateTime at = r.App().clock().addSecs(qint64(minutes) * 60);
-    return QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()), Qt::LocalTime);
-}
 
 // What the user types on A's page before pressing Program.
 struct Typed {
@@ -99,48 +75,6 @@ void CheckHolds(const QByteArray &memory, const Typed &typed)
     QCOMPARE(held->intervalSeconds, typed.intervalSeconds);
     QVERIFY(held->flags & ConfigFlag::kStartAtTime);
     QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), typed.startAt);
-}
-
-// The logger on the port read again, then its row chosen once the answer
-// has landed, which reads it once more.
-void ReadAndChoose(Cradle &r)
-{
-    r.ReadWhole();
-    const int row = r.App().loggers.Lock().RowOfPort(r.Port());
-    const auto reads = r.f.Record(row).configReads;
-    r.f.Select(row);
-    QVERIFY2(r.Drive([&] { return r.f.Record(row).configReads > reads && LinksIdle(r.f); }), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
-}
-
-// The programming under way is followed until its logger is taken out of
-// the cradle, then the cradle's cable is pulled; every box is cancelled.
-void PullTheCableOnceTakenOut(Cradle &r)
-{
-    r.CancelLaterBoxes();
-    QVERIFY2(r.WaitForLine(kTakenOutLine), r.LogText());
-    r.f.Unplug(r.Port());
-    QVERIFY2(r.ProgrammingEnded(), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
-    QVERIFY(!r.First());
-}
-
-// Program pressed as F5 presses it, its question answered Ok (and the one
-// whether an erased logger is the one this program erased, when `erased`),
-// every later box Cancel; followed to its end.
-void PressAndFollow(Cradle &r, bool erased)
-{
-    r.Prompts().messages.clear();
-    r.Prompts().answers.clear();
-    r.Prompts().answers << QMessageBox::Ok;
-    if (erased)
-        r.Prompts().answers << QMessageBox::Ok;
-    for (int i = 0; i < kCancelledBoxes; ++i)
-        r.Prompts().answers << QMessageBox::Cancel;
-    QVERIFY2(r.PressProgram(),
-             qPrintable(r.Window().findChild<QAction *>(QStringLiteral("m_actionProgram"))->toolTip()));
-    QVERIFY2(r.ProgrammingEnded(), r.LogText());
-    QVERIFY2(r.Settle(), r.LogText());
 }
 
 // --- A stopped programming, the logger back, Program again ------------------
@@ -293,15 +227,6 @@ QByteArray TwoChannelImage()
     return image;
 }
 
-// Ticks a choice of the page that is not ticked yet.
-void Choose(Cradle &r, const char *widget)
-{
-    auto *button = Field<QAbstractButton>(r, QLatin1String(widget));
-    if (!button->isChecked())
-        button->click();
-    QVERIFY2(button->isChecked(), widget);
-}
-
 // The page's start and stop choices a row programs.
 using PageChoice = std::function<void(Cradle &)>;
 
@@ -313,14 +238,6 @@ QString ShownValue(const QWidget *field)
     if (const auto *list = qobject_cast<const QComboBox *>(field))
         return list->currentText();
     return static_cast<const QAbstractSpinBox *>(field)->text();
-}
-
-// --- Questions of a press -------------------------------------------------------
-
-// The boxes whose text holds `text`.
-int Counted(const QStringList &boxes, const QString &text)
-{
-    return int(boxes.filter(text).size());
 }
 
 } // namespace
@@ -341,19 +258,19 @@ private slots:
     void programAgainWritesTheStoppedPage();
     void verifiedProgrammingShowsWhatTheLoggerHolds_data();
     void verifiedProgrammingShowsWhatTheLoggerHolds();
+    void erasedLoggerBackAfterTheCableWasPulled_data();
     void erasedLoggerBackAfterTheCableWasPulled();
     void mendWhoseStartPassedChangedOnTheTab();
     void summaryOfALoggerNeverDownloaded();
     void wheelChangesNoField_data();
     void wheelChangesNoField();
+    void erasedLoggerPutBackWithAnotherRowShown_data();
     void erasedLoggerPutBackWithAnotherRowShown();
 };
 
 void TestLoggerDraft::programAgainWritesTheStoppedPage_data()
 {
-    QTest::addColumn<QString>("name");
-    for (const BackRow &row : BackRows())
-        QTest::newRow(qPrintable(row.name)) << row.name;
+    AddNamedRows(BackRows());
 }
 
 void TestLoggerDraft::programAgainWritesTheStoppedPage()
@@ -457,8 +374,18 @@ void TestLoggerDraft::verifiedProgrammingShowsWhatTheLoggerHolds()
     CheckTabShowsLogger(r, *r.Held());
 }
 
+void TestLoggerDraft::erasedLoggerBackAfterTheCableWasPulled_data()
+{
+    // Whether the logger back on the port is listed before its first read
+    // has landed, as the port scanner lists it.
+    QTest::addColumn<bool>("listedFirst");
+    QTest::newRow("read, then listed") << false;
+    QTest::newRow("listed, then read") << true;
+}
+
 void TestLoggerDraft::erasedLoggerBackAfterTheCableWasPulled()
 {
+    QFETCH(bool, listedFirst);
     Cradle r;
     // A comes back as the erase left it.
     r.other.image.clear();
@@ -480,17 +407,23 @@ void TestLoggerDraft::erasedLoggerBackAfterTheCableWasPulled()
     if (QTest::currentTestFailed())
         return;
 
-    // A back on that port, read erased: the reset each of its reads offers
-    // is declined. The question names the logger by its port.
+    // A back on that port, read erased: what each of its reads offers is
+    // the mend's one question, whether it is A, which names the logger by
+    // its port; it is declined.
     QVERIFY(r.SwapNow());
     r.Prompts().messages.clear();
-    r.AttachAndChoose(r.Port());
+    if (listedFirst)
+        r.AttachAsScanned(r.Port());
+    else
+        r.AttachAndChoose(r.Port());
     if (QTest::currentTestFailed())
         return;
-    const QStringList offered = r.Prompts().Texts().filter(kCorruptedQuestion);
+    const QStringList offered = r.Prompts().Texts().filter(kIsThisLogger);
     QVERIFY(!offered.isEmpty());
+    QVERIFY(r.Prompts().Texts().filter(kCorruptedQuestion).isEmpty());
     for (const QString &question : offered)
-        QVERIFY2(question.startsWith(QStringLiteral("The logger on port %1\n").arg(r.Port())), qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("The logger on port %1 holds no configuration").arg(r.Port())),
+                 qPrintable(question));
 
     // The tab shows what Program writes: the page the reset was writing.
     QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
@@ -550,6 +483,8 @@ void TestLoggerDraft::mendWhoseStartPassedChangedOnTheTab()
     QCOMPARE(Counted(refused, QStringLiteral("The start time has passed")), 1);
     QVERIFY(!r.ReportedProgrammed());
     QCOMPARE(r.Received(QStringLiteral("04")), 0);
+    // The refused mend configured nothing, and the audit trail says so.
+    QVERIFY2(!r.f.AuditTrail().contains(QStringLiteral("Configure: ")), qPrintable(r.f.AuditTrail()));
 
     // The start is changed on the tab, and the next press writes it.
     QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
@@ -566,6 +501,7 @@ void TestLoggerDraft::mendWhoseStartPassedChangedOnTheTab()
     QCOMPARE(held->description, kTyped);
     QVERIFY(held->flags & ConfigFlag::kStartAtTime);
     QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), changed);
+    QCOMPARE(r.f.AuditTrail().count(QStringLiteral("Configure: ")), 1);
 }
 
 void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
@@ -700,8 +636,18 @@ void TestLoggerDraft::wheelChangesNoField()
     QCOMPARE(after->startWait, before->startWait);
 }
 
+void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown_data()
+{
+    // Whether the erased A was read in B's place before the press, or is
+    // found there by the press's own read.
+    QTest::addColumn<bool>("readFirst");
+    QTest::newRow("read in B's place, not shown yet") << true;
+    QTest::newRow("not read yet") << false;
+}
+
 void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown()
 {
+    QFETCH(bool, readFirst);
     Cradle r;
     QVERIFY(r.Start(true, {"--out-after", "0701:1", "--empty-for", kGapSeconds, "--swap-back"}, false));
     // The factory reset stops once A is erased; B is put in and read.
@@ -719,9 +665,12 @@ void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown()
     // timers run while each box is open, as they do behind a real one.
     const quint64 other = r.OnPort()->listId;
     QVERIFY(r.PutBack());
-    r.ReadAgain();
-    QVERIFY2(QTest::qWaitFor([&] { return r.OnPort() && r.OnPort()->listId != other && LinksIdle(r.f); }, kWaitMs),
-             r.LogText());
+    if (readFirst) {
+        r.ReadAgain();
+        QVERIFY2(QTest::qWaitFor([&] { return r.OnPort() && r.OnPort()->listId != other && LinksIdle(r.f); },
+                                 kWaitMs),
+                 r.LogText());
+    }
     r.Prompts().messages.clear();
     r.Prompts().answers.clear();
     int depth = 0;
@@ -742,13 +691,25 @@ void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown()
     QVERIFY2(r.Settle(), r.LogText());
 
     // One question per decision, each naming the logger it is about: the
-    // press's, for the logger on the port, then whether that logger is A.
-    // Nothing else is asked or refused, and A is mended.
-    const QStringList boxes = r.Prompts().Texts();
-    const QString all = boxes.join(QLatin1String("|"));
-    QVERIFY2(boxes.size() == 2, qPrintable(all));
-    QCOMPARE(boxes.at(0), QStringLiteral("The logger on port %1\n\n").arg(r.Port()) + kProgramQuestion);
-    QVERIFY2(boxes.at(1).contains(kIsThisLogger), qPrintable(all));
+    // press's, for the logger its row shows, then whether the logger on the
+    // port is A. Found in B's place by the press's own read, the logger there
+    // is told once, and nothing is written to it for B. Nothing else is
+    // asked or refused, and A is mended.
+    QStringList questions;
+    QStringList told;
+    for (const WindowPrompts::Message &box : qAsConst(r.Prompts().messages))
+        (box.buttons & QMessageBox::Cancel ? questions : told) << box.text;
+    const QString all = r.Prompts().Texts().join(QLatin1String("|"));
+    QVERIFY2(questions.size() == 2, qPrintable(all));
+    const QString b = QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kOtherSerial),
+                                                    QString::fromLatin1(kOtherDescription));
+    const QString shown =
+        readFirst ? QStringLiteral("The logger on port %1").arg(r.Port()) : QStringLiteral("Logger ") + b;
+    QCOMPARE(questions.at(0), shown + QLatin1String("\n\n") + kProgramQuestion);
+    QVERIFY2(questions.at(1).contains(kIsThisLogger), qPrintable(all));
+    const QStringList expectedTold =
+        readFirst ? QStringList() : QStringList{told::ProgramFoundOther(b, r.Port(), r.Port(), Done::Nothing)};
+    QCOMPARE(told, expectedTold);
     QVERIFY(r.ReportedProgrammed());
     QCOMPARE(r.Held()->serialNumber, QString::fromLatin1(kFirstSerialCheck));
 }

@@ -607,7 +607,7 @@ void TestLoggerWindow::actionStatesReachTheForm()
     LoggerRecord locked;
     locked.portName = QStringLiteral("COM9");
     locked.serialNumber = QStringLiteral("S-9");
-    locked.passwordWord = 0x4321;
+    locked.held.passwordWord = 0x4321;
     locked.ready = true;
     f.links.push_back(std::make_unique<CComm>(&f.App(), 1, locked.portName));
     locked.link = f.links.back().get();

@@ -340,7 +340,10 @@ void TestMainTimer::factoryResetOfTheCorruptedLogger()
         const QString wake = CComm::CommandFrame(CComm::kCmdWake);
         QCOMPARE(frames.mid(at + 1).count(wake), 26);
         QVERIFY(frames.mid(0, at).contains(wake));
-        QCOMPARE(f.window->findChild<QLineEdit *>("m_lineEditLoggerSerial")->text(), QString("SN-2X"));
+        // The reset writes the identity of the logger's check; the tab shows
+        // the logger's own until it reads back, and the factory's trips.
+        QCOMPARE(f.Record(corrupted).expectedSerial, std::optional<QString>(QStringLiteral("SN-2X")));
+        QCOMPARE(f.window->findChild<QLineEdit *>("m_lineEditLoggerSerial")->text(), QString("SN-2"));
         QCOMPARE(f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->text(), QString("9999"));
         QCOMPARE(f.window->CurrentLoggerRow(), corrupted);
     }

@@ -491,7 +491,7 @@ void TestMainWindow::loggerPasswordDialog()
     {
         LoggerRecord record;
         record.portName = QStringLiteral("ttyPASS");
-        record.passwordWord = 0x800004D2; // 1234, read allowed
+        record.held.passwordWord = 0x800004D2; // 1234, read allowed
         logger = HeldRecord::Hold(window.App()->loggers, window.App()->loggers.Append(record));
     }
 

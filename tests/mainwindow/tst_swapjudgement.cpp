@@ -41,9 +41,11 @@ constexpr quint32 kNewLayoutPasswordMark = 0x0A5A0000;
 // The first logger's readings, as it sends them and as downloaded.
 const QByteArray kReadings = QByteArray::fromHex("00D700DC00E1");
 constexpr int kReadingCount = 3;
-// The factory reset a blank or corrupted read offers: asked, or refused at
-// once when no reset could leave the logger recording.
-const QRegularExpression kFactoryResetOffer(QStringLiteral("memory is corrupted|cannot be reset to factory"));
+// The factory reset a blank or corrupted read offers: asked (for a logger
+// this program erased, the mend's question whether it is that logger), or
+// refused at once when no reset could leave the logger recording.
+const QRegularExpression kFactoryResetOffer(
+    QStringLiteral("memory is corrupted|cannot be reset to factory|is this logger"));
 // More boxes than any row shows: every question is answered Cancel unless a
 // row answers it otherwise first.
 constexpr int kCancelledBoxes = 100;

@@ -161,7 +161,12 @@ void TestSwappedLogger::programmingReadBack()
     t.Start();
     MainWindow &window = t.Window();
     const quint64 chosen = t.ListId(kChosen);
-    window.findChild<QLineEdit *>(QStringLiteral("m_lineEditLoggerSerial"))->setText(QStringLiteral("KQ-PROGRAMMED"));
+    // The draft programs another serial number than the one the logger
+    // holds, as a factory reset's does.
+    window.App()->loggers.Edit(kChosen, [](LoggerRecord &record) {
+        record.held.serialNumber = record.serialNumber;
+        record.serialNumber = QStringLiteral("KQ-PROGRAMMED");
+    });
     window.on_m_actionProgram_triggered();
     QVERIFY(window.m_transferRunning);
     QCOMPARE(t.f.Record(kChosen).expectedSerial, std::optional<QString>(QStringLiteral("KQ-PROGRAMMED")));
@@ -196,7 +201,7 @@ void TestSwappedLogger::passwordTypedForTheLoggerTakenOut()
     const quint64 taken = t.f.Record(kChosen).listId;
     {
         const auto locked = app.loggers.Lock();
-        (*locked)[kChosen].passwordWord = 1234;
+        (*locked)[kChosen].held.passwordWord = 1234;
     }
     app.AskPasswordFor(taken);
     const QStringList framesBefore = t.f.Frames(kChosen);

@@ -32,6 +32,8 @@ LoggerRecord ReadAs(const QByteArray &image, quint16 firmware)
 // readable without it.
 constexpr quint32 kWrittenPasswordMark = 0x0A5A0000;
 constexpr quint32 kWrittenPassword = 4321 | PasswordBits::kReadWithout;
+// Another password typed for the draft of the logger put back.
+constexpr quint32 kChangedPassword = 1111 | PasswordBits::kWriteWithout;
 
 // What the record erased by this program was being programmed with: the
 // serial number and product code given, in host order.
@@ -137,7 +139,8 @@ void TestErasedMemory::erasedLoggerPutBack()
 {
     QFETCH(bool, draftShown);
     LoggerRecord erased = ErasedWhileProgramming(kNewer, "KQ-CC-000-0042", "KQ-CC-S-8-L");
-    erased.passwordWord = 0x8123;
+    // The password typed for the reset, which its programming was writing.
+    erased.passwordWord = kWrittenPassword;
     erased.erasedAt = QDateTime(QDate(2026, 12, 14), QTime(9, 15));
     erased.description = QStringLiteral("Typed for the reset");
     LoggerRecord putBack = ReadAs(QByteArray(), kNewer);
@@ -146,6 +149,7 @@ void TestErasedMemory::erasedLoggerPutBack()
     if (draftShown) {
         putBack.TakeDraftOf(erased);
         putBack.description = QStringLiteral("Changed on the tab");
+        putBack.passwordWord = kChangedPassword;
     }
     QVERIFY(ErasedMemory::MayBe(putBack, erased));
     // Nothing but the firmware tells erased loggers apart.
@@ -166,9 +170,8 @@ void TestErasedMemory::erasedLoggerPutBack()
     // programming's.
     QCOMPARE(putBack.description, draftShown ? QStringLiteral("Changed on the tab") : erased.description);
     QCOMPARE(putBack.draft, LoggerRecord::Draft::Unverified);
-    // The password word the stopped programming was writing, not the one
-    // read from the logger before it.
-    QCOMPARE(putBack.passwordWord, kWrittenPassword);
+    // The password typed for the draft, as the description.
+    QCOMPARE(putBack.passwordWord, draftShown ? kChangedPassword : kWrittenPassword);
     // Its programming writes the whole configuration the erase stopped.
     QVERIFY(ErasedMemory::EraseStands(putBack));
     QVERIFY(ErasedMemory::KnownIdentity(putBack));
@@ -246,21 +249,22 @@ void TestErasedMemory::draftsRememberedWhereverTheirRecordWent()
     host.loggers.Append(unverified);
     QVERIFY(!host.ErasedLoggerOf(kNewer));
 
-    // The port went: the erased logger is remembered by its firmware, for
-    // any port, without its password word.
-    host.MarkPortDisconnected(QStringLiteral("/dev/ttyB"));
+    // The record left the list: the erased logger is remembered by its
+    // firmware, for any port, with the password typed for it.
+    const auto leaves = [&host](int row) { host.RememberDraft(*host.loggers.Copy(row)); };
+    leaves(1);
     QVERIFY(!host.ErasedLoggerOf(kNewer));
     QVERIFY(!host.TakeDraft(QStringLiteral("SN-C")));
-    host.MarkPortDisconnected(QStringLiteral("/dev/ttyA"));
+    leaves(0);
     std::unique_ptr<LoggerRecord> remembered = host.ErasedLoggerOf(kNewer);
     QVERIFY(remembered);
     QCOMPARE(remembered->serialNumber, QStringLiteral("SN-A"));
-    QCOMPARE(remembered->passwordWord, quint32(0));
+    QCOMPARE(remembered->passwordWord, quint32(0x8123));
     QVERIFY(!host.ErasedLoggerOf(kOlder));
 
     // The draft not verified is taken by the logger read with its serial
     // number, once; it is no erased logger.
-    host.MarkPortDisconnected(QStringLiteral("/dev/ttyC"));
+    leaves(2);
     QCOMPARE(host.ErasedLoggerOf(kNewer)->serialNumber, QStringLiteral("SN-A"));
     const std::unique_ptr<LoggerRecord> draft = host.TakeDraft(QStringLiteral("SN-D"));
     QVERIFY(draft);

@@ -149,7 +149,7 @@ private slots:
     void countTyped();
     void stopChoiceDefaultsAndTrips();
     void memoryBar();
-    void readPageIntoRecord();
+    void pageEditsLandInTheDraft();
     void templateSavedAndLoadedBack_data();
     void templateSavedAndLoadedBack();
     void templateFittedToTheLogger();
@@ -161,7 +161,7 @@ private slots:
     void lockHeldUntilUnlockedWithTheRight();
     void otherProductUnlocks();
     void emulatedLoggerOnThePage();
-    void pageWaitsForTheSelectedLoggersRead();
+    void pageShowsTheChosenLoggersDraftAtOnce();
 };
 
 void TestLoggerPage::showsRecordInDisplayUnit_data()
@@ -429,11 +429,11 @@ void TestLoggerPage::passwordOpensOnlyItsLogger()
 {
     Page page(QByteArray(), [](LoggerRecord &record) {
         TwoChannelLogger(record);
-        record.passwordWord = 4321;
+        record.held.passwordWord = 4321;
     });
     const int other = page.fixture.AddLogger([](LoggerRecord &record) {
         TwoChannelLogger(record);
-        record.passwordWord = 4321;
+        record.held.passwordWord = 4321;
     });
     page.Show(page.row);
     QWidget &alarms = page.Find<QWidget>("m_tabWidgetAlarm");
@@ -450,6 +450,7 @@ void TestLoggerPage::passwordOpensOnlyItsLogger()
     QVERIFY(alarms.isEnabled());
     QVERIFY(program.isEnabled());
     QVERIFY(page.Find<QCheckBox>("m_checkBoxLoggerAllowWrite").isEnabled());
+    // The password typed is the draft's, which Program writes.
     QCOMPARE(page.Record().passwordWord, 4321u);
 
     // The other logger shares the password but was not opened by it.
@@ -663,16 +664,19 @@ void TestLoggerPage::memoryBar()
     QCOMPARE(bar.text(), QStringLiteral("Roll over 100%"));
 }
 
-void TestLoggerPage::readPageIntoRecord()
+void TestLoggerPage::pageEditsLandInTheDraft()
 {
     Page page("GENERAL_MODE_CELCIUS=0\r\n");
-    page.Find<QLineEdit>("m_lineEditLoggerHighHigh").setText(QStringLiteral("86.0"));
+    QLineEdit &highHigh = page.Find<QLineEdit>("m_lineEditLoggerHighHigh");
+    highHigh.setText(QStringLiteral("86.0"));
+    emit highHigh.editingFinished();
     page.Find<QLineEdit>("m_lineEditLoggerDescription").setText(QStringLiteral("Truck 9"));
-    page.Find<QCheckBox>("m_checkBoxLoggerShowTemp").setChecked(true);
-    // What a programming from a locked page stores into the record.
-    const StoredPage stored = page.fixture.window->LoggerTab().ReadStoredPage();
-    page.fixture.window->App()->loggers.Edit(page.row, [&stored](LoggerRecord &record) { stored.ApplyTo(record); });
+    QCheckBox &showTemp = page.Find<QCheckBox>("m_checkBoxLoggerShowTemp");
+    if (!showTemp.isChecked())
+        showTemp.click();
+    // What is typed is the draft a programming writes.
     const LoggerRecord record = page.Record();
+    QCOMPARE(record.draft, LoggerRecord::Draft::Edited);
     QCOMPARE(record.intHH, 30.0);
     QCOMPARE(record.description, QStringLiteral("Truck 9"));
     QVERIFY(record.flags & ConfigFlag::kShowTemperature);
@@ -906,24 +910,33 @@ void TestLoggerPage::otherProductUnlocks()
     QCOMPARE(page.fixture.Frames(other).mid(queued).last(), CComm::CommandFrame(CComm::kCmdEnd));
 }
 
-void TestLoggerPage::pageWaitsForTheSelectedLoggersRead()
+void TestLoggerPage::pageShowsTheChosenLoggersDraftAtOnce()
 {
+    // Choosing a row shows that row's draft at once, and the page takes
+    // edits into it: the read of its configuration the choice makes, which
+    // lands afterwards, leaves what was typed; the logger shown before gets
+    // nothing of it.
     Page page;
     const char *const editable[] = {"m_tabWidgetAlarm", "m_groupBoxProgram", "m_lineEditLoggerDescription"};
-    for (const char *name : editable)
-        QVERIFY2(page.Find<QWidget>(name).isEnabled(), name);
-    const int second = page.fixture.AddLogger(TwoChannelLogger);
-
-    // Never downloaded: the selection queues a read of its configuration,
-    // whose decode would overwrite whatever is typed meanwhile.
+    // A logger read before, never downloaded.
+    const int second = page.fixture.AddLogger([](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.description = QStringLiteral("Second");
+        record.intHH = 40;
+        record.configReads = 1;
+    });
     page.fixture.Select(second);
-    for (const char *name : editable)
-        QVERIFY2(!page.Find<QWidget>(name).isEnabled(), name);
-
-    // Filled for that logger, the page takes edits again.
-    page.Show(second);
+    QCOMPARE(page.Text("m_lineEditLoggerDescription"), QStringLiteral("Second"));
+    QCOMPARE(page.Text("m_lineEditLoggerHighHigh"), QStringLiteral("40.0"));
     for (const char *name : editable)
         QVERIFY2(page.Find<QWidget>(name).isEnabled(), name);
+
+    page.Find<QLineEdit>("m_lineEditLoggerDescription").setText(QStringLiteral("Typed for the second"));
+    page.fixture.ReadConfiguration(second, timerfixture::kSerial.toLatin1());
+    page.fixture.window->App()->Timer();
+    QCOMPARE(page.fixture.Record(second).description, QStringLiteral("Typed for the second"));
+    QCOMPARE(page.Text("m_lineEditLoggerDescription"), QStringLiteral("Typed for the second"));
+    QVERIFY(page.Record().description.isEmpty());
 }
 
 void TestLoggerPage::emulatedLoggerOnThePage()

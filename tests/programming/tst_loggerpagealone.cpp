@@ -123,8 +123,7 @@ struct Page {
     EncodedConfig Programmed() const
     {
         const LoggerRecord record = Record();
-        const ProgramPage input = page->ProgramPageInput();
-        return ConfigEncoder::Encode({record, input, EncoderSettings(), 0, UserStamp()});
+        return ConfigEncoder::Encode({record, ProgramPage::Of(record), EncoderSettings(), 0, UserStamp()});
     }
 };
 
@@ -238,7 +237,7 @@ void TestLoggerPageAlone::lockedPageKeepsWhatWasTyped()
     QCOMPARE(p.form.m_lineEditLoggerDescription->text(), QString("Truck 7"));
     QCOMPARE(p.form.m_lineEditLoggerHighHigh->text(), QString("23.5"));
     // What a programming stores into the record.
-    const StoredPage stored = p.page->ReadStoredPage();
+    const StoredPage stored = *p.page->LockedPage();
     p.records.loggers.Edit(0, [&stored](LoggerRecord &record) { stored.ApplyTo(record); });
     QCOMPARE(p.Record().description, QString("Truck 7"));
     QCOMPARE(p.Record().intHH, 23.5);

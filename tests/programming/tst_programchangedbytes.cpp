@@ -56,8 +56,8 @@ private slots:
     }
     void programWritesExactlyTheChangedBytes_data();
     void programWritesExactlyTheChangedBytes();
-    void newSerialReadsBackAsTheSameLogger_data();
-    void newSerialReadsBackAsTheSameLogger();
+    void serialReadsBackAsTheSameLogger_data();
+    void serialReadsBackAsTheSameLogger();
 };
 
 void TestProgramChangedBytes::programWritesExactlyTheChangedBytes_data()
@@ -177,15 +177,18 @@ void TestProgramChangedBytes::programWritesExactlyTheChangedBytes()
     QCOMPARE(after, expected);
 }
 
-void TestProgramChangedBytes::newSerialReadsBackAsTheSameLogger_data()
+void TestProgramChangedBytes::serialReadsBackAsTheSameLogger_data()
 {
     QTest::addColumn<int>("firmware");
     QTest::newRow("newer") << 306;
     QTest::newRow("older, read twice") << 276;
 }
 
-void TestProgramChangedBytes::newSerialReadsBackAsTheSameLogger()
+void TestProgramChangedBytes::serialReadsBackAsTheSameLogger()
 {
+    // The serial number on the tab is the logger's, which the user cannot
+    // edit: a programming writes it again, and the logger reads back as
+    // the same one, with nothing more expected of it.
     QFETCH(int, firmware);
     ImageParams params;
     params.serial = "KQ-1001";
@@ -193,18 +196,18 @@ void TestProgramChangedBytes::newSerialReadsBackAsTheSameLogger()
     QVERIFY(p.Start(firmware, ProgrammedBeforeImage(params, firmware)));
     auto *serial = p.Widget<QLineEdit>("m_lineEditLoggerSerial");
     QTRY_VERIFY_WITH_TIMEOUT(p.PageSettled() && serial->text() == QLatin1String(params.serial), kWaitMs);
+    QVERIFY(serial->isReadOnly());
     const quint64 listId = p.f.Record(p.row).listId;
 
-    serial->setText(QStringLiteral("KQ-2002"));
     p.f.window->on_m_actionProgram_triggered();
     QVERIFY(p.f.window->m_transferRunning);
+    QCOMPARE(p.f.Record(p.row).expectedSerial, std::optional<QString>(QString::fromLatin1(params.serial)));
     QVERIFY(p.FollowToTheEnd());
     QVERIFY2(p.f.prompts.messages.size() == 1, qPrintable(p.f.prompts.Texts().join('|')));
     QVERIFY(!p.f.window->m_programFailed);
-    QCOMPARE(p.EmulatorRecord()->serialNumber, QStringLiteral("KQ-2002"));
-    // The serial number the program wrote itself is no other logger's.
+    QCOMPARE(p.EmulatorRecord()->serialNumber, QString::fromLatin1(params.serial));
     const LoggerRecord record = p.f.Record(p.row);
-    QCOMPARE(record.serialNumber, QStringLiteral("KQ-2002"));
+    QCOMPARE(record.serialNumber, QString::fromLatin1(params.serial));
     QCOMPARE(record.listId, listId);
     QVERIFY(!record.expectedSerial);
 }

@@ -1,7 +1,6 @@
 // The factory reset of a logger whose identity is corrupted, end to end
 // against the emulator: the erase comes before a programming that restores
-// a consistent configuration, and nothing is erased when that programming
-// could not run.
+// a consistent configuration, the factory's whatever the page chose.
 
 #include "tests/programming/programmingsession.h"
 #include "support/fastlinktimings.h"
@@ -37,7 +36,7 @@ private slots:
         UseFixtureHashCost();
     }
     void factoryResetErasesThenPrograms();
-    void factoryResetThatCannotProgramErasesNothing();
+    void factoryResetTakesNoStartOfThePage();
 };
 
 void TestProgramFactoryReset::factoryResetErasesThenPrograms()
@@ -79,20 +78,27 @@ void TestProgramFactoryReset::factoryResetErasesThenPrograms()
     QCOMPARE(record.erasedFirmware, quint16(0));
 }
 
-void TestProgramFactoryReset::factoryResetThatCannotProgramErasesNothing()
+void TestProgramFactoryReset::factoryResetTakesNoStartOfThePage()
 {
     Programming p;
     QVERIFY(p.Start(306, CorruptedNewImage()));
-    // A start time that has passed refuses the programming.
-    p.Widget<QRadioButton>("m_radioButtonPrgStartAt")->setChecked(true);
+    // A start at a time that has passed, chosen on the page: the factory
+    // configuration starts after a wait of none all the same, and is
+    // written after the erase.
+    auto *startAt = p.Widget<QRadioButton>("m_radioButtonPrgStartAt");
+    if (!startAt->isChecked())
+        startAt->click();
     p.Widget<QDateTimeEdit>("m_dateTimeEditPrgStartAt")->setDateTime(QDateTime::currentDateTime().addSecs(-3600));
-    p.f.Tick();
-    QCOMPARE(p.f.prompts.messages.size(), 3);
-    QVERIFY(p.f.prompts.messages.last().text.contains(QStringLiteral("The start time has passed")));
-    QVERIFY(!p.f.window->m_transferRunning);
-    for (const QString &frame : p.f.Frames(p.row))
-        QVERIFY2(!frame.startsWith(QLatin1String(".07")), qPrintable(frame));
-    QVERIFY(!p.Received(QStringLiteral("07")));
+    QVERIFY(p.f.window->m_memoryCorrupted);
+    p.f.Tick(); // both questions answered Ok
+    QVERIFY2(p.f.prompts.messages.size() == 2, qPrintable(p.f.prompts.Texts().join('|')));
+    QVERIFY(p.FollowToTheEnd());
+    QVERIFY(p.Received(QStringLiteral("0701")));
+    const std::unique_ptr<LoggerRecord> programmed = p.EmulatorRecord();
+    QVERIFY(programmed->flags & ConfigFlag::kStartAfterDelay);
+    QVERIFY(!(programmed->flags & ConfigFlag::kStartAtTime));
+    QCOMPARE(programmed->startDelayMinutes, quint16(0));
+    QVERIFY(!CGestionSerie::IdentityCorrupted(*programmed));
 }
 
 QTEST_MAIN(TestProgramFactoryReset)

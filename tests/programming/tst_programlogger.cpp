@@ -111,7 +111,8 @@ void TestProgramLogger::checksBeforeProgramming()
     const int row = f.AddLogger([&](LoggerRecord &r) { r.tripCount = tripCount; });
     f.Select(row);
     auto *startAt = f.window->findChild<QRadioButton *>("m_radioButtonPrgStartAt");
-    startAt->setChecked(startInSeconds != 0);
+    if (startAt->isChecked() != (startInSeconds != 0))
+        startAt->click();
     auto *startEdit = f.window->findChild<QDateTimeEdit *>("m_dateTimeEditPrgStartAt");
     startEdit->setDateTime(now.addSecs(startInSeconds));
     f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(maxTrips);
@@ -151,7 +152,7 @@ void TestProgramLogger::refusalRenewsTheStartOfItsOwnLoggerOnly()
         r.dataPresent = true;
     });
     f.Select(refused);
-    f.window->findChild<QRadioButton *>("m_radioButtonPrgStartAt")->setChecked(true);
+    f.window->findChild<QRadioButton *>("m_radioButtonPrgStartAt")->click();
     f.window->findChild<QDateTimeEdit *>("m_dateTimeEditPrgStartAt")->setDateTime(now.addSecs(-60));
     const quint32 otherFlags = f.Record(other).flags;
 
@@ -185,11 +186,12 @@ void TestProgramLogger::queueWithoutChangedBytes()
     auto setUp = [&](LoggerRecord &r) {
         r.firmwareVersion = quint16(firmware);
         r.statusWord = status;
+        r.flags |= ConfigFlag::kStartAfterDelay | ConfigFlag::kStopAfterReadings;
+        r.maxTrips = kUnlimitedTrips;
     };
     // The first logger's programming gives the image the second one holds.
     const int first = f.AddLogger(setUp);
     f.Select(first);
-    f.window->findChild<QLineEdit *>("m_lineEditLoggerMaxTrip")->setText(QStringLiteral("9999"));
     QVERIFY(f.window->ProgramLogger(first) > 0);
     const Image holds = ProgrammingFollowUp::LoggerOrder(f.Record(first).imageToProgram, quint16(firmware));
     const int row = f.AddLogger([&](LoggerRecord &r) {
@@ -285,11 +287,15 @@ void TestProgramLogger::lockedPageIsReadAndLoggedOnEveryPress()
     f.window->UpdateSensorWidgets();
     f.window->ShowLogger();
     f.window->UpdateProgramPanel();
-    f.window->m_pageLocked = true;
-    // Typed into the page: only the page read takes the description into
-    // the record.
+    // A level typed, then the page locked for the run, and a description
+    // typed on it: the locked page's settings go into the record at each
+    // press.
+    auto *highHigh = f.window->findChild<QLineEdit *>("m_lineEditLoggerHighHigh");
+    highHigh->setText(QStringLiteral("31.5"));
+    emit highHigh->editingFinished();
+    f.window->on_m_actionLock_triggered();
+    QVERIFY(f.window->m_pageLocked);
     f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(QStringLiteral("Batch 7"));
-    f.window->findChild<QLineEdit *>("m_lineEditLoggerHighHigh")->setText(QStringLiteral("31.5"));
     f.prompts.messages.clear();
     f.prompts.answers = {confirmed ? QMessageBox::Ok : QMessageBox::Cancel};
     const int framesBefore = f.Frames(row).size();
@@ -335,11 +341,12 @@ void TestProgramLogger::refusedPressOnLockedPageIsLogged()
         if (refusal == QLatin1String("link"))
             r.link = nullptr;
         if (refusal == QLatin1String("password"))
-            r.passwordWord = 4321;
+            r.held.passwordWord = 4321;
     });
     f.Select(row);
     f.window->ShowLogger();
-    f.window->m_pageLocked = true;
+    f.window->on_m_actionLock_triggered();
+    QVERIFY(f.window->m_pageLocked);
     f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(QStringLiteral("Batch 8"));
     if (refusal == QLatin1String("right"))
         f.window->App()->userAdmin->SetCurrentUser(-1);

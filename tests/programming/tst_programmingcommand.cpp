@@ -29,23 +29,16 @@ namespace {
 
 // Rewrites of the USB model's data file after the first attempt.
 constexpr int kUsbRetries = 9;
+// The description typed on the Logger tab.
+const QString kTyped = QStringLiteral("Typed on the page");
 
 // The page and the window as the command sees them: what the test types,
 // and what the command did to them.
 class FakeHost : public ProgrammingHost {
 public:
     int CurrentRow() const override { return currentRow; }
-    ProgramPage PageInput() const override { return page; }
-    QString MaxTripsText() const override { return maxTrips; }
-    QString SerialText() const override { return page.serial; }
-    QString DurationText() const override { return QStringLiteral("10 Days"); }
-    QString ApplyPageEdits() override { return {}; }
-    StoredPage ReadStoredPage() const override
-    {
-        StoredPage stored;
-        stored.description = page.description;
-        return stored;
-    }
+    QString CommitPageEdits() override { return {}; }
+    std::optional<StoredPage> LockedPage() const override { return locked; }
     void RenewStartTime() override {}
     void ShowLoggerTab() override {}
     void ShowWrittenRecord() override { ++writtenShown; }
@@ -78,8 +71,8 @@ public:
     void LogProgramSummary(const QString &port) override { summaries << port; }
 
     int currentRow = 0;
-    ProgramPage page;
-    QString maxTrips = QStringLiteral("9999");
+    // The settings of a locked page, while it is locked.
+    std::optional<StoredPage> locked;
 
     bool confirm = true;
     // What the event loop does while the question is open.
@@ -101,13 +94,24 @@ public:
 // The command with its parts: records (with a link once started), store,
 // USB drive, settings and texts; the production log in a folder of its own.
 struct Command {
-    Command()
+    Command() { admin.prodPath = folder.path(); }
+
+    // What the user typed on the Logger tab, which the draft of the record
+    // then holds.
+    static void Type(LoggerRecord &record)
     {
-        admin.prodPath = folder.path();
-        host.page.serial = QStringLiteral("SN-4711");
-        host.page.description = QStringLiteral("Typed on the page");
-        host.page.checked = ConfigFlag::kStartAfterDelay | ConfigFlag::kStopByButton | ConfigFlag::kIntEnabled;
-        host.page.startWait = LinkHost::StartWaitFromMinutes(5);
+        record.description = kTyped;
+        record.flags |= ConfigFlag::kStartAfterDelay | ConfigFlag::kStopByButton | ConfigFlag::kIntEnabled;
+        record.startWait = LinkHost::StartWaitFromMinutes(5);
+        record.MarkDraftEdited();
+    }
+    // The page locked with what was typed on it.
+    void LockWithTyped()
+    {
+        Flags().m_pageLocked = true;
+        LoggerRecord typed;
+        Type(typed);
+        host.locked = StoredPage::Of(typed);
     }
 
     LinkHost &Records() { return s.host; }
@@ -167,6 +171,8 @@ private slots:
     void pressProgramsTheLoggerAndFollowsTheTransfer();
     void pressProgramsWhatWasTypedThoughTheLoggerIsReadMeanwhile();
     void cancelledQuestionLeavesTheBar();
+    void refusalNamesALoggerWithoutSerialNumber_data();
+    void refusalNamesALoggerWithoutSerialNumber();
     void lockedPressStoresThePageSeenBeforeTheQuestion_data();
     void lockedPressStoresThePageSeenBeforeTheQuestion();
     void usbModelDataFileRewritten_data();
@@ -197,13 +203,14 @@ void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing()
 
     Command c;
     c.s.host.canConfigure = canConfigure;
-    c.Flags().m_pageLocked = locked;
+    if (locked)
+        c.LockWithTyped();
     // A link that is never started keeps what is queued on it.
     const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-refused"), c.s.link);
     c.Records().loggers.Edit(row, [&](LoggerRecord &record) {
         record.serialNumber = QStringLiteral("SN-1");
         record.description = QStringLiteral("Kept");
-        record.passwordWord = passwordWord;
+        record.held.passwordWord = passwordWord;
         record.fromFile = fromFile;
         if (fromFile)
             record.link = nullptr;
@@ -221,7 +228,7 @@ void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing()
     const QList<QByteArray> log = c.ProductionLog();
     QCOMPARE(log.size(), locked ? 2 : 0);
     if (locked) {
-        QVERIFY2(log.last().contains("SN-4711") && log.last().contains("Typed on the page"), log.last());
+        QVERIFY2(log.last().contains(",SN-1,SN-1,") && log.last().contains(kTyped.toLatin1()), log.last());
         QVERIFY(!c.command.TakeProductionLogFailed());
     }
 }
@@ -236,6 +243,7 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
     QVERIFY(c.s.Start({"--firmware", "306", "--image", image}));
     c.s.ReadConfiguration();
     QVERIFY(c.s.WaitFor([&] { return c.s.Ready(); }));
+    c.Records().loggers.Edit(0, &Command::Type);
     const int frames = c.s.emulator.Commands().size();
 
     c.command.Trigger();
@@ -262,19 +270,18 @@ void TestProgrammingCommand::pressProgramsTheLoggerAndFollowsTheTransfer()
     QVERIFY(!c.host.marked && c.host.format.endsWith(QLatin1String(" %p%")));
     QVERIFY(c.s.emulator.Commands().size() > frames);
 
-    // The logger holds the page's description.
+    // The logger holds the draft's description.
     const QByteArray held = c.s.emulator.Image();
-    QCOMPARE(held.mid(ConfigImage::New::kDescription, c.host.page.description.size()),
-             c.host.page.description.toLatin1());
+    QCOMPARE(held.mid(ConfigImage::New::kDescription, kTyped.size()), kTyped.toLatin1());
 }
 
 void TestProgrammingCommand::pressProgramsWhatWasTypedThoughTheLoggerIsReadMeanwhile()
 {
-    // An unlocked page stores what is typed into the record. While the
-    // question is open the logger's configuration is read again (its row
-    // was selected anew): the read writes the logger's own levels, delays,
-    // interval, count and stop button into the record. The press programs
-    // what the record held when it was pressed.
+    // The draft follows the logger as read. While the question is open the
+    // logger's configuration is read again (its row was selected anew): the
+    // read gives the draft the logger's own levels, delays, interval, count
+    // and stop button. The press programs what the draft held when it was
+    // pressed.
     Command c;
     ImageParams params;
     params.serial = "SN-4711";
@@ -283,7 +290,6 @@ void TestProgrammingCommand::pressProgramsWhatWasTypedThoughTheLoggerIsReadMeanw
     QVERIFY(c.s.Start({"--firmware", "306", "--image", image}));
     c.s.ReadConfiguration();
     QVERIFY(c.s.WaitFor([&] { return c.s.Ready(); }));
-    c.host.page.checked &= ~ConfigFlag::kStopByButton;
     c.Records().loggers.Edit(0, [](LoggerRecord &record) {
         record.intHH = 21.5;
         record.intH = 12.5;
@@ -341,6 +347,40 @@ void TestProgrammingCommand::cancelledQuestionLeavesTheBar()
     QCOMPARE(c.host.writtenShown, 0);
 }
 
+void TestProgrammingCommand::refusalNamesALoggerWithoutSerialNumber_data()
+{
+    QTest::addColumn<bool>("startPassed");
+    QTest::newRow("start time passed") << true;
+    QTest::newRow("no trips left") << false;
+}
+
+void TestProgrammingCommand::refusalNamesALoggerWithoutSerialNumber()
+{
+    // A logger that holds no serial number is named by its port, as every
+    // box names it; the refusal's text says no serial number of nothing.
+    QFETCH(bool, startPassed);
+    Command c;
+    const QString port = QStringLiteral("/dev/pts/vp-noserial");
+    const int row = c.s.host.AddLogger(port, c.s.link);
+    c.Records().loggers.Edit(row, [&](LoggerRecord &record) {
+        record.memorySize = 65536;
+        record.intervalSeconds = 60;
+        record.maxTrips = startPassed ? kUnlimitedTrips : 3;
+        record.tripCount = 3;
+        record.flags = ConfigFlag::kIntEnabled;
+        record.flags |= startPassed ? ConfigFlag::kStartAtTime : ConfigFlag::kStartAfterDelay;
+        record.startAt = c.s.host.clock().addSecs(60);
+    });
+
+    c.command.Trigger();
+
+    QVERIFY(c.s.link->QueuedFrames().isEmpty());
+    QCOMPARE(c.host.boxes.size(), 1);
+    const QString box = c.host.boxes.first();
+    QVERIFY2(box.startsWith(QStringLiteral("The logger on port %1\n\n").arg(port)), qPrintable(box));
+    QVERIFY2(!box.contains(QStringLiteral("serial # ")), qPrintable(box));
+}
+
 void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion_data()
 {
     // A logger of another product read while the question is open unlocks
@@ -358,7 +398,7 @@ void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion()
     // undoing the clock, and logs the serial number the page showed then.
     QFETCH(bool, unlockedWhileAsked);
     Command c;
-    c.Flags().m_pageLocked = true;
+    c.LockWithTyped();
     c.host.confirm = false;
     const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-locked"), c.s.link);
     c.Records().loggers.Edit(row, [](LoggerRecord &record) {
@@ -367,8 +407,7 @@ void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion()
     });
     const QDateTime clock(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC);
     c.host.whileAsked = [&] {
-        c.host.page.serial = QStringLiteral("SN-OTHER");
-        c.host.page.description = QStringLiteral("Shown for another logger");
+        c.host.locked->description = QStringLiteral("Shown for another logger");
         c.Records().loggers.Edit(row, [&clock](LoggerRecord &record) { record.loggerClock = clock; });
         if (unlockedWhileAsked)
             c.Flags().m_pageLocked = false;
@@ -379,9 +418,9 @@ void TestProgrammingCommand::lockedPressStoresThePageSeenBeforeTheQuestion()
     QCOMPARE(c.host.questions.size(), 1);
     const QList<QByteArray> log = c.ProductionLog();
     QCOMPARE(log.size(), 2);
-    QVERIFY2(log.last().contains(",SN-1,SN-4711,") && log.last().contains("Typed on the page"), log.last());
+    QVERIFY2(log.last().contains(",SN-1,SN-1,") && log.last().contains(kTyped.toLatin1()), log.last());
     const std::unique_ptr<LoggerRecord> record = c.Records().loggers.Copy(row);
-    QCOMPARE(record->description, QStringLiteral("Typed on the page"));
+    QCOMPARE(record->description, kTyped);
     QCOMPARE(record->loggerClock, clock);
 }
 
@@ -390,7 +429,7 @@ void TestProgrammingCommand::usbModelDataFileRewritten_data()
     QTest::addColumn<bool>("fileThere");
     // The logger is dropped from the list before the first retry.
     QTest::addColumn<bool>("droppedBeforeRetry");
-    // A production run whose page comes to show another serial number
+    // A production run whose page comes to show another description
     // before the retries.
     QTest::addColumn<bool>("pageLocked");
 
@@ -400,7 +439,7 @@ void TestProgrammingCommand::usbModelDataFileRewritten_data()
     // The retry finds no logger: the programming ends unfinished, and says
     // so.
     QTest::newRow("data file gone, logger dropped") << false << true << false;
-    // Every retry logs the serial number of the press, not the page's now.
+    // Every retry logs what the press programmed, not the page's now.
     QTest::newRow("data file gone, production run") << false << false << true;
 }
 
@@ -427,13 +466,17 @@ void TestProgrammingCommand::usbModelDataFileRewritten()
     record.rawImageFile = true;
     record.usbFilePath = path;
     record.serialNumber = QStringLiteral("USB-1");
+    record.maxTrips = kUnlimitedTrips;
+    Command::Type(record);
     c.Records().loggers.Append(record);
-    c.Flags().m_pageLocked = pageLocked;
+    if (pageLocked)
+        c.LockWithTyped();
 
     c.command.Trigger();
     if (droppedBeforeRetry)
         c.Records().loggers.Lock()->clear();
-    c.host.page.serial = QStringLiteral("SN-OTHER");
+    if (pageLocked)
+        c.host.locked->description = QStringLiteral("Shown for another logger");
     // Each automatic retry is the Program action once more.
     while (c.series.retries > 0 && c.host.againLater <= kUsbRetries)
         c.command.Trigger();
@@ -450,7 +493,7 @@ void TestProgrammingCommand::usbModelDataFileRewritten()
         const QList<QByteArray> log = c.ProductionLog();
         QCOMPARE(log.size(), 1 + retries + 1); // the header, the press, each retry
         for (const QByteArray &line : log.mid(1))
-            QVERIFY2(line.contains(",USB-1,SN-4711,"), line.constData());
+            QVERIFY2(line.contains(",USB-1,USB-1,") && line.contains(kTyped.toLatin1()), line.constData());
     }
     QCOMPARE(c.host.marked, !fileThere);
     QCOMPARE(c.host.value, 100);
@@ -460,8 +503,7 @@ void TestProgrammingCommand::usbModelDataFileRewritten()
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray written = file.readAll();
         QCOMPARE(written.size(), CMsd::kProgramFileBytes);
-        QCOMPARE(written.mid(ConfigImage::Old::kDescription, c.host.page.description.size()),
-                 c.host.page.description.toLatin1());
+        QCOMPARE(written.mid(ConfigImage::Old::kDescription, kTyped.size()), kTyped.toLatin1());
     }
 }
 
@@ -507,7 +549,9 @@ void TestProgrammingCommand::erasedLoggerMendedAsAnyProgramming()
     erased.flags = flags | ConfigFlag::kIntEnabled;
     erased.startAt = c.s.host.clock().addSecs(startInSeconds);
     erased.startAtSeconds = quint32(LinkHost::DateTimeToSeconds(erased.startAt));
-    erased.passwordWord = 0x8123;
+    // The password and right typed for A, which its programming was
+    // writing.
+    erased.passwordWord = 4321 | PasswordBits::kReadWithout;
     c.s.host.RememberDraft(erased);
 
     // An erased logger of that firmware read on another port.
