@@ -151,6 +151,9 @@ public:
     // (the close, before its questions).
     void StopTimers();
     void ServiceLoggerLinks();
+    // Drops every record marked disconnected now, each as the link service
+    // drops one.
+    void DropDisconnectedLoggers();
     // Starts the automatic e-mail of the record at the row; while another
     // job runs, it starts once that one has ended and been reported, for
     // that record wherever it is then, and not at all when it has left the

@@ -309,6 +309,13 @@ void CMainApp::ServiceLoggerLinks()
         StartLinkIfWanted(i);
 }
 
+void CMainApp::DropDisconnectedLoggers()
+{
+    // From the last row, so that no record moves into a row already passed.
+    for (int i = loggers.Count() - 1; i >= 0; --i)
+        DropDisconnected(i);
+}
+
 bool CMainApp::DropDisconnected(int index)
 {
     CComm *link = nullptr;

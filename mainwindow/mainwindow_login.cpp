@@ -68,13 +68,16 @@ void MainWindow::ServiceLogout()
     // before the login dialog opens.
     on_m_actionCloseAllFiles_triggered();
     {
-        // The link service drops every marked logger with its link.
         const auto locked = m_app->loggers.Lock();
         for (LoggerRecord &record : *locked)
             record.disconnected = true;
     }
     // Nor the drafts of loggers that left, an erased one's mend among them:
-    // they are what the last user asked to program.
+    // they are what the last user asked to program, with the passwords typed
+    // for them. The loggers go now, not at the link service's next turn: a
+    // drop remembers the draft of a programming not verified, which the next
+    // user would find.
+    m_app->DropDisconnectedLoggers();
     m_app->ForgetDrafts();
     users.FinishLogout();
     // The USB logger's record goes as if its drive had been pulled; the

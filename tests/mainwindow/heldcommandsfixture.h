@@ -225,7 +225,9 @@ struct Rig {
     void ReadAnotherSerialInPlace()
     {
         f.ReadConfiguration(kChosen, kReadInPlace.toLatin1());
-        arrived[kChosen] = *TraceOf(kChosen);
+        // A logout drops the chosen logger before its login box opens.
+        if (const std::optional<Trace> read = TraceOf(kChosen))
+            arrived[kChosen] = *read;
     }
 
     // The disruption happens while the next box or dialog is open, then the

@@ -3,11 +3,11 @@
 // chosen, never the one the page showed before; the password typed and the
 // rights ticked, through a read, a stop and the logger back on any port;
 // the draft of a logger that left the list by Disconnect Logger, or whose
-// place a logger of other firmware took; the factory configuration after a
-// download; a logger's own new configuration once the page only corrected
-// its image. The audit trail holds the programmings that were queued and
-// no refused press. Each row compares the emulated logger's memory with
-// what was typed.
+// place a logger of other firmware took, and none once the user logged out;
+// the factory configuration after a download; a logger's own new
+// configuration once the page only corrected its image. The audit trail
+// holds the programmings that were queued and no refused press. Each row
+// compares the emulated logger's memory with what was typed.
 
 #include "tests/mainwindow/cradlefixture.h"
 
@@ -104,6 +104,16 @@ void ResetAndFollow(Cradle &r)
     r.Prompts().answers.clear();
     r.Window().m_memoryCorrupted = true;
     QVERIFY2(r.Drive([&r] { return r.Window().m_transferRunning.load(); }), r.LogText());
+    r.CancelLaterBoxes();
+    QVERIFY2(r.ProgrammingEnded(), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+}
+
+// Program pressed on A, and the programming followed to its stop (every box
+// after it cancelled).
+void ProgramUntilStopped(Cradle &r)
+{
+    QVERIFY(r.PressProgram());
     r.CancelLaterBoxes();
     QVERIFY2(r.ProgrammingEnded(), r.LogText());
     QVERIFY2(r.Settle(), r.LogText());
@@ -221,6 +231,7 @@ private slots:
     void typedPasswordAndRightsKept();
     void disconnectedLoggerBack_data();
     void disconnectedLoggerBack();
+    void draftForgottenAtLogout();
     void mendAfterAnotherFirmwareTookItsPlace();
     void factoryResetWritesTheFactoryConfiguration_data();
     void factoryResetWritesTheFactoryConfiguration();
@@ -337,14 +348,12 @@ void TestDraftKept::disconnectedLoggerBack()
     TypePassword(r);
     if (QTest::currentTestFailed())
         return;
-    if (row.erased) {
+    if (row.erased)
         ResetAndFollow(r);
-    } else {
-        QVERIFY(r.PressProgram());
-        r.CancelLaterBoxes();
-        QVERIFY2(r.ProgrammingEnded(), r.LogText());
-        QVERIFY2(r.Settle(), r.LogText());
-    }
+    else
+        ProgramUntilStopped(r);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!r.ReportedProgrammed());
 
     // Logger > Disconnect Logger on A's row; A back in the cradle.
@@ -370,6 +379,41 @@ void TestDraftKept::disconnectedLoggerBack()
     const std::unique_ptr<LoggerRecord> held = r.Held();
     QCOMPARE(held->description, kTyped);
     CheckTypedPasswordHeld(r.emulator.Image());
+}
+
+// A's programming stopped with A still listed; the user logs out and logs
+// in again before A is put back. The draft and the password typed for A were
+// the last user's: A comes back with what it holds.
+void TestDraftKept::draftForgottenAtLogout()
+{
+    Cradle r;
+    QVERIFY(r.Start(false, {"--out-after", kOutAfterWrites, "--swap-back"}, false));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(kTyped);
+    Choose(r, "m_radioButtonPrgStartWait");
+    TypePassword(r);
+    if (QTest::currentTestFailed())
+        return;
+    ProgramUntilStopped(r);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!r.ReportedProgrammed());
+    QVERIFY(r.First());
+    QCOMPARE(r.First()->draft, LoggerRecord::Draft::Unverified);
+
+    r.f.prompts.login.logins << CUserAdminPrompt::Credentials{QStringLiteral("admin"), QStringLiteral("Secret12")};
+    r.Window().on_m_actionLogout_triggered();
+    r.Window().Timer100ms();
+    QVERIFY(r.App().LoggedIn());
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(!r.First());
+    QVERIFY(r.SwapNow());
+    QVERIFY(r.PutBack());
+    r.AttachAndChoose(r.Port());
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text() != kTyped);
+    QVERIFY(Field<QLineEdit>(r, "m_lineEditLoggerPassword")->text().isEmpty());
 }
 
 void TestDraftKept::mendAfterAnotherFirmwareTookItsPlace()

@@ -515,7 +515,7 @@ void TestMainTimer::logoutByInactivity()
     f.window->Timer100ms();
     QVERIFY(!users.logoutRequested && !users.logoutByTimeout);
     QVERIFY(users.currentUser() != -1);
-    QVERIFY(f.Record(row).disconnected);
+    QCOMPARE(f.window->App()->loggers.Count(), 0);
     const QString audit = f.AuditTrail();
     const int autoLogout = audit.indexOf(QStringLiteral("Auto Logout"));
     QVERIFY2(autoLogout != -1, qPrintable(audit));

@@ -563,10 +563,8 @@ void TestMainWindow::logoutAndLoginAgain()
     QVERIFY(window.App()->LoggedIn());
     QVERIFY(!window.App()->userAdmin->logoutRequested);
     QCOMPARE(window.windowTitle(), kTitle + QStringLiteral(" User: admin (#1)"));
-    {
-        const auto locked = window.App()->loggers.Lock();
-        QVERIFY(locked->first().disconnected);
-    }
+    // The last user's loggers left with the logout.
+    QCOMPARE(window.App()->loggers.Count(), 0);
     const QString audit = fixture.TodaysAudit();
     const int logout = audit.lastIndexOf(QStringLiteral("Logout"));
     QVERIFY(logout != -1);
@@ -600,14 +598,9 @@ void TestMainWindow::logoutClosesFilesAndReleasesTheDrive()
     window.Timer100ms();
     QCOMPARE(fixture.prompts.login.loginsAsked, 2);
 
-    // The file went before the next login, without waiting for the link
-    // service; the logger is left to it.
-    {
-        const auto locked = app.loggers.Lock();
-        QCOMPARE(locked->size(), 1);
-        QCOMPARE(locked->first().serialNumber, QStringLiteral("L1"));
-        QVERIFY(locked->first().disconnected);
-    }
+    // The file and the logger went before the next login, without waiting
+    // for the link service.
+    QCOMPARE(app.loggers.Count(), 0);
     // The drive counts as gone, so the controller drops its record and the
     // watcher can find it again for the new user.
     QCOMPARE(app.msd->state.load(), int(CMsd::kGone));
