@@ -35,6 +35,9 @@ TableStatistics TableStatistics::Compute(const LoggerRecord::Readings &readings,
         ChannelStatistics &stats = result.channels[int(channel)];
         CMkt mkt(mktEnergy);
         const bool withMkt = channel != Channel::Humidity;
+        // The extremes as the cells show them, and their first words.
+        double shownMin = kNoMinimum;
+        double shownMax = kNoMaximum;
         int minWord = -1;
         int maxWord = -1;
         for (int k = 0; k < layout.readings; ++k) {
@@ -49,12 +52,12 @@ TableStatistics TableStatistics::Compute(const LoggerRecord::Readings &readings,
             stats.sum += cell.value;
             ++stats.count;
             // Strict comparisons: the first cell with an extreme value keeps it.
-            if (cell.shown > stats.shownMax) {
-                stats.shownMax = cell.shown;
+            if (cell.shown > shownMax) {
+                shownMax = cell.shown;
                 maxWord = word;
             }
-            if (cell.shown < stats.shownMin) {
-                stats.shownMin = cell.shown;
+            if (cell.shown < shownMin) {
+                shownMin = cell.shown;
                 minWord = word;
             }
         }

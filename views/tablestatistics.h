@@ -18,10 +18,8 @@ struct TableStatistics {
     static constexpr double kNoMaximum = -1000.0;
 
     struct ChannelStatistics {
-        // Extremes in the display unit and the texts of the first cells
-        // that show them, without blanks.
-        double shownMin = kNoMinimum;
-        double shownMax = kNoMaximum;
+        // The texts of the first cells that show the extremes, in the
+        // display unit and without blanks.
         QString minText;
         QString maxText;
         // Extremes and mean in degrees Celsius or %RH.
