@@ -211,6 +211,16 @@ struct Cradle {
         return true;
     }
 
+    // A logger whose memory holds `image` (logger order; empty: erased)
+    // put in a cradle on another port; that port, empty when its emulator
+    // did not come up.
+    QString StartElsewhere(const QByteArray &image)
+    {
+        elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
+        return elsewhere->Start({"--firmware", QString::number(kFirmware), "--image",
+                                 elsewhere->WriteFile(QStringLiteral("elsewhere.bin"), image)});
+    }
+
     MainWindow &Window() const { return *f.window; }
     CMainApp &App() const { return *f.window->App(); }
     ScriptedPrompts &Prompts() { return f.prompts; }

@@ -751,9 +751,7 @@ MendRow PortWentThenOnAnotherPort()
     row.name = QStringLiteral("factory reset stopped by the port going, then A on another port");
     row.stop = [](Cradle &r) {
         ResetStoppedByThePortGoing(r);
-        r.elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
-        const QString port = r.elsewhere->Start(
-            {"--firmware", QString::number(kFirmware), "--image", r.elsewhere->WriteFile("a.bin", QByteArray())});
+        const QString port = r.StartElsewhere(QByteArray());
         QVERIFY(!port.isEmpty());
         AttachAndChoose(r, port);
     };

@@ -165,9 +165,7 @@ std::function<QByteArray()> StoppedThenBackElsewhere(Cradle &r)
     PullTheCableOnceTakenOut(r);
     if (QTest::currentTestFailed())
         return nullptr;
-    r.elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
-    const QString port = r.elsewhere->Start({"--firmware", QString::number(kFirmware), "--image",
-                                             r.elsewhere->WriteFile(QStringLiteral("a.bin"), r.emulator.Image())});
+    const QString port = r.StartElsewhere(r.emulator.Image());
     if (port.isEmpty())
         return nullptr;
     r.AttachAndChoose(port);
@@ -248,9 +246,7 @@ void TestDraftKept::programRightAfterChoosingAnotherRow()
     // Another logger on another port, its row chosen and its tab shown.
     const QByteArray otherImage = WaitingImage(kOtherSerial, kOtherDescription, kOtherLevels, kAllIntAlarms,
                                                kOtherWaitMinutes);
-    r.elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
-    const QString otherImageFile = r.elsewhere->WriteFile(QStringLiteral("b.bin"), otherImage);
-    const QString otherPort = r.elsewhere->Start({"--firmware", QString::number(kFirmware), "--image", otherImageFile});
+    const QString otherPort = r.StartElsewhere(otherImage);
     QVERIFY(!otherPort.isEmpty());
     r.AttachAndChoose(otherPort);
     if (QTest::currentTestFailed())

@@ -121,10 +121,7 @@ std::vector<BackRow> MakeBackRows()
         PullTheCableOnceTakenOut(r);
     };
     otherPort.back = [](Cradle &r) -> std::function<QByteArray()> {
-        r.elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
-        const QString port =
-            r.elsewhere->Start({"--firmware", QString::number(kFirmware), "--image",
-                                r.elsewhere->WriteFile(QStringLiteral("a.bin"), r.emulator.Image())});
+        const QString port = r.StartElsewhere(r.emulator.Image());
         if (port.isEmpty())
             return nullptr;
         r.AttachAndChoose(port);
