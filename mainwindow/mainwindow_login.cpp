@@ -79,6 +79,9 @@ void MainWindow::ServiceLogout()
     // user would find.
     m_app->DropDisconnectedLoggers();
     m_app->ForgetDrafts();
+    // A locked page stays locked for the next user, but the password typed
+    // on it was the last user's, as a draft's was.
+    LoggerTab().ForgetLockedPassword();
     users.FinishLogout();
     // The USB logger's record goes as if its drive had been pulled; the
     // watcher finds the drive again once someone has logged in.

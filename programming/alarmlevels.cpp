@@ -1,5 +1,6 @@
 #include "programming/alarmlevels.h"
 
+#include "core/languagetable.h"
 #include "link/displayunit.h"
 #include "link/linkhost.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 constexpr double kHundredthsPerUnit = 100;
 constexpr double kTenthsPerUnit = 10;
+constexpr int kTextLevelsOutOfRange = 184;
 
 qint64 ToHundredths(double value)
 {
@@ -76,6 +78,11 @@ double TypedLevel(double value, bool temperature, bool celsius)
 double FahrenheitLevel(double celsius)
 {
     return LinkHost::QuantizeToFahrenheitTenths(Bounded(celsius));
+}
+
+QString OutOfRangeText(const LanguageTable &texts, double low, double high, bool showCelsius)
+{
+    return texts.Text(kTextLevelsOutOfRange).arg(DisplayUnit::RangeText(low, high, showCelsius));
 }
 
 quint16 ClampDelay(qint64 delay)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class LanguageTable;
+
 // The four alarm thresholds of one channel, high high to low low, in the
 // record's unit (degrees Celsius or percent relative humidity).
 struct ChannelLevels {
@@ -69,6 +71,10 @@ LevelCheck KeepInRangeAndOrder(const ChannelLevels &levels, double low, double h
 // only and reads back onto it (TypedLevel), so what the page shows comes
 // back unchanged through another edit, a save and a load.
 double FahrenheitLevel(double celsius);
+
+// The warning that levels had to move into the range `low`..`high` (degrees
+// Celsius), in the language of `texts` and the unit the page shows.
+QString OutOfRangeText(const LanguageTable &texts, double low, double high, bool showCelsius);
 
 // A delay held to 1..254.
 quint16 ClampDelay(qint64 delay);

@@ -682,6 +682,16 @@ std::optional<StoredPage> LoggerPage::LockedPage() const
     return m_flags.m_pageLocked ? m_lockedPage : std::nullopt;
 }
 
+void LoggerPage::ForgetLockedPassword()
+{
+    if (m_lockedPage)
+        m_lockedPage->passwordWord = 0;
+    const ScopedFlag filling(m_flags.m_fillingPage);
+    m_form.m_lineEditLoggerPassword->clear();
+    m_form.m_checkBoxLoggerAllowRead->setChecked(false);
+    m_form.m_checkBoxLoggerAllowWrite->setChecked(false);
+}
+
 void LoggerPage::TakeLockedPage()
 {
     m_lockedPage.reset();
@@ -693,17 +703,6 @@ QString LoggerPage::CommitPendingEdits()
 {
     StartWaitFinished();
     const QString correction = CorrectAlarmLevels();
-    // A locked page's levels and start wait are its own settings: what was
-    // just stored of them holds for every logger it programs.
-    if (m_flags.m_pageLocked && m_lockedPage) {
-        const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
-        if (record && record->listId == m_shownListId) {
-            const StoredPage stored = StoredPage::Of(*record);
-            m_lockedPage->channels = stored.channels;
-            m_lockedPage->channelFlags = stored.channelFlags;
-            m_lockedPage->choices.startWait = stored.choices.startWait;
-        }
-    }
     ShowLogger();
     return correction;
 }

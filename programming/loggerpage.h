@@ -74,17 +74,22 @@ public:
     // The trip-duration list: "User Defined", "1 Day", then 2 to 150 days.
     void FillTripDurations();
     // The settings of a locked page, the same for every logger programmed
-    // while it is locked: taken from the draft the page showed when it was
-    // locked, and changed as the description, the password and its rights
-    // are typed on it (or the description counted up, or taken from each
-    // logger read). None while the page is not locked.
+    // while it is locked: taken whole from the draft the page showed when it
+    // was locked, and changed only as the description, the password and its
+    // rights are typed on it (or the description counted up, or taken from
+    // each logger read); no draft of a logger shown on it reaches them.
+    // None while the page is not locked.
     std::optional<StoredPage> LockedPage() const;
     // What is typed but not stored yet (a start wait, alarm levels still
     // being typed) goes into the draft of the record the page shows, as it
     // would once its field was left; the page shows the record again. The
     // warning of a correction made comes back (empty when none), for the
-    // caller to show.
+    // caller to show. A locked page has nothing pending: the few edits it
+    // takes are stored as they are typed.
     QString CommitPendingEdits();
+    // The user who typed a locked page's password has logged out: the page
+    // keeps no password and no rights, and its fields show none.
+    void ForgetLockedPassword();
     // Temperatures between degrees Celsius and the display unit.
     double ToDisplayUnit(double celsius) const;
     QString RangeText(double low, double high) const;

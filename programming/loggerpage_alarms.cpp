@@ -6,16 +6,9 @@
 
 #include "ui_mainwindow.h"
 
-#include "core/languagetable.h"
 #include "programming/loggerpagehost.h"
 #include "programming/alarmlevels.h"
 #include "programming/loggerchannels.h"
-
-namespace {
-
-constexpr int kTextLevelsOutOfRange = 184;
-
-} // namespace
 
 void LoggerPage::ConnectAlarms()
 {
@@ -52,7 +45,9 @@ void LoggerPage::ApplyAlarmLevels()
 
 QString LoggerPage::CorrectAlarmLevels()
 {
-    if (m_flags.m_fillingPage)
+    // A locked page's levels are its own, not the draft of the logger its
+    // header shows; its read-only edits still finish when left.
+    if (m_flags.m_fillingPage || m_flags.m_pageLocked)
         return {};
     const std::unique_ptr<LoggerRecord> copy = m_records.loggers.Copy(CurrentLoggerRow());
     if (!copy)
@@ -137,7 +132,7 @@ void LoggerPage::WarnLevelsOutOfRange(int row)
 
 QString LoggerPage::LevelsOutOfRangeText(const LoggerRecord &record) const
 {
-    return m_texts.Text(kTextLevelsOutOfRange).arg(RangeText(record.rangeMin, record.rangeMax));
+    return AlarmLevels::OutOfRangeText(m_texts, record.rangeMin, record.rangeMax, ShowsCelsius());
 }
 
 void LoggerPage::OnAlarmBoxClicked()
@@ -181,7 +176,7 @@ void LoggerPage::OnTotalDelayChanged(int channel, const QString &text)
 
 void LoggerPage::OnTotalDelayFinished(int channel)
 {
-    if (m_flags.m_fillingPage)
+    if (m_flags.m_fillingPage || m_flags.m_pageLocked)
         return;
     const ChannelFields &fields = LoggerChannels::All()[size_t(channel)];
     const quint16 typed = AlarmLevels::DelayFromText(PageChannels()[size_t(channel)].totalDelay->text());

@@ -139,9 +139,12 @@ void LoggerPage::OnPasswordChanged(const QString &text)
 
 void LoggerPage::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other)
 {
+    // A locked page's rights go with its own password, whichever logger
+    // its header shows.
+    const bool locked = m_flags.m_pageLocked && m_lockedPage;
     quint32 word = 0;
     if (!EditCurrentRecord([&](LoggerRecord &record) {
-            word = record.passwordWord & ~kRightBits;
+            word = (locked ? m_lockedPage->passwordWord : record.passwordWord) & ~kRightBits;
             if (own->isChecked())
                 word |= bit;
             record.passwordWord = word;

@@ -260,7 +260,8 @@ void LoggerPage::OnStartAtChanged(const QDateTime &value)
 
 void LoggerPage::StartWaitFinished()
 {
-    if (m_flags.m_fillingPage)
+    // A locked page's start wait is its own, as its levels are.
+    if (m_flags.m_fillingPage || m_flags.m_pageLocked)
         return;
     QDateTimeEdit *field = m_form.m_dateTimeEditPrgStartWait;
     const QDateTime typed = field->dateTime();

@@ -144,6 +144,9 @@ void LoggerPage::ToggleLock()
         LockProgramPage();
         return;
     }
+    // Levels or a start wait still being typed are stored before the page
+    // is taken: the locked page is what the tab shows.
+    const QString correction = m_flags.m_pageLocked ? QString() : CommitPendingEdits();
     m_flags.m_pageLocked = !m_flags.m_pageLocked;
     if (m_flags.m_pageLocked) {
         if (const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow()))
@@ -154,6 +157,8 @@ void LoggerPage::ToggleLock()
     UpdateProgramPanel();
     LockProgramPage();
     m_host.UpdateActions();
+    if (!correction.isEmpty())
+        m_host.Warn(correction, QString());
 }
 
 void LoggerPage::LockProgramPage()

@@ -16,6 +16,7 @@
 #include "link/linkhost.h"
 #include "link/loggername.h"
 #include "link/serialidentity.h"
+#include "programming/alarmlevels.h"
 #include "programming/erasedmemory.h"
 #include "programming/programminghost.h"
 #include "programming/programpanel.h"
@@ -59,6 +60,8 @@ const QString kResetRefused =
                    "written to it: have the logger serviced by its supplier.");
 const QString kSizeUnknownReason = QStringLiteral("its memory size is not known.");
 const QString kIntervalZeroReason = QStringLiteral("its sample interval is 0.");
+const QString kNoChannelReason =
+    QStringLiteral("the locked page records only channels it lacks, so it would record nothing.");
 
 // Why the configuration of the record cannot be written whole; empty when
 // it can. A logger that holds no whole configuration gets every field from
@@ -134,18 +137,23 @@ void ProgrammingCommand::Trigger()
     // press still stores and logs what it was pressed on.
     const std::optional<StoredPage> lockedAtPress = retry ? std::nullopt : m_host.LockedPage();
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (!record || !MayProgram(*record)) {
+    // A locked page that records only channels this logger lacks would
+    // have it record nothing.
+    const bool recordsNothing = record && lockedAtPress && !lockedAtPress->RecordsAChannel(*record);
+    if (!record || !MayProgram(*record) || recordsNothing) {
         m_series.retries = 0;
         // A retry that cannot run ends the programming unfinished, and the
         // user is told so.
         if (retry)
             m_records.window->m_programFailed = true;
+        if (recordsNothing)
+            m_host.ShowBox(QMessageBox::Warning, kNotProgrammed.arg(LoggerAtStart(*record), kNoChannelReason));
         // A locked page logs every press, a refused one too. The line shows
         // what the press would have programmed; the record of a logger that
         // may not be programmed (or of a data file) keeps what it holds.
         if (record && (retry ? PageLocked() : lockedAtPress.has_value())) {
             if (lockedAtPress)
-                lockedAtPress->ApplyTo(*record);
+                lockedAtPress->ApplyTo(*record, ShowsCelsius());
             LogProductionLine(*record, retry ? m_series.lineTexts : LineTextsOf(*record));
         }
         return;
@@ -161,10 +169,10 @@ void ProgrammingCommand::Trigger()
     // the first box: once a box has run the event loop a configuration read
     // may have given a draft that follows its logger what the logger holds,
     // and the page may show another logger. A locked page's settings go
-    // into it.
+    // into it whole, fitted to this logger as a template is; levels that had
+    // to move are said as when they are typed.
     const auto pressed = std::make_unique<LoggerRecord>(*record);
-    if (lockedAtPress)
-        lockedAtPress->ApplyTo(*pressed);
+    const bool levelsMoved = lockedAtPress && lockedAtPress->ApplyTo(*pressed, ShowsCelsius());
     const LineTexts lineTexts = retry ? m_series.lineTexts : LineTextsOf(*pressed);
     // A logger this program erased may be the erased one now read here:
     // what is known of it is taken now, and offered once the user says it
@@ -172,6 +180,9 @@ void ProgrammingCommand::Trigger()
     const std::unique_ptr<LoggerRecord> erased = retry ? nullptr : ErasedLoggerFor(*pressed);
     if (!correction.isEmpty())
         m_host.ShowBox(QMessageBox::Warning, correction);
+    if (levelsMoved)
+        m_host.ShowBox(QMessageBox::Warning,
+                       AlarmLevels::OutOfRangeText(m_texts, pressed->rangeMin, pressed->rangeMax, ShowsCelsius()));
     bool confirmed = retry;
     if (!retry) {
         // The question names the logger: the list may not show yet which
@@ -205,7 +216,7 @@ void ProgrammingCommand::Trigger()
     // too. Only the page's fields are written: a link thread may have
     // written the record meanwhile.
     if (lockedAtPress)
-        m_records.loggers.Edit(row, [&lockedAtPress](LoggerRecord &live) { lockedAtPress->ApplyTo(live); });
+        m_records.loggers.Edit(row, [&](LoggerRecord &live) { lockedAtPress->ApplyTo(live, ShowsCelsius()); });
     if (confirmed) {
         // A cancel is no failure: the bar keeps what it showed.
         m_host.MarkWriteProgress();
@@ -229,7 +240,7 @@ void ProgrammingCommand::Trigger()
         row = held->FindAgain(m_records.loggers, nullptr);
         if (const std::unique_ptr<LoggerRecord> logged = m_records.loggers.Copy(row)) {
             if (lockedAtPress)
-                lockedAtPress->ApplyTo(*logged);
+                lockedAtPress->ApplyTo(*logged, ShowsCelsius());
             LogProductionLine(*logged, lineTexts);
         }
     }
@@ -254,6 +265,11 @@ bool ProgrammingCommand::TakeProductionLogFailed()
 int ProgrammingCommand::ProgramLogger(int row)
 {
     return QueueProgramming(row, nullptr).frames;
+}
+
+bool ProgrammingCommand::ShowsCelsius() const
+{
+    return m_settings.celsius != 0;
 }
 
 bool ProgrammingCommand::PageLocked() const

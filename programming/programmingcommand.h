@@ -126,6 +126,9 @@ private:
     static constexpr const char *kConfigureAudit = "Configure: ";
 
     bool PageLocked() const;
+    // The unit the page shows temperatures in, which a locked page's levels
+    // are fitted to as a template's are.
+    bool ShowsCelsius() const;
     bool MayProgram(const LoggerRecord &record) const;
     int RowOfProgramTarget() const;
     void WarnProgramRefused(int text, const LoggerRecord &record);

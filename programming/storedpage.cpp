@@ -1,6 +1,36 @@
 #include "programming/storedpage.h"
 
+#include "link/configencoder.h"
 #include "link/loggerrecord.h"
+#include "programming/programtemplate.h"
+
+#include <memory>
+
+namespace {
+
+// The page as a template file would hold it, for the fitting every
+// template gets: its levels are in degrees Celsius, as a record keeps them.
+std::unique_ptr<LoggerRecord> LockedTemplate(const StoredPage &page)
+{
+    auto made = std::make_unique<LoggerRecord>();
+    LoggerRecord &file = *made;
+    file.description = page.description;
+    const auto &fields = LoggerChannels::All();
+    for (size_t c = 0; c < fields.size(); ++c) {
+        const ChannelFields &field = fields[c];
+        const StoredPage::Channel &channel = page.channels[c];
+        for (size_t i = 0; i < channel.levels.size(); ++i)
+            file.*field.levels[i] = channel.levels[i];
+        file.*field.consecutiveDelay = channel.consecutiveDelay;
+        file.*field.totalDelay = channel.totalDelay;
+    }
+    file.flags = page.channelFlags | ConfigFlag::kCelsius;
+    page.choices.ApplyTo(file);
+    file.startDelayMinutes = ConfigEncoder::StartWaitMinutes(file.startWait);
+    return made;
+}
+
+} // namespace
 
 void PageChoices::ApplyTo(LoggerRecord &record) const
 {
@@ -38,24 +68,15 @@ StoredPage StoredPage::Of(const LoggerRecord &record)
     return stored;
 }
 
-void StoredPage::ApplyTo(LoggerRecord &record) const
+bool StoredPage::RecordsAChannel(const LoggerRecord &record) const
 {
-    record.description = description;
-    const auto &fields = LoggerChannels::All();
-    for (size_t c = 0; c < fields.size(); ++c) {
-        const ChannelFields &field = fields[c];
-        const Channel &channel = channels[c];
-        record.flags &= ~(field.AlarmMask() | field.enableBit);
-        for (size_t i = 0; i < channel.levels.size(); ++i) {
-            if (channel.levels[i])
-                record.*field.levels[i] = *channel.levels[i];
-        }
-        if (channel.consecutiveDelay)
-            record.*field.consecutiveDelay = *channel.consecutiveDelay;
-        if (channel.totalDelay)
-            record.*field.totalDelay = *channel.totalDelay;
-    }
-    record.flags |= channelFlags;
-    choices.ApplyTo(record);
+    return ProgramTemplate::RecordsAChannel(*LockedTemplate(*this), record);
+}
+
+bool StoredPage::ApplyTo(LoggerRecord &record, bool showCelsius) const
+{
+    const ProgramTemplate::Fitted fitted = ProgramTemplate::Fit(*LockedTemplate(*this), record, showCelsius);
+    ProgramTemplate::Apply(fitted.settings, record);
     record.passwordWord = passwordWord;
+    return fitted.adjusted;
 }

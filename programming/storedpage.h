@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <array>
-#include <optional>
 
 // The start, stop and display choices of the Logger page and their times,
 // as a programming and a template both take them from the page.
@@ -39,12 +38,10 @@ struct PageChoices {
 // fields are written; what a link thread wrote meanwhile stays.
 struct StoredPage {
     struct Channel {
-        // High high, high, low, low low, as the record keeps them. An edit
-        // left empty (a channel the readings do not show) keeps the
-        // record's value.
-        std::array<std::optional<double>, 4> levels;
-        std::optional<quint16> consecutiveDelay;
-        std::optional<quint16> totalDelay;
+        // High high, high, low, low low, as the record keeps them.
+        std::array<double, 4> levels{};
+        quint16 consecutiveDelay = 0;
+        quint16 totalDelay = 0;
     };
 
     QString description;
@@ -59,5 +56,13 @@ struct StoredPage {
     // The fields as the draft of `record` holds them.
     static StoredPage Of(const LoggerRecord &record);
 
-    void ApplyTo(LoggerRecord &record) const;
+    // Whether the page records a channel the logger of `record` has: one
+    // that would have it record none cannot program it, as a template
+    // that records none is refused.
+    bool RecordsAChannel(const LoggerRecord &record) const;
+    // Writes every field into `record`, fitted to its logger as a template
+    // is (levels inside its range, the count within its memory, a start
+    // wait it can store); the page itself stays as it is. True when a
+    // level had to move into the logger's range.
+    bool ApplyTo(LoggerRecord &record, bool showCelsius) const;
 };

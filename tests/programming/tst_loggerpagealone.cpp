@@ -144,6 +144,7 @@ private slots:
     void typedLevelLandsInTheRecord_data();
     void typedLevelLandsInTheRecord();
     void lockedPageKeepsWhatWasTyped();
+    void lockedPageAndDraftKeptApart();
     void fillInsideAFillStoresNothing();
     void typedStartOnTheWallClock_data();
     void typedStartOnTheWallClock();
@@ -238,9 +239,51 @@ void TestLoggerPageAlone::lockedPageKeepsWhatWasTyped()
     QCOMPARE(p.form.m_lineEditLoggerHighHigh->text(), QString("23.5"));
     // What a programming stores into the record.
     const StoredPage stored = *p.page->LockedPage();
-    p.records.loggers.Edit(0, [&stored](LoggerRecord &record) { stored.ApplyTo(record); });
+    p.records.loggers.Edit(0, [&stored](LoggerRecord &record) { stored.ApplyTo(record, true); });
     QCOMPARE(p.Record().description, QString("Truck 7"));
     QCOMPARE(p.Record().intHH, 23.5);
+}
+
+// The page locked with a level still being typed takes it as shown.
+// Another logger's draft then shown under the locked page: its edits,
+// read-only, still finish when left, and a press commits what is pending.
+// Neither writes the locked page's levels and delays into that draft, nor
+// takes the draft's into the locked page.
+void TestLoggerPageAlone::lockedPageAndDraftKeptApart()
+{
+    Page p;
+    Page::Type(p.form.m_lineEditLoggerConsecutiveAlarmDelay, QStringLiteral("4"));
+    Page::Type(p.form.m_lineEditLoggerTotalAlarmDelay, QStringLiteral("6"));
+    p.form.m_lineEditLoggerHighHigh->setText(QStringLiteral("31.5"));
+    p.page->ToggleLock();
+    QVERIFY(p.records.window->m_pageLocked);
+    const QDateTime otherWait = LinkHost::StartWaitFromMinutes(125);
+    p.records.loggers.Edit(0, [&](LoggerRecord &record) {
+        record.serialNumber = QStringLiteral("B5678");
+        record.intHH = 40;
+        record.intConsecutiveDelay = 1;
+        record.intTotalDelay = 2;
+        record.flags &= ~ConfigFlag::kIntHH;
+        record.startWait = otherWait;
+    });
+    p.Show();
+
+    for (QLineEdit *edit : {p.form.m_lineEditLoggerHighHigh, p.form.m_lineEditLoggerTotalAlarmDelay})
+        emit edit->editingFinished();
+    emit p.form.m_dateTimeEditPrgStartWait->editingFinished();
+    QCOMPARE(p.page->CommitPendingEdits(), QString());
+
+    const LoggerRecord record = p.Record();
+    QCOMPARE(record.intHH, 40.0);
+    QCOMPARE(record.intTotalDelay, quint16(2));
+    QVERIFY(!(record.flags & ConfigFlag::kIntHH));
+    QCOMPARE(record.startWait, otherWait);
+    const StoredPage locked = *p.page->LockedPage();
+    QCOMPARE(locked.channels[0].levels[0], 31.5);
+    QCOMPARE(locked.channels[0].consecutiveDelay, quint16(4));
+    QCOMPARE(locked.channels[0].totalDelay, quint16(6));
+    QVERIFY(locked.channelFlags & ConfigFlag::kIntHH);
+    QVERIFY(locked.choices.startWait != otherWait);
 }
 
 void TestLoggerPageAlone::fillInsideAFillStoresNothing()

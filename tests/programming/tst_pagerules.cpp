@@ -7,6 +7,7 @@
 #include "programming/alarmlevels.h"
 #include "programming/programpanel.h"
 #include "programming/programtemplate.h"
+#include "programming/storedpage.h"
 
 #include <QtTest>
 
@@ -39,6 +40,8 @@ private slots:
     void fahrenheitLevelsReadBackAsWritten();
     void templateLevelsHeld_data();
     void templateLevelsHeld();
+    void lockedPageFittedToTheLogger_data();
+    void lockedPageFittedToTheLogger();
 };
 
 namespace {
@@ -358,6 +361,106 @@ void TestPageRules::templateLevelsHeld()
     QVERIFY(std::fabs(shownHH - internalHH) < 0.06);
     const double external = fitted.settings.levels[2].hh;
     QVERIFY2(std::fabs(external - externalHH) <= std::fabs(externalHH) * 1e-3, qPrintable(QString::number(external)));
+}
+
+void TestPageRules::lockedPageFittedToTheLogger_data()
+{
+    QTest::addColumn<quint32>("pageChannels");
+    QTest::addColumn<int>("presence");
+    QTest::addColumn<int>("rangeMax");
+    QTest::addColumn<int>("memorySize");
+    QTest::addColumn<bool>("recordsAChannel");
+    QTest::addColumn<bool>("adjusted");
+    QTest::addColumn<double>("intHH");
+    QTest::addColumn<quint32>("count");
+    constexpr quint32 both = ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled;
+    constexpr int probes = SensorPresence::kInternal | SensorPresence::kExternal;
+    QTest::newRow("logger with both probes") << both << probes << 80 << 65536 << true << false << 30.0 << 5000u;
+    // The channel the logger lacks stays switched on, as a template's does:
+    // the logger records the channels it has.
+    QTest::newRow("logger without the external probe")
+        << both << int(SensorPresence::kInternal) << 80 << 65536 << true << false << 30.0 << 5000u;
+    QTest::newRow("levels above the logger's range") << both << probes << 28 << 65536 << true << true << 28.0 << 5000u;
+    QTest::newRow("count beyond the logger's memory")
+        << both << probes << 80 << 4096 << true << false << 30.0 << ProgramPanel::MemoryWords(4096, false);
+    QTest::newRow("only the external probe, which the logger lacks")
+        << quint32(ConfigFlag::kExtEnabled) << int(SensorPresence::kInternal) << 80 << 65536 << false << false
+        << 30.0 << 5000u;
+}
+
+// A locked page is written whole into each logger, fitted to it as a
+// template is; the page and the logger's own identity, memory and clock stay.
+void TestPageRules::lockedPageFittedToTheLogger()
+{
+    QFETCH(quint32, pageChannels);
+    QFETCH(int, presence);
+    QFETCH(int, rangeMax);
+    QFETCH(int, memorySize);
+    QFETCH(bool, recordsAChannel);
+    QFETCH(bool, adjusted);
+    QFETCH(double, intHH);
+    QFETCH(quint32, count);
+    auto first = std::make_unique<LoggerRecord>();
+    first->description = QStringLiteral("Batch 7");
+    first->flags = pageChannels | ConfigFlag::kIntHH | ConfigFlag::kStartAfterDelay
+                   | ConfigFlag::kStopAfterReadings;
+    first->intHH = 30;
+    first->intH = 25;
+    first->intL = 5;
+    first->intLL = 2;
+    first->intConsecutiveDelay = 7;
+    first->intTotalDelay = 9;
+    first->extHH = 50;
+    first->extH = 40;
+    first->extL = -10;
+    first->extLL = -20;
+    first->extConsecutiveDelay = 3;
+    first->extTotalDelay = 6;
+    first->intervalSeconds = 60;
+    first->stopAfterReadings = 5000;
+    first->startWait = LinkHost::StartWaitFromMinutes(10);
+    first->passwordWord = 4321 | PasswordBits::kReadWithout;
+    const StoredPage page = StoredPage::Of(*first);
+
+    auto logger = std::make_unique<LoggerRecord>();
+    logger->serialNumber = QStringLiteral("SN-B");
+    logger->tripCount = 3;
+    logger->memorySize = memorySize;
+    logger->rangeMin = -40;
+    logger->rangeMax = rangeMax;
+    logger->sensorPresence = quint8(presence);
+    logger->loggerClock = QDateTime(QDate(2030, 1, 2), QTime(3, 4, 5), Qt::UTC);
+    logger->flags = ConfigFlag::kIntEnabled | ConfigFlag::kIntLL | ConfigFlag::kStopByButton;
+    logger->intHH = 12;
+    logger->intConsecutiveDelay = 1;
+    logger->extConsecutiveDelay = 1;
+    logger->intervalSeconds = 600;
+    logger->startWait = LinkHost::StartWaitFromMinutes(125);
+    const auto own = std::make_unique<LoggerRecord>(*logger);
+
+    QCOMPARE(page.RecordsAChannel(*logger), recordsAChannel);
+    QCOMPARE(page.ApplyTo(*logger, true), adjusted);
+    QCOMPARE(logger->flags & ~ConfigFlag::kCelsius, first->flags);
+    QCOMPARE(logger->description, first->description);
+    QCOMPARE(logger->intHH, intHH);
+    QCOMPARE(logger->intLL, 2.0);
+    QCOMPARE(logger->extHH, recordsAChannel && adjusted ? 28.0 : 50.0);
+    QCOMPARE(logger->intConsecutiveDelay, quint16(7));
+    QCOMPARE(logger->intTotalDelay, quint16(9));
+    QCOMPARE(logger->extConsecutiveDelay, quint16(3));
+    QCOMPARE(logger->extTotalDelay, quint16(6));
+    QCOMPARE(logger->intervalSeconds, 60);
+    QCOMPARE(logger->startWait, first->startWait);
+    QCOMPARE(logger->startDelayMinutes, quint16(10));
+    QCOMPARE(logger->stopAfterReadings, count);
+    QCOMPARE(logger->passwordWord, first->passwordWord);
+    QCOMPARE(logger->serialNumber, own->serialNumber);
+    QCOMPARE(logger->tripCount, own->tripCount);
+    QCOMPARE(logger->memorySize, own->memorySize);
+    QCOMPARE(logger->loggerClock, own->loggerClock);
+    // Fitting changed the logger's copy, not the page.
+    QCOMPARE(page.channels[0].levels[0], 30.0);
+    QCOMPARE(page.choices.stopAfterReadings, 5000u);
 }
 
 QTEST_GUILESS_MAIN(TestPageRules)

@@ -187,11 +187,15 @@ void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing_data()
     QTest::addColumn<quint32>("passwordWord");
     QTest::addColumn<bool>("fromFile");
     QTest::addColumn<bool>("locked");
+    // The locked page records only the external probe, which the logger
+    // lacks: it would record nothing, and the user is told.
+    QTest::addColumn<bool>("channelLacked");
 
-    QTest::newRow("user may not configure") << false << 0u << false << true;
-    QTest::newRow("password not given") << true << 0x1234u << false << true;
-    QTest::newRow("data file") << true << 0u << true << true;
-    QTest::newRow("unlocked page logs nothing") << false << 0u << false << false;
+    QTest::newRow("user may not configure") << false << 0u << false << true << false;
+    QTest::newRow("password not given") << true << 0x1234u << false << true << false;
+    QTest::newRow("data file") << true << 0u << true << true << false;
+    QTest::newRow("unlocked page logs nothing") << false << 0u << false << false << false;
+    QTest::newRow("locked page records a channel the logger lacks") << true << 0u << false << true << true;
 }
 
 void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing()
@@ -200,11 +204,14 @@ void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing()
     QFETCH(quint32, passwordWord);
     QFETCH(bool, fromFile);
     QFETCH(bool, locked);
+    QFETCH(bool, channelLacked);
 
     Command c;
     c.s.host.canConfigure = canConfigure;
     if (locked)
         c.LockWithTyped();
+    if (channelLacked)
+        c.host.locked->channelFlags = ConfigFlag::kExtEnabled;
     // A link that is never started keeps what is queued on it.
     const int row = c.s.host.AddLogger(QStringLiteral("/dev/pts/vp-refused"), c.s.link);
     c.Records().loggers.Edit(row, [&](LoggerRecord &record) {
@@ -214,11 +221,17 @@ void TestProgrammingCommand::refusedPressIsLoggedAndQueuesNothing()
         record.fromFile = fromFile;
         if (fromFile)
             record.link = nullptr;
+        record.sensorPresence = SensorPresence::kInternal;
     });
 
     c.command.Trigger();
 
     QVERIFY(c.s.link->QueuedFrames().isEmpty());
+    QCOMPARE(c.host.boxes.size(), channelLacked ? 1 : 0);
+    if (channelLacked)
+        QCOMPARE(c.host.boxes.first(), QStringLiteral("Warning!\n\nLogger SN-1 (Kept) was not programmed: the locked "
+                                                      "page records only channels it lacks, so it would record "
+                                                      "nothing."));
     QVERIFY(c.host.questions.isEmpty() && c.host.audits.isEmpty());
     QVERIFY(!c.Flags().m_transferRunning);
     QCOMPARE(c.Description(row), QStringLiteral("Kept"));

@@ -325,7 +325,10 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen_data()
     // SN-B becomes current: the locked page's header shows its serial
     // number and description.
     QTest::newRow("locked page, a logger before it, during the question") << 2 << 0 << false << false << true;
-    QTest::newRow("locked page, a logger before it, during the correction") << 2 << 0 << true << false << true;
+    // A locked page takes the level as corrected when it is locked, and
+    // tells of the correction then: the press asks its question alone.
+    QTest::newRow("locked page, a level corrected at the lock, a logger before it, during the question")
+        << 2 << 0 << true << false << true;
 }
 
 void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
@@ -344,6 +347,8 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
     QVERIFY(s.ChooseAndType(chosen, {QString::fromLatin1(typed), levelCorrected ? kBeyondRange : kHighHigh,
                                      QStringLiteral("9999"), locked}));
     const std::array<int, kLoggers> framesBefore = s.FramesNow();
+    if (levelCorrected && locked)
+        QCOMPARE(f.prompts.Texts().filter(QStringLiteral("Alarm thresholds")).size(), 1);
 
     f.prompts.messages.clear();
     int newcomerRow = -1;
@@ -361,9 +366,9 @@ void TestProgramUnplugged::loggerEndedWhileABoxIsOpen()
     QCOMPARE(f.window->App()->loggers.Count(), newcomer ? kLoggers : kLoggers - 1);
     QVERIFY(!newcomer || newcomerRow >= 0);
     const QStringList boxes = f.prompts.Texts();
-    const int question = levelCorrected ? 1 : 0;
+    const int question = levelCorrected && !locked ? 1 : 0;
     QVERIFY2(boxes.size() > question, qPrintable(boxes.join(QLatin1Char('|'))));
-    if (levelCorrected)
+    if (question == 1)
         QVERIFY2(boxes.first().contains(QStringLiteral("Alarm thresholds")), qPrintable(boxes.first()));
     QVERIFY2(boxes.at(question).contains(QStringLiteral("This will program the Logger")),
              qPrintable(boxes.join(QLatin1Char('|'))));

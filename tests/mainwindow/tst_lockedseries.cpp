@@ -1,0 +1,342 @@
+// A locked Logger tab programs a series of loggers alike, against the logger
+// emulator: the page taken when it was locked (by Lock, or by a template
+// saved from the first logger and loaded) is written whole into every logger
+// of the series, whatever channels, levels, delays and start wait each held;
+// only the description follows each logger read while the description lock
+// setting is off. A password typed on the locked page is the typing user's:
+// after a logout, by the Logout action or by inactivity, the next user's
+// press writes none.
+
+#include "tests/mainwindow/cradlefixture.h"
+
+#include "useradmin/cuseradmin.h"
+
+#include "support/fastlinktimings.h"
+#include "support/fixturehashcost.h"
+
+#include <QtTest>
+
+#include <QCheckBox>
+
+#include <vector>
+
+namespace {
+
+using namespace cradlefixture;
+
+constexpr quint8 kBothProbes = SensorPresence::kInternal | SensorPresence::kExternal;
+constexpr quint32 kAllIntAlarms = ConfigFlag::kIntHH | ConfigFlag::kIntH | ConfigFlag::kIntL | ConfigFlag::kIntLL;
+constexpr quint32 kChannelBits =
+    kAllIntAlarms | ConfigFlag::kExtAlarms | ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled;
+constexpr quint32 kChoiceBits = ConfigFlag::kStartAfterDelay | ConfigFlag::kStartAtTime | ConfigFlag::kStopAfterReadings
+                                | ConfigFlag::kStopByButton | ConfigFlag::kStopAtTime | ConfigFlag::kContinueWhenFull;
+
+// One logger of the series: its channels, levels (high high to low low, in
+// hundredths of a degree), delays (consecutive, total) and start wait.
+struct SeriesLogger {
+    QByteArray serial;
+    QByteArray description;
+    quint16 interval;
+    quint32 flags;
+    std::array<qint16, 4> intLevels;
+    std::array<qint16, 4> extLevels;
+    std::array<quint16, 2> intDelays;
+    std::array<quint16, 2> extDelays;
+    quint16 waitMinutes;
+};
+
+// A: both channels recorded, every alarm on, a start after a wait and a stop
+// after a count.
+const SeriesLogger kFirst{kFirstSerial,
+                          "Cold room A",
+                          60,
+                          kChannelBits | ConfigFlag::kStartAfterDelay | ConfigFlag::kStopAfterReadings,
+                          {3000, 2500, 500, 200},
+                          {5000, 4000, -1000, -2000},
+                          {7, 9},
+                          {3, 6},
+                          10};
+// B: its external channel switched off, no external alarm, other levels,
+// delays and start wait, and a stop by its button.
+const SeriesLogger kSecond{"SN-B",
+                           "Freezer B",
+                           600,
+                           ConfigFlag::kIntEnabled | ConfigFlag::kIntHH | ConfigFlag::kStartAfterDelay
+                               | ConfigFlag::kStopByButton,
+                           {2000, 1500, 300, 100},
+                           {6000, 5500, 0, -500},
+                           {1, 2},
+                           {1, 2},
+                           125};
+// C: both channels, its own delays and start wait.
+const SeriesLogger kThird{"SN-C",
+                          "Truck C",
+                          120,
+                          ConfigFlag::kIntEnabled | ConfigFlag::kExtEnabled | ConfigFlag::kIntL
+                              | ConfigFlag::kStartAfterDelay | ConfigFlag::kStopAfterReadings,
+                          {1000, 800, 200, 0},
+                          {3500, 3000, 1500, 500},
+                          {11, 13},
+                          {4, 8},
+                          45};
+
+QByteArray SeriesImage(const SeriesLogger &logger)
+{
+    ImageParams params;
+    params.serial = logger.serial;
+    params.description = logger.description;
+    params.intervalSeconds = logger.interval;
+    params.flags = logger.flags | ConfigFlag::kCelsius;
+    params.sensorPresence = kBothProbes;
+    QByteArray image = NewLayoutImage(params);
+    const auto put = [&image](const ConfigImage::ChannelBlock &block, const std::array<qint16, 4> &levels,
+                              const std::array<quint16, 2> &delays) {
+        for (int i = 0; i < 4; ++i)
+            PutLittle(image, block.levels + i * ConfigImage::kFieldBytes, quint16(levels[size_t(i)]), 2);
+        PutLittle(image, block.delays, delays[0], 2);
+        PutLittle(image, block.delays + ConfigImage::kFieldBytes, delays[1], 2);
+    };
+    put(ConfigImage::New::kInternal, logger.intLevels, logger.intDelays);
+    put(ConfigImage::New::kExternal, logger.extLevels, logger.extDelays);
+    PutLittle(image, ConfigImage::New::kStartDelayMinutes, logger.waitMinutes, 2);
+    return image;
+}
+
+QString LevelText(qint16 hundredths)
+{
+    return QString::number(hundredths / 100.0, 'f', 1);
+}
+
+// The Logger tab shows A's page.
+void CheckTabShowsFirst(const Cradle &r)
+{
+    const char *const intEdits[] = {"m_lineEditLoggerHighHigh", "m_lineEditLoggerHigh", "m_lineEditLoggerLow",
+                                    "m_lineEditLoggerLowLow"};
+    const char *const extEdits[] = {"m_lineEditLoggerHighHighExt", "m_lineEditLoggerHighExt",
+                                    "m_lineEditLoggerLowExt", "m_lineEditLoggerLowLowExt"};
+    for (size_t i = 0; i < 4; ++i) {
+        QCOMPARE(Field<QLineEdit>(r, intEdits[i])->text(), LevelText(kFirst.intLevels[i]));
+        QCOMPARE(Field<QLineEdit>(r, extEdits[i])->text(), LevelText(kFirst.extLevels[i]));
+    }
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerConsecutiveAlarmDelay")->text(), QString::number(7));
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerTotalAlarmDelay")->text(), QString::number(9));
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerConsecutiveAlarmDelayExt")->text(), QString::number(3));
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerTotalAlarmDelayExt")->text(), QString::number(6));
+    QVERIFY(Field<QCheckBox>(r, "m_checkBoxLoggerAlarmSensorEnableExtTemp")->isChecked());
+}
+
+// The logger whose memory is `memory` holds A's page, with the description
+// given.
+void CheckHoldsFirst(const QByteArray &memory, const QByteArray &description)
+{
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(memory, kFirmware);
+    QCOMPARE(held->flags & kChannelBits, kFirst.flags & kChannelBits);
+    QCOMPARE(held->flags & kChoiceBits, kFirst.flags & kChoiceBits);
+    const double intLevels[] = {held->intHH, held->intH, held->intL, held->intLL};
+    const double extLevels[] = {held->extHH, held->extH, held->extL, held->extLL};
+    for (size_t i = 0; i < 4; ++i) {
+        QCOMPARE(intLevels[i], kFirst.intLevels[i] / 100.0);
+        QCOMPARE(extLevels[i], kFirst.extLevels[i] / 100.0);
+    }
+    QCOMPARE(held->intConsecutiveDelay, kFirst.intDelays[0]);
+    QCOMPARE(held->intTotalDelay, kFirst.intDelays[1]);
+    QCOMPARE(held->extConsecutiveDelay, kFirst.extDelays[0]);
+    QCOMPARE(held->extTotalDelay, kFirst.extDelays[1]);
+    QCOMPARE(held->startDelayMinutes, kFirst.waitMinutes);
+    QCOMPARE(held->intervalSeconds, int(kFirst.interval));
+    QCOMPARE(held->description, QString::fromLatin1(description));
+}
+
+// The page locked on A: by Lock, or by a template saved from A and loaded.
+void LockOnFirst(Cradle &r, bool byTemplate)
+{
+    if (!byTemplate) {
+        r.Window().on_m_actionLock_triggered();
+    } else {
+        const QString path = r.f.folder.Path(QStringLiteral("series.xtp"));
+        r.f.prompts.saveAnswer = path;
+        r.Window().on_m_actionSaveProgramTemplate_triggered();
+        r.f.prompts.openAnswer = QStringList{path};
+        r.Window().on_m_actionLoadTemplateProgram_triggered();
+    }
+    QVERIFY(r.Window().m_pageLocked);
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(r.Window().m_pageLocked);
+}
+
+// The password typed, its Allow RD box ticked or not.
+void TypePassword(Cradle &r, bool allowRead)
+{
+    Field<QLineEdit>(r, "m_lineEditLoggerPassword")->setText(QString::number(kTypedPassword));
+    if (!allowRead)
+        return;
+    auto *read = Field<QCheckBox>(r, "m_checkBoxLoggerAllowRead");
+    QVERIFY(read->isEnabled());
+    read->click();
+    QVERIFY(read->isChecked());
+}
+
+// A in the cradle, read, chosen and shown, with C ready to take its place.
+void StartWithFirst(Cradle &r)
+{
+    r.firstImage = SeriesImage(kFirst);
+    r.other.image = SeriesImage(kThird);
+    QVERIFY(r.Start(false, {}, false));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+}
+
+// B put in a cradle on another port, read, chosen and programmed while the
+// tab shows A's locked page.
+void ProgramSecondElsewhere(Cradle &r)
+{
+    const QString port = r.StartElsewhere(SeriesImage(kSecond));
+    QVERIFY(!port.isEmpty());
+    r.AttachAndChoose(port);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.Window().m_pageLocked);
+    CheckTabShowsFirst(r);
+    if (QTest::currentTestFailed())
+        return;
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.ReportedProgrammed());
+}
+
+// Another user, who may program loggers and nothing else.
+const CUserAdminPrompt::Credentials kOperator{QStringLiteral("operator"), QStringLiteral("Oper4567")};
+
+void AddOperator(CUserAdmin &users)
+{
+    QVERIFY(users.AddUser(kOperator.userName));
+    UserRecord &account = users.m_activeUsers.last();
+    account.password = *CUserAdmin::HashPassword(kOperator.password);
+    account.passwordValidUntil = QDate::currentDate().addYears(1);
+    account.employeeNumber = QStringLiteral("2");
+    account.flags = UserRecord::FlagConfigure | UserRecord::FlagUnlockAdmin | UserRecord::FlagActive;
+}
+
+} // namespace
+
+class TestLockedSeries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        UseFastLinkTimings();
+        UseFixtureHashCost();
+    }
+    void seriesHoldsTheLockedPage_data();
+    void seriesHoldsTheLockedPage();
+    void lockedPasswordForgottenAtLogout_data();
+    void lockedPasswordForgottenAtLogout();
+};
+
+void TestLockedSeries::seriesHoldsTheLockedPage_data()
+{
+    QTest::addColumn<bool>("byTemplate");
+    QTest::addColumn<bool>("lockDescription");
+    QTest::newRow("Lock") << false << false;
+    QTest::newRow("Lock, description locked") << false << true;
+    QTest::newRow("template of A loaded") << true << false;
+}
+
+// A shown and locked; B, on another port, then C, put in A's place, each
+// read, chosen and programmed.
+void TestLockedSeries::seriesHoldsTheLockedPage()
+{
+    QFETCH(bool, byTemplate);
+    QFETCH(bool, lockDescription);
+    Cradle r;
+    StartWithFirst(r);
+    r.App().settings.lockDescription = lockDescription;
+    LockOnFirst(r, byTemplate);
+    if (QTest::currentTestFailed())
+        return;
+
+    ProgramSecondElsewhere(r);
+    if (QTest::currentTestFailed())
+        return;
+    CheckHoldsFirst(r.elsewhere->Image(), lockDescription ? kFirst.description : kSecond.description);
+    if (QTest::currentTestFailed())
+        return;
+
+    // C put in A's place once A's row is chosen again.
+    r.f.Select(r.App().loggers.Lock().RowOfPort(r.Port()));
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(r.SwapNow());
+    ReadAndChoose(r);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.Window().m_pageLocked);
+    CheckTabShowsFirst(r);
+    if (QTest::currentTestFailed())
+        return;
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    CheckHoldsFirst(r.emulator.Image(), lockDescription ? kFirst.description : kThird.description);
+}
+
+void TestLockedSeries::lockedPasswordForgottenAtLogout_data()
+{
+    // The password typed on the locked page, or typed with its Allow RD
+    // box ticked on A's page, which the lock then took.
+    QTest::addColumn<bool>("byInactivity");
+    QTest::addColumn<bool>("typedWhileLocked");
+    QTest::newRow("Logout, password typed on the locked page") << false << true;
+    QTest::newRow("Logout, password and Allow RD locked with the page") << false << false;
+    QTest::newRow("logout by inactivity, password typed on the locked page") << true << true;
+    QTest::newRow("logout by inactivity, password and Allow RD locked with the page") << true << false;
+}
+
+// A password on the page locked on A; the user logs out and the operator
+// logs in; B, which has no password, is programmed.
+void TestLockedSeries::lockedPasswordForgottenAtLogout()
+{
+    QFETCH(bool, byInactivity);
+    QFETCH(bool, typedWhileLocked);
+    Cradle r;
+    StartWithFirst(r);
+    CUserAdmin &users = *r.App().userAdmin;
+    AddOperator(users);
+    if (QTest::currentTestFailed())
+        return;
+    if (!typedWhileLocked)
+        TypePassword(r, true);
+    LockOnFirst(r, false);
+    if (typedWhileLocked)
+        TypePassword(r, false);
+    if (QTest::currentTestFailed())
+        return;
+
+    r.f.prompts.login.logins << kOperator;
+    if (byInactivity) {
+        // The last second of the inactivity time runs out.
+        users.logoutCountdown = 1;
+        users.LogoutCountdownTick();
+        QVERIFY(users.logoutRequested);
+    } else {
+        r.Window().on_m_actionLogout_triggered();
+    }
+    r.Window().Timer100ms();
+    QCOMPARE(users.CurrentUserName(), kOperator.userName);
+    QVERIFY2(r.Settle(), r.LogText());
+    // The lock stays, with nothing of the password.
+    QVERIFY(Field<QLineEdit>(r, "m_lineEditLoggerPassword")->text().isEmpty());
+    QVERIFY(!Field<QCheckBox>(r, "m_checkBoxLoggerAllowRead")->isChecked());
+    QVERIFY(!Field<QCheckBox>(r, "m_checkBoxLoggerAllowWrite")->isChecked());
+
+    ProgramSecondElsewhere(r);
+    if (QTest::currentTestFailed())
+        return;
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(r.elsewhere->Image(), kFirmware);
+    QCOMPARE(held->passwordWord & PasswordBits::kPasswordMask, 0u);
+    QCOMPARE(held->passwordWord & PasswordBits::kRights, 0u);
+    QCOMPARE(held->intHH, kFirst.intLevels[0] / 100.0);
+}
+
+QTEST_MAIN(TestLockedSeries)
+#include "tst_lockedseries.moc"
