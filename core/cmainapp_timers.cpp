@@ -364,8 +364,9 @@ bool CMainApp::DropDisconnected(int index)
         const auto locked = loggers.Lock();
         LoggerRecord &record = (*locked)[index];
         // However it leaves the list (its port gone, Disconnect Logger), a
-        // logger whose programming is not verified comes back with its
-        // draft; its link has ended, so the draft is the last it wrote.
+        // logger whose draft the user typed, or whose programming is not
+        // verified, comes back with its draft as it stands now that its link
+        // has ended.
         RememberDraft(record);
         released = ReleaseLink(record.link);
         record.link = nullptr;

@@ -97,10 +97,10 @@ std::optional<StoppedCommand> CGestionSerie::StartNewLogger(LoggerRecord &record
     const auto head = std::tuple<quint16, QString, quint32, QDateTime, qint32>(reportHead(record));
     // A password typed for the logger that was taken out opens no other.
     app.ForgetEnteredPassword(record.listId);
-    // A logger whose programming was not verified may come back, here or
-    // on another port: its draft, and what is known of a logger this program
-    // erased, are kept for then, with its own firmware as its last read gave
-    // it rather than the newcomer's.
+    // A logger whose draft the user typed, or whose programming was not
+    // verified, may come back, here or on another port: its draft, and what
+    // is known of a logger this program erased, are kept for then, with its
+    // own firmware as its last read gave it rather than the newcomer's.
     if (record.configReads > 0) {
         auto gone = std::make_unique<LoggerRecord>(record);
         std::tie(gone->firmwareVersion, gone->firmwareText, gone->statusWord) =

@@ -56,6 +56,12 @@ bool LinkHost::PasswordKnown(const LoggerRecord &record) const
     return PasswordMatches(record.held.passwordWord, OpeningPassword(record)) || record.passwordAccepted;
 }
 
+void LinkHost::KeepPasswordKnown(const LoggerRecord &record)
+{
+    if (PasswordKnown(record))
+        SetEnteredPassword(record.listId, OpeningPassword(record));
+}
+
 bool LinkHost::PasswordHolds(const LoggerRecord &record) const
 {
     return PasswordKnown(record) || record.readWithoutPassword || record.writeWithoutPassword;

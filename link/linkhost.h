@@ -198,6 +198,11 @@ public:
     // The user knows the logger's password: it has none, a password typed
     // opens it, or one was accepted for it.
     bool PasswordKnown(const LoggerRecord &record) const;
+    // The password that opens the record's logger, while the user knows
+    // it, becomes the one typed to open it: it stays known whatever the
+    // draft's password becomes. A verified programming, which wrote it and
+    // read it back, and a new password typed for the draft keep it so.
+    void KeepPasswordKnown(const LoggerRecord &record);
     // Whether the record's password holds now: it is known, or reading or
     // writing it without the password was chosen for it. The caller holds
     // the list's lock.
@@ -384,9 +389,9 @@ public:
 
     // --- Drafts of loggers that left the list -----------------------------
     // A record leaves the list (its port went, another logger was put on it,
-    // or the user disconnected it) while a programming of its draft was not
-    // verified, or after this program erased its logger (a factory reset
-    // stopped after the erase). The draft the programming was writing stays,
+    // or the user disconnected it) while its draft is the user's (edited, or
+    // a programming of it was not verified), or after this program erased
+    // its logger (a factory reset stopped after the erase). The draft stays,
     // with the password and rights typed for it and what the program knows
     // of an erased logger (its configuration, the image the stopped
     // programming was writing, its firmware, when it was erased), one per

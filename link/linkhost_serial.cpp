@@ -215,8 +215,8 @@ QStringList LinkHost::TakeLinkErrors()
 void LinkHost::RememberDraft(const LoggerRecord &record)
 {
     const bool erased = record.erasedFirmware != 0 && record.expectedSerial;
-    const bool unverified = record.draft == LoggerRecord::Draft::Unverified && !record.serialNumber.isEmpty();
-    if (!erased && !unverified)
+    const bool usersDraft = record.draft != LoggerRecord::Draft::AsRead && !record.serialNumber.isEmpty();
+    if (!erased && !usersDraft)
         return;
     auto kept = std::make_shared<LoggerRecord>(record);
     kept->link = nullptr;

@@ -88,10 +88,10 @@ void LoggerRecord::UseDraft(const LoggerConfiguration &taken)
     static_cast<LoggerConfiguration &>(*this) = own;
 }
 
-void LoggerRecord::TakeDraftOf(const LoggerConfiguration &from)
+void LoggerRecord::TakeDraftOf(const LoggerRecord &from)
 {
     UseDraft(from);
-    draft = Draft::Unverified;
+    draft = from.draft == Draft::Edited ? Draft::Edited : Draft::Unverified;
 }
 
 bool LoggerRecord::Readings::ChannelEnabled(Channel channel) const

@@ -302,10 +302,11 @@ struct LoggerRecord : LoggerConfiguration {
     // of the logger itself (TakeLoggerFacts), and the draft stands until a
     // programming of it is verified, which sets it to the read-back. What
     // the Logger tab corrects by itself in a configuration read (a stop
-    // chosen for an image that has none) is no edit. A draft a programming
-    // was started from and not verified goes with its logger when the record
-    // leaves the list (LinkHost::RememberDraft), and comes back with it on
-    // any port.
+    // chosen for an image that has none) is no edit. A draft of the user's,
+    // edited or not verified, goes with its logger when the record leaves
+    // the list (LinkHost::RememberDraft), and comes back with it on any port
+    // as what it was: an edited one was written to no logger, so nothing
+    // says to program it again.
     enum class Draft : quint8 { AsRead, Edited, Unverified };
     Draft draft = Draft::AsRead;
     // A configuration read of the logger: `read` becomes what it holds, and
@@ -321,8 +322,9 @@ struct LoggerRecord : LoggerConfiguration {
     // said of the logger itself; whose it is stays.
     void UseDraft(const LoggerConfiguration &draft);
     // The record takes the draft of `from`, the record of its logger that
-    // left the list with a programming not verified, as UseDraft does.
-    void TakeDraftOf(const LoggerConfiguration &from);
+    // left the list with a draft of the user's, as UseDraft does: edited it
+    // stays, any other is a programming not verified.
+    void TakeDraftOf(const LoggerRecord &from);
 
     // Configuration memory copies
     std::array<quint8, kConfigImageBytes> imageRead{};

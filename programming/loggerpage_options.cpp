@@ -121,13 +121,16 @@ void LoggerPage::OnPasswordChanged(const QString &text)
     // Typed while the logger is not open, the password is a try at opening
     // it, which opens that logger and no other, and the draft follows the
     // logger as read; typed for an open logger, it is the new password of
-    // the user's draft. Either way it is the draft's, without the rights it
-    // had.
+    // the user's draft, and the one that opens the logger stays known, so
+    // the page typed in stays open. Either way it is the draft's, without
+    // the rights it had.
     if (!CorrectCurrentRecord([&](LoggerRecord &record) {
-            if (m_records.PasswordKnown(record))
+            if (m_records.PasswordKnown(record)) {
+                m_records.KeepPasswordKnown(record);
                 record.MarkDraftEdited();
-            else
+            } else {
                 m_records.SetEnteredPassword(record.listId, qint32(typed));
+            }
             record.passwordWord = typed;
         }))
         return;

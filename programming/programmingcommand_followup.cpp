@@ -146,8 +146,10 @@ void ProgrammingCommand::FollowTransfer()
                 clock = record->loggerClock;
                 port = record->portName;
                 // The draft is written: from now on it is what the logger
-                // holds, as its read-back gave it.
+                // holds, as its read-back gave it, and the password it wrote
+                // opens the logger as one typed to open it does.
                 record->TakeHeldAsDraft();
+                m_records.KeepPasswordKnown(*record);
             }
         }
         EndTransfer();

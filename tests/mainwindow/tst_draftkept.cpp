@@ -1,9 +1,13 @@
 // Program writes the draft the Logger tab holds for the logger of the row,
 // and nothing else, against the logger emulator: the draft of the row just
 // chosen, never the one the page showed before; the password typed and the
-// rights ticked, through a read, a stop and the logger back on any port;
-// the draft of a logger that left the list by Disconnect Logger, or whose
-// place a logger of other firmware took, and none once the user logged out;
+// rights ticked, through a read, a stop and the logger back on any port; a
+// new password for a logger protected by this program's own programming or
+// opened in the password dialog, the page open while it is typed; the page
+// typed for a logger whose cable was pulled or in whose place another logger
+// was read, back on any port; the draft of a logger that left the list by
+// Disconnect Logger, or whose place a logger of other firmware took, and
+// none once the user logged out;
 // the factory configuration after a download; a logger's own new
 // configuration once the page only corrected its image. The audit trail
 // holds the programmings that were queued and no refused press. Each row
@@ -97,6 +101,34 @@ void TypePassword(Cradle &r)
     TickAllowRead(r);
 }
 
+// The password dialog of a protected A answered with the password typed
+// for A.
+int GiveTypedPassword(QDialog &dialog)
+{
+    auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassPassword"));
+    password->setText(QString::number(kTypedPassword));
+    dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonOK"))->click();
+    return dialog.result();
+}
+
+// A password typed for A in place of the one it holds.
+constexpr quint32 kNewPassword = 5678;
+
+// The password A holds.
+quint32 HeldPassword(const Cradle &r)
+{
+    return r.Held()->passwordWord & PasswordBits::kPasswordMask;
+}
+
+// A's tab is open to edits and Program may be pressed.
+void CheckPageOpen(const Cradle &r)
+{
+    for (const char *field : {"m_tabWidgetAlarm", "m_groupBoxProgram", "m_lineEditLoggerDescription"})
+        QVERIFY2(Field<QWidget>(r, QLatin1String(field))->isEnabled(), field);
+    const auto *program = Field<QAction>(r, QStringLiteral("m_actionProgram"));
+    QVERIFY2(program->isEnabled(), qPrintable(program->toolTip()));
+}
+
 // The factory reset the corrupted A is offered, accepted and followed to
 // its end or its stop (every box after it cancelled).
 void ResetAndFollow(Cradle &r)
@@ -157,6 +189,16 @@ std::function<QByteArray()> StoppedThenBackOnItsPort(Cradle &r)
     return [&r] { return r.emulator.Image(); };
 }
 
+// A, as it was when it left, in a cradle on another port, its row chosen.
+std::function<QByteArray()> BackElsewhere(Cradle &r)
+{
+    const QString port = r.StartElsewhere(r.emulator.Image());
+    if (port.isEmpty())
+        return nullptr;
+    r.AttachAndChoose(port);
+    return [&r] { return r.elsewhere->Image(); };
+}
+
 // The same, A back on another port.
 std::function<QByteArray()> StoppedThenBackElsewhere(Cradle &r)
 {
@@ -165,11 +207,7 @@ std::function<QByteArray()> StoppedThenBackElsewhere(Cradle &r)
     PullTheCableOnceTakenOut(r);
     if (QTest::currentTestFailed())
         return nullptr;
-    const QString port = r.StartElsewhere(r.emulator.Image());
-    if (port.isEmpty())
-        return nullptr;
-    r.AttachAndChoose(port);
-    return [&r] { return r.elsewhere->Image(); };
+    return BackElsewhere(r);
 }
 
 std::vector<PasswordRow> MakePasswordRows()
@@ -188,6 +226,70 @@ std::vector<PasswordRow> MakePasswordRows()
 const std::vector<PasswordRow> &PasswordRows()
 {
     static const std::vector<PasswordRow> rows = MakePasswordRows();
+    return rows;
+}
+
+// --- The page typed for A, through A leaving the list -------------------------
+
+// What the user types on A's page: a description, the internal high high
+// level (A holds 10.0), a start at a time and a new password.
+constexpr double kTypedHighHigh = 12.5;
+constexpr int kTypedStartMinutes = 45;
+
+// How A leaves the list with its page typed and comes back, its row chosen
+// and read; the memory A holds from then on.
+struct AwayRow {
+    QString name;
+    QStringList options;
+    std::function<std::function<QByteArray()>(Cradle &)> away;
+};
+
+// A's cable pulled: A has left the list.
+bool Pulled(Cradle &r)
+{
+    r.f.Unplug(r.Port());
+    return !r.First();
+}
+
+// A's cable pulled; A plugged in again.
+std::function<QByteArray()> PulledThenBackOnItsPort(Cradle &r)
+{
+    if (!Pulled(r))
+        return nullptr;
+    r.AttachAndChoose(r.Port());
+    return [&r] { return r.emulator.Image(); };
+}
+
+std::function<QByteArray()> PulledThenBackElsewhere(Cradle &r)
+{
+    return Pulled(r) ? BackElsewhere(r) : nullptr;
+}
+
+// B put in A's place, read and shown; then A put back and read.
+std::function<QByteArray()> OtherReadThenPutBack(Cradle &r)
+{
+    if (!r.SwapNow())
+        return nullptr;
+    ReadAndChoose(r);
+    if (QTest::currentTestFailed())
+        return nullptr;
+    if (Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text() != QString::fromLatin1(kOtherDescription)
+        || !r.PutBack())
+        return nullptr;
+    ReadAndChoose(r);
+    return [&r] { return r.emulator.Image(); };
+}
+
+const std::vector<AwayRow> &AwayRows()
+{
+    static const std::vector<AwayRow> rows{
+        {QStringLiteral("cable pulled, A back on its port"), {}, PulledThenBackOnItsPort},
+        {QStringLiteral("cable pulled, A back on another port"), {}, PulledThenBackElsewhere},
+        {QStringLiteral("B read in A's place, A put back"), {"--swap-back"}, OtherReadThenPutBack},
+        {QStringLiteral("protected A, cable pulled, A back on its port"),
+         {"--password", QString::number(kTypedPassword)},
+         PulledThenBackOnItsPort},
+    };
     return rows;
 }
 
@@ -227,6 +329,10 @@ private slots:
     void programRightAfterChoosingAnotherRow();
     void typedPasswordAndRightsKept_data();
     void typedPasswordAndRightsKept();
+    void newPasswordForAProtectedLogger_data();
+    void newPasswordForAProtectedLogger();
+    void typedPageKeptWhileAway_data();
+    void typedPageKeptWhileAway();
     void disconnectedLoggerBack_data();
     void disconnectedLoggerBack();
     void draftForgottenAtLogout();
@@ -285,12 +391,7 @@ void TestDraftKept::typedPasswordAndRightsKept()
     if (row.ownPassword != 0)
         options << "--password" << QString::number(row.ownPassword);
     // A protected logger asks for its password, which the user gives.
-    r.Prompts().onDialog = [](QDialog &dialog) {
-        auto *password = dialog.findChild<QLineEdit *>(QStringLiteral("m_lineEditPassPassword"));
-        password->setText(QString::number(kTypedPassword));
-        dialog.findChild<QPushButton *>(QStringLiteral("m_pushButtonOK"))->click();
-        return dialog.result();
-    };
+    r.Prompts().onDialog = GiveTypedPassword;
     QVERIFY(r.Start(false, options, false));
     QVERIFY2(r.Settle(), r.LogText());
     QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
@@ -317,6 +418,112 @@ void TestDraftKept::typedPasswordAndRightsKept()
     QVERIFY(r.ReportedProgrammed());
     CheckTypedPasswordHeld(memory());
     QCOMPARE(DecodedImage(memory(), kFirmware)->description, kTyped);
+}
+
+void TestDraftKept::newPasswordForAProtectedLogger_data()
+{
+    // Whether A, without a password, was given its password by a
+    // programming in this session, or holds it and was opened by it in the
+    // password dialog.
+    QTest::addColumn<bool>("programmed");
+    QTest::newRow("protected by its programming") << true;
+    QTest::newRow("opened in the password dialog") << false;
+}
+
+void TestDraftKept::newPasswordForAProtectedLogger()
+{
+    QFETCH(bool, programmed);
+    Cradle r;
+    r.Prompts().onDialog = GiveTypedPassword;
+    const QStringList options =
+        programmed ? QStringList() : QStringList{"--password", QString::number(kTypedPassword)};
+    QVERIFY(r.Start(false, options, false));
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Choose(r, "m_radioButtonPrgStartWait");
+    auto *password = Field<QLineEdit>(r, "m_lineEditLoggerPassword");
+    if (programmed) {
+        password->setText(QString::number(kTypedPassword));
+        PressAndFollow(r, false);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(r.ReportedProgrammed());
+    }
+    QCOMPARE(HeldPassword(r), kTypedPassword);
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    CheckPageOpen(r);
+
+    // The password field selected and the new password typed over it: the
+    // page stays open at every key.
+    password->setFocus();
+    password->selectAll();
+    for (const QChar digit : QString::number(kNewPassword)) {
+        QTest::keyClick(password, digit.toLatin1());
+        CheckPageOpen(r);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(password->text(), QString::number(kNewPassword));
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(HeldPassword(r), kNewPassword);
+    CheckPageOpen(r);
+}
+
+void TestDraftKept::typedPageKeptWhileAway_data()
+{
+    AddNamedRows(AwayRows());
+}
+
+void TestDraftKept::typedPageKeptWhileAway()
+{
+    QFETCH(QString, name);
+    const AwayRow &row = Named(AwayRows(), name);
+    Cradle r;
+    // A protected A is opened by its password, each time it is listed.
+    r.Prompts().onDialog = GiveTypedPassword;
+    QVERIFY(r.Start(false, row.options, false));
+    QVERIFY2(r.Settle(), r.LogText());
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(kTyped);
+    Field<QLineEdit>(r, "m_lineEditLoggerPassword")->setText(QString::number(kNewPassword));
+    auto *highHigh = Field<QLineEdit>(r, "m_lineEditLoggerHighHigh");
+    highHigh->setText(QString::number(kTypedHighHigh, 'f', 1));
+    emit highHigh->editingFinished();
+    Choose(r, "m_radioButtonPrgStartAt");
+    const QDateTime startAt = MinutesAhead(r, kTypedStartMinutes);
+    Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->setDateTime(startAt);
+    if (QTest::currentTestFailed())
+        return;
+    r.Prompts().messages.clear();
+
+    const std::function<QByteArray()> memory = row.away(r);
+    QVERIFY(memory);
+    if (QTest::currentTestFailed())
+        return;
+    // A shows what was typed, as typed: nothing of it was written to A, so
+    // nothing asks for A to be programmed again.
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), kTyped);
+    QCOMPARE(highHigh->text(), QString::number(kTypedHighHigh, 'f', 1));
+    QVERIFY(Field<QRadioButton>(r, "m_radioButtonPrgStartAt")->isChecked());
+    QCOMPARE(Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->dateTime(), startAt);
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerPassword")->text(), QString::number(kNewPassword));
+    QVERIFY2(r.Prompts().messages.isEmpty(), qPrintable(r.Prompts().Texts().join(QLatin1Char('|'))));
+
+    // One press writes it.
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.ReportedProgrammed());
+    QCOMPARE(ConfigureLines(r), 1);
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(memory(), kFirmware);
+    QCOMPARE(held->serialNumber, QString::fromLatin1(kFirstSerial));
+    QCOMPARE(held->description, kTyped);
+    QCOMPARE(held->intHH, kTypedHighHigh);
+    QVERIFY(held->flags & ConfigFlag::kStartAtTime);
+    QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), startAt);
+    QCOMPARE(held->passwordWord & PasswordBits::kPasswordMask, kNewPassword);
 }
 
 void TestDraftKept::disconnectedLoggerBack_data()

@@ -1,7 +1,7 @@
 // Which logger holds no whole configuration, what its programming starts
 // from, what the record of an erased logger put back takes of the one this
 // program erased, and which drafts of loggers that left the program
-// remembers.
+// remembers, and as what they come back.
 
 #include "programming/erasedmemory.h"
 
@@ -270,6 +270,22 @@ void TestErasedMemory::draftsRememberedWhereverTheirRecordWent()
     QVERIFY(draft);
     QCOMPARE(draft->description, QStringLiteral("Typed for D"));
     QVERIFY(!host.TakeDraft(QStringLiteral("SN-D")));
+
+    // A draft the user typed and nothing wrote is remembered too, and is no
+    // erased logger either; the record read takes it as typed, not as a
+    // programming to be done again.
+    LoggerRecord typed = programmed;
+    typed.serialNumber = QStringLiteral("SN-E");
+    typed.description = QStringLiteral("Typed for E");
+    typed.MarkDraftEdited();
+    host.RememberDraft(typed);
+    QCOMPARE(host.ErasedLoggerOf(kNewer)->serialNumber, QStringLiteral("SN-A"));
+    const std::unique_ptr<LoggerRecord> typedDraft = host.TakeDraft(QStringLiteral("SN-E"));
+    QVERIFY(typedDraft);
+    LoggerRecord back = programmed;
+    back.TakeDraftOf(*typedDraft);
+    QCOMPARE(back.description, typed.description);
+    QCOMPARE(back.draft, LoggerRecord::Draft::Edited);
 
     // Remembered again (another logger read on its port), it is still one;
     // another erased logger of that firmware is offered first.

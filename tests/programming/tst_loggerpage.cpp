@@ -138,6 +138,7 @@ private slots:
     void delays();
     void lastChannelStaysOn();
     void passwordOpensOnlyItsLogger();
+    void newPasswordTypedOverTheOneItHolds();
     void lockedPageUnchanged();
     void lockedPageKeepsTypedDescription();
     void intervalClamped_data();
@@ -460,6 +461,30 @@ void TestLoggerPage::passwordOpensOnlyItsLogger()
     page.Show(page.row);
     QVERIFY(alarms.isEnabled());
     QCOMPARE(password.text(), QStringLiteral("4321"));
+}
+
+// The logger holds the password its draft holds, and no other was typed
+// for it: this program wrote it (a programming verified, or stopped after
+// the write and the logger put back). A new password typed over it, key by
+// key, is the draft's, and the page stays open at every key.
+void TestLoggerPage::newPasswordTypedOverTheOneItHolds()
+{
+    Page page(QByteArray(), [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.held.passwordWord = record.passwordWord = 4321;
+    });
+    QWidget &alarms = page.Find<QWidget>("m_tabWidgetAlarm");
+    QWidget &program = page.Find<QWidget>("m_groupBoxProgram");
+    QLineEdit &password = page.Find<QLineEdit>("m_lineEditLoggerPassword");
+    QVERIFY(alarms.isEnabled());
+    password.selectAll();
+    for (const char digit : {'5', '6', '7', '8'}) {
+        QTest::keyClick(&password, digit);
+        QVERIFY(alarms.isEnabled());
+        QVERIFY(program.isEnabled());
+    }
+    QCOMPARE(page.Record().passwordWord, 5678u);
+    QCOMPARE(page.Record().draft, LoggerRecord::Draft::Edited);
 }
 
 void TestLoggerPage::lockedPageUnchanged()
