@@ -686,10 +686,24 @@ void LoggerPage::ForgetLockedPassword()
 {
     if (m_lockedPage)
         m_lockedPage->passwordWord = 0;
+    ShowLockedPassword();
+}
+
+void LoggerPage::ShowLockedPassword()
+{
+    const quint32 word = m_lockedPage ? m_lockedPage->passwordWord : 0;
+    const qint32 shown = qint32(word) & kShownPasswordMask;
     const ScopedFlag filling(m_flags.m_fillingPage);
-    m_form.m_lineEditLoggerPassword->clear();
-    m_form.m_checkBoxLoggerAllowRead->setChecked(false);
-    m_form.m_checkBoxLoggerAllowWrite->setChecked(false);
+    m_form.m_lineEditLoggerPassword->setText(shown != 0 ? QString::number(shown) : QString());
+    // The rights go with a password typed on the page, whichever logger its
+    // header shows.
+    const bool typed = (word & ~PasswordBits::kRights) != 0;
+    QCheckBox *read = m_form.m_checkBoxLoggerAllowRead;
+    QCheckBox *write = m_form.m_checkBoxLoggerAllowWrite;
+    read->setChecked(typed && (word & PasswordBits::kReadWithout));
+    write->setChecked(typed && (word & PasswordBits::kWriteWithout));
+    read->setEnabled(typed);
+    write->setEnabled(typed);
 }
 
 void LoggerPage::TakeLockedPage()

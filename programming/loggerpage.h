@@ -221,6 +221,11 @@ private:
     void OnDurationChosen(int index);
 
     std::unique_ptr<LoggerRecord> TemplateFromPage() const;
+    // The page is locked and holds its own settings (LockedPage).
+    bool LockedPageShown() const { return m_flags.m_pageLocked && m_lockedPage; }
+    // The password field and its rights boxes from the locked page's own
+    // password.
+    void ShowLockedPassword();
     // The page is locked: its settings are taken from the draft it shows.
     void TakeLockedPage();
 

@@ -118,6 +118,19 @@ void LoggerPage::OnPasswordChanged(const QString &text)
     quint32 typed = text.toUInt(&ok);
     if (!ok || typed > kMaxPassword)
         typed = 0;
+    // A locked page's password is its own, for every logger it programs; no
+    // logger's draft takes it. Typed while the logger its header shows is
+    // not open, it is also a try at opening that logger.
+    if (LockedPageShown()) {
+        m_lockedPage->passwordWord = typed;
+        CorrectCurrentRecord([&](LoggerRecord &record) {
+            if (!m_records.PasswordKnown(record))
+                m_records.SetEnteredPassword(record.listId, qint32(typed));
+        });
+        ShowLockedPassword();
+        m_host.UpdateActions();
+        return;
+    }
     // Typed while the logger is not open, the password is a try at opening
     // it, which opens that logger and no other, and the draft follows the
     // logger as read; typed for an open logger, it is the new password of
@@ -134,28 +147,19 @@ void LoggerPage::OnPasswordChanged(const QString &text)
             record.passwordWord = typed;
         }))
         return;
-    if (m_lockedPage)
-        m_lockedPage->passwordWord = typed;
     ShowLogger();
     m_host.UpdateActions();
 }
 
 void LoggerPage::OnPasswordRightClicked(quint32 bit, QCheckBox *own, QCheckBox *other)
 {
-    // A locked page's rights go with its own password, whichever logger
-    // its header shows.
-    const bool locked = m_flags.m_pageLocked && m_lockedPage;
-    quint32 word = 0;
-    if (!EditCurrentRecord([&](LoggerRecord &record) {
-            word = (locked ? m_lockedPage->passwordWord : record.passwordWord) & ~kRightBits;
-            if (own->isChecked())
-                word |= bit;
-            record.passwordWord = word;
-        }))
+    // At most one of the two rights, each with the password it goes with:
+    // a locked page's own, or the draft's of the logger shown.
+    const auto withRight = [&](quint32 word) { return (word & ~kRightBits) | (own->isChecked() ? bit : 0u); };
+    if (LockedPageShown())
+        m_lockedPage->passwordWord = withRight(m_lockedPage->passwordWord);
+    else if (!EditCurrentRecord([&](LoggerRecord &record) { record.passwordWord = withRight(record.passwordWord); }))
         return;
-    if (m_lockedPage)
-        m_lockedPage->passwordWord = word;
-    // At most one of the two rights.
     const QSignalBlocker blocker(other);
     other->setChecked(false);
 }

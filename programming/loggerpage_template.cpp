@@ -202,10 +202,13 @@ void LoggerPage::LockProgramPage()
              << ui.m_radioButtonPrgAutoRestartEnable << ui.m_comboBoxPrgDuration << ui.m_pushButtonPrgStopAfterMax;
     for (QWidget *control : switches)
         control->setEnabled(!locked);
-    // Unlocked, the enabled states follow the record again.
+    // Unlocked, the enabled states follow the record again; locked, the
+    // password and its rights are the page's own.
     if (!locked) {
         UpdateSensorWidgets();
         UpdateProgramPanel();
+    } else {
+        ShowLockedPassword();
     }
 }
 

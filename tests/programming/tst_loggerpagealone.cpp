@@ -145,6 +145,7 @@ private slots:
     void typedLevelLandsInTheRecord();
     void lockedPageKeepsWhatWasTyped();
     void lockedPageAndDraftKeptApart();
+    void lockedPasswordIsThePagesOwn();
     void fillInsideAFillStoresNothing();
     void typedStartOnTheWallClock_data();
     void typedStartOnTheWallClock();
@@ -284,6 +285,33 @@ void TestLoggerPageAlone::lockedPageAndDraftKeptApart()
     QCOMPARE(locked.channels[0].totalDelay, quint16(6));
     QVERIFY(locked.channelFlags & ConfigFlag::kIntHH);
     QVERIFY(locked.choices.startWait != otherWait);
+}
+
+// A password typed on the locked page, and the right ticked with it, are the
+// locked page's: the draft of the logger its header shows keeps its own. The
+// logout forgets them.
+void TestLoggerPageAlone::lockedPasswordIsThePagesOwn()
+{
+    Page p;
+    p.page->ToggleLock();
+    QVERIFY(p.records.window->m_pageLocked);
+    QCheckBox *read = p.form.m_checkBoxLoggerAllowRead;
+    QVERIFY(!read->isEnabled());
+    const LoggerRecord::Draft draft = p.Record().draft;
+
+    p.form.m_lineEditLoggerPassword->setText(QStringLiteral("4321"));
+    QVERIFY(read->isEnabled());
+    read->click();
+    QCOMPARE(p.page->LockedPage()->passwordWord, 4321u | PasswordBits::kReadWithout);
+    QCOMPARE(p.Record().passwordWord, 0u);
+    QCOMPARE(p.Record().draft, draft);
+
+    p.page->ForgetLockedPassword();
+    QVERIFY(p.records.window->m_pageLocked);
+    QCOMPARE(p.page->LockedPage()->passwordWord, 0u);
+    QVERIFY(p.form.m_lineEditLoggerPassword->text().isEmpty());
+    QVERIFY(!read->isChecked());
+    QVERIFY(!read->isEnabled());
 }
 
 void TestLoggerPageAlone::fillInsideAFillStoresNothing()
