@@ -38,6 +38,7 @@ public:
     void SetGraphProgress(bool, int) override {}
     // Nobody to ask: no password typed, no choice made.
     PasswordAnswer AskLoggerPassword(const HeldRecord &, quint32) override { return {}; }
+    bool BoxOpen() const override { return false; }
     void ShowInformation(const QString &) override {}
     void Warn(const QString &) override {}
     QString WriteAttachment(int, const QString &, const QString &) override { return QString(); }

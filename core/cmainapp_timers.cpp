@@ -20,25 +20,29 @@
 void CMainApp::Timer()
 {
     TakeRequests();
-    // The password dialog runs an event loop of its own, in which this
-    // timer ticks again: a request raised meanwhile waits for the dialog.
-    // One dialog a tick; a record still waiting raises the request again
-    // for the next.
-    if (PasswordDialogRecord() == 0 && TakeRequest(passwordRequest)) {
+    // Every box and dialog of the window runs an event loop in which this
+    // timer ticks again: while one is open, the boxes this timer opens by
+    // itself wait, their requests raised and their notices kept, and each
+    // opens once it has closed. The password dialog is one of them: a
+    // request raised while it is open waits for it. One dialog a tick; a
+    // record still waiting raises the request again for the next.
+    const bool boxOpen = mainWindow->BoxOpen();
+    if (!boxOpen && PasswordDialogRecord() == 0 && TakeRequest(passwordRequest)) {
         RunPasswordStep();
         if (PasswordRecord() != 0)
             passwordRequest = true;
     }
     ApplyProgress();
     ServiceUsbDrive();
+    if (boxOpen)
+        return;
     FinishEmailJob();
     ShowNotices();
 }
 
 void CMainApp::ShowNotices()
 {
-    // Taken whole before the first box opens: a box runs an event loop in
-    // which this timer ticks again.
+    // Taken whole before the first box opens, and shown one after another.
     QStringList notices;
     notices.swap(m_pendingNotices);
     if (linkErrorRequest.load())

@@ -42,6 +42,9 @@ public:
     };
     virtual PasswordAnswer AskLoggerPassword(const HeldRecord &logger, quint32 passwordWord) = 0;
 
+    // A box or dialog of the window is open. Its event loop ticks the
+    // timers: a box they would open by themselves waits until it is closed.
+    virtual bool BoxOpen() const = 0;
     // An information box with the window's usual title and an OK button.
     virtual void ShowInformation(const QString &text) = 0;
     // A warning box the same way (its text begins with "Warning!").

@@ -344,15 +344,14 @@ public:
     static void TakeHeld(LoggerRecord &record, const LoggerRecord &read);
 
     // --- Serial link services (linkhost_serial.cpp) -------------------------
-    // Channel boxes ticked on the programming page (GUI thread).
-    int checkedSensorCount = 0;
     // Queues memory writes of the one range of `newImage` [start, end) that
     // differs from `oldImage` (all of it with `whole`) on the link of record
     // `index`; the queue length afterwards, 0 when nothing was queued.
     int WriteChangedBytes(const unsigned char *oldImage, const unsigned char *newImage, int start,
                           int end, int index, bool whole);
     // Derives the programming times of record `index` that `mode` names
-    // from the others.
+    // from the others, for a reading of as many words as its draft records
+    // channels.
     void SolveProgramTimes(int index, ProgramTimes mode);
     // Sets or clears bits of the record's flags word; the new word, -1 for
     // an index outside the list.

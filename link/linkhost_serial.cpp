@@ -50,7 +50,9 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
     if (record.memorySize < kConfigImageBytes)
         return;
     const qint64 capacity = (record.memorySize - kConfigImageBytes) / kBytesPerSampleWord;
-    const qint64 sensors = checkedSensorCount;
+    // The record's own draft says how many words a reading takes, never
+    // the boxes of a record the page showed before.
+    const qint64 sensors = record.EnabledChannels();
     const qint64 interval = record.intervalSeconds;
     const qint64 readings = record.stopAfterReadings;
     const qint64 duration = record.durationSeconds;

@@ -55,6 +55,14 @@ void LoggerConfiguration::TakeLoggerFacts(const LoggerConfiguration &read)
     channelCount = ConfigImage::CountChannels(sensorPresence, flags);
 }
 
+int LoggerConfiguration::EnabledChannels() const
+{
+    int channels = 0;
+    for (const quint32 bit : {ConfigFlag::kIntEnabled, ConfigFlag::kHumEnabled, ConfigFlag::kExtEnabled})
+        channels += (flags & bit) ? 1 : 0;
+    return channels;
+}
+
 void LoggerRecord::TakeRead(const LoggerConfiguration &read, bool first)
 {
     held = read;

@@ -161,6 +161,11 @@ struct LoggerConfiguration {
     quint8 loggerDaylight = 0;
     bool usbModel = false;
 
+    // The channels the configuration switches on by their enable bits, as
+    // the Logger tab's channel boxes show them: the words of one reading the
+    // tab counts when it works out a trip's duration and its stop.
+    int EnabledChannels() const;
+
     // Takes from `read` what a configuration says of the logger itself
     // rather than of its next trip: its identity and firmware, status,
     // memory, trips, range, sensors and channel layout. A draft takes these
@@ -394,9 +399,11 @@ struct LoggerRecord : LoggerConfiguration {
         // Statistics of the readings shown, stored by the data table at
         // every view rebuild (TableStatistics): mean kinetic temperature,
         // lowest, highest and mean per channel; the data file keeps the last
-        // three. The humidity and external ones are held as floats.
-        double intMkt = 0, intViewMin = 0, intViewMax = 0, intAverage = 0;
-        double extMkt = 0;
+        // three. The humidity and external ones are held as floats. A
+        // temperature channel has an MKT only once the table computed one of
+        // readings it showed: a recording without readings has none.
+        std::optional<double> intMkt, extMkt;
+        double intViewMin = 0, intViewMax = 0, intAverage = 0;
         float extViewMin = 0, extViewMax = 0, extAverage = 0;
         float humViewMin = 0, humViewMax = 0, humAverage = 0;
         // Texts of the first data-table cells that hold the lowest and the

@@ -16,7 +16,7 @@ QWidget *DialogWindowPrompts::Owner() const
     return modal ? modal : m_window;
 }
 
-QMessageBox::StandardButton DialogWindowPrompts::Ask(const Message &message)
+QMessageBox::StandardButton DialogWindowPrompts::ShowMessageBox(const Message &message)
 {
     QMessageBox box(message.icon, message.title, message.text, message.buttons, Owner());
     if (!message.informativeText.isEmpty())
@@ -26,33 +26,33 @@ QMessageBox::StandardButton DialogWindowPrompts::Ask(const Message &message)
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-QStringList DialogWindowPrompts::OpenFileNames(const FileQuestion &question)
+QStringList DialogWindowPrompts::RunOpenFileDialog(const FileQuestion &question)
 {
     QString selected = question.selectedFilter;
     return QFileDialog::getOpenFileNames(Owner(), question.caption, question.directory,
                                          question.filter, &selected);
 }
 
-QString DialogWindowPrompts::SaveFileName(const FileQuestion &question)
+QString DialogWindowPrompts::RunSaveFileDialog(const FileQuestion &question)
 {
     QString selected = question.selectedFilter;
     return QFileDialog::getSaveFileName(Owner(), question.caption, question.directory,
                                         question.filter, &selected);
 }
 
-QString DialogWindowPrompts::ExistingDirectory(const FileQuestion &question)
+QString DialogWindowPrompts::RunDirectoryDialog(const FileQuestion &question)
 {
     // A link is taken as the folder it is, not where it points.
     return QFileDialog::getExistingDirectory(Owner(), question.caption, question.directory,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 
-QColor DialogWindowPrompts::ChooseColor(const QColor &initial)
+QColor DialogWindowPrompts::RunColorDialog(const QColor &initial)
 {
     return QColorDialog::getColor(initial, Owner());
 }
 
-int DialogWindowPrompts::Run(QDialog &dialog)
+int DialogWindowPrompts::RunDialog(QDialog &dialog)
 {
     // A dialog made without a parent would stand for itself, and a window
     // manager may put it behind the window that waits for it.

@@ -12,13 +12,15 @@ class DialogWindowPrompts : public WindowPrompts {
 public:
     explicit DialogWindowPrompts(QWidget *window);
 
-    QMessageBox::StandardButton Ask(const Message &message) override;
-    QStringList OpenFileNames(const FileQuestion &question) override;
-    QString SaveFileName(const FileQuestion &question) override;
-    QString ExistingDirectory(const FileQuestion &question) override;
-    QColor ChooseColor(const QColor &initial) override;
-    int Run(QDialog &dialog) override;
     CUserAdminPrompt &LoginPrompt() override;
+
+protected:
+    QMessageBox::StandardButton ShowMessageBox(const Message &message) override;
+    QStringList RunOpenFileDialog(const FileQuestion &question) override;
+    QString RunSaveFileDialog(const FileQuestion &question) override;
+    QString RunDirectoryDialog(const FileQuestion &question) override;
+    QColor RunColorDialog(const QColor &initial) override;
+    int RunDialog(QDialog &dialog) override;
 
 private:
     QWidget *Owner() const;

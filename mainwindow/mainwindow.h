@@ -124,6 +124,7 @@ public:
     void StartWriteProgress(int maximum) override;
     void SetGraphProgress(bool visible, int value) override;
     PasswordAnswer AskLoggerPassword(const HeldRecord &logger, quint32 passwordWord) override;
+    bool BoxOpen() const override;
     void ShowInformation(const QString &text) override;
     void Warn(const QString &text) override;
     // A box with one Ok button and the window's title.

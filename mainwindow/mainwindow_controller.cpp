@@ -32,6 +32,11 @@ ControllerWindow::PasswordAnswer MainWindow::AskLoggerPassword(const HeldRecord 
     return dialog.Answer();
 }
 
+bool MainWindow::BoxOpen() const
+{
+    return m_prompts->OpenBoxes() > 0;
+}
+
 void MainWindow::ShowInformation(const QString &text)
 {
     ShowBox(QMessageBox::Information, text);

@@ -36,6 +36,9 @@ void MainWindow::RunFollowUpSteps()
 
 void MainWindow::ShowPendingWarnings()
 {
+    // Raised by parts that cannot show a box; each waits while one is open.
+    if (BoxOpen())
+        return;
     WindowPrompts::Message message;
     message.icon = QMessageBox::Warning;
     message.title = ProductTitle::WindowTitle();

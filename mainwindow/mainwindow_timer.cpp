@@ -54,7 +54,9 @@ void MainWindow::RunTimerSteps()
 {
     // Each step that needs the row takes it when it starts: the boxes and
     // dialogs of the steps before it run the event loop, in which a logger
-    // may leave the list and the rows move.
+    // may leave the list and the rows move. The steps that open a box or a
+    // dialog wait while one is open, and run once it has closed.
+    const bool boxOpen = BoxOpen();
     if (const int row = TickRow(); row >= 0) {
         {
             const auto locked = m_app->loggers.Lock();
@@ -62,18 +64,20 @@ void MainWindow::RunTimerSteps()
                 if (record->viewCountdown != 0)
                     --record->viewCountdown;
         }
-        RunAutoSteps(row);
+        if (!boxOpen)
+            RunAutoSteps(row);
     }
-    if (TakeRequest(m_showReportDialog))
+    if (!boxOpen && TakeRequest(m_showReportDialog))
         RunReportDialog();
     if (TakeRequest(m_nextDescription) && m_pageLocked && m_app->settings.lockDescription)
         m_ui->m_lineEditLoggerDescription->setText(
             MainLoop::NextDescription(m_ui->m_lineEditLoggerDescription->text()));
     // A read that finds a corrupted logger while another programming is
-    // followed, or while a press of Program asks its questions, is offered
-    // its reset once that programming or that press has ended: one
+    // followed, or while a box is open (a press of Program asking its
+    // questions, the box of a programming the link stopped), is offered its
+    // reset once that programming has ended and that box is closed: one
     // question at a time, each once.
-    if (!m_transferRunning && !m_programming->Asking() && TakeRequest(m_memoryCorrupted)) {
+    if (!m_transferRunning && !BoxOpen() && TakeRequest(m_memoryCorrupted)) {
         if (const int row = TickRow(); row >= 0)
             OfferFactoryReset(row);
     }

@@ -36,7 +36,9 @@ void MainWindow::Timer()
     }
     if (TakeRequest(m_refreshSensors))
         UpdateSensorWidgets();
-    if (TakeRequest(m_checkTemplate))
+    // The template's warning waits while a box is open, as every box this
+    // timer opens by itself does.
+    if (!BoxOpen() && TakeRequest(m_checkTemplate))
         CheckTemplateCompatible();
     RunTimerSteps();
 }

@@ -38,22 +38,41 @@ public:
 
     // Shows the box and returns the button that closed it (Escape gives the
     // box's escape button, as QMessageBox does).
-    virtual QMessageBox::StandardButton Ask(const Message &message) = 0;
+    QMessageBox::StandardButton Ask(const Message &message);
     // A box with one Ok button and the window's title; the second text, if
     // any, stands under the first.
     void ShowBox(QMessageBox::Icon icon, const QString &text, const QString &informativeText = QString());
 
     // Empty results mean the user cancelled.
-    virtual QStringList OpenFileNames(const FileQuestion &question) = 0;
-    virtual QString SaveFileName(const FileQuestion &question) = 0;
-    virtual QString ExistingDirectory(const FileQuestion &question) = 0;
+    QStringList OpenFileNames(const FileQuestion &question);
+    QString SaveFileName(const FileQuestion &question);
+    QString ExistingDirectory(const FileQuestion &question);
     // The platform's colour dialog; an invalid colour means cancelled.
-    virtual QColor ChooseColor(const QColor &initial) = 0;
+    QColor ChooseColor(const QColor &initial);
 
     // Runs a modal dialog and returns its result code (QDialog::Accepted or
     // Rejected, or what the dialog's done() gave).
-    virtual int Run(QDialog &dialog) = 0;
+    int Run(QDialog &dialog);
 
     // The questions of the login and of the forced password change.
     virtual CUserAdminPrompt &LoginPrompt() = 0;
+
+    // The boxes and dialogs above open now, one over another. Each runs an
+    // event loop in which the window's timers tick: a box those would open
+    // by themselves waits while one is open, so that the user sees one box
+    // at a time and answers it before the next.
+    int OpenBoxes() const { return m_openBoxes; }
+
+protected:
+    // How the boxes and dialogs above are shown; each is counted open while
+    // it runs.
+    virtual QMessageBox::StandardButton ShowMessageBox(const Message &message) = 0;
+    virtual QStringList RunOpenFileDialog(const FileQuestion &question) = 0;
+    virtual QString RunSaveFileDialog(const FileQuestion &question) = 0;
+    virtual QString RunDirectoryDialog(const FileQuestion &question) = 0;
+    virtual QColor RunColorDialog(const QColor &initial) = 0;
+    virtual int RunDialog(QDialog &dialog) = 0;
+
+private:
+    int m_openBoxes = 0;
 };

@@ -107,10 +107,6 @@ public:
     QString CorrectAlarmLevels();
     void WarnLevelsOutOfRange(int row);
 
-    // --- Options (loggerpage_options.cpp) ------------------------------------
-    // Checked channel boxes, also stored in the controller for the solver.
-    int CountEnabledSensors();
-
     // --- Start, stop and interval panel (loggerpage_panel.cpp) ---------------
     void UpdateProgramPanel();
     // A click on the start-at choice; the Program action checks it too when

@@ -22,18 +22,8 @@ constexpr int kMaxTripLimit = 9999;
 
 } // namespace
 
-int LoggerPage::CountEnabledSensors()
-{
-    int count = 0;
-    for (const PageChannel &page : PageChannels())
-        count += page.enable->isChecked() ? 1 : 0;
-    m_records.checkedSensorCount = count;
-    return count;
-}
-
 void LoggerPage::SolveTimes(ProgramTimes mode)
 {
-    CountEnabledSensors();
     m_records.SolveProgramTimes(CurrentLoggerRow(), mode);
 }
 

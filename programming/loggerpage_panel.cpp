@@ -141,7 +141,6 @@ void LoggerPage::UpdateProgramPanel()
     QLineEdit *count = ui.m_lineEditPrgStopReading;
     if (!(count->hasFocus() && count->text().isEmpty()))
         count->setText(tr("%1").arg(record->stopAfterReadings));
-    CountEnabledSensors();
     ui.m_labelPrgDuration->setText(ProgramPanel::DraftDurationText(*record));
 
     ui.m_dateTimeEditPrgStartAt->setDateTime(record->startAt);

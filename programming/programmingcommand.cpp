@@ -21,7 +21,6 @@
 #include "programming/programminghost.h"
 #include "programming/programpanel.h"
 
-#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -123,7 +122,6 @@ void ProgrammingCommand::Trigger()
 {
     if (RefusedWhileFollowing())
         return;
-    const QScopedValueRollback<bool> asking(m_asking, true);
     // An automatic retry programs the logger of its series, wherever the
     // selection is now, with what its first attempt wrote; the user's press
     // the logger of the current row, with the draft its record holds.
@@ -597,7 +595,6 @@ void ProgrammingCommand::MendErasedLogger(int row)
     m_series.retries = 0;
     m_series.lineTexts = LineTextsOf(*pressed);
     const std::optional<HeldRecord> held = HeldRecord::Hold(m_records.loggers, row);
-    const QScopedValueRollback<bool> asking(m_asking, true);
     if (!AskErasedLogger(*pressed, *erased, false) || (row = held->FindAgain(m_records.loggers, nullptr)) < 0
         || RefusedWhileFollowing())
         return;

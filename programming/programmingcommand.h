@@ -107,11 +107,6 @@ public:
     // for however many lines).
     bool TakeProductionLogFailed();
 
-    // A press of Program, or a mend the factory-reset offer asked for, is
-    // asking its questions: the window asks nothing else of its own
-    // meanwhile.
-    bool Asking() const { return m_asking; }
-
 private:
     struct PreparedProgram {
         std::unique_ptr<LoggerRecord> record; // with its new configuration
@@ -215,7 +210,6 @@ private:
     Series &m_series;
 
     bool m_productionLogFailed = false;
-    bool m_asking = false;
     ProgrammingFollowUp m_followUp;
     // The bytes the running programming series changes, and the
     // configuration its transfer started from until the first tick takes it.

@@ -44,10 +44,7 @@ qint64 ShownDuration(quint32 words, qint64 interval, int channels)
 
 QString DraftDurationText(const LoggerConfiguration &draft)
 {
-    int channels = 0;
-    for (const quint32 bit : {ConfigFlag::kIntEnabled, ConfigFlag::kHumEnabled, ConfigFlag::kExtEnabled})
-        channels += (draft.flags & bit) ? 1 : 0;
-    return DurationText(ShownDuration(draft.stopAfterReadings, draft.intervalSeconds, channels));
+    return DurationText(ShownDuration(draft.stopAfterReadings, draft.intervalSeconds, draft.EnabledChannels()));
 }
 
 quint32 MemoryWords(qint32 memorySize, bool usbModel)

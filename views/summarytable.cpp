@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 // Language list indexes of the labels.
@@ -111,9 +112,10 @@ const ChannelFields kChannels[] = {
 };
 
 // The view's extremes, mean and MKT; humidity and external ones are held
-// as floats.
+// as floats. Humidity has no MKT.
 struct ViewValues {
-    double min, max, mean, mkt;
+    double min, max, mean;
+    std::optional<double> mkt;
 };
 
 ViewValues ViewOf(const Readings &r, Channel channel)
@@ -122,7 +124,7 @@ ViewValues ViewOf(const Readings &r, Channel channel)
     case Channel::Internal:
         return {r.intViewMin, r.intViewMax, r.intAverage, r.intMkt};
     case Channel::Humidity:
-        return {r.humViewMin, r.humViewMax, r.humAverage, std::nan("")};
+        return {r.humViewMin, r.humViewMax, r.humAverage, std::nullopt};
     case Channel::External:
         break;
     }
@@ -433,10 +435,10 @@ private:
             mktLabel = QStringLiteral("MKT");
         Add(mktLabel,
             [&](const Readings &r) {
-                const double mkt = ViewOf(r, channel).mkt;
-                if (humidity || !withReadings(r) || std::isnan(mkt))
+                const std::optional<double> mkt = ViewOf(r, channel).mkt;
+                if (!withReadings(r) || !mkt)
                     return NoValue();
-                return Fixed1(Shown(mkt)) + m_unit;
+                return Fixed1(Shown(*mkt)) + m_unit;
             },
             background);
     }

@@ -5,7 +5,6 @@
 #include "views/readinglayout.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 // One channel's statistics into its recording fields; the view values of
@@ -65,13 +64,8 @@ TableStatistics TableStatistics::Compute(const LoggerRecord::Readings &readings,
             stats.minText = format.Text(readings.samples[minWord]);
         if (maxWord >= 0)
             stats.maxText = format.Text(readings.samples[maxWord]);
-        if (withMkt)
+        if (withMkt && stats.count > 0)
             stats.mkt = mkt.Result();
-    }
-    // A temperature channel that is not shown has no MKT.
-    for (Channel channel : {Channel::Internal, Channel::External}) {
-        if (!layout.shown.contains(channel))
-            result.channels[int(channel)].mkt = std::numeric_limits<double>::quiet_NaN();
     }
     return result;
 }

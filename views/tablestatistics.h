@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Statistics of one recording's view: per channel the zone counts, the
 // extremes as the data table shows them with their cell texts, the
 // extremes and mean in the channel's own unit, and the mean kinetic
@@ -28,8 +30,8 @@ struct TableStatistics {
         double sum = 0.0;
         int count = 0;
         int zoneCounts[kZoneCount] = {};
-        // Not a number without readings; humidity has none.
-        double mkt = 0.0;
+        // None without readings; humidity has none.
+        std::optional<double> mkt;
     };
     ChannelStatistics channels[kChannelCount];
 

@@ -29,6 +29,8 @@ public:
     QStringList passwordLoggersAsked;
     QStringList informations;
     QStringList warnings;
+    // A box of the window is open, as the test says.
+    bool boxOpen = false;
 
     int Count(const QString &call) const { return calls.count(call); }
 
@@ -65,6 +67,7 @@ public:
             whilePasswordDialogOpen();
         return passwordAnswer;
     }
+    bool BoxOpen() const override { return boxOpen; }
     void ShowInformation(const QString &text) override
     {
         calls << QStringLiteral("ShowInformation");

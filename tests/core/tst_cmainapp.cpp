@@ -87,6 +87,7 @@ private slots:
     void passwordStep();
     void passwordChoiceStaysWithItsLogger();
     void passwordRequestWaitsForOpenDialog();
+    void boxesWaitWhileOneIsOpen();
     void passwordAskedWhileItDoesNotHold_data();
     void passwordAskedWhileItDoesNotHold();
     void passwordRecordDroppedWhileDialogOpen();
@@ -625,6 +626,37 @@ void TestCMainApp::passwordRequestWaitsForOpenDialog()
     QCOMPARE(window.passwordLoggersAsked,
              (QStringList{"logger SN-0 (Room 0)", "logger SN-2 (Room 2)", "logger SN-1 (Room 1)"}));
     QVERIFY(!app.passwordRequest);
+}
+
+void TestCMainApp::boxesWaitWhileOneIsOpen()
+{
+    StoppedController rig{QStringList{"/dev/ttyEMU0"}};
+    CMainApp &app = *rig.app;
+    FakeControllerWindow &window = rig.window;
+    {
+        const auto locked = app.loggers.Lock();
+        (*locked)[0].held.passwordWord = 7;
+        app.AskPasswordFor((*locked)[0].listId);
+    }
+    app.passwordRequest = true;
+    const QString stopped = QStringLiteral("Warning!\n\nProgram unsuccessful: the logger did not answer.");
+    app.PostLinkError(stopped);
+
+    // While a box of the window is open, the timer's ticks in its event loop
+    // open nothing: the password dialog and the link's box wait.
+    window.boxOpen = true;
+    for (int tick = 0; tick < 3; ++tick)
+        app.Timer();
+    QVERIFY(window.passwordWordsAsked.isEmpty());
+    QVERIFY(window.informations.isEmpty());
+    QVERIFY(app.passwordRequest);
+
+    // Closed, each opens once.
+    window.boxOpen = false;
+    for (int tick = 0; tick < 3; ++tick)
+        app.Timer();
+    QCOMPARE(window.passwordWordsAsked, QList<quint32>{7});
+    QCOMPARE(window.informations.count(stopped), 1);
 }
 
 void TestCMainApp::passwordAskedWhileItDoesNotHold_data()

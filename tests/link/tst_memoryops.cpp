@@ -146,8 +146,11 @@ void TestMemoryOps::solveProgramTimes()
     LinkTestHost host;
     std::unique_ptr<CComm> link;
     host.AddLogger(QStringLiteral("/dev/ttyEMU0"), link);
-    host.checkedSensorCount = sensors;
     LoggerRecord &record = (*host.loggers.Lock())[0];
+    // The draft records `sensors` channels, the first of its enable bits.
+    const quint32 enableBits[] = {ConfigFlag::kIntEnabled, ConfigFlag::kHumEnabled, ConfigFlag::kExtEnabled};
+    for (int c = 0; c < sensors; ++c)
+        record.flags |= enableBits[c];
     const QDateTime start(QDate(2026, 1, 10), QTime(8, 0), Qt::LocalTime);
     record.memorySize = 65536;
     record.channelCount = channels;

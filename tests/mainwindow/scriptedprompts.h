@@ -74,43 +74,10 @@ public:
     // Runs once, while the next box or dialog is open: what the timers do
     // in its event loop (a logger dropped, the rows moved).
     std::function<void()> whileOpen;
+    // The texts of the boxes and the names of the dialogs that opened while
+    // another was open, over it.
+    QStringList onTop;
 
-    QMessageBox::StandardButton Ask(const Message &message) override
-    {
-        messages << message;
-        WhileOpen();
-        if (!answers.isEmpty())
-            return answers.takeFirst();
-        return message.defaultButton != QMessageBox::NoButton ? message.defaultButton : QMessageBox::Ok;
-    }
-    QStringList OpenFileNames(const FileQuestion &question) override
-    {
-        fileQuestions << question;
-        WhileOpen();
-        return openAnswer;
-    }
-    QString SaveFileName(const FileQuestion &question) override
-    {
-        fileQuestions << question;
-        WhileOpen();
-        return saveAnswer;
-    }
-    QString ExistingDirectory(const FileQuestion &question) override
-    {
-        fileQuestions << question;
-        WhileOpen();
-        return directoryAnswer;
-    }
-    QColor ChooseColor(const QColor &) override
-    {
-        return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
-    }
-    int Run(QDialog &dialog) override
-    {
-        dialogs << dialog.objectName();
-        WhileOpen();
-        return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
-    }
     CUserAdminPrompt &LoginPrompt() override { return login; }
 
     void WhileOpen()
@@ -125,5 +92,53 @@ public:
         for (const Message &message : messages)
             texts << message.text;
         return texts;
+    }
+
+protected:
+    QMessageBox::StandardButton ShowMessageBox(const Message &message) override
+    {
+        messages << message;
+        NoteOnTop(message.text);
+        WhileOpen();
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        return message.defaultButton != QMessageBox::NoButton ? message.defaultButton : QMessageBox::Ok;
+    }
+    QStringList RunOpenFileDialog(const FileQuestion &question) override
+    {
+        fileQuestions << question;
+        WhileOpen();
+        return openAnswer;
+    }
+    QString RunSaveFileDialog(const FileQuestion &question) override
+    {
+        fileQuestions << question;
+        WhileOpen();
+        return saveAnswer;
+    }
+    QString RunDirectoryDialog(const FileQuestion &question) override
+    {
+        fileQuestions << question;
+        WhileOpen();
+        return directoryAnswer;
+    }
+    QColor RunColorDialog(const QColor &) override
+    {
+        return colorAnswers.isEmpty() ? QColor() : colorAnswers.takeFirst();
+    }
+    int RunDialog(QDialog &dialog) override
+    {
+        dialogs << dialog.objectName();
+        NoteOnTop(dialog.objectName());
+        WhileOpen();
+        return onDialog ? onDialog(dialog) : int(QDialog::Rejected);
+    }
+
+private:
+    // The box or dialog now counted open is not the only one.
+    void NoteOnTop(const QString &name)
+    {
+        if (OpenBoxes() > 1)
+            onTop << name;
     }
 };

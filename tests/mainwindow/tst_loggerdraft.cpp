@@ -3,17 +3,20 @@
 // logger's draft wherever it comes back, and Program writes it; an erased
 // logger is mended with it, also once its start has passed and was changed
 // on the tab; a verified programming leaves the tab showing what the logger
-// holds, so that a press with nothing edited changes nothing; the summary
-// of a logger never downloaded, and the programming summary log, show what
-// it holds; a turn of the mouse wheel changes no field; and a press of
-// Program asks each of its questions once, naming the logger, also when
-// its own read finds the logger of the row replaced. Each row compares the
-// emulated logger's memory with what was typed.
+// holds, so that a press with nothing edited changes nothing; the stop a
+// count gives is that of the row's own channels, also once another row was
+// shown; the summary of a logger never downloaded, and the programming
+// summary log, show what it holds and no MKT of readings never downloaded;
+// a turn of the mouse wheel changes no field; and a press of Program asks
+// each of its questions once, naming the logger, one box at a time, also
+// when its own read finds the logger of the row replaced. Each row compares
+// the emulated logger's memory with what was typed.
 
 #include "tests/mainwindow/cradlefixture.h"
 
 #include "link/cgestionserie.h"
 #include "programming/loggerchannels.h"
+#include "views/ctable.h"
 
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
@@ -205,23 +208,32 @@ void CheckTabShowsLogger(const Cradle &r, const LoggerRecord &held)
         QCOMPARE(Field<QLineEdit>(r, "m_lineEditPrgStopReading")->text(), QString::number(held.stopAfterReadings));
 }
 
-// A with a digital sensor: internal temperature and humidity recorded, each
+// A with the sensors `presence` and the channels `enabled` recorded, each
 // with alarm levels in order.
-QByteArray TwoChannelImage()
+QByteArray ChannelImage(quint8 presence, quint32 enabled)
 {
     ImageParams params;
     params.serial = kFirstSerial;
     params.description = kFirstDescription;
-    params.sensorPresence = SensorPresence::kDigital;
-    params.flags = ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kCelsius;
+    params.sensorPresence = presence;
+    params.flags = enabled | ConfigFlag::kCelsius;
     QByteArray image = NewLayoutImage(params);
     const quint16 temperatures[] = {3000, 2500, 200, 0};
     const quint16 humidities[] = {9000, 8000, 2000, 1000};
     for (int i = 0; i < 4; ++i) {
-        PutLittle(image, ConfigImage::New::kInternal.levels + i * ConfigImage::kFieldBytes, temperatures[i], 2);
-        PutLittle(image, ConfigImage::New::kHumidity.levels + i * ConfigImage::kFieldBytes, humidities[i], 2);
+        const int field = i * ConfigImage::kFieldBytes;
+        PutLittle(image, ConfigImage::New::kInternal.levels + field, temperatures[i], 2);
+        PutLittle(image, ConfigImage::New::kHumidity.levels + field, humidities[i], 2);
+        if (presence & SensorPresence::kExternal)
+            PutLittle(image, ConfigImage::New::kExternal.levels + field, temperatures[i], 2);
     }
     return image;
+}
+
+// A with a digital sensor: internal temperature and humidity recorded.
+QByteArray TwoChannelImage()
+{
+    return ChannelImage(SensorPresence::kDigital, ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled);
 }
 
 // The page's start and stop choices a row programs.
@@ -259,6 +271,7 @@ private slots:
     void erasedLoggerBackAfterTheCableWasPulled();
     void mendWhoseStartPassedChangedOnTheTab();
     void summaryOfALoggerNeverDownloaded();
+    void stopAtCountsTheRowsOwnChannels();
     void wheelChangesNoField_data();
     void wheelChangesNoField();
     void erasedLoggerPutBackWithAnotherRowShown_data();
@@ -540,9 +553,18 @@ void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
                                       {"Number of Records", "700"},
                                       {"Program: Memory Used:", "2%"},
                                       {"Started Time:", start.toString(format)},
-                                      {"Stopped Time:", start.addSecs(699 * 60).toString(format)}};
+                                      {"Stopped Time:", start.addSecs(699 * 60).toString(format)},
+                                      // Of readings never downloaded there is no MKT to show.
+                                      {"Int. Temp. MKT", "-"}};
     for (auto it = read.cbegin(); it != read.cend(); ++it)
         QCOMPARE(before.value(it.key(), QStringLiteral("<no row>")), it.value());
+    // Nor in the summary a report prints.
+    const int row = r.App().loggers.Lock().RowOfRecord(r.firstId, 0);
+    QStringList reportMkt;
+    for (const SummaryRow &line : r.App().table->SummaryRows({row}, true))
+        if (line.label.startsWith(QLatin1String("MKT")))
+            reportMkt << line.values;
+    QCOMPARE(reportMkt, (QStringList{"-", "-", "-"}));
 
     // Programmed with a description and an interval typed: the summary and
     // the summary log show what the logger holds as read back.
@@ -561,6 +583,7 @@ void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
     QCOMPARE(after.value(QStringLiteral("Trip # / Time zone")),
              QStringLiteral("%1 / UTC:%2").arg(held->tripCount).arg(int(qint8(held->loggerZoneHours))));
     QCOMPARE(after.value(QStringLiteral("Number of Records")), QString::number(held->sampleCount));
+    QCOMPARE(after.value(QStringLiteral("Int. Temp. MKT")), QStringLiteral("-"));
 
     const QStringList log = QString::fromUtf8(ReadFile(QDir(r.f.DataFolder()).filePath("VentraPlus.csv")))
                                 .remove(QLatin1Char('\r'))
@@ -574,6 +597,51 @@ void TestLoggerDraft::summaryOfALoggerNeverDownloaded()
     QCOMPARE(logged(QStringLiteral("Mem. Size")), QStringLiteral("32K Rec."));
     QCOMPARE(logged(QStringLiteral("Temperature")), "-40/+80" + c);
     QCOMPARE(logged(QStringLiteral("Unit Mode Programmed")), "Celsius" + c);
+    QCOMPARE(logged(QStringLiteral("MKT (83.144 kJ/mol)")), QStringLiteral("-"));
+}
+
+void TestLoggerDraft::stopAtCountsTheRowsOwnChannels()
+{
+    // A records three channels and is downloaded; B, on another port,
+    // records one.
+    Cradle r;
+    constexpr quint32 kAllChannels = ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled;
+    r.firstImage = ChannelImage(SensorPresence::kDigital | SensorPresence::kExternal, kAllChannels);
+    QVERIFY(r.Start(false, {}, false));
+    r.Window().on_m_actionDownload_triggered();
+    QVERIFY2(r.DownloadEnded([](const LoggerRecord &a) { return a.dataPresent; }), r.LogText());
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+
+    // A starts tomorrow and stops after 3,000 words: 1,000 readings of its
+    // three channels, one a minute.
+    const QDateTime start = MinutesAhead(r, 24 * 60);
+    const QDateTime stop = start.addSecs(1000 * 60);
+    Choose(r, "m_radioButtonPrgStartAt");
+    Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt")->setDateTime(start);
+    Choose(r, "m_radioButtonPrgStopReading");
+    Field<QLineEdit>(r, "m_lineEditPrgStopReading")->setText(QStringLiteral("3000"));
+    auto *stopAt = Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStopAt");
+    QCOMPARE(stopAt->dateTime(), stop);
+
+    // B's row shown, then A's again: A's tab, its draft and a template saved
+    // from it keep A's stop.
+    const QString other = r.StartElsewhere(kOtherImage);
+    QVERIFY(!other.isEmpty());
+    r.AttachAndChoose(other);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!Field<QCheckBox>(r, "m_checkBoxLoggerAlarmSensorEnableExtTemp")->isChecked());
+    r.f.Select(r.App().loggers.Lock().RowOfRecord(r.firstId, 0));
+    QVERIFY2(r.Settle(), r.LogText());
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), QString::fromLatin1(kFirstDescription));
+    QCOMPARE(stopAt->dateTime(), stop);
+    QCOMPARE(r.First()->stopAt, stop);
+    const QString path = QDir(r.f.DataFolder()).filePath(QStringLiteral("trip.xtp"));
+    r.Prompts().saveAnswer = path;
+    r.Window().on_m_actionSaveProgramTemplate_triggered();
+    const QByteArray saved = ReadFile(path);
+    QVERIFY2(saved.contains("\r\nPRG_STOP_DATE=" + stop.toString(QStringLiteral("yyyy/MM/dd hh:mm")).toLatin1() + "\r"),
+             saved.constData());
 }
 
 void TestLoggerDraft::wheelChangesNoField_data()
@@ -707,6 +775,10 @@ void TestLoggerDraft::erasedLoggerPutBackWithAnotherRowShown()
     const QStringList expectedTold =
         readFirst ? QStringList() : QStringList{told::ProgramFoundOther(b, r.Port(), r.Port(), Done::Nothing)};
     QCOMPARE(told, expectedTold);
+    // One box at a time: the stop's box is closed before the question that
+    // follows it opens.
+    QVERIFY2(r.Prompts().onTop.isEmpty(), qPrintable(r.Prompts().onTop.join(QLatin1String("|"))));
+    QCOMPARE(r.Prompts().Texts(), QStringList{questions.at(0)} + told + QStringList{questions.at(1)});
     QVERIFY(r.ReportedProgrammed());
     QCOMPARE(r.Held()->serialNumber, QString::fromLatin1(kFirstSerialCheck));
 }

@@ -418,7 +418,7 @@ void TestLoggerPage::lastChannelStaysOn()
     QCheckBox &external = page.Find<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableExtTemp");
     external.click();
     QVERIFY(!(page.Record().flags & ConfigFlag::kExtEnabled));
-    QCOMPARE(page.fixture.window->App()->checkedSensorCount, 1);
+    QCOMPARE(page.Record().EnabledChannels(), 1);
     internal.click();
     QVERIFY(page.Record().flags & ConfigFlag::kIntEnabled);
     QVERIFY(internal.isChecked());

@@ -609,6 +609,10 @@ void TestProgramUnplugged::lockedPressHoldsThroughTheQuestion()
 
     QVERIFY(moved);
     QCOMPARE(window.CurrentLoggerRow(), movedTo);
+    // A warning that the logger now shown is of another product waits for
+    // the question to close, and comes at the next tick.
+    QVERIFY(f.prompts.onTop.isEmpty());
+    f.Tick();
     QCOMPARE(bool(window.m_pageLocked), !otherProduct);
     const QStringList boxes = f.prompts.Texts();
     QCOMPARE(boxes.filter(QStringLiteral("not compatible")).size(), otherProduct ? 1 : 0);

@@ -385,12 +385,12 @@ void TestTable::fahrenheitStatistics()
     QCOMPARE(r.intViewMin, 23.5);
     QCOMPARE(r.intViewMax, 23.5);
     QCOMPARE(r.intAverage, 23.5);
-    QVERIFY(std::abs(r.intMkt - 23.5) < 1e-9);
+    QVERIFY(r.intMkt && std::abs(*r.intMkt - 23.5) < 1e-9);
     QCOMPARE(r.extMaxText, QString("86.0"));
     QCOMPARE(r.extViewMin, 20.0f);
     QCOMPARE(r.extViewMax, 30.0f);
     QCOMPARE(r.extAverage, 25.0f);
-    QVERIFY(std::abs(r.extMkt - 26.259886964447503) < 1e-6);
+    QVERIFY(r.extMkt && std::abs(*r.extMkt - 26.259886964447503) < 1e-6);
 }
 
 void TestTable::channelWithoutReadings()
@@ -403,7 +403,7 @@ void TestTable::channelWithoutReadings()
     f.Fill({0});
 
     const LoggerRecord::Readings &r = f.host.loggers.Lock()->at(0).readings;
-    QVERIFY(std::isnan(r.extMkt));
+    QVERIFY(!r.extMkt);
     // The logger's own statistics stay what it recorded.
     QCOMPARE(r.recorded.extMin, 3.0);
     QCOMPARE(r.extMinText, QString());
@@ -411,7 +411,7 @@ void TestTable::channelWithoutReadings()
     QCOMPARE(r.extViewMin, 1000.0f);
     QCOMPARE(r.extViewMax, -1000.0f);
     QCOMPARE(r.humAverage, 55.0f); // no readings: the mean keeps its value
-    QCOMPARE(r.intMkt, 21.0);
+    QCOMPARE(r.intMkt.value_or(0.0), 21.0);
 }
 
 void TestTable::eventMarks()

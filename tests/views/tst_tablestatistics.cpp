@@ -141,9 +141,10 @@ void TestTableStatistics::compute()
     if (channel == int(Channel::Humidity))
         return;
     if (std::isnan(expected.mkt))
-        QVERIFY(std::isnan(stats.mkt));
+        QVERIFY(!stats.mkt);
     else
-        QVERIFY2(std::abs(stats.mkt - expected.mkt) < 1e-9, qPrintable(QString::number(stats.mkt)));
+        QVERIFY2(stats.mkt && std::abs(*stats.mkt - expected.mkt) < 1e-9,
+                 qPrintable(QString::number(stats.mkt.value_or(0.0))));
 }
 
 void TestTableStatistics::storeIn()
@@ -178,8 +179,8 @@ void TestTableStatistics::storeIn()
     QCOMPARE(record->readings.extAverage, 3.5f);
     QCOMPARE(record->readings.extMinText, QString());
     QCOMPARE(record->readings.extViewMin, float(TableStatistics::kNoMinimum));
-    QVERIFY(std::isnan(record->readings.extMkt));
-    QVERIFY(std::abs(record->readings.intMkt - MktOf({12, 14})) < 1e-9);
+    QVERIFY(!record->readings.extMkt);
+    QVERIFY(record->readings.intMkt && std::abs(*record->readings.intMkt - MktOf({12, 14})) < 1e-9);
 }
 
 QTEST_GUILESS_MAIN(TestTableStatistics)
