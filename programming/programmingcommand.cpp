@@ -21,7 +21,6 @@
 #include "programming/programminghost.h"
 #include "programming/programpanel.h"
 
-
 #include <utility>
 
 namespace {
