@@ -196,6 +196,12 @@ void LoggerPage::StartAtClicked(bool checked)
         const QDateTime now = m_records.clock();
         if (m_form.m_dateTimeEditPrgStartAt->dateTime() < now)
             m_form.m_dateTimeEditPrgStartAt->setDateTime(WithoutSeconds(now.addSecs(kStartAheadSeconds)));
+        // A locked page's start choice is its own: the move above is all a
+        // refused press changes of it, and no logger's draft takes it.
+        if (LockedPageShown()) {
+            m_host.UpdateActions();
+            return;
+        }
         if (!EditCurrentRecord([](LoggerRecord &record) {
                 if (record.usbModel)
                     record.flags &= ~ConfigFlag::kStartAfterDelay;
@@ -244,6 +250,19 @@ void LoggerPage::OnStartAtChanged(const QDateTime &value)
     QDateTime start = WithoutSeconds(value);
     if (start < now)
         start = now;
+    // The field is read-only on a locked page: only the press that found
+    // its start passed moves it, for every logger the page programs, and a
+    // stop it would pass moves with it.
+    if (LockedPageShown()) {
+        PageChoices &choices = m_lockedPage->choices;
+        choices.startAt = start;
+        if (choices.stopAt < start) {
+            choices.stopAt = start.addSecs(kStopAfterStartSeconds);
+            const QSignalBlocker blocker(m_form.m_dateTimeEditPrgStopAt);
+            m_form.m_dateTimeEditPrgStopAt->setDateTime(choices.stopAt);
+        }
+        return;
+    }
     bool changed = false;
     if (!EditCurrentRecord([&](LoggerRecord &record) {
             changed = record.startAt != start;

@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <QCheckBox>
+#include <QDateTimeEdit>
 
 #include <vector>
 
@@ -232,6 +233,7 @@ private slots:
     void seriesHoldsTheLockedPage();
     void lockedPasswordForgottenAtLogout_data();
     void lockedPasswordForgottenAtLogout();
+    void passedStartMovesTheLockedStart();
 };
 
 void TestLockedSeries::seriesHoldsTheLockedPage_data()
@@ -336,6 +338,46 @@ void TestLockedSeries::lockedPasswordForgottenAtLogout()
     QCOMPARE(held->passwordWord & PasswordBits::kPasswordMask, 0u);
     QCOMPARE(held->passwordWord & PasswordBits::kRights, 0u);
     QCOMPARE(held->intHH, kFirst.intLevels[0] / 100.0);
+}
+
+// A's page locked with a start at the present minute, which has passed by
+// the press on B: the press is refused and moves the locked page's start ten
+// minutes ahead, and the next press programs B with that start. A's draft
+// takes nothing of it.
+void TestLockedSeries::passedStartMovesTheLockedStart()
+{
+    Cradle r;
+    StartWithFirst(r);
+    Choose(r, "m_radioButtonPrgStartAt");
+    auto *start = Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt");
+    start->setDateTime(MinutesAhead(r, 0));
+    LockOnFirst(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    const QDateTime firstStart = r.First()->startAt;
+
+    const QString port = r.StartElsewhere(SeriesImage(kSecond));
+    QVERIFY(!port.isEmpty());
+    r.AttachAndChoose(port);
+    if (QTest::currentTestFailed())
+        return;
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Counted(r.Prompts().Texts(), QStringLiteral("The start time has passed")), 1);
+    QVERIFY(!r.ReportedProgrammed());
+    const QDateTime moved = start->dateTime();
+    QVERIFY(r.App().clock().addSecs(300) < moved);
+    QCOMPARE(r.First()->startAt, firstStart);
+
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Counted(r.Prompts().Texts(), QStringLiteral("The start time has passed")), 0);
+    QVERIFY(r.ReportedProgrammed());
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(r.elsewhere->Image(), kFirmware);
+    QVERIFY(held->flags & ConfigFlag::kStartAtTime);
+    QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), moved);
 }
 
 QTEST_MAIN(TestLockedSeries)
