@@ -27,7 +27,7 @@ void CMainApp::Timer()
     // request raised while it is open waits for it. One dialog a tick; a
     // record still waiting raises the request again for the next.
     const bool boxOpen = mainWindow->BoxOpen();
-    if (!boxOpen && PasswordDialogRecord() == 0 && TakeRequest(passwordRequest)) {
+    if (!boxOpen && TakeRequest(passwordRequest)) {
         RunPasswordStep();
         if (PasswordRecord() != 0)
             passwordRequest = true;

@@ -77,7 +77,7 @@ void MainWindow::RunTimerSteps()
     // questions, the box of a programming the link stopped), is offered its
     // reset once that programming has ended and that box is closed: one
     // question at a time, each once.
-    if (!m_transferRunning && !BoxOpen() && TakeRequest(m_memoryCorrupted)) {
+    if (!m_transferRunning && !boxOpen && TakeRequest(m_memoryCorrupted)) {
         if (const int row = TickRow(); row >= 0)
             OfferFactoryReset(row);
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -63,6 +64,9 @@ public:
         calls << QStringLiteral("AskLoggerPassword");
         passwordWordsAsked << passwordWord;
         passwordLoggersAsked << logger.logger.Logger();
+        // The dialog is a box of the window while it is open, as the
+        // window's own counts it.
+        const QScopedValueRollback<bool> open(boxOpen, true);
         if (whilePasswordDialogOpen)
             whilePasswordDialogOpen();
         return passwordAnswer;
