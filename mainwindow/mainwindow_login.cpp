@@ -6,6 +6,7 @@
 
 #include "link/cmsd.h"
 #include "mainwindow/producttitle.h"
+#include "programming/loggerpage.h"
 #include "useradmin/cuseradmin.h"
 #include "useradmin/userstab.h"
 
