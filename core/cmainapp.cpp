@@ -79,11 +79,12 @@ CMainApp::CMainApp(ControllerWindow *window, QObject *parent, const Options &opt
     languageTable = std::make_unique<LanguageTable>();
     userAdmin = std::make_unique<CUserAdmin>(
         this, fileStore.get(), options.userHome.isEmpty() ? QDir::homePath() : options.userHome);
-    // Raised once per streak of failed writes; the next tick shows it.
+    // Raised once per streak of failed writes; the next tick shows it. The
+    // next user's entries are lost too: the notice waits across a logout.
     connect(userAdmin.get(), &CUserAdmin::AuditWriteFailed, this, [this](const QString &path) {
-        m_pendingNotices << tr("Warning!\n\nThe audit trail could not be written to %1.\nEntries are "
-                               "lost until it can be written again.")
-                                .arg(QDir::toNativeSeparators(path));
+        PostNoticeForAnyUser(tr("Warning!\n\nThe audit trail could not be written to %1.\nEntries are "
+                                "lost until it can be written again.")
+                                 .arg(QDir::toNativeSeparators(path)));
     });
 
     ReadSettingsFiles();
@@ -225,7 +226,7 @@ void CMainApp::ReadSettingsFiles()
     const SmtpPasswordOutcome outcome = keeper.Restore(values);
     startupNotice = outcome.message;
     if (!startupNotice.isEmpty())
-        m_pendingNotices << startupNotice;
+        PostNoticeForAnyUser(startupNotice);
 
     settings = values.settings;
     admin = values.admin;
@@ -239,10 +240,10 @@ void CMainApp::ReadSettingsFiles()
     // the file is written again without it.
     if (outcome.rewriteSettings && !outcome.sessionOnly
         && !WriteSettingsFile(values)) {
-        m_pendingNotices << tr("Warning!\n\nThe SMTP password was moved to the secret store, but %1 "
-                               "could not be written again: it still holds the password in clear.\n"
-                               "Make the file writable, or remove its SMTP_PASSWORD line.")
-                                .arg(QDir::toNativeSeparators(SettingsPath()));
+        PostNoticeForAnyUser(tr("Warning!\n\nThe SMTP password was moved to the secret store, but %1 "
+                                "could not be written again: it still holds the password in clear.\n"
+                                "Make the file writable, or remove its SMTP_PASSWORD line.")
+                                 .arg(QDir::toNativeSeparators(SettingsPath())));
     }
 }
 
@@ -272,7 +273,7 @@ bool CMainApp::WriteSettings(const AppSettings &general)
     SmtpPasswordKeeper keeper(*m_secretStore);
     settingsNotice = keeper.Keep(values).message;
     if (!settingsNotice.isEmpty())
-        m_pendingNotices << settingsNotice;
+        PostNoticeForAnyUser(settingsNotice);
     return written;
 }
 

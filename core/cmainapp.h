@@ -234,5 +234,7 @@ private:
     // The records of the queued e-mails, by their list numbers (the row is
     // where the search starts).
     QList<HeldRecord> m_pendingEmails;
-    QStringList m_pendingNotices;
+    // The session the watched e-mail job was started in: its failure is
+    // told to no other user (LinkHost::Session).
+    quint64 m_emailSession = 0;
 };

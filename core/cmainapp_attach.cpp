@@ -41,17 +41,17 @@ bool CMainApp::AttachUsbFile(const QString &path)
               : CFileStore::OpenOutcome();
     if (!opened) {
         // Attached once per plugging, so told once.
-        m_pendingNotices << tr("Warning!\n\nThe data file %1 of the USB logger drive holds no logger memory "
-                               "that could be read (%2 bytes).")
-                                .arg(QDir::toNativeSeparators(path), QString::number(bytes ? bytes->size() : 0));
+        PostNotice(tr("Warning!\n\nThe data file %1 of the USB logger drive holds no logger memory "
+                      "that could be read (%2 bytes).")
+                       .arg(QDir::toNativeSeparators(path), QString::number(bytes ? bytes->size() : 0)));
         return false;
     }
     if (opened.CutShort())
-        m_pendingNotices << tr("Warning!\n\nThe data file of %1 on the USB drive holds fewer readings "
-                               "than its settings say (%2 of %3 values): the file was cut short.\n"
-                               "Only the readings it holds are shown.")
-                                .arg(LoggerName::Recorded(record->readings.recorded).Logger(),
-                                     QString::number(opened.takenWords), QString::number(opened.announcedWords));
+        PostNotice(tr("Warning!\n\nThe data file of %1 on the USB drive holds fewer readings "
+                      "than its settings say (%2 of %3 values): the file was cut short.\n"
+                      "Only the readings it holds are shown.")
+                       .arg(LoggerName::Recorded(record->readings.recorded).Logger(),
+                            QString::number(opened.takenWords), QString::number(opened.announcedWords)));
     record->dataPresent = true;
     record->rawImageFile = true;
     record->usbFilePath = path;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 // --- 10 ms timer ---------------------------------------------------------------
@@ -42,13 +43,15 @@ void CMainApp::Timer()
 
 void CMainApp::ShowNotices()
 {
-    // Taken whole before the first box opens, and shown one after another.
-    QStringList notices;
-    notices.swap(m_pendingNotices);
-    if (linkErrorRequest.load())
-        notices << TakeLinkErrors();
-    for (const QString &text : qAsConst(notices))
-        mainWindow->ShowInformation(text);
+    // Each taken as its box opens: the box before it runs an event loop in
+    // which a logout may end the session the next one was for, or its
+    // logger leave the list.
+    while (noticeRequest.load()) {
+        const std::optional<QString> text = TakeNotice();
+        if (!text)
+            return;
+        mainWindow->ShowInformation(*text);
+    }
 }
 
 void CMainApp::TakeRequests()
@@ -230,6 +233,7 @@ void CMainApp::StartEmailJob(int row)
             return mainWindow->WriteAttachment(jobRow, type, folder);
         },
         [this](int value) { mainWindow->SetGraphProgress(true, value); });
+    m_emailSession = Session();
     emailJob->Start(row);
 }
 
@@ -274,8 +278,11 @@ void CMainApp::FinishEmailJob()
     ended.reset();
     mainWindow->SetGraphProgress(false, 0);
     mainWindow->UpdateActions();
+    // A job of a session that has ended mailed the last user's readings:
+    // the next user is not told of it.
+    const bool toldHere = m_emailSession == Session();
     StartNextEmailJob();
-    if (!sent)
+    if (!sent && toldHere)
         mainWindow->ShowInformation(QString::fromLatin1(kEmailFailedText) + failure);
 }
 
@@ -355,9 +362,9 @@ bool CMainApp::DropDisconnected(int index)
     // own. The link's thread has ended, so no more of it goes out.
     if (link) {
         if (link->Receiver()->DownloadActive())
-            m_pendingNotices << tr("Warning!\n\n%1 was disconnected during the download.\nIts readings were not "
-                                   "downloaded: put it back in the cradle and press Download.")
-                                    .arg(LoggerName::Capitalised(logger.LoggerOnPort()));
+            PostNotice(tr("Warning!\n\n%1 was disconnected during the download.\nIts readings were not "
+                          "downloaded: put it back in the cradle and press Download.")
+                           .arg(LoggerName::Capitalised(logger.LoggerOnPort())));
         else
             StopCommandOnPort(port, link->QueuedFrames(), StoppedCommand::Reason::PortLost);
     }

@@ -68,7 +68,7 @@ void CGestionSerie::FailDownload(const LoggerRecord &record, const QString &reas
 {
     const LoggerName logger = LoggerName::Of(record);
     AbortDownload();
-    App().PostLinkError(QCoreApplication::translate("CGestionSerie",
+    App().PostNotice(QCoreApplication::translate("CGestionSerie",
         "Warning!\n\nThe download from %1 failed: %2\n"
         "Its readings were not kept; download it again.")
         .arg(logger.LoggerOnPort(), reason));

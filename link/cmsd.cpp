@@ -111,12 +111,14 @@ void CMsd::Turn()
         if (!reason.isEmpty()) {
             // Named once per plugging: attaching a drive the link cannot use
             // would drop it a turn later and attach it again, over and over.
+            // The drive stays plugged in across a logout, so the next user
+            // is told of it too.
             ClearUsbFilePath();
             const bool named = m_refused && m_refused->root == root;
             m_refused = files;
             if (!named)
-                m_host->PostLinkError(tr("Warning!\n\nThe USB logger drive %1 was ignored: %2")
-                                          .arg(QDir::toNativeSeparators(root), reason));
+                m_host->PostNoticeForAnyUser(tr("Warning!\n\nThe USB logger drive %1 was ignored: %2")
+                                                 .arg(QDir::toNativeSeparators(root), reason));
             return;
         }
         m_refused.reset();

@@ -363,11 +363,6 @@ public:
     // attach them; a waiting port counts as in use.
     void ReportFoundPort(const QString &portName);
     QStringList TakeFoundPorts();
-    // Failures a link gives up on (a port that takes no command, a command
-    // it stopped), for the GUI to show.
-    std::atomic<bool> linkErrorRequest{false};
-    void PostLinkError(const QString &text);
-    QStringList TakeLinkErrors();
 
     // --- Commands a link stopped ---------------------------------------------
     // A link dropped the frames of a command because the logger in the
@@ -385,6 +380,36 @@ public:
     // Whether a programming of the record `listId` was stopped so; taken once
     // (GUI thread). Only a programming leaves this mark.
     bool TakeProgrammingStopped(quint64 listId);
+
+    // --- What the user is told (linkhost_notices.cpp) -----------------------
+    // Boxes wait here until the window shows them: failures a link gave up
+    // on, a command it stopped, a download that failed, and what the
+    // controller must tell (a logger's drive, the settings, the audit
+    // trail). Any thread posts; the window's timer takes them one at a time,
+    // each as its box opens, while no other box is open. A notice tells the
+    // user logged in when it was posted of their work, and a logout ends
+    // that user's session with the notices still waiting (EndSession): the
+    // next user is shown nothing of the last one's. One that tells of this
+    // computer waits for whoever comes next.
+
+    // A notice for the user logged in now. `whileListed`, when not 0, is the
+    // list number of the record whose row the notice sends the user to: it
+    // is not shown once that record has left the list.
+    void PostNotice(const QString &text, quint64 whileListed = 0);
+    // A notice for any user: the audit trail or the settings file cannot be
+    // written, a drive cannot be used. It waits across a logout.
+    void PostNoticeForAnyUser(const QString &text);
+    // The next notice to show, taken out; none when none waits. Notices
+    // about a record that has left the list are dropped on the way.
+    std::optional<QString> TakeNotice();
+    // Raised while a notice may wait; a cheap look before TakeNotice.
+    std::atomic<bool> noticeRequest{false};
+    // A logout: the notices of the user who leaves are dropped, and the
+    // session counts on. Called once every link of theirs has ended.
+    void EndSession();
+    // Counts the sessions ended so far: work started in one session tells
+    // nothing once it has ended.
+    quint64 Session() const { return m_session.load(); }
 
     // --- Drafts of loggers that left the list -----------------------------
     // A record leaves the list (its port went, another logger was put on it,
@@ -418,7 +443,13 @@ private:
     // Oldest first.
     QList<std::shared_ptr<const LoggerRecord>> m_drafts;
     QStringList m_foundPorts;
-    QStringList m_linkErrors;
+    struct WaitingNotice {
+        QString text;
+        bool forAnyUser = false;
+        quint64 whileListed = 0;
+    };
+    // Oldest first.
+    QList<WaitingNotice> m_notices;
     QSet<quint64> m_stoppedProgrammings;
     QHash<quint64, qint32> m_enteredPasswords;
     QList<quint64> m_passwordQueue;
@@ -429,6 +460,7 @@ private:
     void DecodeOlderImage(LoggerRecord &record);
 
     WindowFlags m_ownWindowFlags;
+    std::atomic<quint64> m_session{0};
     mutable QMutex m_settingsLock;
     LinkSettings m_linkSettings;
 };

@@ -160,13 +160,6 @@ QStringList LinkHost::TakeFoundPorts()
     return ports;
 }
 
-void LinkHost::PostLinkError(const QString &text)
-{
-    const auto locked = loggers.Lock();
-    m_linkErrors << text;
-    linkErrorRequest = true;
-}
-
 void LinkHost::StopCommand(const StoppedCommand &stopped)
 {
     const auto locked = loggers.Lock();
@@ -176,7 +169,7 @@ void LinkHost::StopCommand(const StoppedCommand &stopped)
     // once: the press that started the command disabled its action.
     actionsRequest = true;
     if (stopped.Told())
-        PostLinkError(stopped.Text());
+        PostNotice(stopped.Text(), stopped.NeedsRow() ? stopped.listId : 0);
 }
 
 void LinkHost::StopCommandOnPort(const QString &portName, const QStringList &dropped,
@@ -203,15 +196,6 @@ bool LinkHost::TakeProgrammingStopped(quint64 listId)
 {
     const auto locked = loggers.Lock();
     return m_stoppedProgrammings.remove(listId);
-}
-
-QStringList LinkHost::TakeLinkErrors()
-{
-    const auto locked = loggers.Lock();
-    linkErrorRequest = false;
-    QStringList errors;
-    errors.swap(m_linkErrors);
-    return errors;
 }
 
 void LinkHost::RememberDraft(const LoggerRecord &record)

@@ -62,6 +62,11 @@ struct StoppedCommand {
     // lost is told only for a programming: a logger taken away is no news,
     // and a download that streamed says so itself.
     bool Told() const;
+    // Whether its box is of use only while the record is listed: a read's
+    // sends the user to the logger's row to read it again, where a
+    // download's or a programming's tells what became of the logger, which
+    // holds wherever the logger is now.
+    bool NeedsRow() const { return kind == Kind::Read; }
     QString Text() const;
 
     // The record's account of a programming frame that went out to its

@@ -326,6 +326,10 @@ private:
     // programming transfer.
     void RunFollowUpSteps();
     void ShowPendingWarnings();
+    // A logout, once the last user's loggers have gone: nothing they left
+    // waiting opens for the next user, neither a notice nor a warning or
+    // dialog the timers held back while a box was open.
+    void EndSession();
 
     // --- Programming (mainwindow_programming.cpp; the command's own work in
     // programming/programmingcommand.cpp) --------------------------------------

@@ -58,3 +58,14 @@ void MainWindow::ShowPendingWarnings()
         m_prompts->Ask(message);
     }
 }
+
+void MainWindow::EndSession()
+{
+    m_app->EndSession();
+    // The warnings above tell of the last user's presses and loggers; the
+    // report is the one they asked to send.
+    m_programFailed = false;
+    m_memoryNotInitialised = false;
+    m_programming->TakeProductionLogFailed();
+    m_showReportDialog = false;
+}

@@ -87,6 +87,8 @@ void MainWindow::ServiceLogout()
     // The USB logger's record goes as if its drive had been pulled; the
     // watcher finds the drive again once someone has logged in.
     m_app->msd->state = CMsd::kGone;
+    // Nothing the last user left waiting opens for the next.
+    EndSession();
     if (!Login())
         QCoreApplication::exit(0);
 }

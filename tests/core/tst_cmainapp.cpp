@@ -640,7 +640,7 @@ void TestCMainApp::boxesWaitWhileOneIsOpen()
     }
     app.passwordRequest = true;
     const QString stopped = QStringLiteral("Warning!\n\nProgram unsuccessful: the logger did not answer.");
-    app.PostLinkError(stopped);
+    app.PostNotice(stopped);
 
     // While a box of the window is open, the timer's ticks in its event loop
     // open nothing: the password dialog and the link's box wait.
@@ -1172,7 +1172,7 @@ void TestCMainApp::noticesShownOnce()
     QVERIFY(folder.ReadFile(QStringLiteral("kVox.ini")).contains("SMTP_PASSWORD=pw"));
 
     // A failure a link gave up on is shown too.
-    app.PostLinkError(QStringLiteral("The logger did not confirm the write."));
+    app.PostNotice(QStringLiteral("The logger did not confirm the write."));
     app.Timer();
     QCOMPARE(window.informations,
              QStringList({app.startupNotice, QStringLiteral("The logger did not confirm the write.")}));

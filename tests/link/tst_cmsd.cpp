@@ -531,7 +531,7 @@ void TestCMsd::refusedDriveTriedOncePerPlugging()
         if (turn > 0)
             QVERIFY2(!names.contains(kCommandFile) && !names.contains(kDataFile), qPrintable(names.join('|')));
     }
-    const QStringList errors = m_host->TakeLinkErrors();
+    const QStringList errors = m_host->TakeNotices();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(QLatin1String("Warning!")) && errors.first().contains(reason),
              qPrintable(errors.first()));
@@ -547,7 +547,7 @@ void TestCMsd::refusedDriveTriedOncePerPlugging()
     MakeDrive({kDataFile});
     m_msd->Turn();
     QCOMPARE(m_msd->state.load(), int(CMsd::kFound));
-    QVERIFY(m_host->TakeLinkErrors().isEmpty());
+    QVERIFY(m_host->TakeNotices().isEmpty());
 }
 
 void TestCMsd::refusedDriveReadAgainWhenItChanges_data()
@@ -570,7 +570,7 @@ void TestCMsd::refusedDriveReadAgainWhenItChanges()
     m_msd->Turn();
     m_msd->Turn();
     QCOMPARE(m_msd->state.load(), int(CMsd::kIdle));
-    QCOMPARE(m_host->TakeLinkErrors().size(), 1);
+    QCOMPARE(m_host->TakeNotices().size(), 1);
     opened.Take();
 
     // The logger writes its file while the drive stays plugged in.
@@ -579,7 +579,7 @@ void TestCMsd::refusedDriveReadAgainWhenItChanges()
     m_msd->Turn();
     QVERIFY(opened.Take().contains(kCommandFile));
     QCOMPARE(m_msd->state.load(), int(found ? CMsd::kFound : CMsd::kIdle));
-    QVERIFY(m_host->TakeLinkErrors().isEmpty());
+    QVERIFY(m_host->TakeNotices().isEmpty());
 }
 
 void TestCMsd::byteOrder_data()

@@ -104,7 +104,7 @@ void TestLinkDownload::download()
     QVERIFY(s.host.progressRequest & Progress::kFinish);
     QVERIFY(s.host.window->m_rebuildViews);
     QVERIFY(!s.link->Receiver()->DownloadActive());
-    QVERIFY(!s.host.linkErrorRequest);
+    QVERIFY(!s.host.noticeRequest);
 }
 
 void TestLinkDownload::incompleteDownloadFails_data()
@@ -139,8 +139,8 @@ void TestLinkDownload::incompleteDownloadFails()
         record.downloadedCount = 10;
     }
     s.link->QueueWokenCommand(CComm::kCmdDownload);
-    QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
-    const QStringList errors = s.host.TakeLinkErrors();
+    QVERIFY(s.WaitFor([&] { return s.host.noticeRequest.load(); }));
+    const QStringList errors = s.host.TakeNotices();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(QLatin1String("Warning!")) && errors.first().contains(s.port)
                  && errors.first().contains(QString::number(kWords)),
@@ -180,14 +180,14 @@ void TestLinkDownload::stalledDownloadFails()
     s.ReadConfiguration();
     QVERIFY(s.WaitFor([&] { return s.Ready(); }));
     s.link->QueueWokenCommand(CComm::kCmdDownload);
-    QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
+    QVERIFY(s.WaitFor([&] { return s.host.noticeRequest.load(); }));
     QVERIFY(!s.HasData());
     QVERIFY(s.Read<bool>([](const LoggerRecord &r) { return r.downloadFailed; }));
     QVERIFY(!s.link->Receiver()->DownloadActive());
     // The bar ends empty, not full as after a download that completed.
     QVERIFY(s.host.progressRequest & Progress::kCancel);
     QVERIFY(!(s.host.progressRequest & Progress::kFinish));
-    QVERIFY(s.host.TakeLinkErrors().first().contains(s.port));
+    QVERIFY(s.host.TakeNotices().first().contains(s.port));
 
     // The link still works afterwards.
     s.host.loggerPageRequest = false;

@@ -312,7 +312,7 @@ void TestLinkEmulator::changesGoOnlyToTheRecordsLogger()
     if (written)
         QVERIFY(sent.indexOf(QStringLiteral("0C")) < sent.indexOf(QRegularExpression(QStringLiteral("04.*"))));
 
-    const QStringList errors = s.host.TakeLinkErrors();
+    const QStringList errors = s.host.TakeNotices();
     const quint64 now = s.Read<quint64>([](const LoggerRecord &r) { return r.listId; });
     if (written) {
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
@@ -461,8 +461,8 @@ void TestLinkEmulator::silencesMakeTheLinkReadAgain()
 
     // The last read's answer is awaited its time before the link gives up.
     if (!told.isEmpty())
-        QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
-    const QStringList errors = s.host.TakeLinkErrors();
+        QVERIFY(s.WaitFor([&] { return s.host.noticeRequest.load(); }));
+    const QStringList errors = s.host.TakeNotices();
     if (told.isEmpty()) {
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
     } else {
@@ -552,7 +552,7 @@ void TestLinkEmulator::answersSettleOnlyTheirOwnRead()
     QVERIFY2(write >= 0, qPrintable(log.join(' ')));
     QCOMPARE(Codes(log.mid(0, write).filter(QRegularExpression(QStringLiteral("^[0-9A-F]{2}")))), beforeWrite);
     QCOMPARE(log.mid(0, write).filter(QRegularExpression(QStringLiteral("^late "))).size(), lateBeforeWrite);
-    const QStringList errors = s.host.TakeLinkErrors();
+    const QStringList errors = s.host.TakeNotices();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
 }
 

@@ -118,7 +118,7 @@ void TestLinkProductTimings::clockSetAsItLeaves()
     const QList<int> settings = s.emulator.ClockSettings();
     QCOMPARE(settings.size(), 1);
     QVERIFY2(qAbs(settings.first()) <= 1, qPrintable(QString::number(settings.first())));
-    const QStringList errors = s.host.TakeLinkErrors();
+    const QStringList errors = s.host.TakeNotices();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
 }
 
@@ -208,7 +208,7 @@ void TestLinkProductTimings::slowLogger()
             if (late.contains(code))
                 QVERIFY2(AnsweredBefore(log, i, code), qPrintable(log.mid(0, i + 1).join(' ')));
     }
-    const QStringList errors = s.host.TakeLinkErrors();
+    const QStringList errors = s.host.TakeNotices();
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
 }
 
@@ -267,9 +267,9 @@ void TestLinkProductTimings::givenUpWithOneBox()
         QVERIFY2(other.port, qPrintable(other.error));
     }
     s.link->QueueWokenCommand(CComm::kCmdDownload);
-    QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
+    QVERIFY(s.WaitFor([&] { return s.host.noticeRequest.load(); }));
 
-    const QStringList errors = s.host.TakeLinkErrors();
+    const QStringList errors = s.host.TakeNotices();
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(told), qPrintable(errors.first()));
     // What to do next.

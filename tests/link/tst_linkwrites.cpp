@@ -68,7 +68,7 @@ void TestLinkWrites::resendAfterLostEcho()
     QCOMPARE(commands.filter(QRegularExpression("^busy")), QStringList());
     QCOMPARE(commands.count(frame), 2);
     QVERIFY(commands.indexOf(QStringLiteral("0700")) > commands.lastIndexOf(frame));
-    QVERIFY(!s.host.linkErrorRequest);
+    QVERIFY(!s.host.noticeRequest);
 }
 
 void TestLinkWrites::unconfirmedWriteStopsTransfer()
@@ -86,8 +86,8 @@ void TestLinkWrites::unconfirmedWriteStopsTransfer()
     s.link->QueueCommandByte(CComm::kCmdCommit, 0);
     s.link->QueueCommand(CComm::kCmdEnd);
 
-    QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
-    const QStringList errors = s.host.TakeLinkErrors();
+    QVERIFY(s.WaitFor([&] { return s.host.noticeRequest.load(); }));
+    const QStringList errors = s.host.TakeNotices();
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().contains(s.port));
     QVERIFY(s.Idle());
@@ -131,10 +131,10 @@ void TestLinkWrites::refusedWrites()
         QTRY_COMPARE_WITH_TIMEOUT(s.emulator.Image(), after, kWaitMs);
         const QStringList commands = s.emulator.Commands();
         QCOMPARE(commands, (QStringList{QStringLiteral("00"), QStringLiteral("0C"), frame, QStringLiteral("0700")}));
-        QVERIFY(!s.host.linkErrorRequest);
+        QVERIFY(!s.host.noticeRequest);
     } else {
-        QVERIFY(s.WaitFor([&] { return s.host.linkErrorRequest.load(); }));
-        const QStringList errors = s.host.TakeLinkErrors();
+        QVERIFY(s.WaitFor([&] { return s.host.noticeRequest.load(); }));
+        const QStringList errors = s.host.TakeNotices();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(s.port), qPrintable(errors.first()));
         QVERIFY(s.Idle());

@@ -439,7 +439,7 @@ void TestReplyParser::trailerCountNotReceivedFails()
     QCOMPARE(record.readings.samples[0], qint16(55));
     QCOMPARE(record.sampleCount, 1);
     QVERIFY(!f.host.window->m_rebuildViews);
-    QCOMPARE(f.host.TakeLinkErrors().size(), 1);
+    QCOMPARE(f.host.TakeNotices().size(), 1);
     QVERIFY(!f.link->Receiver()->DownloadActive());
 }
 

@@ -212,13 +212,14 @@ struct Cradle {
     }
 
     // A logger whose memory holds `image` (logger order; empty: erased)
-    // put in a cradle on another port; that port, empty when its emulator
-    // did not come up.
-    QString StartElsewhere(const QByteArray &image)
+    // put in a cradle on another port, with the emulator's `options`; that
+    // port, empty when its emulator did not come up.
+    QString StartElsewhere(const QByteArray &image, const QStringList &options = {})
     {
         elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
-        return elsewhere->Start({"--firmware", QString::number(kFirmware), "--image",
-                                 elsewhere->WriteFile(QStringLiteral("elsewhere.bin"), image)});
+        return elsewhere->Start(QStringList{"--firmware", QString::number(kFirmware), "--image",
+                                            elsewhere->WriteFile(QStringLiteral("elsewhere.bin"), image)}
+                                + options);
     }
 
     MainWindow &Window() const { return *f.window; }

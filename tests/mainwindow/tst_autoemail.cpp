@@ -102,6 +102,8 @@ private slots:
     void attachedPdfIsTheSavedOne();
     void failureToldOnce_data();
     void failureToldOnce();
+    void failureOfTheLastUserNotTold_data();
+    void failureOfTheLastUserNotTold();
     void sentMarkOnItsRecord_data();
     void sentMarkOnItsRecord();
     void queuedMailGoesForItsOwnLogger_data();
@@ -356,6 +358,51 @@ void TestAutoEmail::failureToldOnce()
     QCOMPARE(after.filePath, before.filePath);
     QVERIFY(!server.exists(QStringLiteral("1.json")));
     QVERIFY2(Left(run.temp).isEmpty(), qPrintable(Left(run.temp).join('|')));
+}
+
+void TestAutoEmail::failureOfTheLastUserNotTold_data()
+{
+    // The mail failed while a box of the window was open, its own box
+    // waiting behind it, or it was still under way at the logout.
+    QTest::addColumn<bool>("endedBehindABox");
+    QTest::newRow("failed, its box waiting") << true;
+    QTest::newRow("still under way") << false;
+}
+
+// The mail of the user who logged out fails: the next user is not told.
+void TestAutoEmail::failureOfTheLastUserNotTold()
+{
+    QFETCH(bool, endedBehindABox);
+    SmtpServer server(m_dir.filePath(QStringLiteral("run%1").arg(++m_runs)), m_tls);
+    QVERIFY(server.port() != 0);
+    Run run;
+    Prepare(run, server.port(), 0x01, QStringLiteral("wrong"));
+    MainWindow &window = *run.f.window;
+    CMainApp &app = *window.App();
+    app.StartEmailJob(run.row);
+    const auto logOut = [&run, &window] {
+        run.f.prompts.login.logins << CUserAdminPrompt::Credentials{QStringLiteral("admin"), QStringLiteral("Secret12")};
+        window.on_m_actionLogout_triggered();
+        window.Timer100ms();
+    };
+    if (endedBehindABox) {
+        run.f.prompts.whileOpen = [&] {
+            QVERIFY(QTest::qWaitFor(
+                [&app] {
+                    app.Timer();
+                    return app.emailJob->state == CSendEmail::kStateIdle;
+                },
+                LoopbackServer::kProcessWaitMs * 3));
+            logOut();
+        };
+        window.Warn(QStringLiteral("A box the user has not closed yet."));
+    } else {
+        logOut();
+    }
+    QVERIFY(app.LoggedIn());
+    QVERIFY(MailEnded(app));
+    app.Timer();
+    QVERIFY2(run.f.prompts.Texts().filter(kFailed).isEmpty(), qPrintable(run.f.prompts.Texts().join('|')));
 }
 
 void TestAutoEmail::sentMarkOnItsRecord_data()

@@ -227,7 +227,7 @@ Row AnswerAfterAGiveUp()
         r.CancelLaterBoxes();
         r.firstName = HeldName(*r.First());
         // Only the link's thread runs: it gives up, then B answers.
-        QVERIFY2(QTest::qWaitFor([&r] { return r.App().linkErrorRequest.load(); }, kWaitMs), r.LogText());
+        QVERIFY2(QTest::qWaitFor([&r] { return r.App().noticeRequest.load(); }, kWaitMs), r.LogText());
         QVERIFY(r.SwapNow());
         r.ReadAgain();
         QVERIFY2(QTest::qWaitFor([&r] { return !r.First() && LinksIdle(r.f); }, kWaitMs), r.LogText());
