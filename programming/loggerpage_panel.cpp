@@ -286,12 +286,9 @@ void LoggerPage::StartWaitFinished()
     QDateTime held = typed;
     // Left without a change (as a press of Program leaves it too), the
     // field edits nothing.
-    CorrectCurrentRecord([&](LoggerRecord &record) {
+    EditCurrentRecord([&](LoggerRecord &record) {
         held = ProgramPanel::HeldStartWait(typed, record.rawImageFile);
-        if (record.startWait != held) {
-            record.startWait = held;
-            record.MarkDraftEdited();
-        }
+        record.startWait = held;
     });
     if (held != typed) {
         const QSignalBlocker blocker(field);
