@@ -202,8 +202,10 @@ private:
     // The solver mode after a change of start, interval or channels: the
     // span fixes the count while both times are chosen.
     void SolveTimes(ProgramTimes mode);
-    // What the start-at and stop-at fields show of the count and duration
-    // without a full refresh.
+    // What the start-at and stop-at fields show of the stop, the count and
+    // the duration without a full refresh, which would fill the field being
+    // typed in.
+    void ShowStopAt();
     void ShowCountAndDuration();
     void OnStartWaitClicked(bool checked);
     void OnStartAtChanged(const QDateTime &value);
