@@ -353,6 +353,11 @@ public:
     // from the others, for a reading of as many words as its draft records
     // channels.
     void SolveProgramTimes(int index, ProgramTimes mode);
+    // The stop of `config` when it is not chosen at a time: where its count
+    // of sample words ends, one interval after the start for each reading
+    // of the channels its draft records. A stop chosen at a time stays
+    // where it was chosen.
+    static void StopAfterCount(LoggerConfiguration &config);
     // Sets or clears bits of the record's flags word; the new word, -1 for
     // an index outside the list.
     qint64 SetRecordFlags(int index, quint32 mask, bool set);

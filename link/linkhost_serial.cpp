@@ -56,14 +56,6 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
     const qint64 interval = record.intervalSeconds;
     const qint64 readings = record.stopAfterReadings;
     const qint64 duration = record.durationSeconds;
-    // The count holds sample words, one per channel and reading: the logger
-    // takes one reading of all its channels each interval, so it stops
-    // after interval x words / channels seconds, not interval x words.
-    const qint64 wordsPerReading = qMax<qint64>(1, sensors);
-    // Elapsed seconds on the host's clock, as a reading's time.
-    const auto stopAfter = [&](qint64 words) {
-        return LocalClock::After(record.startAt, interval * words / wordsPerReading);
-    };
 
     switch (mode) {
     case ProgramTimes::IntervalFromDuration: {
@@ -77,23 +69,19 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
         const qint64 newReadings = (duration / newInterval + 1) * sensors;
         record.intervalSeconds = qint32(newInterval);
         record.stopAfterReadings = quint32(newReadings);
-        record.stopAt = LocalClock::After(record.startAt, newInterval * newReadings / wordsPerReading);
+        record.stopAt = LocalClock::After(record.startAt, newInterval * newReadings / sensors);
         break;
     }
     case ProgramTimes::DurationFromReadings:
         if (interval == 0 || readings == 0)
             return;
         record.durationSeconds = qint32(interval * readings);
-        // A stop chosen at a time stays where it was chosen: the count then
-        // follows from it, and a memory that runs full first ends the
-        // recording without moving the stop written.
-        if (!(record.flags & ConfigFlag::kStopAtTime))
-            record.stopAt = stopAfter(readings);
+        StopAfterCount(record);
         break;
     case ProgramTimes::StopFromReadings:
-        if (duration == 0)
-            return;
-        record.stopAt = stopAfter(readings);
+        // Whether a duration was chosen or not: a stop the start left
+        // behind would stand before it.
+        StopAfterCount(record);
         break;
     case ProgramTimes::ReadingsFromSpan: {
         const qint64 span = record.startAt.secsTo(record.stopAt);
@@ -103,6 +91,22 @@ void LinkHost::SolveProgramTimes(int index, ProgramTimes mode)
         break;
     }
     }
+}
+
+void LinkHost::StopAfterCount(LoggerConfiguration &config)
+{
+    // A stop chosen at a time stays where it was chosen: the count then
+    // follows from it, and a memory that runs full first ends the
+    // recording without moving the stop written.
+    if (config.flags & ConfigFlag::kStopAtTime)
+        return;
+    // The count holds sample words, one per channel and reading: the logger
+    // takes one reading of all its channels each interval, so it stops
+    // after interval x words / channels seconds, not interval x words.
+    const qint64 wordsPerReading = qMax(1, config.EnabledChannels());
+    // Elapsed seconds on the host's clock, as a reading's time.
+    config.stopAt =
+        LocalClock::After(config.startAt, qint64(config.intervalSeconds) * config.stopAfterReadings / wordsPerReading);
 }
 
 qint64 LinkHost::SetRecordFlags(int index, quint32 mask, bool set)

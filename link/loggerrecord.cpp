@@ -45,7 +45,28 @@ auto LoggerFacts(Configuration &c)
                     c.sensorPresence, c.usbModel);
 }
 
+// Every field of a configuration, in the order the struct declares them.
+template <typename Configuration>
+auto AllFields(Configuration &c)
+{
+    return std::tie(c.serialNumber, c.serialCheck, c.productCode, c.productCheck, c.description, c.firmwareText,
+                    c.passwordWord, c.deviceType, c.firmwareVersion, c.statusWord, c.memorySize, c.tripCount,
+                    c.maxTrips, c.flags, c.rangeMin, c.rangeMax, c.intHH, c.intH, c.intL, c.intLL,
+                    c.intConsecutiveDelay, c.intTotalDelay, c.extHH, c.extH, c.extL, c.extLL, c.extConsecutiveDelay,
+                    c.extTotalDelay, c.humHH, c.humH, c.humL, c.humLL, c.humConsecutiveDelay, c.humTotalDelay,
+                    c.intMin, c.intMax, c.intLoggerStat, c.extMin, c.extMax, c.extLoggerStat, c.humMin, c.humMax,
+                    c.humLoggerStat, c.userIdConfigured, c.userIdDownloaded, c.userNameConfigured,
+                    c.userNameDownloaded, c.durationSeconds, c.intervalSeconds, c.startDelayMinutes,
+                    c.stopAfterReadings, c.startAtSeconds, c.stopAtSeconds, c.startAt, c.stopAt, c.startWait,
+                    c.channelCount, c.sensorPresence, c.loggerZoneHours, c.loggerDaylight, c.usbModel);
+}
+
 } // namespace
+
+bool LoggerConfiguration::operator==(const LoggerConfiguration &other) const
+{
+    return AllFields(*this) == AllFields(other);
+}
 
 void LoggerConfiguration::TakeLoggerFacts(const LoggerConfiguration &read)
 {

@@ -171,6 +171,11 @@ struct LoggerConfiguration {
     // memory, trips, range, sensors and channel layout. A draft takes these
     // from every read of its logger and keeps the rest.
     void TakeLoggerFacts(const LoggerConfiguration &read);
+
+    // Field by field, every field above: one added to the struct is added
+    // to the comparison (loggerrecord.cpp) too.
+    bool operator==(const LoggerConfiguration &other) const;
+    bool operator!=(const LoggerConfiguration &other) const { return !(*this == other); }
 };
 
 // One attached logger or one opened data file. Copied member by member;

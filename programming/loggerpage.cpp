@@ -259,10 +259,12 @@ bool LoggerPage::EditShownRecord(const std::function<void(LoggerRecord &)> &edit
     LoggerRecord *record = locked.RecordAtRow(CurrentLoggerRow());
     if (!record || record->listId != m_shownListId)
         return false;
+    const LoggerConfiguration before = *record;
     edit(*record);
-    // What the user stores is the draft the next programming writes: the
-    // logger's reads leave it from now on.
-    if (byUser)
+    // What the user changes is the draft the next programming writes: the
+    // logger's reads leave it from now on. A field left as it was changes
+    // nothing, and the draft follows the reads as before.
+    if (byUser && static_cast<const LoggerConfiguration &>(*record) != before)
         record->MarkDraftEdited();
     return true;
 }

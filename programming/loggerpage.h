@@ -151,14 +151,16 @@ private:
     void NoteActivity();
     int CurrentLoggerRow() const;
     // Changes the record of the current row in place, under the list lock,
-    // as the user's draft of its next trip; false when there is no current
+    // as the user's draft of its next trip, once the edit changed the draft
+    // (a field left as it was edits nothing); false when there is no current
     // row, or when the page does not show that row's record (yet): what the
     // page shows of another record reaches none.
     bool EditCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
     // The same for what the page corrects by itself in the record it shows
     // (a stop chosen for an image that has none): no edit of the user's,
-    // so the draft follows the logger's reads as before. An edit that marks
-    // the draft edited when it changed something goes through here too.
+    // so the draft follows the logger's reads as before. An edit that tells
+    // the user's change from the page's own goes through here too, and
+    // marks the draft edited itself.
     bool CorrectCurrentRecord(const std::function<void(LoggerRecord &)> &edit);
     bool EditShownRecord(const std::function<void(LoggerRecord &)> &edit, bool byUser);
     // The page's own fields of a record: the channel boxes and the start,
@@ -200,8 +202,10 @@ private:
     // The solver mode after a change of start, interval or channels: the
     // span fixes the count while both times are chosen.
     void SolveTimes(ProgramTimes mode);
-    // What the start-at and stop-at fields show of the count and duration
-    // without a full refresh.
+    // What the start-at and stop-at fields show of the stop, the count and
+    // the duration without a full refresh, which would fill the field being
+    // typed in.
+    void ShowStopAt();
     void ShowCountAndDuration();
     void OnStartWaitClicked(bool checked);
     void OnStartAtChanged(const QDateTime &value);

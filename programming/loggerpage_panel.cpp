@@ -79,17 +79,23 @@ void LoggerPage::UpdateProgramPanel()
     // which then shows what Program writes; they are no edits of the
     // user's, and a read of the logger replaces them. No stop choice: stop
     // after a count. Automatic restart needs the stop button and unlimited
-    // trips, and makes no sense for a single trip.
+    // trips, and makes no sense for a single trip. A stop not chosen at a
+    // time lies where the count ends, whichever read or edit moved the
+    // start, the interval or the count.
     constexpr quint32 kStopChoices =
         ConfigFlag::kStopAtTime | ConfigFlag::kStopAfterReadings | ConfigFlag::kContinueWhenFull;
     const bool restartAllowed = record->maxTrips == kUnlimitedTrips && (record->flags & ConfigFlag::kStopByButton);
-    if (!(record->flags & kStopChoices) || (!restartAllowed && (record->flags & ConfigFlag::kAutoRestart))) {
-        CorrectCurrentRecord([restartAllowed](LoggerRecord &target) {
-            if (!(target.flags & kStopChoices))
-                target.flags |= ConfigFlag::kStopAfterReadings;
-            if (!restartAllowed)
-                target.flags &= ~ConfigFlag::kAutoRestart;
-        });
+    const auto correct = [restartAllowed](LoggerConfiguration &target) {
+        if (!(target.flags & kStopChoices))
+            target.flags |= ConfigFlag::kStopAfterReadings;
+        if (!restartAllowed)
+            target.flags &= ~ConfigFlag::kAutoRestart;
+        LinkHost::StopAfterCount(target);
+    };
+    LoggerConfiguration corrected = *record;
+    correct(corrected);
+    if (corrected != *record) {
+        CorrectCurrentRecord(correct);
         record = m_records.loggers.Copy(CurrentLoggerRow());
         if (!record)
             return;
@@ -170,6 +176,15 @@ void LoggerPage::UpdateProgramPanel()
 
     ui.m_comboBoxPrgDuration->setEnabled(
         !(ui.m_radioButtonPrgStartAt->isChecked() && ui.m_radioButtonPrgStopAt->isChecked()));
+}
+
+void LoggerPage::ShowStopAt()
+{
+    const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(CurrentLoggerRow());
+    if (!record)
+        return;
+    const QScopedValueRollback<bool> filling(m_fillingProgramPanel, true);
+    m_form.m_dateTimeEditPrgStopAt->setDateTime(record->stopAt);
 }
 
 void LoggerPage::ShowCountAndDuration()
@@ -270,8 +285,12 @@ void LoggerPage::OnStartAtChanged(const QDateTime &value)
         })
         || !changed)
         return;
-    SolveTimes(m_form.m_radioButtonPrgStopAt->isChecked() ? ProgramTimes::ReadingsFromSpan
-                                                          : ProgramTimes::StopFromReadings);
+    // The field being typed in is not filled again: the stop or the count
+    // that follows from the start is shown at once.
+    const bool stopAt = m_form.m_radioButtonPrgStopAt->isChecked();
+    SolveTimes(stopAt ? ProgramTimes::ReadingsFromSpan : ProgramTimes::StopFromReadings);
+    if (!stopAt)
+        ShowStopAt();
     if (!m_form.m_radioButtonPrgStopReading->isChecked())
         ShowCountAndDuration();
 }
@@ -286,12 +305,9 @@ void LoggerPage::StartWaitFinished()
     QDateTime held = typed;
     // Left without a change (as a press of Program leaves it too), the
     // field edits nothing.
-    CorrectCurrentRecord([&](LoggerRecord &record) {
+    EditCurrentRecord([&](LoggerRecord &record) {
         held = ProgramPanel::HeldStartWait(typed, record.rawImageFile);
-        if (record.startWait != held) {
-            record.startWait = held;
-            record.MarkDraftEdited();
-        }
+        record.startWait = held;
     });
     if (held != typed) {
         const QSignalBlocker blocker(field);

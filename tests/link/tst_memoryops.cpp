@@ -106,8 +106,10 @@ void TestMemoryOps::solveProgramTimes_data()
         << ProgramTimes::DurationFromReadings << 1 << 1 << 0 << 100 << 77 << 10 << 0 << 100 << 77 << 10;
     QTest::newRow("stop from readings")
         << ProgramTimes::StopFromReadings << 1 << 1 << 30 << 10 << 5 << 0 << 30 << 10 << 5 << 300;
-    QTest::newRow("stop from readings: no duration changes nothing")
-        << ProgramTimes::StopFromReadings << 1 << 1 << 30 << 10 << 0 << 7 << 30 << 10 << 0 << 7;
+    // No duration chosen: the stop still follows the start, or it would
+    // stand where the start was before.
+    QTest::newRow("stop from readings: no duration chosen")
+        << ProgramTimes::StopFromReadings << 1 << 1 << 30 << 10 << 0 << 7 << 30 << 10 << 0 << 300;
     // 86,400 / (32,383 / 1) + 1 = 3 s; (86,400 / 3 + 1) readings.
     QTest::newRow("interval from duration: interval from a day")
         << ProgramTimes::IntervalFromDuration << 1 << 1 << 60 << 0 << 86400 << 0 << 3 << 28801 << 86400 << 86403;

@@ -9,7 +9,8 @@
 // Disconnect Logger, or whose place a logger of other firmware took, and
 // none once the user logged out;
 // the factory configuration after a download; a logger's own new
-// configuration once the page only corrected its image. The audit trail
+// configuration once the page only corrected its image, or once its fields
+// were only entered and left. The audit trail
 // holds the programmings that were queued and no refused press. Each row
 // compares the emulated logger's memory with what was typed.
 
@@ -18,6 +19,7 @@
 #include "link/cgestionserie.h"
 
 #include "support/fastlinktimings.h"
+#include "support/fieldvisit.h"
 #include "support/fixturehashcost.h"
 #include "support/testparts.h"
 
@@ -340,6 +342,7 @@ private slots:
     void factoryResetWritesTheFactoryConfiguration_data();
     void factoryResetWritesTheFactoryConfiguration();
     void pageCorrectionFollowsTheLogger();
+    void fieldsLeftAsTheyWereFollowTheLogger();
     void auditHoldsQueuedProgrammingsOnly_data();
     void auditHoldsQueuedProgrammingsOnly();
 };
@@ -720,6 +723,44 @@ void TestDraftKept::pageCorrectionFollowsTheLogger()
     const std::unique_ptr<LoggerRecord> held = r.Held();
     QCOMPARE(held->description, QString::fromLatin1(kReprogrammed));
     QCOMPARE(held->intervalSeconds, int(kReprogrammedInterval));
+}
+
+void TestDraftKept::fieldsLeftAsTheyWereFollowTheLogger()
+{
+    Cradle r;
+    // A, with its alarms and a start wait, is programmed by another program
+    // while it is listed: another description, other levels, another wait.
+    r.firstImage = WaitingImage(kFirstSerial, kFirstDescription, kFirstLevels, kAllIntAlarms, kFirstWaitMinutes);
+    r.other.image = WaitingImage(kFirstSerial, kReprogrammed, kOtherLevels, kAllIntAlarms, kOtherWaitMinutes);
+    r.other.words.clear();
+    QVERIFY(r.Start(false, {}, false));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    r.Window().show();
+    QVERIFY(QTest::qWaitForWindowActive(&r.Window()));
+
+    // Every field the page opens for A entered and left as it was.
+    QStringList entered;
+    for (const char *name : kLoggerTabFields) {
+        auto *field = Field<QWidget>(r, QLatin1String(name));
+        if (!field->isEnabled())
+            continue;
+        QVERIFY2(EnterAndLeave(*field, r.List()), name);
+        entered << QLatin1String(name);
+    }
+    QVERIFY2(entered.contains(QStringLiteral("m_lineEditLoggerTotalAlarmDelay")), qPrintable(entered.join(' ')));
+    QCOMPARE(r.First()->draft, LoggerRecord::Draft::AsRead);
+
+    // The page shows what A holds now, with no box.
+    QVERIFY(r.SwapNow());
+    ReadAndChoose(r);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), QString::fromLatin1(kReprogrammed));
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerHighHigh")->text(), QStringLiteral("35.0"));
+    QCOMPARE(ConfigEncoder::StartWaitMinutes(Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartWait")->dateTime()),
+             kOtherWaitMinutes);
+    QCOMPARE(r.First()->draft, LoggerRecord::Draft::AsRead);
+    QCOMPARE(r.Prompts().Texts(), QStringList());
 }
 
 void TestDraftKept::auditHoldsQueuedProgrammingsOnly_data()

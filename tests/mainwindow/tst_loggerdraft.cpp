@@ -5,7 +5,7 @@
 // on the tab; a verified programming leaves the tab showing what the logger
 // holds, so that a press with nothing edited changes nothing; the stop a
 // count gives is that of the row's own channels, also once another row was
-// shown; the summary of a logger never downloaded, and the programming
+// shown, and follows the start moved on the tab; the summary of a logger never downloaded, and the programming
 // summary log, show what it holds and no MKT of readings never downloaded;
 // a turn of the mouse wheel changes no field; and a press of Program asks
 // each of its questions once, naming the logger, one box at a time, also
@@ -236,6 +236,17 @@ QByteArray TwoChannelImage()
     return ChannelImage(SensorPresence::kDigital, ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled);
 }
 
+// A template saved from A's tab stops at `stop`.
+void CheckTemplateStops(Cradle &r, const QDateTime &stop)
+{
+    const QString path = QDir(r.f.DataFolder()).filePath(QStringLiteral("trip.xtp"));
+    r.Prompts().saveAnswer = path;
+    r.Window().on_m_actionSaveProgramTemplate_triggered();
+    const QByteArray saved = ReadFile(path);
+    QVERIFY2(saved.contains("\r\nPRG_STOP_DATE=" + stop.toString(QStringLiteral("yyyy/MM/dd hh:mm")).toLatin1() + "\r"),
+             saved.constData());
+}
+
 // The page's start and stop choices a row programs.
 using PageChoice = std::function<void(Cradle &)>;
 
@@ -272,6 +283,7 @@ private slots:
     void mendWhoseStartPassedChangedOnTheTab();
     void summaryOfALoggerNeverDownloaded();
     void stopAtCountsTheRowsOwnChannels();
+    void stopFollowsTheStartInCountMode();
     void wheelChangesNoField_data();
     void wheelChangesNoField();
     void erasedLoggerPutBackWithAnotherRowShown_data();
@@ -636,12 +648,38 @@ void TestLoggerDraft::stopAtCountsTheRowsOwnChannels()
     QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text(), QString::fromLatin1(kFirstDescription));
     QCOMPARE(stopAt->dateTime(), stop);
     QCOMPARE(r.First()->stopAt, stop);
-    const QString path = QDir(r.f.DataFolder()).filePath(QStringLiteral("trip.xtp"));
-    r.Prompts().saveAnswer = path;
-    r.Window().on_m_actionSaveProgramTemplate_triggered();
-    const QByteArray saved = ReadFile(path);
-    QVERIFY2(saved.contains("\r\nPRG_STOP_DATE=" + stop.toString(QStringLiteral("yyyy/MM/dd hh:mm")).toLatin1() + "\r"),
-             saved.constData());
+    CheckTemplateStops(r, stop);
+}
+
+void TestLoggerDraft::stopFollowsTheStartInCountMode()
+{
+    // A records three channels, starts tomorrow at 13:41 and stops after
+    // 1,200 words: 400 readings, one a minute, the last at 20:21. It is read
+    // and never downloaded.
+    const QDateTime start(QDate::currentDate().addDays(1), QTime(13, 41), Qt::LocalTime);
+    constexpr qint64 kCountSeconds = 400 * 60;
+    Cradle r;
+    r.firstImage = ChannelImage(SensorPresence::kDigital | SensorPresence::kExternal,
+                                ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled
+                                    | ConfigFlag::kStartAtTime | ConfigFlag::kStopAfterReadings);
+    PutLittle(r.firstImage, ConfigImage::New::kStartAt, quint32(LinkHost::DateTimeToSeconds(start)), 4);
+    PutLittle(r.firstImage, ConfigImage::New::kStopAfterReadings, 1200, 4);
+    QVERIFY(r.Start(false, {}, false));
+    QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+    auto *startAt = Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt");
+    auto *stopAt = Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStopAt");
+    QCOMPARE(startAt->dateTime(), start);
+    QCOMPARE(stopAt->dateTime(), start.addSecs(kCountSeconds));
+
+    // The start moved an hour later: the tab, the draft and a template saved
+    // from the tab stop an hour later too.
+    const QDateTime later = start.addSecs(3600);
+    startAt->setDateTime(later);
+    const QDateTime stop = later.addSecs(kCountSeconds);
+    QCOMPARE(stopAt->dateTime(), stop);
+    QCOMPARE(r.First()->startAt, later);
+    QCOMPARE(r.First()->stopAt, stop);
+    CheckTemplateStops(r, stop);
 }
 
 void TestLoggerDraft::wheelChangesNoField_data()

@@ -148,6 +148,8 @@ private slots:
     void durationChosenFromList();
     void countTyped_data();
     void countTyped();
+    void stopFollowsTheCount_data();
+    void stopFollowsTheCount();
     void stopChoiceDefaultsAndTrips();
     void memoryBar();
     void pageEditsLandInTheDraft();
@@ -651,6 +653,58 @@ void TestLoggerPage::countTyped()
         page.Find<QLineEdit>("m_lineEditPrgStopReading").setText(typed);
     QCOMPARE(page.Record().stopAfterReadings, count);
     QCOMPARE(page.Text("m_lineEditPrgStopReading"), QString::number(count));
+}
+
+void TestLoggerPage::stopFollowsTheCount_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("start moved") << "start";
+    QTest::newRow("start moved, User Defined chosen") << "start, no duration";
+    QTest::newRow("interval") << "interval";
+    QTest::newRow("count") << "count";
+    QTest::newRow("channel") << "channel";
+}
+
+// A logger that stops after a count stops where the count ends: the Stop At
+// the tab shows, the draft and a template saved from the tab follow every
+// change of the start, the interval, the count and the channels at once.
+void TestLoggerPage::stopFollowsTheCount()
+{
+    QFETCH(QString, change);
+    Page page(QByteArray(), [](LoggerRecord &record) {
+        TwoChannelLogger(record);
+        record.flags |= ConfigFlag::kStartAtTime;
+        record.stopAt = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+    });
+    QComboBox &duration = page.Find<QComboBox>("m_comboBoxPrgDuration");
+    if (change.endsWith(QLatin1String("no duration"))) {
+        duration.setCurrentIndex(2);
+        duration.setCurrentIndex(0);
+    }
+    QDateTime start = page.Record().startAt;
+    if (change.startsWith(QLatin1String("start"))) {
+        start = start.addSecs(3600);
+        page.Find<QDateTimeEdit>("m_dateTimeEditPrgStartAt").setDateTime(start);
+    } else if (change == QLatin1String("interval")) {
+        page.Find<QDateTimeEdit>("m_dateTimeEditPrgInterval").setTime(QTime(0, 5));
+    } else if (change == QLatin1String("count")) {
+        page.Find<QLineEdit>("m_lineEditPrgStopReading").setText(QStringLiteral("500"));
+    } else {
+        page.Find<QCheckBox>("m_checkBoxLoggerAlarmSensorEnableExtTemp").click();
+    }
+
+    const LoggerRecord record = page.Record();
+    QCOMPARE(record.startAt, start);
+    const QDateTime stop =
+        start.addSecs(qint64(record.intervalSeconds) * record.stopAfterReadings / record.EnabledChannels());
+    QCOMPARE(page.Find<QDateTimeEdit>("m_dateTimeEditPrgStopAt").dateTime(), stop);
+    QCOMPARE(record.stopAt, stop);
+    const QString path = page.fixture.folder.Path(QStringLiteral("trip"));
+    page.fixture.prompts.saveAnswer = path;
+    page.fixture.window->on_m_actionSaveProgramTemplate_triggered();
+    const QByteArray saved = page.fixture.folder.ReadFile(QStringLiteral("trip.xtp"));
+    QVERIFY2(saved.contains("\r\nPRG_STOP_DATE=" + stop.toString(QStringLiteral("yyyy/MM/dd hh:mm")).toLatin1() + "\r"),
+             saved.constData());
 }
 
 void TestLoggerPage::stopChoiceDefaultsAndTrips()

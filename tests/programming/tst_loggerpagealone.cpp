@@ -7,13 +7,17 @@
 #include "programming/loggerpagehost.h"
 #include "useradmin/cuseradmin.h"
 
+#include "support/configurationfields.h"
 #include "support/fakelinkhost.h"
+#include "support/fieldvisit.h"
 #include "support/pinnedzone.h"
 #include "ui_mainwindow.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <tuple>
 
 namespace {
 
@@ -150,6 +154,8 @@ private slots:
     void typedStartOnTheWallClock_data();
     void typedStartOnTheWallClock();
     void typedStopOnTheWallClock();
+    void fieldLeftAsItWasIsNoEdit_data();
+    void fieldLeftAsItWasIsNoEdit();
 };
 
 void TestLoggerPageAlone::showsLevelsInTheDisplayUnit_data()
@@ -418,6 +424,56 @@ void TestLoggerPageAlone::typedStopOnTheWallClock()
     QCOMPARE(field->text(), QStringLiteral("31/03/2030 03:30"));
     QCOMPARE(quint32(LinkHost::DateTimeToSeconds(p.Record().stopAt)), expected);
     QCOMPARE(p.Programmed().stopAtSeconds, expected);
+}
+
+void TestLoggerPageAlone::fieldLeftAsItWasIsNoEdit_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<quint32>("stopChoice");
+    for (const char *field : kLoggerTabFields) {
+        const bool stopAt = QLatin1String(field) == QLatin1String("m_dateTimeEditPrgStopAt");
+        QTest::newRow(field) << QString::fromLatin1(field)
+                             << (stopAt ? ConfigFlag::kStopAtTime : ConfigFlag::kStopAfterReadings);
+    }
+}
+
+// A field of the page entered and left as it was changes nothing: the draft
+// stays as read, and the logger's next read replaces it.
+void TestLoggerPageAlone::fieldLeftAsItWasIsNoEdit()
+{
+    QFETCH(QString, field);
+    QFETCH(quint32, stopChoice);
+    Page p;
+    // Every channel with an alarm on, both start choices, and times the
+    // logger keeps to the second.
+    const QDateTime start(QDate(2030, 3, 2), QTime(10, 45, 30), Qt::LocalTime);
+    p.records.clock = [] { return QDateTime(QDate(2030, 3, 1), QTime(12, 0), Qt::UTC); };
+    p.records.loggers.Edit(0, [&](LoggerRecord &record) {
+        record.sensorPresence = SensorPresence::kDigital | SensorPresence::kExternal;
+        record.flags = ConfigFlag::kIntEnabled | ConfigFlag::kHumEnabled | ConfigFlag::kExtEnabled
+                       | ConfigFlag::kIntHH | ConfigFlag::kHumAlarms | ConfigFlag::kExtAlarms
+                       | ConfigFlag::kStartAtTime | ConfigFlag::kStartAfterDelay | stopChoice;
+        std::tie(record.humHH, record.humH, record.humL, record.humLL) = std::make_tuple(90.0, 80.0, 20.0, 10.0);
+        std::tie(record.extHH, record.extH, record.extL, record.extLL) = std::make_tuple(30.0, 25.0, 5.0, 0.0);
+        std::tie(record.intConsecutiveDelay, record.intTotalDelay) = std::make_tuple(3, 7);
+        std::tie(record.humConsecutiveDelay, record.humTotalDelay) = std::make_tuple(2, 5);
+        std::tie(record.extConsecutiveDelay, record.extTotalDelay) = std::make_tuple(1, 4);
+        record.startAt = start;
+        record.stopAt = start.addSecs(86430);
+        record.startWait = LinkHost::StartWaitFromMinutes(125);
+        record.channelCount = 3;
+    });
+    p.Show();
+    p.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&p.window));
+    const LoggerRecord before = p.Record();
+    QCOMPARE(before.draft, LoggerRecord::Draft::AsRead);
+
+    QVERIFY(EnterAndLeave(*p.window.findChild<QWidget *>(field), *p.form.m_tableWidgetLogger));
+
+    QCOMPARE(p.Record().draft, LoggerRecord::Draft::AsRead);
+    QCOMPARE(ConfigurationFields(p.Record()), ConfigurationFields(before));
+    QCOMPARE(p.host.warnings, QStringList());
 }
 
 QTEST_MAIN(TestLoggerPageAlone)
