@@ -119,6 +119,10 @@ bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
 
     const ProgramTemplate::Fitted fitted = ProgramTemplate::Fit(file, *current, ShowsCelsius());
     EditCurrentRecord([&](LoggerRecord &record) { ProgramTemplate::Apply(fitted.settings, record); });
+    // A template holds no password: loaded onto a locked page, it leaves the
+    // password and rights typed on that page, as it leaves a draft's.
+    const bool wasLocked = LockedPageShown();
+    const quint32 lockedPassword = wasLocked ? m_lockedPage->passwordWord : 0;
 
     // The page shows the record the template was applied to, then holds it.
     m_flags.m_pageLocked = false;
@@ -126,6 +130,8 @@ bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
     UpdateSensorWidgets();
     UpdateProgramPanel();
     TakeLockedPage();
+    if (m_lockedPage && wasLocked)
+        m_lockedPage->passwordWord = lockedPassword;
     m_flags.m_pageLocked = true;
     LockProgramPage();
     m_host.UpdateActions();

@@ -3,9 +3,9 @@
 // saved from the first logger and loaded) is written whole into every logger
 // of the series, whatever channels, levels, delays and start wait each held;
 // only the description follows each logger read while the description lock
-// setting is off. A password typed on the locked page is the typing user's:
-// after a logout, by the Logout action or by inactivity, the next user's
-// press writes none.
+// setting is off. A password typed on the locked page stays through a
+// template loaded onto it, and is the typing user's: after a logout, by the
+// Logout action or by inactivity, the next user's press writes none.
 
 #include "tests/mainwindow/cradlefixture.h"
 
@@ -234,6 +234,8 @@ private slots:
     void lockedPasswordForgottenAtLogout_data();
     void lockedPasswordForgottenAtLogout();
     void passedStartMovesTheLockedStart();
+    void templateKeepsTheLockedPassword_data();
+    void templateKeepsTheLockedPassword();
 };
 
 void TestLockedSeries::seriesHoldsTheLockedPage_data()
@@ -378,6 +380,39 @@ void TestLockedSeries::passedStartMovesTheLockedStart()
     const std::unique_ptr<LoggerRecord> held = DecodedImage(r.elsewhere->Image(), kFirmware);
     QVERIFY(held->flags & ConfigFlag::kStartAtTime);
     QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), moved);
+}
+
+void TestLockedSeries::templateKeepsTheLockedPassword_data()
+{
+    QTest::addColumn<bool>("typedWhileLocked");
+    QTest::newRow("password and Allow RD typed on the locked page") << true;
+    QTest::newRow("password and Allow RD typed on A's page") << false;
+}
+
+// A password with its Allow RD box typed on the page locked on A, or on A's
+// page before; a template saved from the page and loaded onto it, which
+// locks it; B programmed holds the password and the right.
+void TestLockedSeries::templateKeepsTheLockedPassword()
+{
+    QFETCH(bool, typedWhileLocked);
+    Cradle r;
+    StartWithFirst(r);
+    if (typedWhileLocked)
+        LockOnFirst(r, false);
+    TypePassword(r, true);
+    LockOnFirst(r, true);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerPassword")->text(), QString::number(kTypedPassword));
+    QVERIFY(Field<QCheckBox>(r, "m_checkBoxLoggerAllowRead")->isChecked());
+
+    ProgramSecondElsewhere(r);
+    if (QTest::currentTestFailed())
+        return;
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(r.elsewhere->Image(), kFirmware);
+    QCOMPARE(held->passwordWord & PasswordBits::kPasswordMask, kTypedPassword);
+    QCOMPARE(held->passwordWord & PasswordBits::kRights, PasswordBits::kReadWithout);
+    QCOMPARE(held->intHH, kFirst.intLevels[0] / 100.0);
 }
 
 QTEST_MAIN(TestLockedSeries)
