@@ -467,8 +467,7 @@ void LoggerPage::ShowPasswordFields(const LoggerRecord &record)
         EnableLoggerTab(m_host.SelectedCount() <= 1);
     // A live logger's draft is its configuration once read: until then
     // there is nothing to edit, and its first read would take it whole.
-    const bool awaitingRead = record.link && record.configReads == 0 && !record.ready;
-    SetPageEditable(satisfied && !awaitingRead);
+    SetPageEditable(satisfied && !record.AwaitsFirstRead());
 }
 
 void LoggerPage::ShowChannelFields(const LoggerRecord &record)

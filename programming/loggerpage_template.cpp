@@ -224,7 +224,11 @@ bool LoggerPage::CheckTemplateCompatible()
         return true;
     const int row = CurrentLoggerRow();
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (!record || record->productCode == m_lockedProductCode)
+    // A logger is judged by the product code its configuration read gave.
+    // One whose read has not landed (a logger just attached, whose link
+    // start chose its row while another logger's read asked for this check)
+    // holds none yet: its own read asks for the check again.
+    if (!record || record->AwaitsFirstRead() || record->productCode == m_lockedProductCode)
         return true;
     // The warning runs the event loop, in which a logger may leave the list
     // and move the rows.
