@@ -2,7 +2,7 @@
 // emulator: the page taken when it was locked (by Lock, or by a template
 // saved from the first logger and loaded) is written whole into every logger
 // of the series, whatever channels, levels, delays and start wait each held;
-// only the description follows each logger read while the description lock
+// only the description is each logger's own while the description lock
 // setting is off. A password typed on the locked page stays through a
 // template loaded onto it, and is the typing user's: after a logout, by the
 // Logout action or by inactivity, the page stays locked and the next user's
@@ -203,6 +203,23 @@ void ChooseOn(Cradle &r, const QString &port)
     QVERIFY2(r.Settle(), r.LogText());
 }
 
+QString ShownDescription(const Cradle &r)
+{
+    return Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text();
+}
+
+// The logger whose memory is `memory` holds `description`, and the last line
+// of the production log in `production`, its press's, says so.
+void CheckDescriptionWritten(const QByteArray &memory, const QString &production, const QString &description)
+{
+    QCOMPARE(DecodedImage(memory, kFirmware)->description, description);
+    QList<QByteArray> lines = ProductionLogLines(production);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.last().contains(description.toLatin1()), lines.last().constData());
+}
+
 // B put in a cradle on another port, read, chosen and programmed while the
 // tab shows A's locked page.
 void ProgramSecondElsewhere(Cradle &r)
@@ -279,6 +296,8 @@ private slots:
     void lockedPasswordForgottenAtLogout_data();
     void lockedPasswordForgottenAtLogout();
     void passedStartMovesTheLockedStart();
+    void eachLoggerItsDescription_data();
+    void eachLoggerItsDescription();
     void templateKeepsTheLockedPassword_data();
     void templateKeepsTheLockedPassword();
     void logoutKeepsTheLock_data();
@@ -415,6 +434,97 @@ void TestLockedSeries::passedStartMovesTheLockedStart()
     const std::unique_ptr<LoggerRecord> held = DecodedImage(r.elsewhere->Image(), kFirmware);
     QVERIFY(held->flags & ConfigFlag::kStartAtTime);
     QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), moved);
+}
+
+void TestLockedSeries::eachLoggerItsDescription_data()
+{
+    QTest::addColumn<bool>("lockDescription");
+    QTest::newRow("description lock off") << false;
+    QTest::newRow("description lock on") << true;
+}
+
+// A, B and C listed (C downloaded, so that choosing it reads nothing); a
+// counted description typed on A, and the page locked. Each logger chosen
+// shows, and is programmed with, its own description (with the description
+// lock off) or the page's one, counted up as a logger leaves (with it on);
+// a description typed for A keeps through another logger leaving, which
+// chooses and reads A again.
+void TestLockedSeries::eachLoggerItsDescription()
+{
+    QFETCH(bool, lockDescription);
+    Cradle r;
+    StartWithFirst(r);
+    r.App().settings.lockDescription = lockDescription;
+    const QString production = r.f.folder.Path(QStringLiteral("production"));
+    r.App().admin.prodPath = production;
+
+    const QString portB = r.StartElsewhere(SeriesImage(kSecond));
+    QVERIFY(!portB.isEmpty());
+    LoggerEmulator &second = *r.elsewhere;
+    r.AttachAndChoose(portB);
+    const QString words = r.f.folder.Path(QStringLiteral("c.words"));
+    r.f.folder.WriteFile(QStringLiteral("c.words"), kOtherWords);
+    const QString portC = r.StartElsewhere(SeriesImage(kThird), {"--readings", words});
+    QVERIFY(!portC.isEmpty());
+    LoggerEmulator &third = *r.elsewhere;
+    r.AttachAndChoose(portC);
+    if (QTest::currentTestFailed())
+        return;
+    r.Window().on_m_actionDownload_triggered();
+    QVERIFY2(r.Drive([&] {
+                 const auto locked = r.App().loggers.Lock();
+                 const LoggerRecord *c = locked.RecordAtRow(locked.RowOfPort(portC));
+                 return c && c->dataPresent && LinksIdle(r.f);
+             }),
+             r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+
+    const QString series = QStringLiteral("001-Series");
+    const QString counted = QStringLiteral("002-Series");
+    ChooseOn(r, r.Port());
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(series);
+    LockOnFirst(r, false);
+    if (QTest::currentTestFailed())
+        return;
+
+    ChooseOn(r, portB);
+    QCOMPARE(ShownDescription(r), lockDescription ? series : QString::fromLatin1(kSecond.description));
+    ChooseOn(r, portC);
+    QCOMPARE(ShownDescription(r), lockDescription ? series : QString::fromLatin1(kThird.description));
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    CheckDescriptionWritten(third.Image(), production,
+                            lockDescription ? series : QString::fromLatin1(kThird.description));
+    if (QTest::currentTestFailed())
+        return;
+
+    // A's own is what was typed for it before the lock.
+    ChooseOn(r, r.Port());
+    QCOMPARE(ShownDescription(r), series);
+    const QString typedForFirst = lockDescription ? counted : kTyped;
+    if (!lockDescription)
+        Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(kTyped);
+    const auto firstReads = r.OnPort()->configReads;
+    r.f.Unplug(portC);
+    QVERIFY2(r.Drive([&] { return r.OnPort()->configReads > firstReads && LinksIdle(r.f); }), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    QCOMPARE(r.Window().CurrentLoggerRow(), r.App().loggers.Lock().RowOfPort(r.Port()));
+    QCOMPARE(ShownDescription(r), typedForFirst);
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    CheckDescriptionWritten(r.emulator.Image(), production, typedForFirst);
+    if (QTest::currentTestFailed())
+        return;
+
+    ChooseOn(r, portB);
+    QCOMPARE(ShownDescription(r), lockDescription ? counted : QString::fromLatin1(kSecond.description));
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    CheckDescriptionWritten(second.Image(), production,
+                            lockDescription ? counted : QString::fromLatin1(kSecond.description));
 }
 
 void TestLockedSeries::templateKeepsTheLockedPassword_data()
