@@ -436,6 +436,9 @@ struct LoggerRecord : LoggerConfiguration {
     // The record holds readings to show: a data file's, or a logger's once
     // downloaded (none while an automatic download is awaited).
     bool HoldsReadings() const { return fromFile || dataPresent; }
+    // A live logger whose configuration was never read: nothing of the
+    // logger is known yet, not even its product.
+    bool AwaitsFirstRead() const { return link && configReads == 0 && !ready; }
 
     // The record a serial logger starts with when it is attached on a port:
     // the port, its link and the link's flow control; everything else as a

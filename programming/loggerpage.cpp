@@ -350,9 +350,10 @@ void LoggerPage::ShowLogger()
     NoteActivity();
     // A locked page keeps its configuration and what was typed into it.
     // Only the header follows the selected logger: the programming takes
-    // the serial number and the trips from there.
+    // the serial number and the trips from there, and the logger's own
+    // description unless the page holds one.
     if (m_flags.m_pageLocked) {
-        ShowHeaderFields(false);
+        ShowLoggerHeader();
         return;
     }
 
@@ -469,8 +470,7 @@ void LoggerPage::ShowPasswordFields(const LoggerRecord &record)
         EnableLoggerTab(m_host.SelectedCount() <= 1);
     // A live logger's draft is its configuration once read: until then
     // there is nothing to edit, and its first read would take it whole.
-    const bool awaitingRead = record.link && record.configReads == 0 && !record.ready;
-    SetPageEditable(satisfied && !awaitingRead);
+    SetPageEditable(satisfied && !record.AwaitsFirstRead());
 }
 
 void LoggerPage::ShowChannelFields(const LoggerRecord &record)
@@ -568,11 +568,6 @@ void LoggerPage::FillTripDurations()
 
 void LoggerPage::ShowLoggerHeader()
 {
-    ShowHeaderFields(true);
-}
-
-void LoggerPage::ShowHeaderFields(bool takeDescription)
-{
     NoteActivity();
     const ScopedFlag filling(m_flags.m_fillingPage);
     const int row = CurrentLoggerRow();
@@ -593,16 +588,16 @@ void LoggerPage::ShowHeaderFields(bool takeDescription)
         m_form.m_lineEditLoggerSerial->setText(record->serialNumber);
         m_form.m_lineEditLoggerProduct->setText(record->productCode);
         // A locked page's fields are its own settings, for the logger its
-        // header shows.
-        if (m_flags.m_pageLocked)
+        // header shows. Its description is the one a press writes into that
+        // logger: the page's own, or the logger's draft's (as read, or as
+        // typed for it); set only when it differs, so that typing keeps its
+        // cursor.
+        if (m_flags.m_pageLocked) {
             m_shownListId = record->listId;
-        // The description the logger read holds: the record's own may be a
-        // draft typed before the page was locked.
-        const QString &own = record->held.description;
-        if (takeDescription && m_flags.m_pageLocked && !m_settings.lockDescription && !own.isEmpty()) {
-            m_form.m_lineEditLoggerDescription->setText(own);
-            if (m_lockedPage)
-                m_lockedPage->description = own;
+            const std::optional<StoredPage> page = LockedPage();
+            const QString description = page && page->description ? *page->description : record->description;
+            if (m_form.m_lineEditLoggerDescription->text() != description)
+                m_form.m_lineEditLoggerDescription->setText(description);
         }
         m_form.m_lineEditLoggerMemSize->setText(
             configured ? m_texts.Text(kTextMemoryHeader)
@@ -681,7 +676,13 @@ void LoggerPage::EnableAlarmFields()
 
 std::optional<StoredPage> LoggerPage::LockedPage() const
 {
-    return m_flags.m_pageLocked ? m_lockedPage : std::nullopt;
+    if (!m_flags.m_pageLocked || !m_lockedPage)
+        return std::nullopt;
+    StoredPage page = *m_lockedPage;
+    // Without the description lock each logger keeps its own description.
+    if (!m_settings.lockDescription)
+        page.description.reset();
+    return page;
 }
 
 void LoggerPage::ForgetLockedPassword()

@@ -58,7 +58,8 @@ public:
     // The whole page from the record of the current row; a locked page
     // shows only the header.
     void ShowLogger();
-    // The header of the page from the record of the current row.
+    // The header of the page from the record of the current row; on a
+    // locked page also the description a press writes into its logger.
     void ShowLoggerHeader();
     // Another record, or the same one as it now is, comes onto the page:
     // the serial and product edits, which a refresh fills only while they
@@ -75,10 +76,12 @@ public:
     void FillTripDurations();
     // The settings of a locked page, the same for every logger programmed
     // while it is locked: taken whole from the draft the page showed when it
-    // was locked, and changed only as the description, the password and its
-    // rights are typed on it (or the description counted up, or taken from
-    // each logger read); no draft of a logger shown on it reaches them.
-    // None while the page is not locked.
+    // was locked, and changed only as the description (with the description
+    // lock setting on), the password and its rights are typed on it, or the
+    // description counted up; no draft of a logger shown on it reaches them.
+    // With that setting off the page holds no description: each logger's
+    // is its draft's, typed into that draft. None while the page is not
+    // locked.
     std::optional<StoredPage> LockedPage() const;
     // What is typed but not stored yet (a start wait, alarm levels still
     // being typed) goes into the draft of the record the page shows, as it
@@ -173,9 +176,6 @@ private:
     // The text a level edit shows for a channel's level.
     QString LevelShown(const ChannelFields &fields, double level) const;
     void ShowPasswordFields(const LoggerRecord &record);
-    // The header from the current record; on a locked page also the
-    // logger's description when `takeDescription` (a logger newly read).
-    void ShowHeaderFields(bool takeDescription);
     void ApplyPageTexts(const LoggerRecord *record);
     // Level and delay edits open where their channel and boxes are on.
     void EnableAlarmFields();

@@ -87,9 +87,11 @@ void LoggerPage::OnDescriptionChanged(const QString &text)
 {
     if (m_flags.m_fillingPage)
         return;
-    // A locked page holds one description for every logger it programs,
-    // and gives it to each at its press.
-    if (m_flags.m_pageLocked) {
+    // With the description lock setting on, a locked page holds one
+    // description for every logger it programs, and gives it to each at its
+    // press. Otherwise the description is typed for the logger shown, into
+    // its draft, locked page or not: no other logger takes it.
+    if (m_flags.m_pageLocked && m_settings.lockDescription) {
         if (m_lockedPage)
             m_lockedPage->description = text;
         return;

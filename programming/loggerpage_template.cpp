@@ -119,6 +119,10 @@ bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
 
     const ProgramTemplate::Fitted fitted = ProgramTemplate::Fit(file, *current, ShowsCelsius());
     EditCurrentRecord([&](LoggerRecord &record) { ProgramTemplate::Apply(fitted.settings, record); });
+    // A template holds no password: loaded onto a locked page, it leaves the
+    // password and rights typed on that page, as it leaves a draft's.
+    const bool wasLocked = LockedPageShown();
+    const quint32 lockedPassword = wasLocked ? m_lockedPage->passwordWord : 0;
 
     // The page shows the record the template was applied to, then holds it.
     m_flags.m_pageLocked = false;
@@ -126,6 +130,8 @@ bool LoggerPage::ApplyTemplate(const QString &path, bool readProductCode)
     UpdateSensorWidgets();
     UpdateProgramPanel();
     TakeLockedPage();
+    if (m_lockedPage && wasLocked)
+        m_lockedPage->passwordWord = lockedPassword;
     m_flags.m_pageLocked = true;
     LockProgramPage();
     m_host.UpdateActions();
@@ -218,7 +224,11 @@ bool LoggerPage::CheckTemplateCompatible()
         return true;
     const int row = CurrentLoggerRow();
     const std::unique_ptr<LoggerRecord> record = m_records.loggers.Copy(row);
-    if (!record || record->productCode == m_lockedProductCode)
+    // A logger is judged by the product code its configuration read gave.
+    // One whose read has not landed (a logger just attached, whose link
+    // start chose its row while another logger's read asked for this check)
+    // holds none yet: its own read asks for the check again.
+    if (!record || record->AwaitsFirstRead() || record->productCode == m_lockedProductCode)
         return true;
     // The warning runs the event loop, in which a logger may leave the list
     // and move the rows.

@@ -14,7 +14,6 @@ std::unique_ptr<LoggerRecord> LockedTemplate(const StoredPage &page)
 {
     auto made = std::make_unique<LoggerRecord>();
     LoggerRecord &file = *made;
-    file.description = page.description;
     const auto &fields = LoggerChannels::All();
     for (size_t c = 0; c < fields.size(); ++c) {
         const ChannelFields &field = fields[c];
@@ -75,8 +74,10 @@ bool StoredPage::RecordsAChannel(const LoggerRecord &record) const
 
 bool StoredPage::ApplyTo(LoggerRecord &record, bool showCelsius) const
 {
+    const QString own = record.description;
     const ProgramTemplate::Fitted fitted = ProgramTemplate::Fit(*LockedTemplate(*this), record, showCelsius);
     ProgramTemplate::Apply(fitted.settings, record);
+    record.description = description.value_or(own);
     record.passwordWord = passwordWord;
     return fitted.adjusted;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The start, stop and display choices of the Logger page and their times,
 // as a programming and a template both take them from the page.
@@ -44,7 +45,9 @@ struct StoredPage {
         quint16 totalDelay = 0;
     };
 
-    QString description;
+    // The one description of every logger programmed; none when each keeps
+    // the one its own draft holds.
+    std::optional<QString> description;
     // In the order of LoggerChannels::All().
     std::array<Channel, LoggerChannels::kCount> channels;
     // The alarm and recording bits the channel boxes switch on.
@@ -62,7 +65,8 @@ struct StoredPage {
     bool RecordsAChannel(const LoggerRecord &record) const;
     // Writes every field into `record`, fitted to its logger as a template
     // is (levels inside its range, the count within its memory, a start
-    // wait it can store); the page itself stays as it is. True when a
-    // level had to move into the logger's range.
+    // wait it can store); without a description the record keeps its own.
+    // The page itself stays as it is. True when a level had to move into the
+    // logger's range.
     bool ApplyTo(LoggerRecord &record, bool showCelsius) const;
 };

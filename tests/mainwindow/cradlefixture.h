@@ -143,8 +143,10 @@ struct Cradle {
     QByteArray firstDescription = kFirstDescription;
     // A's whole configuration instead, when a test gives one.
     QByteArray firstImage;
-    // A logger on another port, when a test puts one there.
+    // A logger on another port, when a test puts one there: the last one
+    // put, and those put before it, which stay in their cradles.
     std::unique_ptr<LoggerEmulator> elsewhere;
+    std::vector<std::unique_ptr<LoggerEmulator>> earlierElsewhere;
     quint64 firstId = 0;
     // A's name as its record last showed it while it was listed: the name
     // the boxes about it give.
@@ -216,6 +218,8 @@ struct Cradle {
     // port, empty when its emulator did not come up.
     QString StartElsewhere(const QByteArray &image, const QStringList &options = {})
     {
+        if (elsewhere)
+            earlierElsewhere.push_back(std::move(elsewhere));
         elsewhere = std::make_unique<LoggerEmulator>(EmulatorScript());
         return elsewhere->Start(QStringList{"--firmware", QString::number(kFirmware), "--image",
                                             elsewhere->WriteFile(QStringLiteral("elsewhere.bin"), image)}

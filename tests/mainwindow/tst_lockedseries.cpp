@@ -2,9 +2,10 @@
 // emulator: the page taken when it was locked (by Lock, or by a template
 // saved from the first logger and loaded) is written whole into every logger
 // of the series, whatever channels, levels, delays and start wait each held;
-// only the description follows each logger read while the description lock
-// setting is off. A password typed on the locked page is the typing user's:
-// after a logout, by the Logout action or by inactivity, the next user's
+// only the description is each logger's own while the description lock
+// setting is off. A password typed on the locked page stays through a
+// template loaded onto it, and is the typing user's: after a logout, by the
+// Logout action or by inactivity, the page stays locked and the next user's
 // press writes none.
 
 #include "tests/mainwindow/cradlefixture.h"
@@ -13,6 +14,7 @@
 
 #include "support/fastlinktimings.h"
 #include "support/fixturehashcost.h"
+#include "support/testparts.h"
 
 #include <QtTest>
 
@@ -177,13 +179,45 @@ void TypePassword(Cradle &r, bool allowRead)
     QVERIFY(read->isChecked());
 }
 
-// A in the cradle, read, chosen and shown, with C ready to take its place.
-void StartWithFirst(Cradle &r)
+// A in the cradle, read, chosen and shown, with C ready to take its place;
+// the emulator given `options`.
+void StartWithFirst(Cradle &r, const QStringList &options = {})
 {
     r.firstImage = SeriesImage(kFirst);
     r.other.image = SeriesImage(kThird);
-    QVERIFY(r.Start(false, {}, false));
+    QVERIFY(r.Start(false, options, false));
     QVERIFY(QTest::qWaitFor([&] { return PageSettled(r.f); }, kWaitMs));
+}
+
+// The logger on `port` chosen; one never downloaded is read by that, and
+// its read is awaited.
+void ChooseOn(Cradle &r, const QString &port)
+{
+    const int row = r.App().loggers.Lock().RowOfPort(port);
+    QVERIFY(row >= 0);
+    const LoggerRecord before = r.f.Record(row);
+    r.f.Select(row);
+    if (!before.dataPresent)
+        QVERIFY2(r.Drive([&] { return r.f.Record(row).configReads > before.configReads && LinksIdle(r.f); }),
+                 r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+}
+
+QString ShownDescription(const Cradle &r)
+{
+    return Field<QLineEdit>(r, "m_lineEditLoggerDescription")->text();
+}
+
+// The logger whose memory is `memory` holds `description`, and the last line
+// of the production log in `production`, its press's, says so.
+void CheckDescriptionWritten(const QByteArray &memory, const QString &production, const QString &description)
+{
+    QCOMPARE(DecodedImage(memory, kFirmware)->description, description);
+    QList<QByteArray> lines = ProductionLogLines(production);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    QVERIFY(!lines.isEmpty());
+    QVERIFY2(lines.last().contains(description.toLatin1()), lines.last().constData());
 }
 
 // B put in a cradle on another port, read, chosen and programmed while the
@@ -218,12 +252,40 @@ void AddOperator(CUserAdmin &users)
     account.flags = UserRecord::FlagConfigure | UserRecord::FlagUnlockAdmin | UserRecord::FlagActive;
 }
 
+// The user logs out, by the Logout action or as the last second of the
+// inactivity time runs out, and the operator logs in.
+void LogOutForOperator(Cradle &r, bool byInactivity)
+{
+    CUserAdmin &users = *r.App().userAdmin;
+    r.f.prompts.login.logins << kOperator;
+    if (byInactivity) {
+        users.logoutCountdown = 1;
+        users.LogoutCountdownTick();
+        QVERIFY(users.logoutRequested);
+    } else {
+        r.Window().on_m_actionLogout_triggered();
+    }
+    r.Window().Timer100ms();
+    QCOMPARE(users.CurrentUserName(), kOperator.userName);
+}
+
+// The logger whose memory is `memory` holds A's levels and no password nor
+// rights.
+void CheckHoldsNoPassword(const QByteArray &memory)
+{
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(memory, kFirmware);
+    QCOMPARE(held->passwordWord & PasswordBits::kPasswordMask, 0u);
+    QCOMPARE(held->passwordWord & PasswordBits::kRights, 0u);
+    QCOMPARE(held->intHH, kFirst.intLevels[0] / 100.0);
+}
+
 } // namespace
 
 class TestLockedSeries : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { SkipRowsOfOtherParts(); }
     void initTestCase()
     {
         UseFastLinkTimings();
@@ -234,6 +296,12 @@ private slots:
     void lockedPasswordForgottenAtLogout_data();
     void lockedPasswordForgottenAtLogout();
     void passedStartMovesTheLockedStart();
+    void eachLoggerItsDescription_data();
+    void eachLoggerItsDescription();
+    void templateKeepsTheLockedPassword_data();
+    void templateKeepsTheLockedPassword();
+    void logoutKeepsTheLock_data();
+    void logoutKeepsTheLock();
 };
 
 void TestLockedSeries::seriesHoldsTheLockedPage_data()
@@ -302,8 +370,7 @@ void TestLockedSeries::lockedPasswordForgottenAtLogout()
     QFETCH(bool, typedWhileLocked);
     Cradle r;
     StartWithFirst(r);
-    CUserAdmin &users = *r.App().userAdmin;
-    AddOperator(users);
+    AddOperator(*r.App().userAdmin);
     if (QTest::currentTestFailed())
         return;
     if (!typedWhileLocked)
@@ -314,17 +381,9 @@ void TestLockedSeries::lockedPasswordForgottenAtLogout()
     if (QTest::currentTestFailed())
         return;
 
-    r.f.prompts.login.logins << kOperator;
-    if (byInactivity) {
-        // The last second of the inactivity time runs out.
-        users.logoutCountdown = 1;
-        users.LogoutCountdownTick();
-        QVERIFY(users.logoutRequested);
-    } else {
-        r.Window().on_m_actionLogout_triggered();
-    }
-    r.Window().Timer100ms();
-    QCOMPARE(users.CurrentUserName(), kOperator.userName);
+    LogOutForOperator(r, byInactivity);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(r.Settle(), r.LogText());
     // The lock stays, with nothing of the password.
     QVERIFY(Field<QLineEdit>(r, "m_lineEditLoggerPassword")->text().isEmpty());
@@ -334,10 +393,7 @@ void TestLockedSeries::lockedPasswordForgottenAtLogout()
     ProgramSecondElsewhere(r);
     if (QTest::currentTestFailed())
         return;
-    const std::unique_ptr<LoggerRecord> held = DecodedImage(r.elsewhere->Image(), kFirmware);
-    QCOMPARE(held->passwordWord & PasswordBits::kPasswordMask, 0u);
-    QCOMPARE(held->passwordWord & PasswordBits::kRights, 0u);
-    QCOMPARE(held->intHH, kFirst.intLevels[0] / 100.0);
+    CheckHoldsNoPassword(r.elsewhere->Image());
 }
 
 // A's page locked with a start at the present minute, which has passed by
@@ -378,6 +434,183 @@ void TestLockedSeries::passedStartMovesTheLockedStart()
     const std::unique_ptr<LoggerRecord> held = DecodedImage(r.elsewhere->Image(), kFirmware);
     QVERIFY(held->flags & ConfigFlag::kStartAtTime);
     QCOMPARE(LinkHost::SecondsToDateTime(qint32(held->startAtSeconds)), moved);
+}
+
+void TestLockedSeries::eachLoggerItsDescription_data()
+{
+    QTest::addColumn<bool>("lockDescription");
+    QTest::newRow("description lock off") << false;
+    QTest::newRow("description lock on") << true;
+}
+
+// A, B and C listed (C downloaded, so that choosing it reads nothing); a
+// counted description typed on A, and the page locked. Each logger chosen
+// shows, and is programmed with, its own description (with the description
+// lock off) or the page's one, counted up as a logger leaves (with it on);
+// a description typed for A keeps through another logger leaving, which
+// chooses and reads A again.
+void TestLockedSeries::eachLoggerItsDescription()
+{
+    QFETCH(bool, lockDescription);
+    Cradle r;
+    StartWithFirst(r);
+    r.App().settings.lockDescription = lockDescription;
+    const QString production = r.f.folder.Path(QStringLiteral("production"));
+    r.App().admin.prodPath = production;
+
+    const QString portB = r.StartElsewhere(SeriesImage(kSecond));
+    QVERIFY(!portB.isEmpty());
+    LoggerEmulator &second = *r.elsewhere;
+    r.AttachAndChoose(portB);
+    const QString words = r.f.folder.Path(QStringLiteral("c.words"));
+    r.f.folder.WriteFile(QStringLiteral("c.words"), kOtherWords);
+    const QString portC = r.StartElsewhere(SeriesImage(kThird), {"--readings", words});
+    QVERIFY(!portC.isEmpty());
+    LoggerEmulator &third = *r.elsewhere;
+    r.AttachAndChoose(portC);
+    if (QTest::currentTestFailed())
+        return;
+    r.Window().on_m_actionDownload_triggered();
+    QVERIFY2(r.Drive([&] {
+                 const auto locked = r.App().loggers.Lock();
+                 const LoggerRecord *c = locked.RecordAtRow(locked.RowOfPort(portC));
+                 return c && c->dataPresent && LinksIdle(r.f);
+             }),
+             r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+
+    const QString series = QStringLiteral("001-Series");
+    const QString counted = QStringLiteral("002-Series");
+    ChooseOn(r, r.Port());
+    Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(series);
+    LockOnFirst(r, false);
+    if (QTest::currentTestFailed())
+        return;
+
+    ChooseOn(r, portB);
+    QCOMPARE(ShownDescription(r), lockDescription ? series : QString::fromLatin1(kSecond.description));
+    ChooseOn(r, portC);
+    QCOMPARE(ShownDescription(r), lockDescription ? series : QString::fromLatin1(kThird.description));
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    CheckDescriptionWritten(third.Image(), production,
+                            lockDescription ? series : QString::fromLatin1(kThird.description));
+    if (QTest::currentTestFailed())
+        return;
+
+    // A's own is what was typed for it before the lock.
+    ChooseOn(r, r.Port());
+    QCOMPARE(ShownDescription(r), series);
+    const QString typedForFirst = lockDescription ? counted : kTyped;
+    if (!lockDescription)
+        Field<QLineEdit>(r, "m_lineEditLoggerDescription")->setText(kTyped);
+    const auto firstReads = r.OnPort()->configReads;
+    r.f.Unplug(portC);
+    QVERIFY2(r.Drive([&] { return r.OnPort()->configReads > firstReads && LinksIdle(r.f); }), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+    QCOMPARE(r.Window().CurrentLoggerRow(), r.App().loggers.Lock().RowOfPort(r.Port()));
+    QCOMPARE(ShownDescription(r), typedForFirst);
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    CheckDescriptionWritten(r.emulator.Image(), production, typedForFirst);
+    if (QTest::currentTestFailed())
+        return;
+
+    ChooseOn(r, portB);
+    QCOMPARE(ShownDescription(r), lockDescription ? counted : QString::fromLatin1(kSecond.description));
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    CheckDescriptionWritten(second.Image(), production,
+                            lockDescription ? counted : QString::fromLatin1(kSecond.description));
+}
+
+void TestLockedSeries::templateKeepsTheLockedPassword_data()
+{
+    QTest::addColumn<bool>("typedWhileLocked");
+    QTest::newRow("password and Allow RD typed on the locked page") << true;
+    QTest::newRow("password and Allow RD typed on A's page") << false;
+}
+
+// A password with its Allow RD box typed on the page locked on A, or on A's
+// page before; a template saved from the page and loaded onto it, which
+// locks it; B programmed holds the password and the right.
+void TestLockedSeries::templateKeepsTheLockedPassword()
+{
+    QFETCH(bool, typedWhileLocked);
+    Cradle r;
+    StartWithFirst(r);
+    if (typedWhileLocked)
+        LockOnFirst(r, false);
+    TypePassword(r, true);
+    LockOnFirst(r, true);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(Field<QLineEdit>(r, "m_lineEditLoggerPassword")->text(), QString::number(kTypedPassword));
+    QVERIFY(Field<QCheckBox>(r, "m_checkBoxLoggerAllowRead")->isChecked());
+
+    ProgramSecondElsewhere(r);
+    if (QTest::currentTestFailed())
+        return;
+    const std::unique_ptr<LoggerRecord> held = DecodedImage(r.elsewhere->Image(), kFirmware);
+    QCOMPARE(held->passwordWord & PasswordBits::kPasswordMask, kTypedPassword);
+    QCOMPARE(held->passwordWord & PasswordBits::kRights, PasswordBits::kReadWithout);
+    QCOMPARE(held->intHH, kFirst.intLevels[0] / 100.0);
+}
+
+void TestLockedSeries::logoutKeepsTheLock_data()
+{
+    QTest::addColumn<bool>("byInactivity");
+    QTest::newRow("Logout") << false;
+    QTest::newRow("logout by inactivity") << true;
+}
+
+// A, whose reads are answered late, programmed on the page locked on it with
+// a password and Allow RD typed on it, is current when the user logs out.
+// The operator logs in and the port scanner finds B and A: each link's start
+// chooses its row, so A's is current while B's read lands. No box, the page
+// stays locked without the password, and the operator's press writes it into
+// B.
+void TestLockedSeries::logoutKeepsTheLock()
+{
+    QFETCH(bool, byInactivity);
+    Cradle r;
+    StartWithFirst(r, {"--late-answer", "0C:*=1.5"});
+    AddOperator(*r.App().userAdmin);
+    LockOnFirst(r, false);
+    TypePassword(r, true);
+    if (QTest::currentTestFailed())
+        return;
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(r.Held()->passwordWord & PasswordBits::kPasswordMask, kTypedPassword);
+    const QString portB = r.StartElsewhere(SeriesImage(kSecond));
+    QVERIFY(!portB.isEmpty());
+
+    r.Prompts().messages.clear();
+    LogOutForOperator(r, byInactivity);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &port : {portB, r.Port()})
+        QVERIFY(r.App().AttachLogger(port, CMainApp::AttachKind::SerialPort));
+    r.App().ServiceLoggerLinks();
+    QCOMPARE(r.Window().CurrentLoggerRow(), r.App().loggers.Lock().RowOfPort(r.Port()));
+    QCOMPARE(r.OnPort()->configReads, 0u);
+    QVERIFY2(r.Drive([&] { return r.OnPort()->configReads > 0 && LinksIdle(r.f); }), r.LogText());
+    QVERIFY2(r.Settle(), r.LogText());
+
+    QVERIFY2(r.Prompts().Texts().isEmpty(), qPrintable(r.Prompts().Texts().join(QLatin1Char('|'))));
+    QVERIFY(r.Window().m_pageLocked);
+    QVERIFY(Field<QLineEdit>(r, "m_lineEditLoggerPassword")->text().isEmpty());
+    ChooseOn(r, portB);
+    PressAndFollow(r, false);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(r.ReportedProgrammed());
+    CheckHoldsNoPassword(r.elsewhere->Image());
 }
 
 QTEST_MAIN(TestLockedSeries)

@@ -528,10 +528,13 @@ void TestLoggerPage::lockedPageKeepsTypedDescription()
     description.setText(QStringLiteral("Typed on the locked page"));
     window.ShowLogger();
     QCOMPARE(description.text(), QStringLiteral("Typed on the locked page"));
-    // A logger read while locked brings its own description, not the
-    // draft typed before the lock.
+    // Typed for this logger, into its draft: a read of the logger keeps it,
+    // rather than bring back the description the logger holds.
+    QCOMPARE(page.Record().description, QStringLiteral("Typed on the locked page"));
+    page.fixture.window->App()->loggers.Edit(page.row,
+                                             [](LoggerRecord &record) { record.TakeRead(record.held, false); });
     window.ShowLoggerHeader();
-    QCOMPARE(description.text(), QStringLiteral("Stored run"));
+    QCOMPARE(description.text(), QStringLiteral("Typed on the locked page"));
 }
 
 void TestLoggerPage::intervalClamped_data()

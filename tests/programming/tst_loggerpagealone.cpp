@@ -147,6 +147,7 @@ private slots:
     void showsLevelsInTheDisplayUnit();
     void typedLevelLandsInTheRecord_data();
     void typedLevelLandsInTheRecord();
+    void lockedPageKeepsWhatWasTyped_data();
     void lockedPageKeepsWhatWasTyped();
     void lockedPageAndDraftKeptApart();
     void lockedPasswordIsThePagesOwn();
@@ -223,20 +224,35 @@ void TestLoggerPageAlone::typedLevelLandsInTheRecord()
     QCOMPARE(p.Record().intH, 20.0);
 }
 
+void TestLoggerPageAlone::lockedPageKeepsWhatWasTyped_data()
+{
+    // The description typed on the locked page is the page's one for every
+    // logger, or the logger's own, typed into its draft.
+    QTest::addColumn<bool>("lockDescription");
+    QTest::newRow("description lock on") << true;
+    QTest::newRow("description lock off") << false;
+}
+
 void TestLoggerPageAlone::lockedPageKeepsWhatWasTyped()
 {
+    QFETCH(bool, lockDescription);
     Page p;
-    p.settings.lockDescription = false;
+    p.settings.lockDescription = lockDescription;
     p.page->ToggleLock();
     QVERIFY(p.records.window->m_pageLocked);
     QCOMPARE(p.page->LockedProductCode(), QString("RI-1T"));
     QVERIFY(p.form.m_lineEditLoggerHighHigh->isReadOnly());
 
     p.form.m_lineEditLoggerDescription->setText(QStringLiteral("Truck 7"));
+    QCOMPARE(p.Record().description, lockDescription ? QString("Cold room") : QString("Truck 7"));
+    QCOMPARE(p.page->LockedPage()->description.has_value(), lockDescription);
+    // The logger read again, holding other values.
     p.records.loggers.Edit(0, [](LoggerRecord &record) {
-        record.serialNumber = QStringLiteral("B5678");
-        record.description = QStringLiteral("Freezer");
-        record.intHH = 40;
+        LoggerConfiguration read = record;
+        read.serialNumber = QStringLiteral("B5678");
+        read.description = QStringLiteral("Freezer");
+        read.intHH = 40;
+        record.TakeRead(read, false);
     });
     p.Show();
 

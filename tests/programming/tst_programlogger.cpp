@@ -287,9 +287,10 @@ void TestProgramLogger::lockedPageIsReadAndLoggedOnEveryPress()
     f.window->UpdateSensorWidgets();
     f.window->ShowLogger();
     f.window->UpdateProgramPanel();
-    // A level typed, then the page locked for the run, and a description
-    // typed on it: the locked page's settings go into the record at each
-    // press.
+    // A level typed, then the page locked for the run, and the run's one
+    // description (the description lock on) typed on it: the locked page's
+    // settings go into the record at each press.
+    f.window->App()->settings.lockDescription = true;
     auto *highHigh = f.window->findChild<QLineEdit *>("m_lineEditLoggerHighHigh");
     highHigh->setText(QStringLiteral("31.5"));
     emit highHigh->editingFinished();
@@ -345,6 +346,9 @@ void TestProgramLogger::refusedPressOnLockedPageIsLogged()
     });
     f.Select(row);
     f.window->ShowLogger();
+    // The run's one description (the description lock on) is the locked
+    // page's.
+    f.window->App()->settings.lockDescription = true;
     f.window->on_m_actionLock_triggered();
     QVERIFY(f.window->m_pageLocked);
     f.window->findChild<QLineEdit *>("m_lineEditLoggerDescription")->setText(QStringLiteral("Batch 8"));
