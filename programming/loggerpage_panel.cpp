@@ -266,15 +266,18 @@ void LoggerPage::OnStartAtChanged(const QDateTime &value)
     if (start < now)
         start = now;
     // The field is read-only on a locked page: only the press that found
-    // its start passed moves it, for every logger the page programs, and a
-    // stop it would pass moves with it.
+    // its start passed moves it, for every logger the page programs. A stop
+    // after the count moves with it, and a stop at a time it would pass.
     if (LockedPageShown()) {
         PageChoices &choices = m_lockedPage->choices;
         choices.startAt = start;
-        if (choices.stopAt < start) {
-            choices.stopAt = start.addSecs(kStopAfterStartSeconds);
+        QDateTime stop = m_lockedPage->StopFromStart();
+        if (stop < start)
+            stop = start.addSecs(kStopAfterStartSeconds);
+        if (stop != choices.stopAt) {
+            choices.stopAt = stop;
             const QSignalBlocker blocker(m_form.m_dateTimeEditPrgStopAt);
-            m_form.m_dateTimeEditPrgStopAt->setDateTime(choices.stopAt);
+            m_form.m_dateTimeEditPrgStopAt->setDateTime(stop);
         }
         return;
     }

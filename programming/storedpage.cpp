@@ -1,6 +1,7 @@
 #include "programming/storedpage.h"
 
 #include "link/configencoder.h"
+#include "link/linkhost.h"
 #include "link/loggerrecord.h"
 #include "programming/programtemplate.h"
 
@@ -31,7 +32,7 @@ std::unique_ptr<LoggerRecord> LockedTemplate(const StoredPage &page)
 
 } // namespace
 
-void PageChoices::ApplyTo(LoggerRecord &record) const
+void PageChoices::ApplyTo(LoggerConfiguration &record) const
 {
     record.intervalSeconds = intervalSeconds;
     record.startAt = startAt;
@@ -70,6 +71,15 @@ StoredPage StoredPage::Of(const LoggerRecord &record)
 bool StoredPage::RecordsAChannel(const LoggerRecord &record) const
 {
     return ProgramTemplate::RecordsAChannel(*LockedTemplate(*this), record);
+}
+
+QDateTime StoredPage::StopFromStart() const
+{
+    LoggerConfiguration counted;
+    counted.flags = channelFlags;
+    choices.ApplyTo(counted);
+    LinkHost::StopAfterCount(counted);
+    return counted.stopAt;
 }
 
 bool StoredPage::ApplyTo(LoggerRecord &record, bool showCelsius) const

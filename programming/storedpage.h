@@ -29,7 +29,7 @@ struct PageChoices {
     quint32 decided = 0;
     quint32 on = 0;
 
-    void ApplyTo(LoggerRecord &record) const;
+    void ApplyTo(LoggerConfiguration &record) const;
 };
 
 // The fields of a draft that the Logger page edits and a locked page holds
@@ -63,6 +63,9 @@ struct StoredPage {
     // that would have it record none cannot program it, as a template
     // that records none is refused.
     bool RecordsAChannel(const LoggerRecord &record) const;
+    // The stop the page's choices give from its start: where its count ends
+    // for the channels it records, or the stop chosen at a time.
+    QDateTime StopFromStart() const;
     // Writes every field into `record`, fitted to its logger as a template
     // is (levels inside its range, the count within its memory, a start
     // wait it can store); without a description the record keeps its own.

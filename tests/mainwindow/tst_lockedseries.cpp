@@ -10,6 +10,7 @@
 
 #include "tests/mainwindow/cradlefixture.h"
 
+#include "files/cfilestore.h"
 #include "useradmin/cuseradmin.h"
 
 #include "support/fastlinktimings.h"
@@ -406,11 +407,18 @@ void TestLockedSeries::passedStartMovesTheLockedStart()
     StartWithFirst(r);
     Choose(r, "m_radioButtonPrgStartAt");
     auto *start = Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStartAt");
+    auto *stop = Field<QDateTimeEdit>(r, "m_dateTimeEditPrgStopAt");
     start->setDateTime(MinutesAhead(r, 0));
+    Field<QLineEdit>(r, "m_lineEditPrgStopReading")->setText(QStringLiteral("600"));
     LockOnFirst(r, false);
     if (QTest::currentTestFailed())
         return;
     const QDateTime firstStart = r.First()->startAt;
+    // A stops after 600 words of its two channels: 300 readings, one a
+    // minute.
+    const qint64 countSpan = firstStart.secsTo(r.First()->stopAt);
+    QCOMPARE(countSpan, 300 * 60);
+    QCOMPARE(stop->dateTime(), firstStart.addSecs(countSpan));
 
     const QString port = r.StartElsewhere(SeriesImage(kSecond));
     QVERIFY(!port.isEmpty());
@@ -425,6 +433,16 @@ void TestLockedSeries::passedStartMovesTheLockedStart()
     const QDateTime moved = start->dateTime();
     QVERIFY(r.App().clock().addSecs(300) < moved);
     QCOMPARE(r.First()->startAt, firstStart);
+    // The count's stop moved with the start, on the tab and in a template
+    // saved from it.
+    QCOMPARE(stop->dateTime(), moved.addSecs(countSpan));
+    const QString saved = r.f.folder.Path(QStringLiteral("moved.xtp"));
+    r.Prompts().saveAnswer = saved;
+    r.Window().on_m_actionSaveProgramTemplate_triggered();
+    auto fromTemplate = std::make_unique<LoggerRecord>();
+    QVERIFY(r.App().fileStore->ReadTemplate(saved, *fromTemplate));
+    QCOMPARE(fromTemplate->startAt, moved);
+    QCOMPARE(fromTemplate->stopAt, moved.addSecs(countSpan));
 
     PressAndFollow(r, false);
     if (QTest::currentTestFailed())
