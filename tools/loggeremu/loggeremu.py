@@ -10,6 +10,7 @@ it); readings are big-endian 16-bit words in time order.
 """
 
 import argparse
+import collections
 import contextlib
 import datetime
 import os
@@ -45,6 +46,9 @@ BUSY_SECONDS = {0x04: 0.05, 0x07: 1.5, 0x0A: 1.0, 0x0C: 0.5}
 # The reader looks at the line at least this often, which bounds how early
 # a frame may have come in before the reader saw it (see read_frames).
 READ_POLL_SECONDS = 0.02
+# How long the answering thread waits for the host's bytes before it looks
+# for what a signal asked (a signal does not end the wait).
+SIGNAL_POLL_SECONDS = 0.02
 READ_BYTES = 4096
 GARBAGE_BYTES = b"\n\x00\xff#?zq\x7f\r\n 0F"
 NOISE_BYTES = b"\x00\xff\x7f#?z "
@@ -563,16 +567,24 @@ def make_noise(wire, seconds, seed):
             return
 
 
-def serve(master, logger, parent, opened):
+def run_signalled(signalled):
+    """What the signals asked, in order, between two steps of the logger."""
+    while signalled:
+        signalled.popleft()()
+
+
+def serve(master, logger, parent, opened, signalled):
     # A test that dies without stopping its emulator leaves it to another
     # parent: then there is nobody to answer any more.
     arrivals = queue.Queue()
     threading.Thread(target=read_frames, args=(master, parent, arrivals, opened), daemon=True).start()
     line = None
     while True:
+        run_signalled(signalled)
+        due = logger.seconds_until_put_in()
         try:
             # An empty cradle is filled on time also while the host is quiet.
-            arrival = arrivals.get(timeout=logger.seconds_until_put_in())
+            arrival = arrivals.get(timeout=SIGNAL_POLL_SECONDS if due is None else min(due, SIGNAL_POLL_SECONDS))
         except queue.Empty:
             logger.put_in_when_due(time.monotonic())
             continue
@@ -586,6 +598,7 @@ def serve(master, logger, parent, opened):
             elif char in "\r\n":
                 if line:
                     logger.handle(line, received)
+                    run_signalled(signalled)
                 line = None
             elif line is not None:
                 line += char
@@ -770,13 +783,16 @@ def main():
     os.set_blocking(master, False)
     parent = os.getppid()
     logger = Logger(args, Wire(master, args.paced, parent))
+    # What a signal asks is run by the thread that answers the host, between
+    # two of its steps, never inside one: a handler runs wherever that thread
+    # happens to be, in the middle of a frame's answer or of writing the
+    # memory's dump, which the logger taken out would then change under it.
+    signalled = collections.deque()
     if args.other_image:
-        # Run by the thread that answers the host, between two of its steps:
-        # a test sends the signal while the host is quiet.
-        signal.signal(signal.SIGUSR1, lambda signum, frame: logger.put_other_in())
+        signal.signal(signal.SIGUSR1, lambda signum, frame: signalled.append(logger.put_other_in))
     if args.other_image or args.garble_serial:
         # SIGUSR2 arms what the options set up for the frames to come.
-        signal.signal(signal.SIGUSR2, lambda signum, frame: logger.arm())
+        signal.signal(signal.SIGUSR2, lambda signum, frame: signalled.append(logger.arm))
     path = os.ttyname(slave)
     if args.link:
         # Terminal numbers are reused at once: a name of its own, gone with
@@ -789,7 +805,7 @@ def main():
     opened = time.monotonic()
     print(path, flush=True)
     try:
-        serve(master, logger, parent, opened)
+        serve(master, logger, parent, opened, signalled)
     except (KeyboardInterrupt, ParentGone):
         pass
     finally:
