@@ -455,6 +455,7 @@ private:
     };
     // Oldest first.
     QList<WaitingNotice> m_notices;
+    void Post(const WaitingNotice &notice);
     QSet<quint64> m_stoppedProgrammings;
     QHash<quint64, qint32> m_enteredPasswords;
     QList<quint64> m_passwordQueue;

@@ -4,15 +4,18 @@
 
 void LinkHost::PostNotice(const QString &text, quint64 whileListed)
 {
-    const auto locked = loggers.Lock();
-    m_notices << WaitingNotice{text, false, whileListed};
-    noticeRequest = true;
+    Post(WaitingNotice{text, false, whileListed});
 }
 
 void LinkHost::PostNoticeForAnyUser(const QString &text)
 {
+    Post(WaitingNotice{text, true, 0});
+}
+
+void LinkHost::Post(const WaitingNotice &notice)
+{
     const auto locked = loggers.Lock();
-    m_notices << WaitingNotice{text, true, 0};
+    m_notices << notice;
     noticeRequest = true;
 }
 
